@@ -1,0 +1,90 @@
+// Series controller: filling a patient's series and building the series block.
+#include "exam/ctorvadatacontroller.h"
+#include "exam/torvadataexporter.h"
+#include "platform/messagepresenter.h"
+#include "platform/messageseam.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+// Counts messages instead of showing them.
+class CountingPresenter final : public MessagePresenter {
+ public:
+  MsgAnswer Present(const Message&) override {
+    ++count;
+    return MsgAnswer::Ok;
+  }
+  int count = 0;
+};
+
+// 1000 examinations of both eyes: a visit every 23 days from 1990, left eye at
+// about 09:00 and right eye a quarter of an hour later, in order of arrival.
+std::vector<ExaminationRecord> Visits() {
+  std::vector<ExaminationRecord> records;
+  int year = 1990, month = 1, day = 1;
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int visit = 0; visit < 500; ++visit) {
+    for (int side = 0; side < 2; ++side) {
+      ExaminationRecord r{};
+      r.TestIdfEye = side == 0 ? 'S' : 'D';
+      r.TestIdfTestDateYear = static_cast<std::int16_t>(year);
+      r.TestIdfTestDateMonth = static_cast<std::int16_t>(month);
+      r.TestIdfTestDateDay = static_cast<std::int16_t>(day);
+      r.TestIdfTestTimeHour = 9;
+      r.TestIdfTestTimeMinute = static_cast<std::int16_t>(visit % 30 + 15 * side);
+      r.TestIdfDevice = 1;
+      r.TestIdfProgrammNumber = 30;
+      r.PtNrMax = 54;
+      records.push_back(r);
+    }
+    day += 23;
+    while (day > kDays[month - 1]) {
+      day -= kDays[month - 1];
+      if (++month > 12) {
+        month = 1;
+        ++year;
+      }
+    }
+  }
+  return records;
+}
+
+void BM_Add1000AndBuildSeries(benchmark::State& state) {
+  const std::vector<ExaminationRecord> records = Visits();
+  CountingPresenter presenter;
+  MessagePresenter* previous = SetMessagePresenter(&presenter);
+  int entries = 0;
+  for (auto _ : state) {
+    CTorvaDataController controller;
+    for (const ExaminationRecord& r : records) controller.Add(r, -1);
+    TorvaDataExporter exporter;
+    benchmark::DoNotOptimize(controller.BuildSeriesBlock(exporter));
+    entries = controller.GetEntryCount();
+  }
+  SetMessagePresenter(previous);
+  state.counters["entries"] = entries;
+  state.counters["refused_per_run"] =
+      static_cast<double>(presenter.count) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Add1000AndBuildSeries)->Unit(benchmark::kMillisecond);
+
+void BM_BuildSeriesBlock(benchmark::State& state) {
+  const std::vector<ExaminationRecord> records = Visits();
+  CountingPresenter presenter;
+  MessagePresenter* previous = SetMessagePresenter(&presenter);
+  CTorvaDataController controller;
+  for (const ExaminationRecord& r : records) controller.Add(r, -1);
+  SetMessagePresenter(previous);
+  for (auto _ : state) {
+    TorvaDataExporter exporter;
+    benchmark::DoNotOptimize(controller.BuildSeriesBlock(exporter));
+  }
+}
+BENCHMARK(BM_BuildSeriesBlock)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

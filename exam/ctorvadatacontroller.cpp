@@ -1,0 +1,300 @@
+#include "exam/ctorvadatacontroller.h"
+
+#include "exam/torvadataexporter.h"
+#include "platform/messageseam.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Days since 1 January of year 1 (proleptic Gregorian), or nothing for a day
+// outside the calendar or outside the years 100 to 9999.
+std::optional<std::int64_t> CalendarDay(int year, int month, int day) {
+  static constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
+  const int lastDay = kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+  if (day > lastDay) return std::nullopt;
+
+  const std::int64_t y = year - 1;
+  std::int64_t days = y * 365 + y / 4 - y / 100 + y / 400;
+  days += kDaysBefore[month - 1];
+  if (month > 2 && IsLeapYear(year)) days += 1;
+  return days + day - 1;
+}
+
+QString TestMomentText(const ExaminationRecord& r) {
+  return QString::asprintf("%02d-%02d-%d %02d:%02d:%02d", int(r.TestIdfTestDateDay),
+                           int(r.TestIdfTestDateMonth), int(r.TestIdfTestDateYear),
+                           int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute),
+                           int(r.TestIdfTestTimeSecond));
+}
+
+TorvaDataExporter::Cell AddressOf(const ExaminationRecord& record) {
+  return reinterpret_cast<TorvaDataExporter::Cell>(&record);
+}
+
+}  // namespace
+
+CTorvaDataController::CTorvaDataController() { m_entries.fill(-1); }
+
+CTorvaDataController::~CTorvaDataController() = default;
+
+std::optional<std::int64_t> CTorvaDataController::DateKey(const ExaminationRecord& r) {
+  return CalendarDay(r.TestIdfTestDateYear, r.TestIdfTestDateMonth, r.TestIdfTestDateDay);
+}
+
+std::optional<std::int64_t> CTorvaDataController::DateTimeKey(const ExaminationRecord& r) {
+  const auto day = DateKey(r);
+  const int hour = r.TestIdfTestTimeHour;
+  const int minute = r.TestIdfTestTimeMinute;
+  const int second = r.TestIdfTestTimeSecond;
+  if (!day || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    return std::nullopt;
+  return *day * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+bool CTorvaDataController::Add(const ExaminationRecord& record, std::int32_t lopenummer) {
+  const auto key = DateTimeKey(record);
+  if (!key) {
+    ShowMessage(QString::asprintf("Date Error Year=%d, Month=%d, Day=%d, Hour=%d, Minute=%d, Sec=%d",
+                                  int(record.TestIdfTestDateYear), int(record.TestIdfTestDateMonth),
+                                  int(record.TestIdfTestDateDay), int(record.TestIdfTestTimeHour),
+                                  int(record.TestIdfTestTimeMinute),
+                                  int(record.TestIdfTestTimeSecond)),
+                MsgButtons::Ok, MsgIcon::None);
+    return true;
+  }
+  for (const ExaminationItem& item : m_items) {
+    if (DateTimeKey(item.record) == key) return false;
+  }
+
+  ExaminationItem& item = m_items.emplace_back();
+  std::memcpy(&item.record, &record, sizeof(ExaminationRecord));
+  item.lopenummer = lopenummer;
+  item.record.EntryNumber = 1000;
+
+  // The rows hold at most kMaxEntries entries. An examination that would need
+  // more is taken back out and the user is told, so the series stays whole and
+  // nothing disappears unnoticed.
+  const std::vector<std::int32_t> rows = BuildRows();
+  if (rows.size() > static_cast<std::size_t>(kMaxEntries)) {
+    m_items.pop_back();
+    ShowMessage(u"Serien har ikke plass til flere undersøkelser (høyst %1 oppføringer).\n"
+                u"Undersøkelsen fra %2 er ikke lagt til."_s.arg(kMaxEntries).arg(TestMomentText(record)),
+                MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+  }
+  ApplyRows(rows);
+  return true;
+}
+
+bool CTorvaDataController::RemoveEntry(int entry) {
+  if (m_items.empty()) return true;
+  const int index = FindItem(entry);
+  if (index < 0) return true;
+  m_items.erase(m_items.begin() + index);
+  Renumber();
+  return true;
+}
+
+std::vector<std::int32_t> CTorvaDataController::BuildRows() const {
+  const std::size_t n = m_items.size();
+  std::vector<std::int64_t> moment(n);
+  std::vector<std::int64_t> day(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    // Every item passed DateTimeKey in Add, so both keys are valid.
+    moment[i] = DateTimeKey(m_items[i].record).value_or(0);
+    day[i] = DateKey(m_items[i].record).value_or(-1);
+  }
+  std::vector<std::int32_t> walk(n);
+  std::iota(walk.begin(), walk.end(), 0);
+  std::sort(walk.begin(), walk.end(), [&](std::int32_t a, std::int32_t b) {
+    return moment[static_cast<std::size_t>(a)] < moment[static_cast<std::size_t>(b)];
+  });
+
+  auto eye = [&](std::int32_t i) -> std::int16_t {
+    return m_items[static_cast<std::size_t>(i)].record.TestIdfEye;
+  };
+  auto sameDay = [&](std::int32_t a, std::int32_t b) {
+    return day[static_cast<std::size_t>(a)] == day[static_cast<std::size_t>(b)];
+  };
+
+  std::vector<std::int32_t> rows;
+  rows.reserve(n * 2);
+  for (std::size_t w = 0; w < n;) {
+    const std::int32_t x = walk[w];
+    const bool hasNext = w + 1 < n;
+    const std::int32_t y = hasNext ? walk[w + 1] : -1;
+    if (eye(x) == kRightEye) {
+      if (hasNext && eye(y) == kLeftEye && sameDay(x, y)) {
+        rows.insert(rows.end(), {y, x});
+        w += 2;
+      } else {
+        rows.insert(rows.end(), {-1, x});
+        w += 1;
+      }
+    } else if (eye(x) == kLeftEye) {
+      if (hasNext && eye(y) == kRightEye && sameDay(x, y)) {
+        rows.insert(rows.end(), {x, y});
+        w += 2;
+      } else {
+        rows.insert(rows.end(), {x, -1});
+        w += 1;
+      }
+    } else {
+      w += 1;  // any other eye code takes no row
+    }
+  }
+  return rows;
+}
+
+void CTorvaDataController::Renumber() {
+  // Removing an examination never needs more rows than before (pairing only
+  // neighbours is a maximum matching, which loses at most one pair per removed
+  // item), so only Add can reach the limit, and it checks first.
+  ApplyRows(BuildRows());
+}
+
+void CTorvaDataController::ApplyRows(const std::vector<std::int32_t>& rows) {
+  // Items outside the rows get EntryNumber 0, a number FindItem never looks up.
+  for (ExaminationItem& item : m_items) item.record.EntryNumber = 0;
+  m_entryCount = static_cast<std::int32_t>(std::min(rows.size(), std::size_t{kMaxEntries - 1}));
+  m_entries.fill(-1);
+  for (int r = 1; r <= m_entryCount; ++r) {
+    const std::int32_t index = rows[static_cast<std::size_t>(r - 1)];
+    m_entries[static_cast<std::size_t>(r - 1)] = index;
+    if (index >= 0) m_items[static_cast<std::size_t>(index)].record.EntryNumber = r;
+  }
+}
+
+int CTorvaDataController::FindItem(int entry) const {
+  if (entry < 1 || entry > m_entryCount) return -1;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    if (m_items[i].record.EntryNumber == entry) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CTorvaDataController::CopyRecord(ExaminationRecord& destination, int entry) const {
+  const int index = FindItem(entry);
+  if (index < 0) return false;
+  std::memcpy(&destination, &ItemAt(index).record, sizeof(ExaminationRecord));
+  return true;
+}
+
+bool CTorvaDataController::SetLopenummer(int entry, std::int32_t lopenummer) {
+  const int index = FindItem(entry);
+  if (index < 0) return false;
+  m_items[static_cast<std::size_t>(index)].lopenummer = lopenummer;
+  return true;
+}
+
+std::int32_t CTorvaDataController::GetLopenummer(int entry) const {
+  const int index = FindItem(entry);
+  return index < 0 ? -1 : ItemAt(index).lopenummer;
+}
+
+bool CTorvaDataController::HasUnstored() const {
+  return std::any_of(m_items.begin(), m_items.end(), [](const ExaminationItem& item) {
+    return item.lopenummer == ExaminationItem::kNotStored;
+  });
+}
+
+int CTorvaDataController::ListUnstoredEntries(std::vector<std::int32_t>& entries) const {
+  entries.clear();
+  for (const ExaminationItem& item : m_items) {
+    if (item.lopenummer == ExaminationItem::kNotStored) entries.push_back(item.record.EntryNumber);
+  }
+  return static_cast<int>(entries.size());
+}
+
+bool CTorvaDataController::SetCurrentEntry(int entry) {
+  if (entry > m_entryCount) return false;
+  m_currentEntry = entry;
+  return true;
+}
+
+bool CTorvaDataController::BuildSeriesBlock(TorvaDataExporter& exporter) const {
+  if (m_entryCount == 0) return false;
+  exporter.Resize(m_entryCount + 1);
+  const TorvaDataExporter::Cell count = m_entryCount;
+  exporter.SetCells(0, &count, 1);
+  for (int r = 1; r <= m_entryCount; ++r) {
+    const std::int32_t index = m_entries[static_cast<std::size_t>(r - 1)];
+    const TorvaDataExporter::Cell cell = index < 0 ? 0 : AddressOf(ItemAt(index).record);
+    exporter.SetCells(r, &cell, 1);
+  }
+  return true;
+}
+
+bool CTorvaDataController::BuildOdOsBlock(TorvaDataExporter& exporter, int entry) {
+  if (m_entryCount == 0) return false;
+  const bool odd = entry % 2 != 0;  // an odd negative number counts as odd
+  const int leftEntry = odd ? entry : entry - 1;
+  const int rightEntry = odd ? entry + 1 : entry;
+
+  auto copySide = [this](ExaminationRecord& buffer, int sideEntry, int entryNumber) {
+    const int index = FindItem(sideEntry);
+    if (index < 0) return TorvaDataExporter::Cell{0};
+    std::memcpy(&buffer, &ItemAt(index).record, sizeof(ExaminationRecord));
+    buffer.EntryNumber = entryNumber;
+    return AddressOf(buffer);
+  };
+  const TorvaDataExporter::Cell cells[3] = {2, copySide(m_odosLeft, leftEntry, 0),
+                                            copySide(m_odosRight, rightEntry, 1)};
+  exporter.Resize(3);
+  exporter.SetCells(0, cells, 3);
+  return true;
+}
+
+bool CTorvaDataController::BuildTrendBlock(TorvaDataExporter& exporter, int entry) const {
+  if (m_entryCount == 0) return false;
+  const int chosen = FindItem(entry);
+  if (chosen < 0) return false;
+  const ExaminationRecord& x = ItemAt(chosen).record;
+  const std::int16_t eye = x.TestIdfEye;
+  const std::int16_t device = x.TestIdfDevice;
+  const std::int32_t program = x.TestIdfProgrammNumber;
+
+  exporter.Resize(m_entryCount + 1);
+  int p = eye == kLeftEye ? 1 : 2;
+  int q = eye == kLeftEye ? 2 : 1;
+  int d = 0;
+  const TorvaDataExporter::Cell blank = 0;
+  for (int r = 1; r <= m_entryCount; ++r) {
+    const std::int32_t index = m_entries[static_cast<std::size_t>(r - 1)];
+    if (index < 0) continue;
+    const ExaminationRecord& y = ItemAt(index).record;
+    if (std::int16_t(y.TestIdfEye) != eye || std::int16_t(y.TestIdfDevice) != device ||
+        y.TestIdfProgrammNumber != program)
+      continue;
+    const TorvaDataExporter::Cell cell = AddressOf(y);
+    exporter.SetCells(p, &cell, 1);  // SetCells refuses a position outside the block
+    exporter.SetCells(q, &blank, 1);
+    p += 2;
+    q += 2;
+    ++d;
+  }
+  const TorvaDataExporter::Cell count = 2 * d;
+  exporter.SetCells(0, &count, 1);
+  return true;
+}
+
+bool CTorvaDataController::BuildSingleBlock(TorvaDataExporter& exporter, int entry) const {
+  if (m_entryCount == 0) return false;
+  const int index = FindItem(entry);
+  if (index < 0) return false;
+  const TorvaDataExporter::Cell cells[2] = {1, AddressOf(ItemAt(index).record)};
+  exporter.Resize(2);
+  exporter.SetCells(0, cells, 2);
+  return true;
+}

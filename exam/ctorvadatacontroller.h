@@ -1,0 +1,78 @@
+#pragma once
+
+#include "exam/examinationitem.h"
+#include "exam/examinationrecord.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class TorvaDataExporter;
+
+// The examinations of one patient: ordered by test date and time, paired into
+// rows of the same day (left eye on the odd entry 2k - 1, right eye on the even
+// entry 2k) and numbered as entries, with a current entry.
+//
+// Every Add and RemoveEntry rebuilds the rows from scratch; an entry number is
+// valid only until the next change of the series.
+class CTorvaDataController {
+ public:
+  static constexpr int kMaxEntries = 999;
+  static constexpr std::int16_t kLeftEye = 'S';
+  static constexpr std::int16_t kRightEye = 'D';
+
+  CTorvaDataController();
+  CTorvaDataController(const CTorvaDataController&) = delete;
+  CTorvaDataController& operator=(const CTorvaDataController&) = delete;
+  virtual ~CTorvaDataController();
+
+  // Seconds since 1 January of year 1 for the record's test date and time, or
+  // nothing when they do not name a moment of years 100 to 9999.
+  static std::optional<std::int64_t> DateTimeKey(const ExaminationRecord& record);
+  // The test day alone (days since 1 January of year 1), valid under the same rule.
+  static std::optional<std::int64_t> DateKey(const ExaminationRecord& record);
+
+  // Adds a copy of the record. True: added, or refused with a message shown here
+  // (invalid test moment, or no room left in the rows). False: an examination
+  // with the same test date and time to the second is already present.
+  bool Add(const ExaminationRecord& record, std::int32_t lopenummer);
+  // Removes the examination on the entry; an empty or unknown entry changes nothing.
+  bool RemoveEntry(int entry);
+
+  // Index in the items of the examination on the entry, or -1.
+  int FindItem(int entry) const;
+  bool CopyRecord(ExaminationRecord& destination, int entry) const;
+  bool SetLopenummer(int entry, std::int32_t lopenummer);
+  std::int32_t GetLopenummer(int entry) const;
+  bool HasUnstored() const;
+  // Replaces the list with the entry number of every unstored item, in item order.
+  int ListUnstoredEntries(std::vector<std::int32_t>& entries) const;
+
+  int GetEntryCount() const { return m_entryCount; }
+  int GetCurrentEntry() const { return m_currentEntry; }
+  bool SetCurrentEntry(int entry);
+
+  int ItemCount() const { return static_cast<int>(m_items.size()); }
+  const ExaminationItem& ItemAt(int index) const { return m_items[static_cast<std::size_t>(index)]; }
+
+  // Chart data blocks; each leaves the exporter untouched when it returns false.
+  bool BuildSeriesBlock(TorvaDataExporter& exporter) const;
+  bool BuildOdOsBlock(TorvaDataExporter& exporter, int entry);
+  bool BuildTrendBlock(TorvaDataExporter& exporter, int entry) const;
+  bool BuildSingleBlock(TorvaDataExporter& exporter, int entry) const;
+
+ private:
+  // The entries the present items form: item index or -1 per entry, two per row.
+  // Not limited to kMaxEntries: Add refuses what would not fit.
+  std::vector<std::int32_t> BuildRows() const;
+  void Renumber();
+  void ApplyRows(const std::vector<std::int32_t>& rows);
+
+  std::vector<ExaminationItem> m_items;
+  std::int32_t m_currentEntry = -1;
+  std::int32_t m_entryCount = 0;
+  std::array<std::int32_t, kMaxEntries> m_entries{};
+  ExaminationRecord m_odosLeft{};
+  ExaminationRecord m_odosRight{};
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Buttons, icon and answer of a user message, as the Windows message box knows them.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Information, Question, Warning, Error };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+
+// One user message as it is handed to the presenter.
+struct Message {
+  QString text;
+  QString caption;              // never empty: "Lumetra" unless the caller gave one
+  MsgButtons buttons = MsgButtons::Ok;
+  MsgIcon icon = MsgIcon::None;
+  QWidget* owner = nullptr;     // window that owns the box; none for the active window
+  bool systemModal = false;
+};

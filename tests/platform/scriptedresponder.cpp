@@ -1,0 +1,37 @@
+#include "tests/platform/scriptedresponder.h"
+
+#include "platform/messageseam.h"
+
+#include <gtest/gtest.h>
+
+ScriptedResponder::ScriptedResponder() : m_previous(SetMessagePresenter(this)) {}
+
+ScriptedResponder::~ScriptedResponder() {
+  SetMessagePresenter(m_previous);
+  for (const Expected& e : m_expected)
+    ADD_FAILURE() << "expected message never shown: " << e.text.toStdString();
+}
+
+void ScriptedResponder::Expect(const QString& text, MsgAnswer answer) {
+  m_expected.push_back({text, answer});
+}
+
+MsgAnswer ScriptedResponder::Present(const Message& message) {
+  m_messages.push_back(message);
+  if (m_expected.empty()) {
+    ADD_FAILURE() << "unexpected message: " << message.text.toStdString();
+    return CautiousAnswer(message.buttons);
+  }
+  const Expected e = m_expected.front();
+  m_expected.pop_front();
+  if (!e.text.isEmpty()) {
+    EXPECT_EQ(message.text.toStdString(), e.text.toStdString()) << "message text differs";
+  }
+  return e.answer;
+}
+
+QStringList ScriptedResponder::Texts() const {
+  QStringList texts;
+  for (const Message& m : m_messages) texts << m.text;
+  return texts;
+}
