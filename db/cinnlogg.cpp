@@ -1,0 +1,56 @@
+#include "db/cinnlogg.h"
+
+#include "db/orasession.h"
+#include "platform/cdataexchange.h"
+#include "platform/messageseam.h"
+#include "res/dialogtemplates.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+CInnlogg::CInnlogg(OraSession& session, const QString& connectId, QWidget* parent)
+    : CDialog(*FindDialogTemplate(IDD_INNLOGG), parent), m_session(session), m_connectId(connectId) {}
+
+void CInnlogg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Text(dx, IDC_BRUKERNAVN, m_userName);
+  DDX_Text(dx, IDC_PASSORD, m_password);
+}
+
+bool CInnlogg::OnInitDialog() { return true; }  // the controls start empty
+
+void CInnlogg::Login() {
+  if (QWidget* ok = GetDlgItem(IDOK)) ok->setFocus();
+  UpdateData(true);
+
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  const OraLoginResult result = OraLogin(m_session, m_connectId, m_userName, m_password);
+  QGuiApplication::restoreOverrideCursor();
+  m_password.clear();
+
+  switch (result.kind) {
+    case OraLoginResult::kOpen:
+      EndDialog(IDOK);
+      return;
+    case OraLoginResult::kSetupFailed:
+      ShowMessage(result.setupMessage, MsgButtons::Ok, MsgIcon::None, {}, this);
+      EndDialog(IDCANCEL);
+      return;
+    case OraLoginResult::kRefused:
+      break;
+  }
+  ReportOciError(u"Innloggingsfeil "_s, m_session);
+  if (++m_failedAttempts > kMaxFailedAttempts) {
+    ShowMessage(u"LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!"_s, MsgButtons::Ok,
+                MsgIcon::None, {}, this);
+    EndDialog(IDCANCEL);
+    return;
+  }
+  m_userName.clear();
+  m_password.clear();
+  UpdateData(false);
+  if (QWidget* user = GetDlgItem(IDC_BRUKERNAVN)) user->setFocus();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/cdialog.h"
+
+#include <QString>
+
+struct OraSession;
+
+// The login dialog: opens the database session with the typed user name and
+// password. Four failed attempts end it with Cancel.
+class CInnlogg : public CDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxFailedAttempts = 3;  // the fourth failure ends the dialog
+
+  CInnlogg(OraSession& session, const QString& connectId, QWidget* parent = nullptr);
+
+  QString m_userName;
+  QString m_password;
+  int m_failedAttempts = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  bool OnInitDialog() override;
+  void OnOK() override { Login(); }
+
+ private:
+  void Login();
+
+  OraSession& m_session;
+  QString m_connectId;
+};

@@ -1,0 +1,73 @@
+#include "db/orasession.h"
+
+#include "db/sqlitecatalog.h"
+#include "platform/dbenvironment.h"
+#include "platform/dberrorhandle.h"
+#include "platform/dbserver.h"
+#include "platform/dbservicecontext.h"
+#include "platform/dbusersession.h"
+#include "platform/messageseam.h"
+
+using namespace Qt::StringLiterals;
+
+OraSession::OraSession() = default;
+
+OraSession::~OraSession() { OraLogoff(*this); }
+
+bool OraSession::IsOpen() const { return m_userSession && m_userSession->IsOpen(); }
+
+int OraSession::UserNumber() const { return IsOpen() ? m_userSession->UserNumber() : -1000; }
+
+OraLoginResult OraLogin(OraSession& s, const QString& connectId, const QString& user,
+                        const QString& password) {
+  OraLogoff(s);
+  auto fail = [](const char* message) {
+    return OraLoginResult{OraLoginResult::kSetupFailed, QString::fromUtf8(message)};
+  };
+
+  DbCatalogs catalogs;
+  catalogs.sqlite = &SqliteCatalog();
+  // Handle allocation cannot fail short of running out of memory, so of the set-up
+  // messages only the environment's and the attachment's can appear.
+  s.m_environment = std::make_unique<DbEnvironment>(catalogs);
+  if (s.m_environment->Init() != kDbSuccess) return fail("OCIEnvInit error. Kontakt Vardex!!");
+  s.m_error = std::make_unique<DbErrorHandle>();
+  s.m_server = std::make_unique<DbServer>(*s.m_environment);
+  s.m_serviceContext = std::make_unique<DbServiceContext>();
+  if (s.m_server->Attach(connectId, *s.m_error) != kDbSuccess)
+    return fail("Kan ikke finne  Oracle Server. Kontakt Vardex!!");
+  s.m_serviceContext->SetServer(s.m_server.get());
+  s.m_userSession = std::make_unique<DbUserSession>();
+  s.m_userSession->SetUserName(user);
+  s.m_userSession->SetPassword(password);
+  s.m_serviceContext->SetSession(s.m_userSession.get());
+
+  if (s.m_userSession->Begin(*s.m_serviceContext, *s.m_error) != kDbSuccess)
+    return {OraLoginResult::kRefused, {}};
+  return {OraLoginResult::kOpen, {}};
+}
+
+bool OraCommit(OraSession& s) {
+  return s.m_serviceContext && s.m_error && s.m_serviceContext->Commit(*s.m_error) == kDbSuccess;
+}
+
+void OraRollback(OraSession& s) {
+  if (s.m_serviceContext && s.m_error) s.m_serviceContext->Rollback(*s.m_error);
+}
+
+void ReportOciError(const QString& label, OraSession& s) {
+  DbErrorRecord record;
+  QString text;
+  if (s.m_error && s.m_error->Get(1, record)) text = record.text.left(511);  // the 512-byte buffer
+  // Without a record there is no database text to show: name the failing step instead.
+  ShowMessage(text.isEmpty() ? label.trimmed() : text, MsgButtons::Ok, MsgIcon::Error);
+}
+
+void OraLogoff(OraSession& s) {
+  if (s.m_userSession && s.m_serviceContext) s.m_userSession->End(*s.m_serviceContext);
+  if (s.m_server) s.m_server->Detach();
+  s.m_serviceContext.reset();
+  s.m_error.reset();
+  s.m_server.reset();
+  s.m_userSession.reset();
+}

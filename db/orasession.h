@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class DbEnvironment;
+class DbErrorHandle;
+class DbServer;
+class DbServiceContext;
+class DbUserSession;
+
+// The process's one database session: the client handles the login fills.
+struct OraSession {
+  OraSession();
+  ~OraSession();
+  OraSession(const OraSession&) = delete;
+  OraSession& operator=(const OraSession&) = delete;
+
+  std::unique_ptr<DbServer> m_server;
+  std::unique_ptr<DbErrorHandle> m_error;
+  std::unique_ptr<DbServiceContext> m_serviceContext;
+  std::unique_ptr<DbUserSession> m_userSession;
+  std::unique_ptr<DbEnvironment> m_environment;
+
+  bool IsOpen() const;
+  // The logged-in user's number; -1000 when nobody is logged in.
+  int UserNumber() const;
+};
+
+// Outcome of one run of the login sequence.
+struct OraLoginResult {
+  enum Kind { kOpen, kRefused, kSetupFailed } kind;
+  QString setupMessage;  // for kSetupFailed: the failing step's message
+};
+
+// Sets the session up from scratch (releasing an earlier attempt's handles),
+// attaches to connectId and begins the session with the credentials. A refusal
+// leaves its error record in the session's error handle.
+OraLoginResult OraLogin(OraSession& session, const QString& connectId, const QString& user,
+                        const QString& password);
+
+// False when the commit failed; its error record is then in the session.
+bool OraCommit(OraSession& session);
+void OraRollback(OraSession& session);
+// Shows the first error record's text in an error box.
+void ReportOciError(const QString& label, OraSession& session);
+// Ends the session and releases the handles; skips what was never set up.
+void OraLogoff(OraSession& session);

@@ -1,0 +1,104 @@
+#include "db/sqlitecatalog.h"
+
+#include "db/oracletexts.h"
+#include "exam/perimetrifields.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+// SQLite equivalents of the Oracle texts. Dates are stored as ISO-8601 text
+// 'YYYY-MM-DD HH:MM:SS'; sysdate is the engine's :lum_now. Oracle's || treats
+// NULL as empty text, RPAD(x, n) cuts or pads to n characters (NULL stays NULL),
+// ascending order puts NULLs last, and (+) is a left outer join.
+namespace {
+
+QString Name(const QString& column) {
+  return u"printf('%!-20.20s', ifnull("_s + column + u"etternavn,'')||','||ifnull("_s + column +
+         u"fornavn,''))"_s;
+}
+
+QString Address() { return u"case when adresse is null then null else printf('%!-30.30s', adresse) end"_s; }
+
+DbCatalog Build() {
+  DbCatalog c;
+  auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies});
+  };
+
+  add(OracleText::kSelectPasientData,
+      u"select etternavn, fornavn, strftime('%d%m%Y', fodselsdato), ifnull(personnummer, 0), "
+      u"kjonn, adresse, telefon, sivilstatus, stillingskategori, postnummer, sted, kommune, "
+      u"arbeidsgiver, arbeidsgiver_adresse, telefon_arbeidsgiver, ifnull(fast_lege, -1), frikort, "
+      u"cave from klinor.pasient_nr where pasientnr1 = :aPasientnr"_s);
+
+  add(OracleText::kSelectTimeplanno,
+      u"with dag(start) as (select datetime(:lum_now, 'start of day')) "
+      u"select TIMEPLAN_LOPENR from klinor.timeplan, dag where RESSURS_ID = :bruker_no "
+      u"and ARBEIDER_FRA >= dag.start and ARBEIDER_TIL <= datetime(dag.start, '+1 day') "
+      u"order by ARBEIDER_FRA is null, ARBEIDER_FRA"_s);
+
+  add(OracleText::kSelectDagensPasienter,
+      u"select p.PASIENTNR1, "_s + Name(u"p."_s) +
+          u", strftime('%d%m%Y', p.fodselsdato), "
+          u"ifnull(strftime('%H.%M', p.PASIENT_TIME_FRA), '')||' - '||"
+          u"ifnull(strftime('%H.%M', p.PASIENT_TIME_TIL), '')||'  '||"
+          u"ifnull(b.NAVN_BEHANDLINGSGRUPPE_ANGIR, ''), p.LOPENR_SOKNAD "
+          u"from klinor.pasienter_i_timeplan p left join klinor.beh_gruppe b "
+          u"on p.BEHANDLINGSKODE = b.BEHANDLINGSDRUPPE_ID_IDENTIFIS "
+          u"where p.TIMEPLAN_LOPENR = :lopenr and p.opptattkode = 1 and p.PASIENTNR1 > 0 "
+          u"order by p.PASIENT_TIME_FRA is null, p.PASIENT_TIME_FRA"_s);
+
+  add(OracleText::kSelectKonsKanEndres,
+      u"select k.pasientnr1, "_s + Name(u"p."_s) +
+          u", strftime('%d%m%Y', p.fodselsdato), "
+          u"strftime('%d-%m-%Y %H.%M', k.KONSDATO), strftime('%d%m%Y%H%M', k.KONSDATO), "
+          u"k.soknad_lopenr from klinor.konsultasjon k join klinor.pasient_nr p "
+          u"on k.pasientnr1 = p.pasientnr1 "
+          u"where k.KONSDATO > (select datetime(max(KONSDATO), '-1 day') from klinor.konsultasjon) "
+          u"and k.BRUKER_NO = :bruker_no order by k.KONSDATO"_s);
+
+  add(OracleText::kSelectAntallPasientNavn,
+      u"select count(*) from klinor.pasient_nr "
+      u"where etternavn like :innetternavn and fornavn like :newinnfornavn"_s);
+
+  add(OracleText::kSelectPasienterMedNavn,
+      u"select pasientnr1, "_s + Name({}) + u", strftime('%d%m%Y', fodselsdato), "_s + Address() +
+          u" from klinor.pasient_nr where etternavn like :innetternavn and fornavn like :newinnfornavn "
+          u"order by etternavn, fornavn, fodselsdato is null, fodselsdato"_s);
+
+  add(OracleText::kSelectPasientFodt,
+      u"select pasientnr1, "_s + Name({}) + u", strftime('%d%m%Y', fodselsdato), "_s + Address() +
+          u" from klinor.pasient_nr where fodselsdato = (select substr(d, 5, 4)||'-'||"
+          u"substr(d, 3, 2)||'-'||substr(d, 1, 2)||' 00:00:00' from (select :fodselsdato as d)) "
+          u"order by etternavn, fornavn"_s);
+
+  // The sequence: one row of klinor.sekvens, drawn outside the examination's
+  // transaction, so a rolled-back save never hands its number out again.
+  add(OracleText::kNextPerimetriNumber,
+      u"update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi"_s);
+
+  add(OracleText::kInsertPerimetriInfo,
+      QString::fromUtf8(OracleText::kInsertPerimetriInfo).replace(u"sysdate"_s, u":lum_now"_s), true);
+  add(OracleText::kInsertPerimetriData, QString::fromUtf8(OracleText::kInsertPerimetriData), true);
+
+  add(OracleText::kSelectPerimetriIndexes,
+      u"select lopenummer from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1 order by lopenummer"_s);
+
+  QStringList columns = {u"PASIENTNR1"_s, u"strftime('%d.%m.%y', lagret)"_s, u"lopenummer"_s};
+  for (const PerimetriField& f : kPerimetriFields) columns << QString::fromLatin1(f.name);
+  add(OracleText::kSelectPerimetriInfo,
+      u"select "_s + columns.join(u", "_s) + u" from klinor.perimetriInfo where lopenummer = :lopenummer"_s);
+
+  add(OracleText::kSelectPerimetriData, QString::fromUtf8(OracleText::kSelectPerimetriData));
+  add(OracleText::kDeletePerimetriInfo, QString::fromUtf8(OracleText::kDeletePerimetriInfo), true);
+  add(OracleText::kDeletePerimetriData, QString::fromUtf8(OracleText::kDeletePerimetriData), true);
+  return c;
+}
+
+}  // namespace
+
+const DbCatalog& SqliteCatalog() {
+  static const DbCatalog catalog = Build();
+  return catalog;
+}

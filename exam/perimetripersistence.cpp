@@ -1,0 +1,194 @@
+#include "exam/perimetripersistence.h"
+
+#include "db/oracletexts.h"
+#include "db/orasession.h"
+#include "db/orastatement.h"
+#include "exam/examinationrecord.h"
+#include "exam/perimetrifields.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The first two bytes of a 16-bit slot, as the statement layer reads and writes them.
+const std::int16_t* Short(const S16Slot& slot) { return reinterpret_cast<const std::int16_t*>(&slot); }
+
+}  // namespace
+
+bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
+                   std::int32_t* newNumber) {
+  std::int32_t number = 0;
+  {
+    OraStatement next;
+    next.Open("SavePerimetri", &session, OracleText::kNextPerimetriNumber, 1);
+    next.DefineInt(&number, 1);
+    next.Execute();
+    if (next.Status() != 0) {
+      ReportOciError(u"SavePerimetri pass (0) "_s, session);
+      return false;
+    }
+  }
+  *newNumber = number;
+
+  const char* bytes = reinterpret_cast<const char*>(&record);
+  OraStatement header;
+  header.Open("ReadCurrentDate", &session, OracleText::kInsertPerimetriInfo, 1);
+  header.BindInt(":pno", &patientNumber);
+  header.BindInt(":lopenummer", &number);
+  for (const PerimetriField& f : kPerimetriFields) {
+    const char* slot = bytes + f.offset;
+    switch (f.kind) {
+      case PerimetriField::kI32: header.BindInt(f.name, reinterpret_cast<const std::int32_t*>(slot)); break;
+      case PerimetriField::kS16: header.BindShort(f.name, reinterpret_cast<const std::int16_t*>(slot)); break;
+      case PerimetriField::kF32: header.BindFloat(f.name, reinterpret_cast<const float*>(slot)); break;
+      case PerimetriField::kText: header.BindText(f.name, slot, f.size); break;
+    }
+  }
+  header.Run();
+  if (header.Status() != 0) {
+    ReportOciError(u"SavePerimetri pass (1) "_s, session);
+    OraRollback(session);
+    return false;
+  }
+
+  // A record has 400 point slots whatever PtNrMax claims.
+  const int points = std::clamp<int>(std::int16_t(record.PtNrMax), 0, ExaminationRecord::kPointSlots);
+  for (std::int32_t i = 0; i < points; ++i) {
+    const PointCoordinate& c = record.PointCoordinates[i];
+    const PointValue& v = record.PointValues[i];
+    OraStatement point;
+    point.Open("Insert perimetri", &session, OracleText::kInsertPerimetriData, 1);
+    point.BindInt(":lopenummer", &number);
+    point.BindInt(":indexno", &i);
+    point.BindShort(":PointCoordinateX", Short(c.PointCoordinateX));
+    point.BindShort(":PointCoordinateY", Short(c.PointCoordinateY));
+    point.BindShort(":PointBasedB1", Short(v.PointBasedB1));
+    point.BindShort(":PointBasedB2", Short(v.PointBasedB2));
+    point.BindShort(":PointBasedB3", Short(v.PointBasedB3));
+    point.BindShort(":PointBasePres", Short(v.PointBasePres));
+    point.BindShort(":PointBasePrim", Short(v.PointBasePrim));
+    point.BindShort(":PointBaseFluct", Short(v.PointBaseFluct));
+    point.BindFloat(":PointBaseNorm", &v.PointBaseNorm);
+    point.Run();
+    if (point.Status() != 0) {
+      ReportOciError(u"SavePerimetri pass (2) "_s, session);
+      OraRollback(session);
+      return false;
+    }
+  }
+
+  // A commit that fails stores nothing: say so rather than report a stored examination.
+  if (!OraCommit(session)) {
+    ReportOciError(u"SavePerimetri pass (3) "_s, session);
+    OraRollback(session);
+    return false;
+  }
+  return true;
+}
+
+int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::int32_t* numbers,
+                         int capacity) {
+  OraStatement list;
+  list.Open("ReadPerimetriIndexes", &session, OracleText::kSelectPerimetriIndexes, capacity);
+  list.BindInt(":PASIENTNR1", &patientNumber);
+  list.DefineInt(numbers, 1);
+  list.Execute();
+  return std::max(list.RowCount(), 0);
+}
+
+bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  std::int32_t patient = 0;
+  std::int32_t number = 0;
+  char stored[10];
+  std::uint16_t storedLength = 0;
+  std::array<std::uint16_t, kPerimetriFields.size()> lengths{};
+
+  char* bytes = reinterpret_cast<char*>(record);
+  OraStatement read;
+  read.Open("ReadPerimetri", &session, OracleText::kSelectPerimetriInfo, 1);
+  read.BindInt(":lopenummer", &lopenummer);
+  read.DefineInt(&patient, 1);
+  read.DefineText(stored, 2, sizeof stored, &storedLength);
+  read.DefineInt(&number, 3);
+  int position = kPerimetriFirstFieldColumn;
+  for (std::size_t k = 0; k < kPerimetriFields.size(); ++k, ++position) {
+    const PerimetriField& f = kPerimetriFields[k];
+    char* slot = bytes + f.offset;
+    switch (f.kind) {
+      case PerimetriField::kI32: read.DefineInt(reinterpret_cast<std::int32_t*>(slot), position); break;
+      case PerimetriField::kS16: read.DefineShort(reinterpret_cast<std::int16_t*>(slot), position); break;
+      case PerimetriField::kF32: read.DefineFloat(reinterpret_cast<float*>(slot), position); break;
+      case PerimetriField::kText: read.DefineText(slot, position, f.size, &lengths[k]); break;
+    }
+  }
+  read.Execute();
+  return true;
+}
+
+bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  constexpr int kRows = ExaminationRecord::kPointSlots;
+  std::array<std::int32_t, kRows> number{};
+  std::array<std::array<std::int16_t, kRows>, 9> shorts{};  // indexno, X, Y, B1, B2, B3, Pres, Prim, Fluct
+  std::array<float, kRows> norm{};
+
+  OraStatement read;
+  read.Open("ReadPerimetri", &session, OracleText::kSelectPerimetriData, kRows);
+  read.BindInt(":lopenummer", &lopenummer);
+  read.DefineInt(number.data(), 1);
+  for (int column = 0; column < 9; ++column) read.DefineShort(shorts[column].data(), column + 2);
+  read.DefineFloat(norm.data(), 11);
+  read.Execute();
+  const int rows = std::clamp(read.RowCount(), 0, kRows);
+
+  for (int r = 0; r < rows; ++r) {
+    const int slot = shorts[0][r];
+    if (slot < 0 || slot >= kRows) continue;  // a row this program never writes
+    PointCoordinate& c = record->PointCoordinates[slot];
+    PointValue& v = record->PointValues[slot];
+    c.PointCoordinateX = shorts[1][r];
+    c.PointCoordinateY = shorts[2][r];
+    v.PointBasedB1 = shorts[3][r];
+    v.PointBasedB2 = shorts[4][r];
+    v.PointBasedB3 = shorts[5][r];
+    v.PointBasePres = shorts[6][r];
+    v.PointBasePrim = shorts[7][r];
+    v.PointBaseFluct = shorts[8][r];
+    v.PointBaseNorm = norm[r];
+  }
+  return true;
+}
+
+bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer) {
+  const QString label = u"DeleteSinglePerimetriExamination"_s;
+  OraStatement header;
+  header.Open("DeleteSinglePerimetriExamination pass (0)", &session, OracleText::kDeletePerimetriInfo, 1);
+  header.BindInt(":lopenummer", &lopenummer);
+  header.Run();
+  if (header.Status() < 0) {
+    ReportOciError(label, session);
+    OraRollback(session);
+    return false;
+  }
+  OraStatement points;
+  points.Open("FjernHenvisningInstans", &session, OracleText::kDeletePerimetriData, 1);
+  points.BindInt(":lopenummer", &lopenummer);
+  points.Run();
+  const int status = points.Status();
+  points.Close();
+  if (status < 0) {
+    ReportOciError(label, session);
+    OraRollback(session);
+    return false;
+  }
+  if (!OraCommit(session)) {
+    ReportOciError(label, session);
+    OraRollback(session);
+    return false;
+  }
+  return true;
+}

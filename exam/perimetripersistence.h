@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+struct ExaminationRecord;
+struct OraSession;
+
+// Examinations in the database: a header row in klinor.perimetriInfo and one row
+// per test point in klinor.perimetriData, keyed by lopenummer.
+
+// Stores the record for the patient in one transaction. The drawn number is
+// written to newNumber before the inserts; the examination is stored only when
+// the result is true.
+bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
+                   std::int32_t* newNumber);
+// The numbers of the patient's stored examinations, at most capacity of them.
+int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::int32_t* numbers,
+                         int capacity);
+// Fill a zeroed record from the header row and from the point rows.
+bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
+bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
+bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// Return codes of the database client, with the values the session and
+// statement classes were designed against.
+enum DbReturnCode : int {
+  kDbSuccess = 0,
+  kDbSuccessWithInfo = 1,
+  kDbNeedData = 99,
+  kDbNoData = 100,
+  kDbError = -1,
+  kDbInvalidHandle = -2,
+  kDbStillExecuting = -3123,
+};
+
+// External data types of bind and define buffers.
+enum DbExternalType : int {
+  kDbText = 1,     // 8-bit characters (Windows-1252), not terminated
+  kDbInteger = 3,  // signed integer of the buffer's size (2 or 4 bytes)
+  kDbFloat = 4,    // IEEE float of the buffer's size (4 or 8 bytes)
+};
+
+// One error record: what ReportOciError shows.
+struct DbErrorRecord {
+  int code = 0;
+  QString text;
+};
+
+// How an engine runs one of the system's statement texts.
+struct DbCatalogEntry {
+  QString sql;            // the engine's own text, with the same placeholders
+  bool modifies = false;  // writes: opens a transaction that commit or rollback ends
+};
+
+// Oracle statement text, exactly as the system passes it -> the engine's form.
+using DbCatalog = QHash<QString, DbCatalogEntry>;
+
+// The catalogs of the engines the program can reach.
+struct DbCatalogs {
+  const DbCatalog* sqlite = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The private profile file with the Windows semantics: sections and keys are
+// case-insensitive, a missing key gives the default, integers are read from the
+// leading digits, and a write keeps the rest of the file as it was.
+class ProfileFile {
+ public:
+  // LUMETRA_PROFILE when set, else XYZXYZ.INI in the user's configuration folder.
+  static QString DefaultPath();
+
+  static QString GetString(const QString& path, const QString& section, const QString& key,
+                           const QString& defaultValue = {});
+  static int GetInt(const QString& path, const QString& section, const QString& key, int defaultValue);
+  // False when the file cannot be written; the old file then stays as it was.
+  static bool WriteString(const QString& path, const QString& section, const QString& key,
+                          const QString& value);
+};

@@ -1,0 +1,126 @@
+#include "db/cinnlogg.h"
+#include "db/orasession.h"
+#include "res/resource.h"
+#include "tests/db/dbfixture.h"
+#include "tests/platform/scriptedresponder.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDenied = u"ORA-01017: invalid username/password; logon denied"_s;
+const QString kTooMany = u"LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!"_s;
+const QString kNoServer = u"Kan ikke finne  Oracle Server. Kontakt Vardex!!"_s;
+
+QLineEdit* Edit(CInnlogg& dialog, int id) { return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id)); }
+
+// Types into the dialog and presses OK.
+void Attempt(CInnlogg& dialog, const QString& user, const QString& password) {
+  Edit(dialog, IDC_BRUKERNAVN)->setText(user);
+  Edit(dialog, IDC_PASSORD)->setText(password);
+  qobject_cast<QPushButton*>(dialog.GetDlgItem(CDialog::IDOK))->click();
+}
+
+}  // namespace
+
+class Login : public DbFixture {};
+
+TEST_F(Login, RightPasswordOpensTheSessionWithTheUsersNumber) {
+  OraSession session;
+  CInnlogg dialog(session, ConnectId());
+  dialog.show();
+  ASSERT_EQ(dialog.focusWidget(), dialog.GetDlgItem(IDC_BRUKERNAVN));
+  EXPECT_EQ(dialog.windowTitle(), u"Perimetri innlogg"_s);
+  EXPECT_EQ(Edit(dialog, IDC_PASSORD)->echoMode(), QLineEdit::Password);
+  Attempt(dialog, u"lege"_s, QString::fromUtf8(Password()));  // user names are not case-sensitive
+  EXPECT_EQ(dialog.result(), CDialog::IDOK);
+  EXPECT_TRUE(session.IsOpen());
+  EXPECT_EQ(session.UserNumber(), kUserNumber);
+  EXPECT_TRUE(dialog.m_password.isEmpty());
+}
+
+TEST_F(Login, FourFailuresEndTheDialogAndEachEmptiesTheFields) {
+  ScriptedResponder responder;
+  OraSession session;
+  CInnlogg dialog(session, ConnectId());
+  dialog.show();
+  const QString attempts[4][2] = {
+      {u"LEGE"_s, u"feil"_s}, {u"UKJENT"_s, QString::fromUtf8(Password())}, {{}, {}}, {u"LEGE"_s, {}}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    responder.Expect(kDenied);
+    if (i == 3) responder.Expect(kTooMany);
+    Attempt(dialog, attempts[i][0], attempts[i][1]);
+    EXPECT_EQ(responder.Pending(), 0);
+    EXPECT_EQ(dialog.m_failedAttempts, i + 1);
+    if (i < 3) {
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_TRUE(Edit(dialog, IDC_BRUKERNAVN)->text().isEmpty());
+      EXPECT_TRUE(Edit(dialog, IDC_PASSORD)->text().isEmpty());
+      EXPECT_EQ(dialog.focusWidget(), dialog.GetDlgItem(IDC_BRUKERNAVN));
+    }
+  }
+  EXPECT_EQ(dialog.result(), CDialog::IDCANCEL);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(session.IsOpen());
+  for (const Message& m : responder.Messages()) {
+    EXPECT_EQ(m.caption, u"Lumetra"_s);
+    EXPECT_FALSE(m.text.contains(u"feil"_s)) << "a typed password reached a message";
+  }
+  EXPECT_EQ(responder.Messages()[0].icon, MsgIcon::Error);
+}
+
+TEST_F(Login, WrongThenRightLogsInOnTheSecondAttempt) {
+  ScriptedResponder responder;
+  responder.Expect(kDenied);
+  OraSession session;
+  CInnlogg dialog(session, ConnectId());
+  dialog.show();
+  Attempt(dialog, u"LEGE"_s, u"galt"_s);
+  Attempt(dialog, u"LEGE"_s, QString::fromUtf8(Password()));
+  EXPECT_EQ(dialog.result(), CDialog::IDOK);
+  EXPECT_EQ(session.UserNumber(), kUserNumber);
+}
+
+TEST_F(Login, UnreachableDatabaseEndsAtOnceWithoutCountingAnAttempt) {
+  const QStringList connectIds = {u"sqlite:"_s + m_dir.filePath(u"mangler.db"_s), u"oracle:KLINIKK"_s,
+                                  u"sqlite:"_s};
+  for (const QString& connectId : connectIds) {
+    SCOPED_TRACE(connectId.toStdString());
+    ScriptedResponder responder;
+    responder.Expect(kNoServer);
+    OraSession session;
+    CInnlogg dialog(session, connectId);
+    dialog.show();
+    Attempt(dialog, u"LEGE"_s, QString::fromUtf8(Password()));
+    EXPECT_EQ(dialog.result(), CDialog::IDCANCEL);
+    EXPECT_EQ(dialog.m_failedAttempts, 0);
+    EXPECT_EQ(responder.Messages()[0].icon, MsgIcon::None);
+  }
+  EXPECT_FALSE(QFile::exists(m_dir.filePath(u"mangler.db"_s))) << "attach created the file";
+}
+
+TEST_F(Login, CancelAndLogoffOfAnEmptySessionEndCleanly) {
+  OraSession session;
+  CInnlogg dialog(session, ConnectId());
+  dialog.show();
+  qobject_cast<QPushButton*>(dialog.GetDlgItem(CDialog::IDCANCEL))->click();
+  EXPECT_EQ(dialog.result(), CDialog::IDCANCEL);
+  OraLogoff(session);
+  OraLogoff(session);
+  EXPECT_FALSE(session.IsOpen());
+}
+
+TEST_F(Login, NoPasswordIsStoredInTheClear) {
+  QByteArray bytes;
+  for (const QString& path : QStringList{m_path, m_path + u"-wal"_s}) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) bytes += file.readAll();
+  }
+  EXPECT_FALSE(bytes.contains(Password()));
+  EXPECT_TRUE(bytes.contains("$argon2id$"));
+}

@@ -1,0 +1,148 @@
+#include "db/oracletexts.h"
+#include "db/orasession.h"
+#include "db/orastatement.h"
+#include "platform/dberrorhandle.h"
+#include "tests/db/dbfixture.h"
+#include "tests/platform/scriptedresponder.h"
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+class Statement : public DbFixture {
+ protected:
+  void SetUp() override {
+    DbFixture::SetUp();
+    Login(session);
+  }
+  // A stored examination header for patient 5 with number n (all fields NULL but the keys).
+  void Header(int n) {
+    Sql(u"INSERT INTO klinor.perimetriInfo (PASIENTNR1, lagret, lopenummer) VALUES (5, '2026-01-01 10:00:00', ?)"_s,
+        {n});
+  }
+  OraSession session;
+};
+
+TEST_F(Statement, SelectDeliversUpToItsCapacityAndLeavesTheRestUntouched) {
+  for (int n : {11, 12, 13}) Header(n);
+  std::array<std::int32_t, 400> numbers;
+  numbers.fill(-77);
+  std::int32_t patient = 5;
+  OraStatement s;
+  s.Open("ReadPerimetriIndexes", &session, OracleText::kSelectPerimetriIndexes, 400);
+  s.BindInt(":PASIENTNR1", &patient);
+  s.DefineInt(numbers.data(), 1);
+  EXPECT_EQ(s.Execute(), 100);
+  EXPECT_EQ(s.Status(), 100);
+  EXPECT_EQ(s.RowCount(), 3);
+  EXPECT_EQ(numbers[0], 11);
+  EXPECT_EQ(numbers[2], 13);
+  EXPECT_EQ(numbers[3], -77);
+  EXPECT_EQ(numbers[399], -77);
+
+  // Capacity 2: the first two rows, status 0, the third row never fetched.
+  numbers.fill(-77);
+  s.Open("ReadPerimetriIndexes", &session, OracleText::kSelectPerimetriIndexes, 2);
+  s.BindInt(":PASIENTNR1", &patient);
+  s.DefineInt(numbers.data(), 1);
+  EXPECT_EQ(s.Execute(), 0);
+  EXPECT_EQ(s.RowCount(), 2);
+  EXPECT_EQ(numbers[2], -77);
+
+  numbers.fill(-77);
+  patient = 6;  // no row
+  s.Open("ReadPerimetriIndexes", &session, OracleText::kSelectPerimetriIndexes, 400);
+  s.BindInt(":PASIENTNR1", &patient);
+  s.DefineInt(numbers.data(), 1);
+  EXPECT_EQ(s.Execute(), 100);
+  EXPECT_EQ(s.RowCount(), 0);
+  EXPECT_EQ(numbers[0], -77);
+}
+
+TEST_F(Statement, NullLeavesTheElementAndGivesTextLengthZero) {
+  Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, kjonn, adresse) VALUES (1, 'NÆSS', NULL, NULL, 'HAGEN')"_s);
+  std::int32_t number = 1;
+  char surname[30];
+  char first[30] = "STALE";
+  char born[10] = "STALE";
+  std::uint16_t surnameLength = 99, firstLength = 99, bornLength = 99;
+  std::int16_t sex = -5;
+  std::int32_t personal = -5;
+  QByteArray address = "an earlier, longer value";
+  OraStatement s;
+  s.Open("OraSelectPasientData", &session, OracleText::kSelectPasientData, 1);
+  s.BindInt(":aPasientnr", &number);
+  s.DefineText(surname, 1, 30, &surnameLength);
+  s.DefineText(first, 2, 30, &firstLength);
+  s.DefineText(born, 3, 10, &bornLength);
+  s.DefineInt(&personal, 4);
+  s.DefineShort(&sex, 5);
+  s.DefineString(&address, 6, 30);
+  EXPECT_EQ(s.Execute(), 0);
+  EXPECT_EQ(surnameLength, 4u);
+  EXPECT_EQ(QByteArray(surname, 4), QByteArray("N\xC6SS"));  // Windows-1252 bytes
+  EXPECT_EQ(firstLength, 0u);     // NULL: nothing delivered, length 0
+  EXPECT_STREQ(first, "STALE");
+  EXPECT_EQ(bornLength, 0u);
+  EXPECT_EQ(personal, 0);         // nvl(personnummer, 0)
+  EXPECT_EQ(sex, -5);             // NULL leaves the element as it was
+  EXPECT_EQ(address, QByteArray("HAGEN"));
+}
+
+TEST_F(Statement, PositionsAndReadiness) {
+  OraStatement s;
+  std::int32_t v = 0;
+  EXPECT_EQ(s.Execute(), -1);  // never opened
+  EXPECT_EQ(s.Status(), -1);
+  EXPECT_EQ(s.RowCount(), -1);
+  s.Open("x", &session, OracleText::kSelectPerimetriIndexes, 1);
+  EXPECT_EQ(s.DefineInt(&v, 120), -1);
+  EXPECT_EQ(s.DefineInt(&v, 0), -1);
+  EXPECT_EQ(s.DefineInt(&v, 119), 0);
+  EXPECT_EQ(s.BindInt(":a", &v, 0), -1);
+  EXPECT_EQ(s.BindInt(":a", &v, -2), -1);
+  for (int i = 0; i < 120; ++i) EXPECT_EQ(s.BindInt(":a", &v), 0);
+  EXPECT_EQ(s.BindInt(":a", &v), -1);  // all 120 entries taken
+  EXPECT_EQ(s.BindInt(":a", &v, 120), 0);  // replaces entry 120
+}
+
+TEST_F(Statement, TextsOutsideTheCatalogAndBadBindsFailWithAClearRecord) {
+  const char* text = "select * from klinor.pasient_nr";
+  OraStatement s;
+  s.Open("unknown", &session, text, 1);
+  EXPECT_EQ(s.Execute(), -1);
+  DbErrorRecord record;
+  ASSERT_TRUE(session.m_error->Get(1, record));
+  EXPECT_TRUE(record.text.startsWith(u"ORA-00900"_s)) << record.text.toStdString();
+
+  std::int32_t v = 1;
+  s.Open("missing bind", &session, OracleText::kSelectPerimetriIndexes, 1);
+  s.DefineInt(&v, 1);
+  EXPECT_EQ(s.Execute(), -1);
+  ASSERT_TRUE(session.m_error->Get(1, record));
+  EXPECT_TRUE(record.text.startsWith(u"ORA-01008"_s));
+
+  s.Open("wrong bind", &session, OracleText::kSelectPerimetriIndexes, 1);
+  s.BindInt(":PASIENTNR1", &v);
+  s.BindInt(":other", &v);
+  EXPECT_EQ(s.Execute(), -1);
+  ASSERT_TRUE(session.m_error->Get(1, record));
+  EXPECT_TRUE(record.text.startsWith(u"ORA-01036"_s));
+
+  OraSession closed;  // statements on a session that never logged in
+  s.Open("closed", &closed, OracleText::kSelectPerimetriIndexes, 1);
+  EXPECT_EQ(s.Execute(), -1);
+}
+
+TEST_F(Statement, ReportOciErrorShowsTheDatabaseTextInAnErrorBox) {
+  OraStatement s;
+  s.Open("unknown", &session, "select 1 from dual", 1);
+  s.Execute();
+  ScriptedResponder responder;
+  responder.Expect({});
+  ReportOciError(u"Label "_s, session);
+  ASSERT_EQ(responder.Messages().size(), 1u);
+  EXPECT_TRUE(responder.Messages()[0].text.startsWith(u"ORA-00900"_s));
+  EXPECT_EQ(responder.Messages()[0].icon, MsgIcon::Error);
+  EXPECT_EQ(responder.Messages()[0].caption, u"Lumetra"_s);
+}

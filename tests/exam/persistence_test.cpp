@@ -1,0 +1,199 @@
+#include "exam/examinationrecord.h"
+#include "exam/perimetrifields.h"
+#include "db/oracletexts.h"
+#include "exam/perimetripersistence.h"
+#include "tests/db/dbfixture.h"
+#include "tests/exam/examfixture.h"
+#include "tests/platform/scriptedresponder.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A record with a distinct value in every stored field and every point slot, and
+// non-zero bytes in everything that is not stored.
+ExaminationRecord FullRecord(int points) {
+  ExaminationRecord r;
+  std::memset(&r, 0x5C, sizeof r);  // unstored areas and upper slot halves
+  unsigned char* bytes = BytesOf(r);
+  int k = 0;
+  for (const PerimetriField& f : kPerimetriFields) {
+    unsigned char* slot = bytes + f.offset;
+    ++k;
+    switch (f.kind) {
+      case PerimetriField::kI32: {
+        const std::int32_t v = -100000 * k - k;
+        std::memcpy(slot, &v, 4);
+        break;
+      }
+      case PerimetriField::kS16: {
+        const std::int16_t v = static_cast<std::int16_t>(k % 2 ? -(300 + k) : 300 + k);
+        std::memcpy(slot, &v, 2);
+        break;
+      }
+      case PerimetriField::kF32: {
+        const float v = 0.1f * static_cast<float>(k) - 7.25f;
+        std::memcpy(slot, &v, 4);
+        break;
+      }
+      case PerimetriField::kText:  // the whole slot: text, a zero, then more bytes
+        for (int i = 0; i < f.size; ++i) slot[i] = static_cast<unsigned char>(0xA0 + (i + k) % 90);
+        slot[3] = 0;
+        slot[1] = 0x80;  // the euro sign in Windows-1252
+        break;
+    }
+  }
+  r.TMStrategieThresholdDev = 1111;
+  r.TMStrategieIntensityFix = 2222;
+  r.PtNrMax = static_cast<std::int16_t>(points);
+  for (int i = 0; i < ExaminationRecord::kPointSlots; ++i) {
+    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(i - 200);
+    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(200 - i);
+    r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(i);
+    r.PointValues[i].PointBasedB2 = static_cast<std::int16_t>(i + 1);
+    r.PointValues[i].PointBasedB3 = static_cast<std::int16_t>(-i);
+    r.PointValues[i].PointBasePres = static_cast<std::int16_t>(i % 3);
+    r.PointValues[i].PointBasePrim = static_cast<std::int16_t>(i % 5);
+    r.PointValues[i].PointBaseFluct = static_cast<std::int16_t>(i % 7);
+    r.PointValues[i].PointBaseNorm = 30.5f - 0.01f * static_cast<float>(i);
+  }
+  return r;
+}
+
+// What a read-back must hold: every stored field and the valid point slots as
+// saved, zero in everything else.
+ExaminationRecord Expected(const ExaminationRecord& saved) {
+  ExaminationRecord e{};
+  const unsigned char* from = BytesOf(saved);
+  unsigned char* to = BytesOf(e);
+  for (const PerimetriField& f : kPerimetriFields)
+    std::memcpy(to + f.offset, from + f.offset, static_cast<std::size_t>(f.size));
+  const int points = std::min<int>(std::int16_t(saved.PtNrMax), ExaminationRecord::kPointSlots);
+  for (int i = 0; i < points; ++i) {
+    for (std::size_t o = 0; o < sizeof(PointCoordinate); o += 4)
+      std::memcpy(to + 628 + 8 * i + o, from + 628 + 8 * i + o, 2);
+    for (std::size_t o = 0; o < 24; o += 4)
+      std::memcpy(to + 3828 + 28 * i + o, from + 3828 + 28 * i + o, 2);
+    std::memcpy(to + 3828 + 28 * i + 24, from + 3828 + 28 * i + 24, 4);
+  }
+  return e;
+}
+
+}  // namespace
+
+class Persistence : public DbFixture {
+ protected:
+  void SetUp() override {
+    DbFixture::SetUp();
+    Login(session);
+  }
+  ExaminationRecord ReadBack(std::int32_t number) {
+    ExaminationRecord r{};
+    EXPECT_TRUE(ReadPerimetriInfo(session, number, &r));
+    EXPECT_TRUE(ReadPerimetriData(session, number, &r));
+    return r;
+  }
+  int Rows(const char* table, std::int32_t number) {
+    return Scalar(u"SELECT count(*) FROM klinor.%1 WHERE lopenummer = ?"_s.arg(QString::fromLatin1(table)),
+                  {number}).toInt();
+  }
+  OraSession session;
+};
+
+TEST_F(Persistence, FullRecordRoundTrip) {
+  for (int points : {0, 54, 400}) {
+    SCOPED_TRACE(points);
+    const ExaminationRecord saved = FullRecord(points);
+    std::int32_t number = -1;
+    ASSERT_TRUE(SavePerimetri(session, 42, saved, &number));
+    EXPECT_EQ(Rows("perimetriData", number), points);
+    const ExaminationRecord back = ReadBack(number);
+    EXPECT_EQ(std::int16_t(back.TMStrategieThresholdDev), 1111);
+    EXPECT_EQ(std::int16_t(back.TMStrategieIntensityFix), 2222);
+    const ExaminationRecord expected = Expected(saved);
+    for (int i = 0; i < ExaminationRecord::kSize; ++i)
+      ASSERT_EQ(BytesOf(back)[i], BytesOf(expected)[i]) << "byte " << i;
+  }
+}
+
+TEST_F(Persistence, SaveDrawsNewNumbersAndListsThemPerPatient) {
+  const ExaminationRecord r = FullRecord(3);
+  std::int32_t first = 0, second = 0, other = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, r, &first));
+  ASSERT_TRUE(SavePerimetri(session, 42, r, &second));  // the same record twice: two examinations
+  ASSERT_TRUE(SavePerimetri(session, 43, r, &other));
+  EXPECT_NE(first, second);
+  std::int32_t numbers[1000];
+  EXPECT_EQ(ReadPerimetriIndexes(session, 42, numbers, 1000), 2);
+  EXPECT_EQ(numbers[0], first);
+  EXPECT_EQ(numbers[1], second);
+  EXPECT_EQ(ReadPerimetriIndexes(session, 42, numbers, 1), 1);
+  EXPECT_EQ(ReadPerimetriIndexes(session, 44, numbers, 1000), 0);
+}
+
+TEST_F(Persistence, MorePointsThanSlotsStoresTheFourHundredSlots) {
+  ExaminationRecord r = FullRecord(0);
+  r.PtNrMax = 500;
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, r, &number));
+  EXPECT_EQ(Rows("perimetriData", number), 400);
+  EXPECT_EQ(std::int16_t(ReadBack(number).PtNrMax), 500);
+}
+
+TEST_F(Persistence, FailureAtAPointLeavesNoRowAndTheNextSaveDrawsANewNumber) {
+  Sql(u"CREATE TRIGGER klinor.fail_at_point BEFORE INSERT ON perimetriData WHEN NEW.indexno = 5 "
+      u"BEGIN SELECT RAISE(ABORT, 'point 5 refused'); END"_s);
+  ScriptedResponder responder;
+  responder.Expect(u"point 5 refused"_s);
+  std::int32_t failed = 0;
+  EXPECT_FALSE(SavePerimetri(session, 42, FullRecord(54), &failed));
+  EXPECT_GT(failed, 0);  // written before the inserts
+  EXPECT_EQ(Rows("perimetriInfo", failed), 0);
+  EXPECT_EQ(Rows("perimetriData", failed), 0);
+  EXPECT_EQ(responder.Messages().at(0).icon, MsgIcon::Error);
+
+  std::int32_t next = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, FullRecord(5), &next));
+  EXPECT_EQ(next, failed + 1);
+}
+
+TEST_F(Persistence, FailingHeaderInsertIsReportedAndRolledBack) {
+  Sql(u"CREATE TRIGGER klinor.fail_header BEFORE INSERT ON perimetriInfo "
+      u"BEGIN SELECT RAISE(ABORT, 'header refused'); END"_s);
+  ScriptedResponder responder;
+  responder.Expect(u"header refused"_s);
+  std::int32_t number = 0;
+  EXPECT_FALSE(SavePerimetri(session, 42, FullRecord(10), &number));
+  EXPECT_EQ(Rows("perimetriData", number), 0);
+}
+
+TEST_F(Persistence, DeleteRemovesBothTablesAndAnUnknownNumberSucceeds) {
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, FullRecord(54), &number));
+  EXPECT_TRUE(DeleteSinglePerimetriExamination(session, number));
+  EXPECT_EQ(Rows("perimetriInfo", number), 0);
+  EXPECT_EQ(Rows("perimetriData", number), 0);
+  EXPECT_TRUE(DeleteSinglePerimetriExamination(session, 987654));
+}
+
+TEST_F(Persistence, ReadingAnUnknownNumberLeavesTheRecordZero) {
+  const ExaminationRecord back = ReadBack(555);
+  const ExaminationRecord zero{};
+  EXPECT_EQ(std::memcmp(&back, &zero, sizeof back), 0);
+}
+
+TEST_F(Persistence, InsertTextBindsTheFieldsInColumnOrder) {
+  // The header insert names the fields in the order of the table's columns.
+  const QString text = QString::fromUtf8(OracleText::kInsertPerimetriInfo);
+  qsizetype at = text.indexOf(u":lopenummer"_s);
+  for (const PerimetriField& f : kPerimetriFields) {
+    const QRegularExpression placeholder(u':' + QString::fromLatin1(f.name) + u"\\b"_s);
+    const qsizetype found = text.indexOf(placeholder, at);
+    ASSERT_GT(found, at) << f.name;
+    at = found;
+  }
+}

@@ -1,0 +1,177 @@
+// lumetra-admin: creates embedded clinic databases, adds users, builds the demo
+// clinic and writes the profile's connect identifier.
+#include "platform/messagepresenter.h"
+#include "platform/messageseam.h"
+#include "platform/profilefile.h"
+#include "tools/democlinic.h"
+#include "tools/klinorschema.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char kUsage[] =
+    "Usage:\n"
+    "  lumetra-admin create DB                 create an empty clinic database\n"
+    "  lumetra-admin demo DB                   create the demo clinic; prints its user and password\n"
+    "  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice\n"
+    "                                          from the terminal or standard input\n"
+    "  lumetra-admin profile CONNECT-ID [--profile FILE]\n"
+    "                                          write the database connect identifier\n"
+    "                                          (for an embedded database: sqlite:PATH)\n"
+    "  lumetra-admin --help\n"
+    "An existing database file is never overwritten.\n";
+
+// Messages of the shared code (a failed store, say) go to standard error.
+class StderrPresenter final : public MessagePresenter {
+ public:
+  MsgAnswer Present(const Message& m) override {
+    std::cerr << m.text.toStdString() << '\n';
+    return CautiousAnswer(m.buttons);
+  }
+};
+
+int Fail(const QString& message) {
+  std::cerr << "lumetra-admin: " << message.toStdString() << '\n';
+  return 1;
+}
+
+int Usage() {
+  std::cerr << kUsage;
+  return 2;
+}
+
+bool IsTerminal() {
+#ifdef Q_OS_WIN
+  return _isatty(_fileno(stdin));
+#else
+  return isatty(STDIN_FILENO);
+#endif
+}
+
+// One line from standard input; on a terminal without echo.
+bool ReadSecret(const char* prompt, QString& secret) {
+  const bool terminal = IsTerminal();
+#ifdef Q_OS_WIN
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (terminal) {
+    GetConsoleMode(in, &mode);
+    SetConsoleMode(in, mode & ~ENABLE_ECHO_INPUT);
+  }
+#else
+  termios saved{};
+  if (terminal) {
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+#endif
+  if (terminal) std::cerr << prompt << std::flush;
+  std::string line;
+  const bool ok = static_cast<bool>(std::getline(std::cin, line));
+  if (terminal) {
+    std::cerr << '\n';
+#ifdef Q_OS_WIN
+    SetConsoleMode(in, mode);
+#else
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+#endif
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  secret = QString::fromStdString(line);
+  std::fill(line.begin(), line.end(), '\0');
+  return ok;
+}
+
+int Create(const QString& path) {
+  QString error;
+  if (!KlinorSchema::Create(path, error)) return Fail(error);
+  std::cout << "Created " << path.toStdString() << '\n';
+  return 0;
+}
+
+int Demo(const QString& path) {
+  DemoClinic::Result result;
+  QString error;
+  if (!DemoClinic::Build(path, result, error)) return Fail(error);
+  std::cout << "Demo clinic " << path.toStdString() << ": " << result.patients << " patients, "
+            << result.examinations << " examinations\n"
+            << "User:     " << result.userName.toStdString() << '\n'
+            << "Password: " << result.password.toStdString() << "   (shown only now)\n";
+  return 0;
+}
+
+int AddUser(const QString& path, const QString& name, const QString& numberText) {
+  bool numeric = false;
+  const int number = numberText.toInt(&numeric);
+  if (!numeric) return Fail(u"NUMBER must be an integer, not \"%1\"."_s.arg(numberText));
+  if (!QFileInfo(path).isFile()) return Fail(u"%1 does not exist."_s.arg(path));
+  QString password, again;
+  if (!ReadSecret("Password: ", password) || !ReadSecret("Password again: ", again))
+    return Fail(u"No password was given."_s);
+  if (password != again) return Fail(u"The two passwords differ."_s);
+  QString error;
+  const QString connection = u"lumetra-admin"_s;
+  bool ok = KlinorSchema::Open(connection, path, error);
+  if (ok) {
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    ok = KlinorSchema::AddUser(db, name, number, password, error);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+  password.fill(QChar(u'\0'));
+  again.fill(QChar(u'\0'));
+  if (!ok) return Fail(error);
+  std::cout << "Added user " << name.trimmed().toUpper().toStdString() << " (" << number << ")\n";
+  return 0;
+}
+
+int Profile(const QString& connectId, const QString& file) {
+  const QString path = file.isEmpty() ? ProfileFile::DefaultPath() : file;
+  if (connectId.size() < 4) return Fail(u"The connect identifier is too short."_s);
+  if (!ProfileFile::WriteString(path, u"LUM"_s, u"IPAddr"_s, connectId))
+    return Fail(u"Cannot write %1."_s.arg(path));
+  std::cout << "Wrote IPAddr=" << connectId.toStdString() << " to " << path.toStdString() << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  StderrPresenter presenter;
+  SetMessagePresenter(&presenter);
+  QStringList args = app.arguments().mid(1);
+  if (args.isEmpty()) return Usage();
+  const QString command = args.takeFirst();
+  if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (command == u"create"_s && args.size() == 1) return Create(args[0]);
+  if (command == u"demo"_s && args.size() == 1) return Demo(args[0]);
+  if (command == u"add-user"_s && args.size() == 3) return AddUser(args[0], args[1], args[2]);
+  if (command == u"profile"_s && (args.size() == 1 || (args.size() == 3 && args[1] == u"--profile"_s)))
+    return Profile(args[0], args.size() == 3 ? args[2] : QString());
+  return Usage();
+}
