@@ -1,12 +1,20 @@
-#include "platform/qmessageboxpresenter.h"
+#include "app/clumapp.h"
 #include "platform/messageseam.h"
+#include "platform/qmessageboxpresenter.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lumetra"));
   QMessageBoxPresenter presenter;
   SetMessagePresenter(&presenter);
-  // The application shell is not built yet.
-  return 0;
+  CLUMApp lumetra;
+  if (!lumetra.InitInstance()) {
+    lumetra.ExitInstance();
+    return 0;
+  }
+  const int result = QApplication::exec();
+  lumetra.ExitInstance();
+  return result;
 }

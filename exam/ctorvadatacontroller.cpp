@@ -217,6 +217,26 @@ int CTorvaDataController::ListUnstoredEntries(std::vector<std::int32_t>& entries
   return static_cast<int>(entries.size());
 }
 
+std::vector<int> CTorvaDataController::ListUnstoredItems() const {
+  std::vector<int> items;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    if (m_items[i].lopenummer == ExaminationItem::kNotStored) items.push_back(static_cast<int>(i));
+  }
+  return items;
+}
+
+bool CTorvaDataController::CopyItemRecord(ExaminationRecord& destination, int index) const {
+  if (index < 0 || index >= ItemCount()) return false;
+  std::memcpy(&destination, &ItemAt(index).record, sizeof(ExaminationRecord));
+  return true;
+}
+
+bool CTorvaDataController::SetItemLopenummer(int index, std::int32_t lopenummer) {
+  if (index < 0 || index >= ItemCount()) return false;
+  m_items[static_cast<std::size_t>(index)].lopenummer = lopenummer;
+  return true;
+}
+
 bool CTorvaDataController::SetCurrentEntry(int entry) {
   if (entry > m_entryCount) return false;
   m_currentEntry = entry;

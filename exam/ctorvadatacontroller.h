@@ -49,6 +49,12 @@ class CTorvaDataController {
   // Replaces the list with the entry number of every unstored item, in item order.
   int ListUnstoredEntries(std::vector<std::int32_t>& entries) const;
 
+  // The same by position in the items: every unstored item, also one without an
+  // eye code, which has no entry.
+  std::vector<int> ListUnstoredItems() const;
+  bool CopyItemRecord(ExaminationRecord& destination, int index) const;
+  bool SetItemLopenummer(int index, std::int32_t lopenummer);
+
   int GetEntryCount() const { return m_entryCount; }
   int GetCurrentEntry() const { return m_currentEntry; }
   bool SetCurrentEntry(int entry);

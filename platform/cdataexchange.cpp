@@ -1,6 +1,6 @@
 #include "platform/cdataexchange.h"
 
-#include "platform/cdialog.h"
+#include "platform/ccontrolhost.h"
 #include "platform/messageseam.h"
 
 #include <QLabel>
@@ -40,7 +40,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
   bool ok = false;
   const int parsed = TextOf(w).trimmed().toInt(&ok);
   if (!ok) {
-    ShowMessage(u"Enter an integer."_s, MsgButtons::Ok, MsgIcon::Warning, {}, dx->m_pDlgWnd);
+    ShowMessage(u"Enter an integer."_s, MsgButtons::Ok, MsgIcon::Warning, {}, dx->m_pDlgWnd->HostWindow());
     w->setFocus();
     dx->Fail();
     return;

@@ -2,19 +2,19 @@
 
 #include <QString>
 
-class CDialog;
+class CControlHost;
 
 // Direction and state of one data exchange between a dialog's members and its controls.
 class CDataExchange {
  public:
-  CDataExchange(CDialog* dialog, bool saveAndValidate)
-      : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+  CDataExchange(CControlHost* host, bool saveAndValidate)
+      : m_pDlgWnd(host), m_bSaveAndValidate(saveAndValidate) {}
 
   // Marks the exchange failed after a validation message; UpdateData then returns false.
   void Fail() { m_failed = true; }
   bool Failed() const { return m_failed; }
 
-  CDialog* m_pDlgWnd;
+  CControlHost* m_pDlgWnd;
   bool m_bSaveAndValidate;
 
  private:

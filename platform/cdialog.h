@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ccontrolhost.h"
 #include "platform/dialogtemplate.h"
 
 #include <QDialog>
@@ -9,7 +10,7 @@ class CDataExchange;
 
 // A dialog built from a template. Controls are found by id; OK (id 1) and Cancel
 // (id 2) reach OnOK and OnCancel, as do Enter and Escape.
-class CDialog : public QDialog {
+class CDialog : public QDialog, public CControlHost {
   Q_OBJECT
 
  public:
@@ -21,10 +22,8 @@ class CDialog : public QDialog {
   int DoModal();
   void EndDialog(int result);
   bool UpdateData(bool saveAndValidate = true);
-  QWidget* GetDlgItem(int id) const { return m_controls.value(id); }
-
-  // Converts dialog units with the dialog font's base units.
-  QRect MapDialogRect(int x, int y, int width, int height) const;
+  QWidget* GetDlgItem(int id) const override { return m_controls.value(id); }
+  QWidget* HostWindow() override { return this; }
 
  protected:
   virtual void DoDataExchange(CDataExchange* dx);
@@ -36,10 +35,6 @@ class CDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Build(const DialogTemplate& t);
-
   QHash<int, QWidget*> m_controls;
   bool m_initialised = false;
-  int m_baseX = 0;
-  int m_baseY = 0;
 };

@@ -7,7 +7,7 @@
 // A dialog or form laid out like a resource script: controls with their id, kind,
 // text, position and size in dialog units and style, in tab order.
 struct ControlTemplate {
-  enum Kind { kEdit, kButton, kLabel, kGroupBox, kRadio, kListBox };
+  enum Kind { kEdit, kButton, kLabel, kGroupBox, kRadio, kListBox, kProgress };
   enum Style : unsigned {
     kNone = 0,
     kBorder = 1u << 0,
@@ -19,6 +19,7 @@ struct ControlTemplate {
     kNotify = 1u << 6,
     kVScroll = 1u << 7,
     kGroup = 1u << 8,
+    kNoSelection = 1u << 9,
   };
   int id;  // -1 for static texts that are never addressed
   Kind kind;

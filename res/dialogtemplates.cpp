@@ -9,6 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using C = ControlTemplate;
+constexpr int IDOK_BUTTON = 1;
 
 DialogTemplate Innlogg() {
   const unsigned edit = C::kBorder | C::kTabStop;
@@ -28,10 +29,87 @@ DialogTemplate Innlogg() {
           }};
 }
 
+DialogTemplate About() {
+  return {IDD_ABOUTBOX,
+          u"About Lumetra"_s,
+          217,
+          55,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {-1, C::kLabel, u"Lumetra Version 1.0"_s, 40, 10, 119, 8},
+              {IDOK_BUTTON, C::kButton, u"OK"_s, 178, 7, 32, 14, C::kDefault | C::kTabStop},
+          }};
+}
+
+DialogTemplate Progress() {
+  return {IDD_PROGRESS,
+          u" "_s,
+          186,
+          46,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {IDC_PROGRESS_TEXT, C::kLabel, u" 0 %"_s, 7, 7, 172, 8},
+              {IDC_PROGRESS_BAR, C::kProgress, {}, 7, 19, 172, 12},
+              {2, C::kButton, u"Cancel"_s, 68, 30, 50, 14, C::kHidden},
+          }};
+}
+
+// The patient selection form: a child form without caption.
+DialogTemplate VelgPas() {
+  return {IDD_VELGPAS,
+          {},
+          282,
+          296,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {IDC_VELG_ETTERNAVN_LABEL, C::kLabel, u"Etternavn"_s, 12, 16, 52, 8},
+              {IDC_VELG_ETTERNAVN, C::kEdit, {}, 67, 16, 84, 12, C::kBorder | C::kTabStop | C::kAutoHScroll},
+              {IDC_VELG_DATO, C::kEdit, {}, 68, 16, 84, 12, C::kBorder | C::kTabStop | C::kAutoHScroll},
+              {IDC_VELG_FORNAVN_LABEL, C::kLabel, u"Fornavn"_s, 12, 36, 44, 8},
+              {IDC_VELG_FORNAVN, C::kEdit, {}, 68, 32, 84, 12, C::kBorder | C::kTabStop | C::kAutoHScroll},
+              {IDC_VELG_SOK, C::kButton, u"Button1"_s, 12, 52, 50, 14, C::kDefault | C::kHidden},
+              {-1, C::kGroupBox, u"Søk på"_s, 175, 5, 99, 74},
+              {IDC_VELG_FODT, C::kRadio, u"Fødselsdato"_s, 184, 17, 71, 14, C::kTabStop},
+              {IDC_VELG_NAVN, C::kRadio, u"Etternavn"_s, 184, 32, 66, 13},
+              {IDC_VELG_DAGENS, C::kRadio, u"Dagens pasienter"_s, 184, 48, 71, 12},
+              {IDC_VELG_KONS, C::kRadio, u"Endre konsultasjon"_s, 184, 64, 76, 11},
+              {IDC_VELG_ANTALL, C::kLabel, {}, 9, 85, 34, 7},
+              {IDC_VELG_ANTALL_TEKST, C::kLabel, {}, 49, 84, 227, 8},
+              {IDC_VELG_LISTE, C::kListBox, {}, 8, 96, 267, 194, C::kVScroll | C::kNotify | C::kTabStop},
+          }};
+}
+
+// The examination list form.
+DialogTemplate InfoView() {
+  return {IDD_INFOVIEW,
+          {},
+          330,
+          230,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {-1, C::kLabel, u"LEFT"_s, 7, 7, 150, 8},
+              {-1, C::kLabel, u"RIGHT"_s, 170, 7, 150, 8},
+              {IDC_INFO_LEFT, C::kListBox, {}, 7, 18, 150, 160, C::kVScroll | C::kNoSelection},
+              {IDC_INFO_RIGHT, C::kListBox, {}, 170, 18, 150, 160, C::kVScroll | C::kNoSelection},
+              {IDC_INFO_REFRESH, C::kButton, u"Refresh"_s, 7, 186, 50, 14, C::kTabStop},
+              {-1, C::kLabel, u"Set Cursor index"_s, 7, 209, 60, 8},
+              {IDC_INFO_CURSOR, C::kEdit, {}, 70, 207, 40, 12, C::kBorder | C::kTabStop},
+              {IDC_INFO_SET_CURSOR, C::kButton, u"Set Cursor"_s, 116, 206, 50, 14, C::kTabStop},
+          }};
+}
+
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
-  static const QHash<int, DialogTemplate> templates = {{IDD_INNLOGG, Innlogg()}};
+  static const QHash<int, DialogTemplate> templates = {{IDD_ABOUTBOX, About()},
+                                                       {IDD_INNLOGG, Innlogg()},
+                                                       {IDD_PROGRESS, Progress()},
+                                                       {IDD_VELGPAS, VelgPas()},
+                                                       {IDD_INFOVIEW, InfoView()}};
   const auto it = templates.constFind(id);
   return it == templates.constEnd() ? nullptr : &it.value();
 }

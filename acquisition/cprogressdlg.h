@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/cdialog.h"
+
+#include <QPointer>
+
+class QProgressBar;
+
+// A modeless progress window with a bar and a percent text. While it exists its
+// owner (normally the main window) is disabled.
+class CProgressDlg : public CDialog {
+  Q_OBJECT
+
+ public:
+  explicit CProgressDlg(int captionId = 0);
+  ~CProgressDlg() override;
+
+  bool Create(QWidget* parent = nullptr);
+  void SetRange(int lower, int upper);
+  void SetStep(int step);
+  int StepIt();
+  void UpdatePercent(int position);
+  void PumpMessages();
+  void ReEnableOwner();
+  bool DestroyWindow();
+
+  QProgressBar* m_progress = nullptr;
+  int m_captionId;
+  int m_lower = 0;
+  int m_upper = 100;
+  int m_step = 10;
+  int m_ownerDisabled = 0;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCancel() override {}  // Escape leaves the window open
+
+ private:
+  QPointer<QWidget> m_owner;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/cdialog.h"
+
+// Dialog 100: the program's name and version.
+class CAboutDlg : public CDialog {
+  Q_OBJECT
+
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+};

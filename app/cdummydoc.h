@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/cdocument.h"
+
+// The placeholder document of the patient selection view.
+class CDummyDoc : public CDocument {
+ public:
+  void OnCloseDocument() override;
+};

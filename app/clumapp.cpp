@@ -1,0 +1,184 @@
+#include "app/clumapp.h"
+
+#include "app/caboutdlg.h"
+#include "app/cchildframe.h"
+#include "app/cdummydoc.h"
+#include "app/clumdoc.h"
+#include "app/cmainframe.h"
+#include "app/hints.h"
+#include "db/cinnlogg.h"
+#include "display/cinfoview.h"
+#include "patients/cvelgpas.h"
+#include "platform/cmultidoctemplate.h"
+#include "platform/messageseam.h"
+#include "platform/profilefile.h"
+#include "platform/singleinstance.h"
+#include "platform/systemmetrics.h"
+#include "res/menus.h"
+#include "res/resource.h"
+#include "res/strings.h"
+
+#include <QApplication>
+#include <QMdiArea>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSerialSection = u"Perimetri"_s;
+const char* const kSerialKeys[9] = {"instType", "RsPort",   "Handshake", "Baudrate",      "Paritaet",
+                                    "DataBits", "StopBits", "Timeout",   "DataFormatLang"};
+
+// The three helpers reach the application through the current-application pointer.
+CLUMApp* AppOrComplain() {
+  CLUMApp* app = CLUMApp::Current();
+  if (!app) {
+    Message m;
+    m.text = u"No application object"_s;
+    m.icon = MsgIcon::Error;
+    m.systemModal = true;
+    ShowMessage(m);
+  }
+  return app;
+}
+
+}  // namespace
+
+CLUMApp::CLUMApp() { m_pszProfileName = u"XYZXYZ.INI"_s; }
+
+CLUMApp::~CLUMApp() {
+  if (m_pMainWnd) {
+    CloseAllDocuments();
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+  }
+}
+
+QString CLUMApp::ProfilePath() const { return ProfileFile::DefaultPath(); }
+
+bool CLUMApp::InitInstance() {
+  const QString windowClass = QString::fromLatin1(kWindowClass);
+  if (SingleInstance::ActivateRunningInstance(windowClass)) return false;
+  if (!SingleInstance::RegisterWindowClass(windowClass)) return false;
+  m_classRegistered = true;
+  // Control hosting needs no switch here: the charts and receivers are plain widgets.
+
+  const QString docString = LoadResourceString(IDR_LUMTYPE);
+  auto frame = [] { return new CChildFrame; };
+  m_pSeriesTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+                                            [] { return new CInfoView; });  // the series view comes with the charts
+  m_pSelectionTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CDummyDoc; }, frame,
+                                               [] { return new CVelgPas; });
+  m_pAnalysisTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+                                              [] { return new CInfoView; });  // likewise the analysis view
+  m_pListTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+                                          [] { return new CInfoView; });
+  AddDocTemplate(m_pSeriesTemplate);
+  AddDocTemplate(m_pSelectionTemplate);
+  AddDocTemplate(m_pAnalysisTemplate);
+  AddDocTemplate(m_pListTemplate);
+
+  ReadStartupSettings();
+  if (m_ipAddr.size() < 4) {
+    ShowMessage(u"Dette er en ugyldig innstallasjon av Perimetri program - Vardex, programmet avsluttes !"_s,
+                MsgButtons::Ok, MsgIcon::Error);
+    return false;
+  }
+
+  auto* main = new CMainFrame;
+  if (!main->LoadFrame(Menu129())) {
+    delete main;
+    return false;
+  }
+  main->setWindowTitle(u"Lumetra - Vardex as"_s);
+  main->showMaximized();
+  main->repaint();
+  m_pMainWnd = main;
+  SingleInstance::SetMainWindow(main);
+  // The command line is parsed by the platform and otherwise ignored.
+
+  CInnlogg login(m_session, m_ipAddr);
+  if (login.DoModal() != CDialog::IDOK) return false;
+
+  m_user.bruker_no = m_session.UserNumber();
+  main->InitInstrument();
+  const QSize client = main->MdiArea()->size();
+  m_mainClientRect = {0, 0, client.width(), client.height()};
+  m_pSelectionDoc = static_cast<CDummyDoc*>(m_pSelectionTemplate->OpenDocumentFile());
+  m_pPatientDoc = nullptr;
+  return true;
+}
+
+int CLUMApp::ExitInstance() {
+  OraLogoff(m_session);
+  if (m_classRegistered) SingleInstance::UnregisterWindowClass();
+  m_classRegistered = false;
+  return CWinApp::ExitInstance();
+}
+
+void CLUMApp::ReadStartupSettings() { m_ipAddr = ProfileFile::GetString(ProfilePath(), u"LUM"_s, u"IPAddr"_s); }
+
+void CLUMApp::ReadSerialSettings(int& instType, int& port, int& handshake, int& baudrate, int& parity,
+                                 int& dataBits, int& stopBits, int& timeout, int& dataFormatLang) const {
+  int* values[9] = {&instType, &port, &handshake, &baudrate, &parity, &dataBits, &stopBits, &timeout, &dataFormatLang};
+  for (int k = 0; k < 9; ++k)
+    *values[k] = ProfileFile::GetInt(ProfilePath(), kSerialSection, QString::fromLatin1(kSerialKeys[k]), -1);
+}
+
+void CLUMApp::WriteSerialSettings(int instType, int port, int handshake, int baudrate, int parity, int dataBits,
+                                  int stopBits, int timeout, int dataFormatLang) const {
+  const int values[9] = {instType, port, handshake, baudrate, parity, dataBits, stopBits, timeout, dataFormatLang};
+  for (int k = 0; k < 9; ++k)
+    ProfileFile::WriteString(ProfilePath(), kSerialSection, QString::fromLatin1(kSerialKeys[k]),
+                             QString::number(values[k]));
+}
+
+int CLUMApp::MainClientWidth() {
+  CLUMApp* app = AppOrComplain();
+  return app ? app->m_mainClientRect.Width() : 0;
+}
+
+int CLUMApp::MainClientHeight() {
+  CLUMApp* app = AppOrComplain();
+  return app ? app->m_mainClientRect.Height() - GetSystemMetrics(SM_CYICONSPACING) : 0;
+}
+
+CRect CLUMApp::CenterInMainClient(const CRect& size) const {
+  if (!AppOrComplain()) return {};
+  const int w = MainClientWidth();
+  const int h = MainClientHeight();
+  const int w2 = size.Width() / 2;
+  const int h2 = size.Height() / 2;
+  return {w / 2 - w2, h / 2 - h2, w / 2 + w2 + 1, h / 2 + h2 + 1};
+}
+
+void CLUMApp::OpenPatient(int patientNumber) {
+  m_patientNr = patientNumber;
+  if (m_pPatientDoc) {
+    CLUMDoc* previous = m_pPatientDoc;
+    previous->SaveModified();
+    previous->OnCloseDocument();  // clears m_pPatientDoc
+  }
+  m_pPatientDoc = static_cast<CLUMDoc*>(m_pSeriesTemplate->OpenDocumentFile());
+  if (!m_pPatientDoc) return;
+  m_pPatientDoc->Patient().pasientnr1 = patientNumber;
+  m_pPatientDoc->ReadPatient();
+  m_pPatientDoc->SetPatientTitle();
+  m_pPatientDoc->LoadExaminations();
+  m_pPatientDoc->UpdateAllViews(nullptr, HintExaminationsChanged);
+}
+
+void CLUMApp::SelectConsultation(int, int, const QString&) {}
+
+bool CLUMApp::OnCmdMsg(int id, CCmdUI* ui) {
+  if (id == ID_APP_ABOUT) {
+    if (!ui) {
+      CAboutDlg about(m_pMainWnd);
+      about.DoModal();
+    }
+    return true;
+  }
+  return CWinApp::OnCmdMsg(id, ui);
+}
+
+CMainFrame* CLUMApp::MainFrame() const { return static_cast<CMainFrame*>(m_pMainWnd); }

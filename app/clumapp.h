@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/cdatabruker.h"
+#include "db/orasession.h"
+#include "patients/patientselectionhost.h"
+#include "platform/crect.h"
+#include "platform/cwinapp.h"
+
+#include <QString>
+
+class CDummyDoc;
+class CLUMDoc;
+class CMainFrame;
+class CMultiDocTemplate;
+
+// The application object: start-up, the shared state and the select-patient operation.
+class CLUMApp : public CWinApp, public PatientSelectionHost {
+ public:
+  static constexpr const char* kWindowClass = "DeZodeNewClass";
+
+  CLUMApp();
+  ~CLUMApp() override;
+
+  static CLUMApp* Current() { return dynamic_cast<CLUMApp*>(AfxGetApp()); }
+
+  bool InitInstance() override;
+  int ExitInstance() override;
+
+  void ReadStartupSettings();
+  void ReadSerialSettings(int& instType, int& port, int& handshake, int& baudrate, int& parity,
+                          int& dataBits, int& stopBits, int& timeout, int& dataFormatLang) const;
+  void WriteSerialSettings(int instType, int port, int handshake, int baudrate, int parity, int dataBits,
+                           int stopBits, int timeout, int dataFormatLang) const;
+  // The profile file: LUMETRA_PROFILE, else XYZXYZ.INI in the configuration folder.
+  QString ProfilePath() const;
+
+  static int MainClientWidth();
+  static int MainClientHeight();
+  CRect CenterInMainClient(const CRect& size) const override;
+
+  void OpenPatient(int patientNumber) override;
+  void SelectConsultation(int patientNumber, int applicationNumber, const QString& time) override;
+  OraSession& Session() override { return m_session; }
+  int UserNumber() const override { return m_user.GetUserNumber(); }
+
+  bool OnCmdMsg(int id, CCmdUI* ui) override;
+  CMainFrame* MainFrame() const;
+
+  QString m_ipAddr;
+  CRect m_mainClientRect;
+  CDataBruker m_user;
+  int m_patientNr = 0;
+  CMultiDocTemplate* m_pAnalysisTemplate = nullptr;
+  CLUMDoc* m_pPatientDoc = nullptr;
+  CMultiDocTemplate* m_pSelectionTemplate = nullptr;
+  CMultiDocTemplate* m_pSeriesTemplate = nullptr;
+  CMultiDocTemplate* m_pListTemplate = nullptr;
+  CDummyDoc* m_pSelectionDoc = nullptr;
+
+ private:
+  OraSession m_session;
+  bool m_classRegistered = false;
+};

@@ -1,0 +1,296 @@
+#include "patients/cvelgpas.h"
+
+#include "db/oracletexts.h"
+#include "db/orasession.h"
+#include "db/orastatement.h"
+#include "patients/ceditdato.h"
+#include "patients/patientselectionhost.h"
+#include "platform/cdataexchange.h"
+#include "platform/cmdichildwnd.h"
+#include "platform/cp1252.h"
+#include "platform/cwinapp.h"
+#include "platform/messageseam.h"
+#include "platform/tabstopdelegate.h"
+#include "res/dialogtemplates.h"
+#include "res/resource.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Defines the four list columns (number, name, birth date, detail) from row `at`.
+void DefineRows(OraStatement& s, PatientListTable& t, int at) {
+  s.DefineInt(&t.patientNumber[at], 1);
+  s.DefineText(&t.name[at][0], 2, 40, &t.nameLength[at]);
+  s.DefineText(&t.birth[at][0], 3, 12, &t.birthLength[at]);
+  s.DefineText(&t.detail[at][0], 4, 60, &t.detailLength[at]);
+}
+
+// Rows delivered, or 0 after an error status (reported unless told otherwise).
+int Delivered(OraStatement& s, OraSession& session, const QString& label, bool report = true) {
+  s.Execute();
+  if (s.Status() < 0) {
+    if (report) ReportOciError(label, session);
+    return 0;
+  }
+  return std::max(s.RowCount(), 0);
+}
+
+}  // namespace
+
+CVelgPas::CVelgPas(PatientSelectionHost* host, QWidget* parent)
+    : CFormView(*FindDialogTemplate(IDD_VELGPAS), parent),
+      m_host(host ? host : dynamic_cast<PatientSelectionHost*>(AfxGetApp())),
+      m_table(std::make_unique<PatientListTable>()) {
+  // The date field takes the place of the template's edit control 2012.
+  if (QWidget* placeholder = GetDlgItem(IDC_VELG_DATO)) {
+    m_dateField = new CEditDato(this);
+    m_dateField->setGeometry(placeholder->geometry());
+    m_dateField->setObjectName(placeholder->objectName());
+    setTabOrder(placeholder, m_dateField);
+    delete placeholder;
+    ReplaceControl(IDC_VELG_DATO, m_dateField);
+  }
+  for (int id : {IDC_VELG_ETTERNAVN, IDC_VELG_FORNAVN}) {
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id)))
+      connect(edit, &QLineEdit::returnPressed, this, &CVelgPas::Search);
+  }
+  connect(m_dateField, &QLineEdit::returnPressed, this, &CVelgPas::Search);
+  connect(List(), &QListWidget::itemDoubleClicked, this, &CVelgPas::SelectRow);
+}
+
+CVelgPas::~CVelgPas() = default;
+
+QListWidget* CVelgPas::List() const { return qobject_cast<QListWidget*>(GetDlgItem(IDC_VELG_LISTE)); }
+
+void CVelgPas::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, IDC_VELG_ETTERNAVN, m_surname);
+  DDX_Text(dx, IDC_VELG_FORNAVN, m_firstName);
+  DDX_Text(dx, IDC_VELG_DATO, m_dateText);
+}
+
+void CVelgPas::OnInitialUpdate() {
+  CFormView::OnInitialUpdate();
+  if (CMDIChildWnd* frame = GetParentFrame()) {
+    // The frame fits the form and stands centred in the main window's client area.
+    frame->adjustSize();
+    const CRect r = m_host ? m_host->CenterInMainClient({0, 0, frame->width(), frame->height()})
+                           : CRect{0, 0, frame->width(), frame->height()};
+    frame->setGeometry(r.left, r.top, r.Width(), r.Height());
+    frame->setWindowTitle(u"VELG PASIENT"_s);
+  }
+  if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(IDC_VELG_NAVN))) radio->setChecked(true);
+  m_mode = IDC_VELG_NAVN;
+  m_dateField->hide();
+  // Tab stops at 100 and 150 dialog template units.
+  const int base = (fontMetrics().horizontalAdvance(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s) / 26 + 1) / 2;
+  List()->setItemDelegate(new TabStopDelegate({100 * base / 4, 150 * base / 4}, List()));
+}
+
+void CVelgPas::OnControlClicked(int id) {
+  switch (id) {
+    case IDC_VELG_SOK: Search(); break;
+    case IDC_VELG_FODT:
+    case IDC_VELG_NAVN:
+    case IDC_VELG_DAGENS:
+    case IDC_VELG_KONS: ModeChange(id); break;
+    default: break;
+  }
+}
+
+void CVelgPas::ModeChange(int radioId) {
+  auto show = [this](int id, bool visible) {
+    if (QWidget* w = GetDlgItem(id)) w->setVisible(visible);
+  };
+  auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_VELG_ETTERNAVN_LABEL));
+  if (radioId == IDC_VELG_DAGENS || radioId == IDC_VELG_KONS) {
+    m_mode = radioId;
+    show(IDC_VELG_DATO, false);
+    label->setText(u"Etternavn"_s);
+    show(IDC_VELG_ETTERNAVN, true);
+    ResetSearch();
+  } else if (radioId == IDC_VELG_NAVN) {
+    ResetSearch();
+    if (m_mode == IDC_VELG_NAVN) return;
+    m_mode = IDC_VELG_NAVN;
+    show(IDC_VELG_DATO, false);
+    label->setText(u"Etternavn"_s);
+    for (int id : {IDC_VELG_ETTERNAVN, IDC_VELG_FORNAVN_LABEL, IDC_VELG_FORNAVN}) show(id, true);
+  } else if (radioId == IDC_VELG_FODT) {
+    ResetSearch();
+    if (m_mode == IDC_VELG_FODT) return;
+    m_mode = IDC_VELG_FODT;
+    label->setText(u"Fødselsdato"_s);
+    for (int id : {IDC_VELG_ETTERNAVN, IDC_VELG_FORNAVN_LABEL, IDC_VELG_FORNAVN}) show(id, false);
+    show(IDC_VELG_DATO, true);
+    m_dateField->setFocus();
+  }
+}
+
+void CVelgPas::ResetSearch() {
+  m_surname.clear();
+  m_firstName.clear();
+  List()->clear();
+  UpdateData(false);
+  ShowCount(0);
+  if (QWidget* w = GetDlgItem(IDC_VELG_ETTERNAVN)) w->setFocus();
+}
+
+void CVelgPas::ShowCount(int count) {
+  qobject_cast<QLabel*>(GetDlgItem(IDC_VELG_ANTALL))->setText(QString::number(count));
+  qobject_cast<QLabel*>(GetDlgItem(IDC_VELG_ANTALL_TEKST))
+      ->setText(count == 1             ? u"pasient"_s
+                : count < kWarnFrom ? u"pasienter"_s
+                                    : u"pasienter !!  Velg mer spesifikt , mer enn 150 pas."_s);
+}
+
+int CVelgPas::ListToday(PatientListTable& rows) {
+  OraSession& session = m_host->Session();
+  std::int32_t user = m_host->UserNumber();
+  std::int32_t plans[10] = {};
+  int planCount = 0;
+  {
+    OraStatement s;
+    s.Open("SelectTimeplanno", &session, OracleText::kSelectTimeplanno, 10);
+    s.BindInt(":bruker_no", &user);
+    s.DefineInt(plans, 1);
+    planCount = Delivered(s, session, u"GetAntallIVenteliste"_s);
+  }
+  // Each schedule's rows go to a table of their own first; only what fits of them
+  // joins the result, so no row is ever stored beyond the 150th.
+  int total = 0;
+  auto one = std::make_unique<PatientListTable>();
+  for (int k = 0; k < planCount; ++k) {
+    OraStatement s;
+    s.Open("SelectDagensPasienter", &session, OracleText::kSelectDagensPasienter, PatientListTable::kRows);
+    s.BindInt(":lopenr", &plans[k]);
+    DefineRows(s, *one, 0);
+    s.DefineInt(one->applicationNumber, 5);
+    const int n = Delivered(s, session, u"SelectDagensPasienter"_s);
+    rows.CopyRows(*one, 0, total, std::min(n, PatientListTable::kRows - std::min(total, PatientListTable::kRows)));
+    total += n;
+  }
+  return total;
+}
+
+int CVelgPas::ListConsultations(PatientListTable& rows) {
+  OraSession& session = m_host->Session();
+  std::int32_t user = m_host->UserNumber();
+  OraStatement s;
+  s.Open("SelectKonsKanEndres", &session, OracleText::kSelectKonsKanEndres, 100);
+  s.BindInt(":bruker_no", &user);
+  DefineRows(s, rows, 0);
+  s.DefineText(&rows.consultationTime[0][0], 5, 15, rows.consultationTimeLength);
+  s.DefineInt(rows.applicationNumber, 6);
+  return Delivered(s, session, {}, false);
+}
+
+int CVelgPas::ListByBirth(PatientListTable& rows, const QByteArray& ddmmyyyy) {
+  OraSession& session = m_host->Session();
+  OraStatement s;
+  s.Open("SelectPasientFodt", &session, OracleText::kSelectPasientFodt, 100);
+  s.BindString(":fodselsdato", ddmmyyyy);
+  DefineRows(s, rows, 0);
+  return Delivered(s, session, u"SelectDagensPasienter"_s);
+}
+
+int CVelgPas::Count(const QByteArray& surname, const QByteArray& firstName) {
+  OraSession& session = m_host->Session();
+  std::int32_t count = 0;
+  OraStatement s;
+  s.Open("SelectAntallPasientNavn", &session, OracleText::kSelectAntallPasientNavn, 1);
+  s.BindString(":innetternavn", surname);
+  s.BindString(":newinnfornavn", firstName);
+  s.DefineInt(&count, 1);
+  s.Execute();
+  if (s.Status() < 0) {
+    ReportOciError(u"SelectAntallPasientNavn"_s, session);
+    return 0;
+  }
+  return count;
+}
+
+int CVelgPas::ListByName(PatientListTable& rows, const QByteArray& surname, const QByteArray& firstName) {
+  OraSession& session = m_host->Session();
+  OraStatement s;
+  s.Open("OraSelectPasienterMedNavn", &session, OracleText::kSelectPasienterMedNavn, 100);
+  s.BindString(":innetternavn", surname);
+  s.BindString(":newinnfornavn", firstName);
+  DefineRows(s, rows, 0);
+  return Delivered(s, session, u"SelectDagensPasienter"_s);
+}
+
+void CVelgPas::Search() {
+  if (!m_host) return;
+  UpdateData(true);
+  m_surname = m_surname.toUpper();
+  m_firstName = m_firstName.toUpper();
+
+  // Rows are gathered apart and replace the table only when they are listed, so
+  // every line of the list always selects the patient it shows.
+  auto found = std::make_unique<PatientListTable>();
+  int count = 0;
+  bool list = true;
+  switch (m_mode) {
+    case IDC_VELG_DAGENS: count = ListToday(*found); break;
+    case IDC_VELG_KONS: count = ListConsultations(*found); break;
+    case IDC_VELG_FODT:
+      if (m_dateField->TrySetFromText(m_dateText) == 1) {
+        m_dateField->TrySetFromText({});
+        m_dateText.clear();
+        ShowMessage(u"Skriv en dato : f.eks. 30-8-55 eller 30-8-1955 !"_s);
+        count = 0;
+      } else {
+        m_dateText = m_dateField->GetDDMMYYYY();
+        if (!m_dateText.isEmpty()) {
+          count = ListByBirth(*found, ToCp1252(m_dateText));
+          m_dateText.clear();
+          m_dateField->TrySetFromText({});
+        }
+      }
+      break;
+    default: {
+      const QByteArray surname = ToCp1252(m_surname + u'%');
+      const QByteArray firstName = ToCp1252(m_firstName + u'%');
+      count = Count(surname, firstName);
+      if (count >= kWarnFrom) list = false;
+      else count = ListByName(*found, surname, firstName);
+      break;
+    }
+  }
+  if (list && count < kWarnFrom) {
+    *m_table = *found;
+    FillList(count);
+  }
+  ShowCount(count);
+}
+
+void CVelgPas::FillList(int count) {
+  QListWidget* list = List();
+  list->clear();
+  for (int row = 0; row < std::min(count, PatientListTable::kRows); ++row) {
+    list->addItem(m_table->Name(row) + u" \t"_s +
+                  DateConverter::DisplayFromDDMMYYYY(m_table->Birth(row)) + u" \t"_s + m_table->Detail(row));
+  }
+}
+
+void CVelgPas::SelectRow() {
+  const int row = List()->currentRow();
+  if (row < 0 || row >= List()->count() || row >= PatientListTable::kRows) return;  // no line selected
+  const int mode = m_mode;
+  const std::int32_t patient = m_table->patientNumber[row];
+  const std::int32_t application = m_table->applicationNumber[row];
+  const QString time = m_table->ConsultationTime(row);
+  ResetSearch();
+  if (!m_host) return;
+  if (mode == IDC_VELG_KONS) m_host->SelectConsultation(patient, application, time);
+  else m_host->OpenPatient(patient);
+}
