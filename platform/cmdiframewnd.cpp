@@ -16,6 +16,11 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent), m_area(new QM
   connect(m_area, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
 }
 
+CMDIFrameWnd::~CMDIFrameWnd() {
+  // The area's children go after this part of the object: no more state updates.
+  disconnect(m_area, nullptr, this, nullptr);
+}
+
 bool CMDIFrameWnd::LoadFrame(const MenuTable& table) {
   auto actionFor = [this](int id) {
     QAction*& action = m_actions[id];

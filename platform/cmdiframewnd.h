@@ -19,6 +19,7 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
 
  public:
   explicit CMDIFrameWnd(QWidget* parent = nullptr);
+  ~CMDIFrameWnd() override;
 
   // Builds the menu and keyboard table; every command id becomes one action.
   bool LoadFrame(const MenuTable& table);

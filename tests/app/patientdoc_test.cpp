@@ -1,0 +1,228 @@
+#include "app/clumapp.h"
+#include "app/clumdoc.h"
+#include "app/cmainframe.h"
+#include "app/hints.h"
+#include "display/cinfoview.h"
+#include "exam/examinationrecord.h"
+#include "exam/recordtext.h"
+#include "platform/cmdichildwnd.h"
+#include "platform/cmultidoctemplate.h"
+#include "res/resource.h"
+#include "tests/app/shellfixture.h"
+#include "tests/exam/examfixture.h"
+#include "tests/platform/scriptedresponder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QTimer>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A view that prints, to show the print command follows the active view.
+class PrintingView : public CView {
+ public:
+  bool OnCmdMsg(int id, CCmdUI* ui) override {
+    if (id != ID_FILE_PRINT) return false;
+    if (!ui) ++printed;
+    return true;
+  }
+  int printed = 0;
+};
+
+}  // namespace
+
+class PatientDoc : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    WriteProfile(ConnectId());
+    ASSERT_TRUE(StartUp());
+    AddPatient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
+    AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+  }
+  bool Enabled(int id) {
+    app->MainFrame()->UpdateCommandStates();
+    return app->MainFrame()->Action(id)->isEnabled();
+  }
+  int Stored(int patient) {
+    return Scalar(u"SELECT count(*) FROM klinor.perimetriInfo WHERE PASIENTNR1 = ?"_s, {patient}).toInt();
+  }
+  CLUMDoc* Doc() { return app->m_pPatientDoc; }
+};
+
+TEST_F(PatientDoc, OpenedPatientHasTitleAndStoredExaminations) {
+  app->OpenPatient(1);
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(Doc()->GetTitle(), u"OLE HANSEN  f.01-03-1950"_s);
+  ExaminationRecord r = Exam('D', 2020, 1, 1);
+  ASSERT_TRUE(Doc()->AddExamination(r, -1));
+  ScriptedResponder responder;
+  responder.Expect(u"Lagre innsamlet perimetri ?"_s, MsgAnswer::Yes);
+  app->OpenPatient(2);  // the question about the previous patient's collected examination
+  EXPECT_EQ(Stored(1), 1);
+  EXPECT_EQ(Doc()->GetTitle(), u"LIV BERG  f."_s);
+
+  app->OpenPatient(1);
+  ASSERT_EQ(Doc()->GetController().ItemCount(), 1);
+  const ExaminationRecord& back = Doc()->GetController().ItemAt(0).record;
+  EXPECT_EQ(back.SourceMark, 4);
+  EXPECT_EQ(RecordText(back.PatientName), "HANSEN, OLE");
+  EXPECT_EQ(std::int16_t(back.PatientBirthYear), 1950);
+  EXPECT_FALSE(Doc()->GetController().HasUnstored());
+}
+
+TEST_F(PatientDoc, AnsweringNoDiscardsTheCollectedExaminations) {
+  app->OpenPatient(1);
+  ExaminationRecord r = Exam('S', 2021, 6, 1);
+  Doc()->AddExamination(r, -1);
+  ScriptedResponder responder;
+  responder.Expect(u"Lagre innsamlet perimetri ?"_s, MsgAnswer::No);
+  app->OpenPatient(2);
+  EXPECT_EQ(Stored(1), 0);
+}
+
+TEST_F(PatientDoc, StampOfFortyCharactersAndTheDuplicateMessage) {
+  AddPatient(3, u"KRISTIANSEN-JOHANNESSEN"_s, u"ANNE-LISE JR"_s, u"1960-02-29 00:00:00"_s);  // 23 + 2 + 12 = 37
+  AddPatient(4, u"KRISTIANSEN-JOHANNESSEN"_s, u"ANNE-LISE MARIE"_s, {});               // 23 + 2 + 15 = 40
+  app->OpenPatient(4);
+  ExaminationRecord r = Exam('D', 2020, 1, 1);
+  std::memset(BytesOf(r) + 344, 0x5A, 4);  // TestIdfPatDobDay behind the name field
+  r.SourceMark = 9;
+  ASSERT_TRUE(Doc()->AddExamination(r, -1));
+  EXPECT_EQ(RecordText(r.PatientName), "KRISTIANSEN-JOHANNESSEN, ANNE-LISE MARIE");
+  EXPECT_EQ(RecordText(r.TestIdfPatientName), "KRISTIANSEN-JOHANNESSEN, ANNE-L");
+  EXPECT_EQ(BytesOf(r)[343], 0);
+  EXPECT_EQ(BytesOf(r)[344], 0x5A);
+  EXPECT_EQ(r.SourceMark, 9);  // delivered records keep their mark
+
+  ScriptedResponder responder;
+  responder.Expect(u"Denne perimetri undersøkelse finnes fra før !!"_s, MsgAnswer::No);
+  EXPECT_FALSE(Doc()->AddExamination(r, -1));
+  EXPECT_EQ(responder.Messages().at(0).icon, MsgIcon::Question);
+}
+
+TEST_F(PatientDoc, SaveStoresWhatTheDatabaseTakesAndKeepsTheRest) {
+  app->OpenPatient(1);
+  for (int day : {1, 2, 3}) {
+    ExaminationRecord r = Exam('D', 2020, 1, day);
+    Doc()->AddExamination(r, -1);
+  }
+  ExaminationRecord other = Exam('?', 2020, 1, 4);  // no eye code: no entry, stored all the same
+  Doc()->AddExamination(other, -1);
+  Sql(u"CREATE TRIGGER klinor.refuse_second BEFORE INSERT ON perimetriInfo WHEN NEW.TestIdfTestDateDay = 2 "
+      u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+  ScriptedResponder responder;
+  responder.Expect(u"refused"_s);
+  app->MainFrame()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  EXPECT_EQ(Stored(1), 3);
+  const CTorvaDataController& c = Doc()->GetController();
+  EXPECT_GE(c.GetLopenummer(2), 0);
+  EXPECT_EQ(c.GetLopenummer(4), -1);
+  EXPECT_GE(c.GetLopenummer(6), 0);
+  EXPECT_GE(c.ItemAt(3).lopenummer, 0);
+  EXPECT_TRUE(Enabled(ID_INNSAMLING_LAGRE));
+  EXPECT_TRUE(app->m_pMainWnd->isEnabled());  // the progress window gave the main window back
+}
+
+TEST_F(PatientDoc, MenuFollowsTheActiveView) {
+  EXPECT_FALSE(Enabled(ID_FILE_PRINT));
+  EXPECT_FALSE(Enabled(ID_FILE_PRINT_PREVIEW));
+  EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
+  EXPECT_FALSE(Enabled(ID_NEXT_PANE));
+  EXPECT_FALSE(Enabled(ID_INNSAMLING_LAGRE));
+  EXPECT_TRUE(Enabled(ID_PASIENT_VELG));
+  EXPECT_TRUE(Enabled(ID_FILE_PRINT_SETUP));
+  EXPECT_TRUE(Enabled(ID_APP_ABOUT));
+
+  app->OpenPatient(1);
+  EXPECT_FALSE(Enabled(ID_INNSAMLING_LAGRE));  // nothing collected yet
+  ExaminationRecord r = Exam('D', 2020, 1, 1);
+  Doc()->AddExamination(r, -1);
+  EXPECT_TRUE(Enabled(ID_INNSAMLING_LAGRE));
+  app->MainFrame()->ShowPatientSelection();  // the selection view active: never
+  EXPECT_FALSE(Enabled(ID_INNSAMLING_LAGRE));
+
+  auto* frame = new CMDIChildWnd;
+  auto* view = new PrintingView;
+  frame->SetView(view);
+  app->MainFrame()->AddChildFrame(frame);
+  frame->ActivateFrame();
+  EXPECT_TRUE(Enabled(ID_FILE_PRINT));
+  app->MainFrame()->Action(ID_FILE_PRINT)->trigger();
+  EXPECT_EQ(view->printed, 1);
+  EXPECT_FALSE(Enabled(ID_FILE_PRINT_PREVIEW));
+  EXPECT_EQ(app->m_pMainWnd->windowTitle(), u"Lumetra - Vardex as"_s);
+
+  app->MainFrame()->ShowPatientSelection();
+  app->MainFrame()->Action(ID_FILE_PRINT)->trigger();  // disabled: does nothing
+  EXPECT_EQ(view->printed, 1);
+}
+
+TEST_F(PatientDoc, ClosingTheLastFrameAsksAndClearsTheCurrentPatient) {
+  app->OpenPatient(1);
+  ExaminationRecord r = Exam('D', 2020, 1, 1);
+  Doc()->AddExamination(r, -1);
+  CMDIChildWnd* frame = Doc()->Views().front()->GetParentFrame();
+  ScriptedResponder responder;
+  responder.Expect(u"Lagre innsamlet perimetri ?"_s, MsgAnswer::Yes);
+  frame->close();
+  EXPECT_EQ(app->m_pPatientDoc, nullptr);
+  EXPECT_EQ(Stored(1), 1);
+}
+
+TEST_F(PatientDoc, NewDocumentTypeListOffersFourAndTheListViewDocIsNotThePatient) {
+  app->OpenPatient(1);
+  CLUMDoc* patient = Doc();
+  QStringList offered;
+  QTimer::singleShot(0, [&offered] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListWidget*>();
+    for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+    list->setCurrentRow(3);
+    dialog->accept();
+  });
+  app->MainFrame()->ExecuteCommand(ID_FILE_NEW);
+  EXPECT_EQ(offered, (QStringList{u"Lumetr"_s, u"Lumetr"_s, u"Lumetr"_s, u"Lumetr"_s}));
+  EXPECT_EQ(app->m_pListTemplate->Documents().size(), 1u);
+  EXPECT_EQ(Doc(), patient);
+  auto* listView = dynamic_cast<CInfoView*>(app->MainFrame()->MDIGetActive()->GetActiveView());
+  ASSERT_NE(listView, nullptr);
+  EXPECT_EQ(listView->m_leftList->count(), 0);
+  listView->GetParentFrame()->close();  // closing it leaves the current patient alone
+  EXPECT_EQ(Doc(), patient);
+}
+
+TEST_F(PatientDoc, ListViewShowsEntriesAndNone) {
+  app->OpenPatient(1);
+  ExaminationRecord left = Exam('S', 2011, 3, 5);
+  left.TestIdfTestTimeHour = 9;
+  left.TestIdfTestTimeMinute = 5;
+  left.TestIdfTestTimeSecond = 3;
+  ExaminationRecord right = Exam('D', 2012, 1, 1);
+  ExaminationRecord early = Exam('S', 2010, 1, 1);
+  Doc()->AddExamination(left, -1);
+  Doc()->AddExamination(right, -1);
+  Doc()->AddExamination(early, -1);
+  auto* view = dynamic_cast<CInfoView*>(Doc()->Views().front());
+  ASSERT_NE(view, nullptr);
+  view->OnRefresh();
+  ASSERT_EQ(view->m_leftList->count(), 3);
+  EXPECT_EQ(view->m_leftList->item(1)->text(), u"SerIndex=3 2011-03-05  9: 5: 3"_s);
+  EXPECT_EQ(view->m_leftList->item(2)->text(), u"NONE"_s);
+  EXPECT_EQ(view->m_rightList->item(2)->text(), u"SerIndex=6 2012-01-01 10: 0: 0"_s);
+
+  ScriptedResponder responder;
+  responder.Expect(u"Enter an integer."_s);
+  qobject_cast<QLineEdit*>(view->GetDlgItem(IDC_INFO_CURSOR))->setText(u"x"_s);
+  view->OnSetCursorIndex();
+  EXPECT_EQ(view->m_cursorIndex, 0);
+}

@@ -1,0 +1,67 @@
+#include "tests/app/shellfixture.h"
+
+#include "db/cinnlogg.h"
+#include "exam/examinationrecord.h"
+#include "platform/profilefile.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+void ShellFixture::SetUp() {
+  DbFixture::SetUp();
+  // The running-copy check is per user: each test runs as a user of its own.
+  static int serial = 0;
+  qputenv("USER", QByteArray("lumetra-test-") + QByteArray::number(QCoreApplication::applicationPid()) + '-' +
+                      QByteArray::number(++serial));
+  m_profile = m_profileDir.filePath(u"XYZXYZ.INI"_s);
+  qputenv("LUMETRA_PROFILE", m_profile.toUtf8());
+  app = std::make_unique<CLUMApp>();
+}
+
+void ShellFixture::TearDown() {
+  if (app) {
+    app->CloseAllDocuments();
+    app->ExitInstance();
+    app.reset();
+  }
+  qunsetenv("LUMETRA_PROFILE");
+  DbFixture::TearDown();
+}
+
+void ShellFixture::WriteProfile(const QString& connectId) {
+  ASSERT_TRUE(ProfileFile::WriteString(m_profile, u"LUM"_s, u"IPAddr"_s, connectId));
+}
+
+bool ShellFixture::StartUp() {
+  QTimer::singleShot(0, [] {
+    auto* login = qobject_cast<CInnlogg*>(QApplication::activeModalWidget());
+    if (!login) return;
+    qobject_cast<QLineEdit*>(login->GetDlgItem(IDC_BRUKERNAVN))->setText(u"LEGE"_s);
+    qobject_cast<QLineEdit*>(login->GetDlgItem(IDC_PASSORD))->setText(QString::fromUtf8(Password()));
+    qobject_cast<QPushButton*>(login->GetDlgItem(CDialog::IDOK))->click();
+  });
+  return app->InitInstance();
+}
+
+void ShellFixture::AddPatient(int number, const QString& surname, const QString& first, const QString& born) {
+  Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato) VALUES (?,?,?,?)"_s,
+      {number, surname, first, born.isEmpty() ? QVariant() : QVariant(born)});
+}
+
+ExaminationRecord Exam(char eye, int year, int month, int day, int minute) {
+  ExaminationRecord r{};
+  r.TestIdfEye = eye;
+  r.TestIdfTestDateYear = static_cast<std::int16_t>(year);
+  r.TestIdfTestDateMonth = static_cast<std::int16_t>(month);
+  r.TestIdfTestDateDay = static_cast<std::int16_t>(day);
+  r.TestIdfTestTimeHour = 10;
+  r.TestIdfTestTimeMinute = static_cast<std::int16_t>(minute);
+  r.PtNrMax = 2;
+  return r;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/clumapp.h"
+#include "tests/db/dbfixture.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A clinic database, a profile pointing at it and an application object that
+// started up for real, logging in through its dialog as LEGE.
+class ShellFixture : public DbFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the profile's connect identifier (none: no profile file at all).
+  void WriteProfile(const QString& connectId);
+  // Runs the start-up; the login dialog, when it comes, is answered with the
+  // fixture user's name and password.
+  bool StartUp();
+  // Patient rows for OpenPatient.
+  void AddPatient(int number, const QString& surname, const QString& first, const QString& born);
+
+  QTemporaryDir m_profileDir;
+  QString m_profile;
+  std::unique_ptr<CLUMApp> app;
+};
+
+// An examination of the eye on the day, 10:00.
+struct ExaminationRecord;
+ExaminationRecord Exam(char eye, int year, int month, int day, int minute = 0);
