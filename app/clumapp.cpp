@@ -8,6 +8,7 @@
 #include "app/hints.h"
 #include "db/cinnlogg.h"
 #include "display/cinfoview.h"
+#include "display/cserieslistview.h"
 #include "patients/cvelgpas.h"
 #include "platform/cmultidoctemplate.h"
 #include "platform/messageseam.h"
@@ -65,12 +66,13 @@ bool CLUMApp::InitInstance() {
 
   const QString docString = LoadResourceString(IDR_LUMTYPE);
   auto frame = [] { return new CChildFrame; };
+  // Until the charts come, the entry lists stand in for the series and analysis views.
   m_pSeriesTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
-                                            [] { return new CInfoView; });  // the series view comes with the charts
+                                            [] { return new CSeriesListView; });
   m_pSelectionTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CDummyDoc; }, frame,
                                                [] { return new CVelgPas; });
   m_pAnalysisTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
-                                              [] { return new CInfoView; });  // likewise the analysis view
+                                              [] { return new CSeriesListView; });
   m_pListTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
                                           [] { return new CInfoView; });
   AddDocTemplate(m_pSeriesTemplate);

@@ -1,12 +1,14 @@
 #include "app/clumapp.h"
 #include "platform/messageseam.h"
 #include "platform/qmessageboxpresenter.h"
+#include "res/icons.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
+  QApplication::setWindowIcon(ProgramIcon());
   QMessageBoxPresenter presenter;
   SetMessagePresenter(&presenter);
   CLUMApp lumetra;
