@@ -21,13 +21,6 @@ int CDialog::DoModal() { return exec(); }
 
 void CDialog::EndDialog(int result) { done(result); }
 
-bool CDialog::UpdateData(bool saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate);
-  DoDataExchange(&dx);
-  return !dx.Failed();
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
 
 bool CDialog::OnInitDialog() {
   UpdateData(false);

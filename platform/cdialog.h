@@ -21,12 +21,10 @@ class CDialog : public QDialog, public CControlHost {
 
   int DoModal();
   void EndDialog(int result);
-  bool UpdateData(bool saveAndValidate = true);
   QWidget* GetDlgItem(int id) const override { return m_controls.value(id); }
   QWidget* HostWindow() override { return this; }
 
  protected:
-  virtual void DoDataExchange(CDataExchange* dx);
   virtual bool OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();

@@ -12,13 +12,6 @@ CFormView::CFormView(const DialogTemplate& t, QWidget* parent) : CView(parent) {
   setMinimumSize(m_formSize);
 }
 
-bool CFormView::UpdateData(bool saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate);
-  DoDataExchange(&dx);
-  return !dx.Failed();
-}
-
-void CFormView::DoDataExchange(CDataExchange*) {}
 
 void CFormView::OnInitialUpdate() {
   UpdateData(false);

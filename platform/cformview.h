@@ -17,13 +17,11 @@ class CFormView : public CView, public CControlHost {
 
   QWidget* GetDlgItem(int id) const override { return m_controls.value(id); }
   QWidget* HostWindow() override { return this; }
-  bool UpdateData(bool saveAndValidate = true);
   QSize FormSize() const { return m_formSize; }
 
   void OnInitialUpdate() override;
 
  protected:
-  virtual void DoDataExchange(CDataExchange* dx);
   // Puts another widget in the place of a control (an edit field of a class of its own).
   void ReplaceControl(int id, QWidget* replacement) { m_controls.insert(id, replacement); }
   // A push button or radio button of the form was clicked.
