@@ -6,6 +6,7 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "app/hints.h"
+#include "controls/receivers/serialreceiver.h"
 #include "db/cinnlogg.h"
 #include "display/cinfoview.h"
 #include "display/cserieslistview.h"
@@ -62,7 +63,8 @@ bool CLUMApp::InitInstance() {
   if (SingleInstance::ActivateRunningInstance(windowClass)) return false;
   if (!SingleInstance::RegisterWindowClass(windowClass)) return false;
   m_classRegistered = true;
-  // Control hosting needs no switch here: the charts and receivers are plain widgets.
+  // Control hosting: the receivers' class identifiers.
+  SerialReceiver::RegisterAll();
 
   const QString docString = LoadResourceString(IDR_LUMTYPE);
   auto frame = [] { return new CChildFrame; };

@@ -1,20 +1,158 @@
 #include "app/cmainframe.h"
 
-#include "app/clumapp.h"
+#include "acquisition/cdigperimetriinstoppsett.h"
 #include "app/cdummydoc.h"
+#include "app/clumapp.h"
+#include "app/clumdoc.h"
+#include "app/hints.h"
+#include "exam/examinationrecord.h"
+#include "exam/perimetripersistence.h"
 #include "patients/cvelgpas.h"
+#include "platform/clipboardformat.h"
 #include "platform/cmdichildwnd.h"
 #include "platform/cmultidoctemplate.h"
+#include "platform/messageseam.h"
+#include "platform/windowmessage.h"
 #include "res/resource.h"
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+ClipboardFormat Format() { return ClipboardFormat(QString::fromLatin1(CMainFrame::kClipboardFormat)); }
+
+// The current patient document and the record of its current entry, if any.
+CLUMDoc* CurrentRecord(ExaminationRecord& record, int& entry) {
+  CLUMApp* app = CLUMApp::Current();
+  CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  if (!doc) return nullptr;
+  entry = doc->GetController().GetCurrentEntry();
+  if (entry <= 0 || !doc->GetController().CopyRecord(record, entry)) return nullptr;
+  return doc;
+}
+}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent) { setObjectName(QStringLiteral("DeZodeNewClass")); }
 
+CMainFrame::~CMainFrame() { m_input.CloseInput(); }
+
+int CMainFrame::InitInstrument() {
+  CLUMApp* app = CLUMApp::Current();
+  if (!app) return 1;
+  int s[9];
+  app->ReadSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
+  if (s[0] <= 0 || s[1] <= 0) {
+    const int defaults[9] = {1, 1, 78, 9600, 69, 1, 1, 0, -1};
+    std::memcpy(s, defaults, sizeof s);
+    app->WriteSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
+  }
+  m_input.OpenInput(this, s[0]);
+  m_input.SetComPort(s[1]);
+  m_input.SetSerialParams(s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
+  m_input.TestPort();
+  return 1;
+}
+
+void CMainFrame::PutOnClipboard(const ExaminationRecord& record) {
+  Format().Set(QByteArray(reinterpret_cast<const char*>(&record), ExaminationRecord::kSize));
+}
+
 bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
-  if (id == ID_PASIENT_VELG) {
-    if (!ui) ShowPatientSelection();
+  CLUMApp* app = CLUMApp::Current();
+  const bool current = app && app->m_pPatientDoc && app->m_pPatientDoc->GetController().GetCurrentEntry() > 0;
+  switch (id) {
+    case ID_PASIENT_VELG:
+      if (!ui) ShowPatientSelection();
+      return true;
+    case ID_INSTRUMENTER_OPPSETT:
+      if (!ui) OnInstrumentSetup();
+      return true;
+    case ID_EDIT_COPY:
+      if (ui) ui->Enable(current);
+      else OnEditCopy();
+      return true;
+    case ID_EDIT_CUT:
+      if (ui) ui->Enable(current);
+      else OnEditCut();
+      return true;
+    case ID_EDIT_PASTE:
+      if (ui) ui->Enable(Format().IsAvailable());
+      else OnEditPaste();
+      return true;
+    default: return CMDIFrameWnd::OnCmdMsg(id, ui);
+  }
+}
+
+void CMainFrame::OnEditCopy() {
+  ExaminationRecord record;
+  int entry = 0;
+  if (CurrentRecord(record, entry)) PutOnClipboard(record);
+}
+
+void CMainFrame::OnEditCut() {
+  ExaminationRecord record;
+  int entry = 0;
+  CLUMDoc* doc = CurrentRecord(record, entry);
+  if (!doc) return;
+  if (ShowMessage(u"Fjerne innsamlet perimetri ?"_s, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+    return;
+  PutOnClipboard(record);
+  const std::int32_t number = doc->GetController().GetLopenummer(entry);
+  if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number);
+  doc->GetController().RemoveEntry(entry);
+  doc->UpdateAllViews(nullptr, HintExaminationsChanged);
+}
+
+void CMainFrame::OnEditPaste() {
+  const ClipboardFormat format = Format();
+  if (!format.IsAvailable()) return;
+  const QByteArray block = format.Get();
+  if (block.isEmpty() || block.size() % ExaminationRecord::kSize != 0) return;  // refused; left as it is
+  ClipboardFormat::EmptyClipboard();  // a paste consumes the clipboard
+  CLUMApp* app = CLUMApp::Current();
+  CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  if (!doc) return;
+  for (qsizetype at = 0; at < block.size(); at += ExaminationRecord::kSize) {
+    ExaminationRecord record;
+    std::memcpy(&record, block.constData() + at, ExaminationRecord::kSize);
+    doc->AddExamination(record, -1);
+  }
+  doc->UpdateAllViews(nullptr, HintExaminationsChanged);
+}
+
+void CMainFrame::OnInstrumentSetup() {
+  CDIgPerimetriInstOppsett dialog(this);
+  dialog.SetInputWrapper(&m_input);
+  if (dialog.DoModal() != CDialog::IDOK) return;
+  int s[9];
+  m_input.GetComPort(s[1]);
+  s[0] = m_input.GetInstType();
+  m_input.GetSerialParams(s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
+  if (CLUMApp* app = CLUMApp::Current()) app->WriteSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
+}
+
+std::intptr_t CMainFrame::OnRecordReceived(std::uintptr_t wParam) {
+  const auto* cells = reinterpret_cast<const std::intptr_t*>(wParam);
+  auto* record = cells ? reinterpret_cast<ExaminationRecord*>(cells[1]) : nullptr;
+  if (!record) return 0;
+  CLUMApp* app = CLUMApp::Current();
+  if (CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr) {
+    doc->AddExamination(*record, -1);
+    doc->UpdateAllViews(nullptr, HintExaminationsChanged);
+    UpdateCommandStates();
+  }
+  record->TransferFlag = 0;
+  return 0;
+}
+
+bool CMainFrame::event(QEvent* e) {
+  if (e->type() == WindowMessage::EventType()) {
+    auto* m = static_cast<WindowMessage*>(e);
+    if (m->m_message == WM_USER) m->m_result = OnRecordReceived(m->m_wParam);
     return true;
   }
-  return CMDIFrameWnd::OnCmdMsg(id, ui);
+  return CMDIFrameWnd::event(e);
 }
 
 void CMainFrame::ShowPatientSelection() {

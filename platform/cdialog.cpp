@@ -2,19 +2,30 @@
 
 #include "platform/cdataexchange.h"
 
+#include "platform/dispatchcontrol.h"
 #include "platform/templatebuilder.h"
 
 CDialog::CDialog(const DialogTemplate& t, QWidget* parent) : QDialog(parent) {
   TemplateBuilder builder(this, t);
-  builder.Build([this](int id) {
-    if (id == IDOK) OnOK();
-    else if (id == IDCANCEL) OnCancel();
-  });
+  builder.Build(
+      [this](int id) {
+        if (id == IDOK) OnOK();
+        else if (id == IDCANCEL) OnCancel();
+      },
+      [this](int id, int dispid, std::vector<DispVariant>& args) { OnControlEvent(id, dispid, args); });
   m_controls = builder.Controls();
+  m_hosted = builder.TakeHostedControls();
   if (!t.caption.isEmpty()) setWindowTitle(t.caption);
   setWindowFlags((windowFlags() | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint) &
                  ~Qt::WindowContextHelpButtonHint);
   setFixedSize(builder.TemplateSize());
+}
+
+CDialog::~CDialog() = default;
+
+DispatchControl* CDialog::GetControl(int id) const {
+  const auto it = m_hosted.find(id);
+  return it == m_hosted.end() ? nullptr : it->second.get();
 }
 
 int CDialog::DoModal() { return exec(); }

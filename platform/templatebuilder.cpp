@@ -1,5 +1,9 @@
 #include "platform/templatebuilder.h"
 
+#include "platform/controlregistry.h"
+#include "platform/dispatchcontrol.h"
+
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,7 +34,7 @@ QSize TemplateBuilder::TemplateSize() const {
   return MapDialogRect(0, 0, m_template.width, m_template.height).size();
 }
 
-void TemplateBuilder::Build(const std::function<void(int)>& onButton) {
+void TemplateBuilder::Build(const std::function<void(int)>& onButton, const EventHandler& onEvent) {
   for (const ControlTemplate& c : m_template.controls) {
     QWidget* w = nullptr;
     switch (c.kind) {
@@ -68,6 +72,19 @@ void TemplateBuilder::Build(const std::function<void(int)>& onButton) {
         break;
       }
       case ControlTemplate::kProgress: w = new QProgressBar(m_parent); break;
+      case ControlTemplate::kComboBox: w = new QComboBox(m_parent); break;
+      case ControlTemplate::kControl: {
+        std::unique_ptr<DispatchControl> control = ControlRegistry::Create(c.text, m_parent);
+        if (!control) continue;  // a control that cannot be created has no site
+        const int id = c.id;
+        control->SetEventSink([onEvent, id](int dispid, std::vector<DispVariant>& args) {
+          if (onEvent) onEvent(id, dispid, args);
+        });
+        w = control->Widget();
+        m_hosted[id] = std::move(control);
+        if (!w) continue;  // an invisible control
+        break;
+      }
     }
     w->setGeometry(MapDialogRect(c.x, c.y, c.width, c.height));
     if (c.style & ControlTemplate::kTabStop) w->setFocusPolicy(Qt::StrongFocus);

@@ -6,7 +6,13 @@
 #include <QRect>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "platform/dispatchcontrol.h"
+
+class DispatchControl;
 class QWidget;
 
 // Creates a template's controls in a parent widget, converting dialog units with
@@ -15,8 +21,13 @@ class TemplateBuilder {
  public:
   TemplateBuilder(QWidget* parent, const DialogTemplate& dialogTemplate);
 
-  // Creates every control; a push button's click calls onButton with its id.
-  void Build(const std::function<void(int)>& onButton);
+  using EventHandler = std::function<void(int id, int dispid, std::vector<DispVariant>& args)>;
+
+  // Creates every control; a push button's click calls onButton with its id, a
+  // hosted control's events go to onEvent with its id.
+  void Build(const std::function<void(int)>& onButton, const EventHandler& onEvent = {});
+  // The hosted controls, by id, for the host to keep.
+  std::map<int, std::unique_ptr<DispatchControl>> TakeHostedControls() { return std::move(m_hosted); }
 
   QRect MapDialogRect(int x, int y, int width, int height) const;
   QSize TemplateSize() const;
@@ -26,6 +37,7 @@ class TemplateBuilder {
   QWidget* m_parent;
   const DialogTemplate& m_template;
   QHash<int, QWidget*> m_controls;
+  std::map<int, std::unique_ptr<DispatchControl>> m_hosted;
   int m_baseX = 0;
   int m_baseY = 0;
 };

@@ -102,6 +102,42 @@ DialogTemplate InfoView() {
           }};
 }
 
+// The instrument setup dialog.
+DialogTemplate Oppsett() {
+  return {IDD_OPPSETT,
+          u"Perimetri oppsett"_s,
+          250,
+          120,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {-1, C::kLabel, u"Perimetri type"_s, 10, 12, 60, 8},
+              {IDC_OPPSETT_TYPE, C::kComboBox, {}, 75, 10, 165, 14, C::kTabStop},
+              {-1, C::kLabel, u"Com port"_s, 10, 32, 60, 8},
+              {IDC_OPPSETT_COMPORT, C::kComboBox, {}, 75, 30, 60, 14, C::kTabStop},
+              {IDC_OPPSETT_INSTRUMENT, C::kButton, u"Instrument oppsett"_s, 145, 30, 95, 14, C::kTabStop},
+              {-1, C::kLabel, u"Status"_s, 10, 54, 60, 8},
+              {IDC_OPPSETT_STATUS, C::kLabel, {}, 75, 54, 165, 24},
+              {1, C::kButton, u"Lagre"_s, 75, 96, 60, 16, C::kDefault | C::kTabStop},
+              {2, C::kButton, u"Avbryt"_s, 145, 96, 60, 16, C::kTabStop},
+          }};
+}
+
+// The hidden input dialog with the three receiver controls.
+DialogTemplate DataInp() {
+  return {IDD_DATAINP,
+          {},
+          60,
+          40,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {IDC_HFARX, C::kControl, u"{FDF85044-430D-11D1-AE4B-444553540000}"_s, 0, 0, 10, 10},
+              {IDC_OC123RX, C::kControl, u"{562DB8B3-0F5B-11D2-9616-F14C6590AF34}"_s, 10, 0, 10, 10},
+              {IDC_OC500RX, C::kControl, u"{01AFD0F3-1436-11D3-BE68-8EF4CB000000}"_s, 20, 0, 10, 10},
+          }};
+}
+
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
@@ -109,6 +145,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
                                                        {IDD_INNLOGG, Innlogg()},
                                                        {IDD_PROGRESS, Progress()},
                                                        {IDD_VELGPAS, VelgPas()},
+                                                       {IDD_OPPSETT, Oppsett()},
+                                                       {IDD_DATAINP, DataInp()},
                                                        {IDD_INFOVIEW, InfoView()}};
   const auto it = templates.constFind(id);
   return it == templates.constEnd() ? nullptr : &it.value();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/cdialog.h"
+
+#include <QString>
+
+#include <array>
+
+class QComboBox;
+class QPushButton;
+class VideroruInputWrapper;
+
+// "Perimetri oppsett": instrument type and COM port with immediate effect on the
+// live receiver, the receiver's property pages, "Lagre" or "Avbryt".
+class CDIgPerimetriInstOppsett : public CDialog {
+  Q_OBJECT
+
+ public:
+  static const char* const kTypeNames[3];
+
+  explicit CDIgPerimetriInstOppsett(QWidget* parent = nullptr);
+  void SetInputWrapper(VideroruInputWrapper* input) { m_pInput = input; }
+
+  int SettingsChanged() const;
+  int UpdateStatus();
+  void OnSelchangeInstType();
+  void OnSelchangeComPort();
+  void OnInstrumentSetup();
+
+  QPushButton* m_okButton = nullptr;
+  QComboBox* m_instTypeCombo = nullptr;
+  QComboBox* m_comPortCombo = nullptr;
+  QString m_status;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  bool OnInitDialog() override;
+  void OnCancel() override;
+
+ private:
+  // The nine settings: the seven serial values, the port and the type.
+  std::array<int, 9> LiveSettings() const;
+  void Rebuild(int type, int port, const std::array<int, 9>& serial);
+
+  VideroruInputWrapper* m_pInput = nullptr;
+  std::array<int, 9> m_snapshot{};
+};
