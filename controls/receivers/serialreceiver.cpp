@@ -160,9 +160,13 @@ void SerialReceiver::Reopen() {
 void SerialReceiver::OnError(QSerialPort::SerialPortError error) {
   if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) return;
   ++m_errors;
-  // QSerialPort repeats a read or resource error without end: close at once and
-  // try again later, quietly.
-  if (m_port.isOpen()) QTimer::singleShot(0, this, &SerialReceiver::Reopen);
+  m_port.clearError();
+  // QSerialPort repeats a read or resource error (device unplugged) without end:
+  // close at once and try again later, quietly. A setting the device does not
+  // support leaves the port as it is.
+  const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                    error == QSerialPort::WriteError || error == QSerialPort::DeviceNotFoundError;
+  if (gone && m_port.isOpen()) QTimer::singleShot(0, this, &SerialReceiver::Reopen);
 }
 
 void SerialReceiver::OnReadyRead() {

@@ -44,6 +44,8 @@ class SerialReceiver : public QObject, public DispatchControl {
   bool IsOpen() const { return m_port.isOpen(); }
   int ErrorCount() const { return m_errors; }
   int SilenceMs() const;
+  // The control's buffer of the last delivered record.
+  const ExaminationRecord& LastRecord() const { return m_record; }
 
   static void RegisterAll();
   // The receivers' settings file: LUMETRA_RECEIVER_SETTINGS, else receivers.ini

@@ -1,0 +1,164 @@
+#include "controls/receivers/receiverfamily.h"
+#include "controls/receivers/serialreceiver.h"
+#include "controls/receivers/wireframe.h"
+#include "exam/examinationrecord.h"
+#include "tests/controls/ptypair.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray Record(int day, int transferFlag = 7) {
+  ExaminationRecord r{};
+  r.TestIdfEye = 'D';
+  r.TestIdfTestDateYear = 2026;
+  r.TestIdfTestDateMonth = 12;
+  r.TestIdfTestDateDay = static_cast<std::int16_t>(day);
+  r.TransferFlag = transferFlag;
+  r.PtNrMax = 54;
+  return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+}  // namespace
+
+class Receiver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    qputenv("LUMETRA_RECEIVER_SETTINGS", dir.filePath(u"receivers.ini"_s).toUtf8());
+    pty = std::make_unique<PtyPair>(dir.path());
+    ASSERT_TRUE(pty->Start());
+    rx = std::make_unique<SerialReceiver>(ReceiverFamily::Hfa());
+    rx->SetDevice(1, pty->Device());
+    rx->SetEventSink([this](int dispid, std::vector<DispVariant>& args) {
+      ASSERT_EQ(dispid, ReceiverFamily::kRecordReady);
+      auto* cells = std::get<std::intptr_t*>(args[1]);
+      const auto* record = reinterpret_cast<const ExaminationRecord*>(cells[1]);
+      delivered.push_back(QByteArray(reinterpret_cast<const char*>(record), sizeof *record));
+    });
+    const ReceiverFamily& f = ReceiverFamily::Hfa();
+    rx->PutProperty(f.timeout, 3);  // 0.3 s of silence drops a partial frame
+    rx->PutProperty(f.rsPort, 1);
+    std::vector<DispVariant> none;
+    DispVariant ok;
+    rx->Invoke(f.checkPort, none, ok);
+    ASSERT_TRUE(DispBool(ok));
+    perimeter.setPortName(pty->Perimeter());
+    ASSERT_TRUE(perimeter.open(QIODevice::ReadWrite));
+  }
+  void TearDown() override {
+    perimeter.close();
+    rx.reset();
+    pty.reset();
+    qunsetenv("LUMETRA_RECEIVER_SETTINGS");
+  }
+  void Send(const QByteArray& bytes) {
+    perimeter.write(bytes);
+    perimeter.waitForBytesWritten(2000);
+  }
+  // The next answer byte from the receiver, or 0.
+  char Answer() {
+    WaitFor([this] { return perimeter.bytesAvailable() > 0; }, 3000);
+    char c = 0;
+    perimeter.getChar(&c);
+    return c;
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<PtyPair> pty;
+  std::unique_ptr<SerialReceiver> rx;
+  QSerialPort perimeter;
+  std::vector<QByteArray> delivered;
+};
+
+TEST_F(Receiver, GoodFramesAreAcknowledgedAndDelivered) {
+  const QByteArray record = Record(1);
+  Send(QByteArray("noise \x02\x01 more noise") + WireFrame::Encode("HFA7", record));  // garbage first
+  EXPECT_EQ(Answer(), WireFrame::kAck);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0], record);
+}
+
+TEST_F(Receiver, BadFramesAreRefused) {
+  QByteArray bad = WireFrame::Encode("HFA7", Record(2));
+  bad[100] = static_cast<char>(bad[100] ^ 1);  // the CRC no longer fits
+  Send(bad);
+  EXPECT_EQ(Answer(), WireFrame::kNak);
+  Send(WireFrame::Encode("OC12", Record(3)));  // another family's frame
+  EXPECT_EQ(Answer(), WireFrame::kNak);
+  QThread::msleep(50);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(delivered.empty());
+}
+
+TEST_F(Receiver, AFrameCutBySilenceIsDropped) {
+  const QByteArray frame = WireFrame::Encode("HFA7", Record(4));
+  Send(frame.left(5000));
+  WaitFor([] { return false; }, 600);  // longer than the 0.3 s time-out
+  Send(WireFrame::Encode("HFA7", Record(5)));
+  EXPECT_EQ(Answer(), WireFrame::kAck);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0], Record(5));
+  EXPECT_EQ(perimeter.bytesAvailable(), 0);
+}
+
+TEST_F(Receiver, AVanishingDeviceClosesThePortQuietlyAndItComesBack) {
+  Send(WireFrame::Encode("HFA7", Record(6)).left(8000));  // mid-frame ...
+  perimeter.close();
+  pty->Kill();  // ... the device goes away
+  ASSERT_TRUE(WaitFor([this] { return !rx->IsOpen(); }, 3000));
+  WaitFor([] { return false; }, 1500);
+  EXPECT_LE(rx->ErrorCount(), 3) << "errors flood";
+  ASSERT_TRUE(pty->Start());
+  ASSERT_TRUE(WaitFor([this] { return rx->IsOpen(); }, 4000));
+  perimeter.setPortName(pty->Perimeter());
+  ASSERT_TRUE(perimeter.open(QIODevice::ReadWrite));
+  Send(WireFrame::Encode("HFA7", Record(7)));
+  EXPECT_EQ(Answer(), WireFrame::kAck);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0], Record(7));
+}
+
+TEST_F(Receiver, PerimeterSimSendsDemoFieldsAndResendsAfterNak) {
+  perimeter.close();
+  QProcess sim;
+  sim.start(QStringLiteral(PERIMETER_SIM), {u"--device"_s, pty->Perimeter(), u"--demo"_s, u"3"_s, u"--corrupt"_s});
+  ASSERT_TRUE(WaitFor([&] { return sim.state() == QProcess::NotRunning; }, 20000));
+  EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
+  const QString out = QString::fromUtf8(sim.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(u"frame 1 (corrupted): NAK"_s)) << out.toStdString();
+  ASSERT_EQ(delivered.size(), 3u);
+  ExaminationRecord first;
+  std::memcpy(&first, delivered[0].constData(), sizeof first);
+  EXPECT_EQ(std::int16_t(first.PtNrMax), 54);
+}
+
+TEST(ReceiverSettings, PortCheckFailsForAMissingDevice) {
+  QTemporaryDir dir;
+  qputenv("LUMETRA_RECEIVER_SETTINGS", dir.filePath(u"receivers.ini"_s).toUtf8());
+  SerialReceiver rx(ReceiverFamily::Oc500());
+  rx.SetDevice(2, dir.filePath(u"none"_s));
+  const ReceiverFamily& f = ReceiverFamily::Oc500();
+  rx.PutProperty(f.rsPort, 2);
+  rx.PutProperty(f.baudrate, 19200);
+  std::vector<DispVariant> none;
+  DispVariant ok = true;
+  rx.Invoke(f.checkPort, none, ok);
+  EXPECT_FALSE(DispBool(ok));
+  DispVariant baud;
+  rx.GetProperty(f.baudrate, baud);
+  EXPECT_EQ(DispInt(baud), 19200);
+  DispVariant unknown;
+  EXPECT_FALSE(rx.GetProperty(99, unknown));
+  qunsetenv("LUMETRA_RECEIVER_SETTINGS");
+}
