@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,17 @@ void ShellFixture::SetUp() {
                       QByteArray::number(++serial));
   m_profile = m_profileDir.filePath(u"XYZXYZ.INI"_s);
   qputenv("LUMETRA_PROFILE", m_profile.toUtf8());
+  // Receivers never touch the machine's own serial ports: every COM port names a
+  // missing device unless a test gives one.
+  m_receivers = m_profileDir.filePath(u"receivers.ini"_s);
+  qputenv("LUMETRA_RECEIVER_SETTINGS", m_receivers.toUtf8());
+  {
+    QSettings settings(m_receivers, QSettings::IniFormat);
+    for (const char* family : {"HFA7", "OC12", "OC50"})
+      for (int port = 1; port <= 5; ++port)
+        settings.setValue(QString::fromLatin1(family) + u"/COM"_s + QString::number(port),
+                          m_profileDir.filePath(u"no-device-%1"_s.arg(port)));
+  }
   app = std::make_unique<CLUMApp>();
 }
 
@@ -31,6 +43,7 @@ void ShellFixture::TearDown() {
     app.reset();
   }
   qunsetenv("LUMETRA_PROFILE");
+  qunsetenv("LUMETRA_RECEIVER_SETTINGS");
   DbFixture::TearDown();
 }
 

@@ -24,6 +24,7 @@ class ShellFixture : public DbFixture {
 
   QTemporaryDir m_profileDir;
   QString m_profile;
+  QString m_receivers;
   std::unique_ptr<CLUMApp> app;
 };
 
