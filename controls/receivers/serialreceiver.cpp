@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -171,6 +172,9 @@ void SerialReceiver::OnError(QSerialPort::SerialPortError error) {
 
 void SerialReceiver::OnReadyRead() {
   m_buffer += m_port.readAll();
+  m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
   Parse();
   if (m_buffer.isEmpty()) m_silence.stop();
   else m_silence.start(SilenceMs());

@@ -44,6 +44,8 @@ class SerialReceiver : public QObject, public DispatchControl {
   bool IsOpen() const { return m_port.isOpen(); }
   int ErrorCount() const { return m_errors; }
   int SilenceMs() const;
+  // Monotonic nanoseconds when the bytes that completed the last frame were read.
+  std::int64_t LastArrivalNs() const { return m_lastArrivalNs; }
   // The control's buffer of the last delivered record.
   const ExaminationRecord& LastRecord() const { return m_record; }
 
@@ -73,4 +75,5 @@ class SerialReceiver : public QObject, public DispatchControl {
   ExaminationRecord m_record{};
   std::array<std::intptr_t, 2> m_cells{};
   std::intptr_t m_unused = 0;
+  std::int64_t m_lastArrivalNs = 0;
 };
