@@ -4,6 +4,7 @@
 #include "controls/receivers/wireframe.h"
 #include "platform/controlregistry.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -162,11 +163,22 @@ void SerialReceiver::OnError(QSerialPort::SerialPortError error) {
   if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError) return;
   ++m_errors;
   m_port.clearError();
-  // QSerialPort repeats a read or resource error (device unplugged) without end:
-  // close at once and try again later, quietly. A setting the device does not
-  // support leaves the port as it is.
-  const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
-                    error == QSerialPort::WriteError || error == QSerialPort::DeviceNotFoundError;
+  if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+    return;  // a setting the device does not support leaves the port as it is
+  // A device that went away (unplugged, its node gone) or one that fails again
+  // and again: QSerialPort would repeat the error without end, so close at once
+  // and try again later, quietly. A single transient failure (EAGAIN under load)
+  // leaves the port open.
+  const qint64 now = m_errorClock.isValid() ? m_errorClock.elapsed() : 0;
+  if (!m_errorClock.isValid() || now - m_burstStart > 200) {
+    m_errorClock.start();
+    m_burstStart = 0;
+    m_burst = 0;
+  }
+  ++m_burst;
+  const bool gone = !QFileInfo::exists(m_port.portName().startsWith(u'/') ? m_port.portName()
+                                                                          : DeviceOf(m_rsPort)) ||
+                    m_burst >= 5;
   if (gone && m_port.isOpen()) QTimer::singleShot(0, this, &SerialReceiver::Reopen);
 }
 

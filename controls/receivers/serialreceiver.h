@@ -5,6 +5,7 @@
 #include "platform/dispatchcontrol.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
@@ -72,6 +73,9 @@ class SerialReceiver : public QObject, public DispatchControl {
   QTimer m_retry;
   QTimer m_applyLater;
   int m_errors = 0;
+  QElapsedTimer m_errorClock;
+  qint64 m_burstStart = 0;
+  int m_burst = 0;
   ExaminationRecord m_record{};
   std::array<std::intptr_t, 2> m_cells{};
   std::intptr_t m_unused = 0;

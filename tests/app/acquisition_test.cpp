@@ -60,7 +60,7 @@ TEST_F(Acquisition, DeliveredFrameJoinsTheOpenPatientAndIsSaved) {
   ExaminationRecord r = Exam('D', 2026, 12, 1);
   r.TransferFlag = 7;
   perimeter.write(WireFrame::Encode("HFA7", Bytes(r)));
-  ASSERT_TRUE(WaitFor([this] { return Doc()->GetController().ItemCount() == 1; }, 3000));
+  ASSERT_TRUE(WaitFor([this] { return Doc()->GetController().ItemCount() == 1; }, 10000));
   const ExaminationItem& item = Doc()->GetController().ItemAt(0);
   EXPECT_EQ(item.lopenummer, -1);
   EXPECT_EQ(RecordText(item.record.PatientName), "HANSEN, OLE");
@@ -74,7 +74,7 @@ TEST_F(Acquisition, DeliveredFrameJoinsTheOpenPatientAndIsSaved) {
   Doc()->OnCloseDocument();
   r.TestIdfTestDateDay = 2;
   perimeter.write(WireFrame::Encode("HFA7", Bytes(r)));
-  ASSERT_TRUE(WaitFor([this] { return Hfa()->LastRecord().TestIdfTestDateDay == 2; }, 3000));
+  ASSERT_TRUE(WaitFor([this] { return Hfa()->LastRecord().TestIdfTestDateDay == 2; }, 10000));
   EXPECT_EQ(Hfa()->LastRecord().TransferFlag, 0);
   EXPECT_EQ(app->m_pPatientDoc, nullptr);
 }

@@ -17,9 +17,17 @@ bool PtyPair::Start() {
 }
 
 void PtyPair::Kill() {
-  if (m_socat.state() == QProcess::NotRunning) return;
-  m_socat.kill();
-  m_socat.waitForFinished(5000);
+  // The links go with the pair: a dangling one could later point at a pty
+  // number another test's pair has been given.
+  if (m_socat.state() != QProcess::NotRunning) {
+    m_socat.terminate();
+    if (!m_socat.waitForFinished(3000)) {
+      m_socat.kill();
+      m_socat.waitForFinished(3000);
+    }
+  }
+  QFile::remove(Device());
+  QFile::remove(Perimeter());
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms) {

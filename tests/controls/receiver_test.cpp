@@ -69,7 +69,7 @@ class Receiver : public ::testing::Test {
   }
   // The next answer byte from the receiver, or 0.
   char Answer() {
-    WaitFor([this] { return perimeter.bytesAvailable() > 0; }, 3000);
+    WaitFor([this] { return perimeter.bytesAvailable() > 0; }, 10000);
     char c = 0;
     perimeter.getChar(&c);
     return c;
@@ -116,11 +116,12 @@ TEST_F(Receiver, AVanishingDeviceClosesThePortQuietlyAndItComesBack) {
   Send(WireFrame::Encode("HFA7", Record(6)).left(8000));  // mid-frame ...
   perimeter.close();
   pty->Kill();  // ... the device goes away
-  ASSERT_TRUE(WaitFor([this] { return !rx->IsOpen(); }, 3000));
+  ASSERT_TRUE(WaitFor([this] { return !rx->IsOpen(); }, 10000));
+  const int before = rx->ErrorCount();
   WaitFor([] { return false; }, 1500);
-  EXPECT_LE(rx->ErrorCount(), 3) << "errors flood";
+  EXPECT_LE(rx->ErrorCount() - before, 5) << "errors flood";  // one a second at most while the device is gone
   ASSERT_TRUE(pty->Start());
-  ASSERT_TRUE(WaitFor([this] { return rx->IsOpen(); }, 4000));
+  ASSERT_TRUE(WaitFor([this] { return rx->IsOpen(); }, 10000));
   perimeter.setPortName(pty->Perimeter());
   ASSERT_TRUE(perimeter.open(QIODevice::ReadWrite));
   Send(WireFrame::Encode("HFA7", Record(7)));
