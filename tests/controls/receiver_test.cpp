@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
 #include <QProcess>
 #include <QSerialPort>
 #include <QSettings>
@@ -161,5 +167,41 @@ TEST(ReceiverSettings, PortCheckFailsForAMissingDevice) {
   EXPECT_EQ(DispInt(baud), 19200);
   DispVariant unknown;
   EXPECT_FALSE(rx.GetProperty(99, unknown));
+  qunsetenv("LUMETRA_RECEIVER_SETTINGS");
+}
+
+TEST(ReceiverPages, ThePagesSetTheSettingsAndTheDevices) {
+  QTemporaryDir dir;
+  qputenv("LUMETRA_RECEIVER_SETTINGS", dir.filePath(u"receivers.ini"_s).toUtf8());
+  SerialReceiver rx(ReceiverFamily::Oc123());
+  const ReceiverFamily& f = ReceiverFamily::Oc123();
+  QTimer::singleShot(0, [&dir] {
+    auto* pages = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(pages, nullptr);
+    struct Close {  // the pages close whatever the checks say
+      QDialog* d;
+      ~Close() { d->isVisible() ? d->reject() : void(); }
+    } close{pages};
+    const auto boxes = pages->findChildren<QComboBox*>();
+    ASSERT_GE(boxes.size(), 2);
+    boxes[0]->setCurrentIndex(2);  // port: COM3
+    boxes[1]->setCurrentIndex(boxes[1]->findData(19200));
+    QList<QLineEdit*> devices;
+    for (QLineEdit* e : pages->findChildren<QLineEdit*>())
+      if (!qobject_cast<QAbstractSpinBox*>(e->parentWidget())) devices << e;
+    ASSERT_EQ(devices.size(), 5);
+    devices[2]->setText(dir.filePath(u"ttyUSB0"_s));
+    pages->accept();
+  });
+  QWidget owner;
+  EXPECT_TRUE(rx.DoVerb(DispatchControl::kVerbProperties, &owner, QRect(0, 0, 250, 110)));
+  DispVariant v;
+  rx.GetProperty(f.rsPort, v);
+  EXPECT_EQ(DispInt(v), 3);
+  rx.GetProperty(f.baudrate, v);
+  EXPECT_EQ(DispInt(v), 19200);
+  EXPECT_EQ(rx.DeviceOf(3), dir.filePath(u"ttyUSB0"_s));
+  EXPECT_EQ(SerialReceiver(ReceiverFamily::Oc123()).DeviceOf(3), dir.filePath(u"ttyUSB0"_s));  // kept in the file
+  EXPECT_FALSE(rx.DoVerb(0, &owner, {}));
   qunsetenv("LUMETRA_RECEIVER_SETTINGS");
 }
