@@ -15,6 +15,8 @@
 #include "tests/platform/scriptedresponder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSerialPort>
@@ -190,4 +192,20 @@ TEST_F(Acquisition, CopyAndRemoveWorkOnTheCurrentEntry) {
   EXPECT_EQ(c.ItemAt(0).lopenummer, -1);
   Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
   EXPECT_GT(c.ItemAt(0).lopenummer, oldNumber);  // under a new number
+}
+
+TEST_F(Acquisition, SetupCommandStoresTheNineKeysAfterLagre) {
+  ASSERT_TRUE(StartUp());
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<CDIgPerimetriInstOppsett*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->m_instTypeCombo->setCurrentIndex(2);
+    dialog->OnSelchangeInstType();
+    dialog->m_okButton->click();
+  });
+  Main()->ExecuteCommand(ID_INSTRUMENTER_OPPSETT);
+  int v[9];
+  app->ReadSerialSettings(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+  EXPECT_EQ(std::vector<int>(v, v + 9), (std::vector<int>{3, 1, 78, 9600, 69, 1, 1, 0, 0}));
+  EXPECT_EQ(Main()->m_input.GetInstType(), 3);
 }

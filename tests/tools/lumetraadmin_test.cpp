@@ -95,3 +95,17 @@ TEST(LumetraAdmin, DemoClinicPrintsItsUserOnceAndCanBeUsed) {
             OraLoginResult::kOpen);
   EXPECT_NE(Admin({u"demo"_s, db}).exitCode, 0);  // never over an existing file
 }
+
+TEST(PerimeterSim, ArgumentsAndAMissingDevice) {
+  auto run = [](const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(PERIMETER_SIM), args);
+    p.waitForFinished(30000);
+    return p.exitCode();
+  };
+  EXPECT_EQ(run({u"--help"_s}), 0);
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(run({u"--device"_s, u"/dev/null"_s}), 2);  // nothing to send
+  EXPECT_EQ(run({u"--device"_s, u"/tmp/lumetra-no-such-device"_s, u"--demo"_s, u"1"_s}), 1);
+  EXPECT_EQ(run({u"--device"_s, u"x"_s, u"--demo"_s, u"1"_s, u"--type"_s, u"4"_s}), 2);
+}
