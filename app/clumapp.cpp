@@ -9,7 +9,9 @@
 #include "controls/receivers/serialreceiver.h"
 #include "db/cinnlogg.h"
 #include "display/cinfoview.h"
-#include "display/cserieslistview.h"
+#include "display/cdatashowview.h"
+#include "display/cseriesview.h"
+#include "controls/charts/chartregistry.h"
 #include "patients/cvelgpas.h"
 #include "platform/cmultidoctemplate.h"
 #include "platform/messageseam.h"
@@ -63,18 +65,18 @@ bool CLUMApp::InitInstance() {
   if (SingleInstance::ActivateRunningInstance(windowClass)) return false;
   if (!SingleInstance::RegisterWindowClass(windowClass)) return false;
   m_classRegistered = true;
-  // Control hosting: the receivers' class identifiers.
+  // Control hosting: the receivers' and the charts' class identifiers.
   SerialReceiver::RegisterAll();
+  ChartRegistry::RegisterAll();
 
   const QString docString = LoadResourceString(IDR_LUMTYPE);
   auto frame = [] { return new CChildFrame; };
-  // Until the charts come, the entry lists stand in for the series and analysis views.
   m_pSeriesTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
-                                            [] { return new CSeriesListView; });
+                                            [] { return new CSeriesView; });
   m_pSelectionTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CDummyDoc; }, frame,
                                                [] { return new CVelgPas; });
   m_pAnalysisTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
-                                              [] { return new CSeriesListView; });
+                                              [] { return new CDataShowView; });
   m_pListTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
                                           [] { return new CInfoView; });
   AddDocTemplate(m_pSeriesTemplate);

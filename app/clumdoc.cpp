@@ -2,6 +2,7 @@
 
 #include "acquisition/cprogressdlg.h"
 #include "app/clumapp.h"
+#include "display/cdatashowview.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "patients/dateconverter.h"
@@ -110,7 +111,7 @@ void CLUMDoc::ShowAnalysisView(bool create) {
   if (!app) return;
   for (CView* view : Views()) {
     CMDIChildWnd* frame = view->GetParentFrame();
-    if (frame && frame->Template() == app->m_pAnalysisTemplate) {
+    if (frame && dynamic_cast<CDataShowView*>(view)) {
       frame->ActivateFrame();
       return;
     }

@@ -138,6 +138,32 @@ DialogTemplate DataInp() {
           }};
 }
 
+// The analysis view: the three analysis charts, all collapsed at first.
+DialogTemplate DataShowView() {
+  return {IDD_DATASHOWVIEW,
+          {},
+          300,
+          200,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {IDC_ODOS, C::kControl, u"{27C26343-903D-11D0-B0E5-444553540000}"_s, 0, 0, 300, 200},
+              {IDC_SINGLE, C::kControl, u"{7C541D4C-CD41-11D0-BC1F-FFD6B612D73A}"_s, 0, 0, 300, 200},
+              {IDC_TREND, C::kControl, u"{1EBE3B23-CE3F-11D1-B12E-444553540000}"_s, 0, 0, 300, 200},
+          }};
+}
+
+// The series view: the series chart.
+DialogTemplate SeriesView() {
+  return {IDD_SERIESVIEW,
+          {},
+          200,
+          300,
+          u"MS Sans Serif"_s,
+          8,
+          {{IDC_SERIES, C::kControl, u"{0067A043-DDFD-11D0-BC1F-FFD6B612D73A}"_s, 0, 0, 200, 300}}};
+}
+
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
@@ -147,7 +173,9 @@ const DialogTemplate* FindDialogTemplate(int id) {
                                                        {IDD_VELGPAS, VelgPas()},
                                                        {IDD_OPPSETT, Oppsett()},
                                                        {IDD_DATAINP, DataInp()},
-                                                       {IDD_INFOVIEW, InfoView()}};
+                                                       {IDD_INFOVIEW, InfoView()},
+                                                       {IDD_SERIESVIEW, SeriesView()},
+                                                       {IDD_DATASHOWVIEW, DataShowView()}};
   const auto it = templates.constFind(id);
   return it == templates.constEnd() ? nullptr : &it.value();
 }

@@ -3,10 +3,12 @@
 // Fixed ids of the program's templates, controls, strings and commands.
 enum ResourceId : int {
   IDD_ABOUTBOX = 100,
+  IDD_SERIESVIEW = 101,
   IDD_INNLOGG = 102,
   IDD_PROGRESS = 103,
   IDS_LAGRE_PERIMETRI = 104,
   IDR_LUMTYPE = 129,
+  IDD_DATASHOWVIEW = 129,
   IDD_VELGPAS = 131,
   IDD_OPPSETT = 132,
   IDD_DATAINP = 133,
@@ -45,6 +47,11 @@ enum ResourceId : int {
   IDC_HFARX = 1013,
   IDC_OC500RX = 1014,
   IDC_OC123RX = 1016,
+
+  IDC_SERIES = 1000,
+  IDC_ODOS = 1001,
+  IDC_SINGLE = 1002,
+  IDC_TREND = 1003,
 
   ID_INNSAMLING_LAGRE = 32772,
   ID_INSTRUMENTER_OPPSETT = 32775,

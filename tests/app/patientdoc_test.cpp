@@ -202,18 +202,20 @@ TEST_F(PatientDoc, NewDocumentTypeListOffersFourAndTheListViewDocIsNotThePatient
 }
 
 TEST_F(PatientDoc, ListViewShowsEntriesAndNone) {
-  app->OpenPatient(1);
+  auto* doc = static_cast<CLUMDoc*>(app->m_pListTemplate->OpenDocumentFile());  // as Ctrl+N makes it
+  ASSERT_NE(doc, nullptr);
   ExaminationRecord left = Exam('S', 2011, 3, 5);
   left.TestIdfTestTimeHour = 9;
   left.TestIdfTestTimeMinute = 5;
   left.TestIdfTestTimeSecond = 3;
   ExaminationRecord right = Exam('D', 2012, 1, 1);
   ExaminationRecord early = Exam('S', 2010, 1, 1);
-  Doc()->AddExamination(left, -1);
-  Doc()->AddExamination(right, -1);
-  Doc()->AddExamination(early, -1);
-  auto* view = dynamic_cast<CInfoView*>(Doc()->Views().front());
+  doc->AddExamination(left, -1);
+  doc->AddExamination(right, -1);
+  doc->AddExamination(early, -1);
+  auto* view = dynamic_cast<CInfoView*>(doc->Views().front());
   ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->m_leftList->count(), 0);  // filled when shown and on Refresh only
   view->OnRefresh();
   ASSERT_EQ(view->m_leftList->count(), 3);
   EXPECT_EQ(view->m_leftList->item(1)->text(), u"SerIndex=3 2011-03-05  9: 5: 3"_s);

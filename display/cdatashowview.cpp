@@ -1,0 +1,162 @@
+#include "display/cdatashowview.h"
+
+#include "app/clumapp.h"
+#include "app/clumdoc.h"
+#include "app/hints.h"
+#include "exam/torvadataexporter.h"
+#include "platform/cmdichildwnd.h"
+#include "platform/cmdiframewnd.h"
+#include "platform/messageseam.h"
+#include "platform/systemmetrics.h"
+#include "res/dialogtemplates.h"
+#include "res/resource.h"
+
+#include <QMdiArea>
+#include <QResizeEvent>
+
+using namespace Qt::StringLiterals;
+
+CDataShowView::CDataShowView(QWidget* parent) : CFormView(*FindDialogTemplate(IDD_DATASHOWVIEW), parent) {
+  m_odos.Attach(GetControl(IDC_ODOS));
+  m_single.Attach(GetControl(IDC_SINGLE));
+  m_trend.Attach(GetControl(IDC_TREND));
+  setMinimumSize(0, 0);
+}
+
+namespace {
+template <typename Build>
+bool ShowBlock(CLUMDoc* doc, CChartWrapper& chart, Build build) {
+  if (!doc) return false;
+  TorvaDataExporter block;
+  const bool built = build(doc->GetController(), block);
+  if (built) {
+    chart.LoadData(TorvaDataExporter::kOwnerTag, nullptr, block.Cells());
+    chart.Refresh();
+  }
+  return built;
+}
+}  // namespace
+
+bool CDataShowView::ShowOdOs(int entry) {
+  return ShowBlock(dynamic_cast<CLUMDoc*>(GetDocument()), m_odos,
+                   [entry](CTorvaDataController& c, TorvaDataExporter& b) { return c.BuildOdOsBlock(b, entry); });
+}
+
+bool CDataShowView::ShowTrend(int entry) {
+  return ShowBlock(dynamic_cast<CLUMDoc*>(GetDocument()), m_trend,
+                   [entry](CTorvaDataController& c, TorvaDataExporter& b) { return c.BuildTrendBlock(b, entry); });
+}
+
+bool CDataShowView::ShowSingle(int entry) {
+  return ShowBlock(dynamic_cast<CLUMDoc*>(GetDocument()), m_single,
+                   [entry](CTorvaDataController& c, TorvaDataExporter& b) { return c.BuildSingleBlock(b, entry); });
+}
+
+void CDataShowView::LayoutCharts(int w, int h) {
+  if (!m_odos.Exists() || !m_single.Exists() || !m_trend.Exists()) return;
+  switch (m_mode) {
+    case ModeNone:
+      m_odos.SetBounds(0, 0, 0, 0);
+      m_single.SetBounds(0, 0, 0, 0);
+      m_trend.SetBounds(0, 0, 0, 0);
+      break;
+    case ModeOdOs:
+      m_trend.SetBounds(0, 0, 0, 0);
+      m_single.SetBounds(0, 0, 0, 0);
+      m_odos.SetBounds(0, 0, w, h);
+      break;
+    case ModeTrend:
+      m_trend.SetBounds(0, 0, w, h);
+      m_single.SetBounds(0, 0, 0, 0);
+      m_odos.SetBounds(0, 0, 0, 0);
+      break;
+    case ModeSingle:
+      m_trend.SetBounds(0, 0, 0, 0);
+      m_single.SetBounds(0, 0, w, h);
+      m_odos.SetBounds(0, 0, 0, 0);
+      break;
+    default: break;
+  }
+}
+
+void CDataShowView::Relayout() {
+  LayoutCharts(width(), height());
+  UpdateTitle();
+}
+
+void CDataShowView::OnUpdate(CView*, int hint, void*) {
+  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  if (!doc) return;
+  const int entry = doc->GetController().GetCurrentEntry();
+  switch (hint) {
+    case HintShowOdOs:
+      m_mode = ModeOdOs;
+      ShowOdOs(entry);
+      Relayout();
+      break;
+    case HintShowSingle:
+      m_mode = ModeSingle;
+      ShowSingle(entry);
+      Relayout();
+      break;
+    case HintShowTrend:
+      m_mode = ModeTrend;
+      ShowTrend(entry);
+      Relayout();
+      break;
+    case HintRefreshAnalysis:
+      if (entry < 0) {
+        m_mode = ModeNone;
+        Relayout();
+      } else if (m_mode == ModeOdOs) {
+        ShowOdOs(entry);
+      } else if (m_mode == ModeSingle) {
+        ShowSingle(entry);
+      } else if (m_mode == ModeTrend) {
+        ShowTrend(entry);
+      }
+      break;
+    default: break;
+  }
+}
+
+void CDataShowView::OnInitialUpdate() {
+  CFormView::OnInitialUpdate();
+  LayoutCharts(0, 0);
+  UpdateTitle();
+  PlaceFrame();
+}
+
+void CDataShowView::UpdateTitle() {
+  static const QString prefixes[] = {u"analyse "_s, u"OdOs analyse "_s, u"Trend analyse "_s, u"Single analyse "_s};
+  const QString prefix = m_mode >= 0 && m_mode <= 3 ? prefixes[m_mode] : QString();
+  if (CMDIChildWnd* frame = GetParentFrame(); frame && GetDocument())
+    frame->setWindowTitle(prefix + GetDocument()->GetTitle());
+}
+
+void CDataShowView::PlaceFrame() {
+  CLUMApp* app = CLUMApp::Current();
+  CMDIChildWnd* frame = GetParentFrame();
+  if (!app || !app->m_pMainWnd || !frame) return;
+  const QSize client = app->m_pMainWnd->MdiArea()->size();
+  frame->setGeometry(351, 0, client.width() - 352, client.height() - GetSystemMetrics(SM_CYICON));
+}
+
+void CDataShowView::resizeEvent(QResizeEvent* event) { LayoutCharts(event->size().width(), event->size().height()); }
+
+void CDataShowView::OnPrintChart() {
+  QString path;
+  switch (m_mode) {
+    case ModeOdOs: path = m_odos.PrintChart(1, false); break;
+    case ModeTrend: path = m_trend.PrintChart(1, false); break;
+    case ModeSingle: path = m_single.PrintChart(1, false); break;
+    default: return;
+  }
+  if (!path.isEmpty()) ShowMessage(u"Ingen skriver er installert. Utskriften er lagret i %1"_s.arg(path));
+}
+
+bool CDataShowView::OnCmdMsg(int id, CCmdUI* ui) {
+  if (id != ID_FILE_PRINT) return CFormView::OnCmdMsg(id, ui);
+  if (!ui) OnPrintChart();
+  return true;
+}

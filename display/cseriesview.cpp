@@ -1,0 +1,124 @@
+#include "display/cseriesview.h"
+
+#include "app/clumapp.h"
+#include "app/clumdoc.h"
+#include "app/hints.h"
+#include "exam/torvadataexporter.h"
+#include "platform/cmdichildwnd.h"
+#include "platform/cmdiframewnd.h"
+#include "platform/messageseam.h"
+#include "platform/systemmetrics.h"
+#include "res/dialogtemplates.h"
+#include "res/resource.h"
+
+#include <QMdiArea>
+#include <QResizeEvent>
+
+using namespace Qt::StringLiterals;
+
+CSeriesView::CSeriesView(QWidget* parent) : CFormView(*FindDialogTemplate(IDD_SERIESVIEW), parent) {
+  m_series.Attach(GetControl(IDC_SERIES));
+  setMinimumSize(0, 0);
+}
+
+void CSeriesView::LoadSeries() {
+  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  if (!doc) return;
+  CTorvaDataController& c = doc->GetController();
+  TorvaDataExporter block;
+  if (c.BuildSeriesBlock(block)) {
+    m_series.LoadData(TorvaDataExporter::kOwnerTag, nullptr, block.Cells());
+    m_series.Refresh();
+    if (m_chartHidden) {
+      m_series.SetBounds(0, 0, width(), height());
+      m_chartHidden = false;
+    }
+    for (int i = 0; i <= c.GetEntryCount(); ++i) {
+      if (m_series.IsCurrentItem(i)) {
+        c.SetCurrentEntry(i + 1);
+        break;
+      }
+    }
+  } else {
+    m_series.SetBounds(0, 0, 0, 0);
+    m_chartHidden = true;
+    c.SetCurrentEntry(-1);
+  }
+}
+
+void CSeriesView::NotifyAnalysis(int hint, int, bool show) {
+  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  if (!doc) return;
+  if (show) doc->ShowAnalysisView(true);
+  doc->UpdateAllViews(this, hint, nullptr);
+  doc->ShowAnalysisView(false);
+}
+
+void CSeriesView::OnUpdate(CView* sender, int hint, void*) {
+  if (sender == this || hint != HintExaminationsChanged) return;
+  LoadSeries();
+  NotifyAnalysis(HintRefreshAnalysis, 0, false);
+  UpdateTitle();
+}
+
+void CSeriesView::Requested(std::intptr_t* second, int hint, bool show) {
+  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  if (!doc || !second) return;
+  doc->GetController().SetCurrentEntry(static_cast<int>(second[1]));  // a refusal is ignored
+  NotifyAnalysis(hint, static_cast<int>(second[1]), show);
+}
+
+void CSeriesView::OnOdOsRequested(std::intptr_t*, std::intptr_t* second) { Requested(second, HintShowOdOs, true); }
+void CSeriesView::OnSingleRequested(std::intptr_t*, std::intptr_t* second) { Requested(second, HintShowSingle, true); }
+void CSeriesView::OnTrendRequested(std::intptr_t*, std::intptr_t* second) { Requested(second, HintShowTrend, true); }
+void CSeriesView::OnEntrySelected(std::intptr_t*, std::intptr_t* second) { Requested(second, HintRefreshAnalysis, false); }
+
+void CSeriesView::OnControlEvent(int id, int dispid, std::vector<DispVariant>& args) {
+  if (id != IDC_SERIES || args.size() != 2) return;
+  auto** first = std::get_if<std::intptr_t*>(&args[0]);
+  auto** second = std::get_if<std::intptr_t*>(&args[1]);
+  if (!first || !second) return;
+  switch (dispid) {
+    case 1: OnOdOsRequested(*first, *second); break;
+    case 2: OnSingleRequested(*first, *second); break;
+    case 3: OnTrendRequested(*first, *second); break;
+    case 4: OnEntrySelected(*first, *second); break;
+    default: break;
+  }
+}
+
+void CSeriesView::UpdateTitle() {
+  if (CMDIChildWnd* frame = GetParentFrame(); frame && GetDocument())
+    frame->setWindowTitle(u"Perimetri "_s + GetDocument()->GetTitle());
+}
+
+void CSeriesView::PlaceFrame() {
+  CLUMApp* app = CLUMApp::Current();
+  CMDIChildWnd* frame = GetParentFrame();
+  if (!app || !app->m_pMainWnd || !frame) return;
+  const QSize client = app->m_pMainWnd->MdiArea()->size();
+  frame->setGeometry(0, 0, 350, client.height() - GetSystemMetrics(SM_CYICON));
+}
+
+void CSeriesView::OnInitialUpdate() {
+  CFormView::OnInitialUpdate();
+  UpdateTitle();
+  PlaceFrame();
+}
+
+void CSeriesView::resizeEvent(QResizeEvent* event) {
+  if (m_series.Exists()) m_series.SetBounds(0, 0, event->size().width(), event->size().height());
+}
+
+void CSeriesView::OnPrintChart() {
+  const QString path = m_series.PrintChart(1, false);
+  if (!path.isEmpty()) ShowMessage(u"Ingen skriver er installert. Utskriften er lagret i %1"_s.arg(path));
+}
+
+bool CSeriesView::OnCmdMsg(int id, CCmdUI* ui) {
+  if (id != ID_FILE_PRINT) return CFormView::OnCmdMsg(id, ui);
+  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  if (ui) ui->Enable(doc && doc->GetController().GetEntryCount() > 0);
+  else OnPrintChart();
+  return true;
+}

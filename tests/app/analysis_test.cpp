@@ -1,0 +1,130 @@
+#include "app/clumdoc.h"
+#include "app/cmainframe.h"
+#include "app/hints.h"
+#include "controls/charts/chartcontrol.h"
+#include "controls/charts/serieschart.h"
+#include "display/cdatashowview.h"
+#include "display/cseriesview.h"
+#include "exam/examinationrecord.h"
+#include "platform/cmdichildwnd.h"
+#include "res/resource.h"
+#include "tests/app/shellfixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+
+using namespace Qt::StringLiterals;
+
+class Analysis : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    WriteProfile(ConnectId());
+    AddPatient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
+    ASSERT_TRUE(StartUp());
+    app->OpenPatient(1);
+  }
+  CLUMDoc* Doc() { return app->m_pPatientDoc; }
+  CSeriesView* Series() { return dynamic_cast<CSeriesView*>(Doc()->Views().front()); }
+  CDataShowView* AnalysisView() {
+    for (CView* v : Doc()->Views())
+      if (auto* a = dynamic_cast<CDataShowView*>(v)) return a;
+    return nullptr;
+  }
+  SeriesChart* Chart() { return dynamic_cast<SeriesChart*>(Series()->GetControl(IDC_SERIES)); }
+  void AddSix() {  // the worked example: rows (a, b), (-, c), (d, -), (e, f)
+    const int days[][4] = {{2010, 3, 1, 0}, {2010, 3, 1, 20}, {2011, 5, 2, 0}, {2011, 5, 3, 0}, {2011, 5, 3, 30}, {2011, 5, 3, 40}};
+    const char eyes[] = {'S', 'D', 'D', 'S', 'S', 'D'};
+    for (int i = 0; i < 6; ++i) {
+      ExaminationRecord r = Exam(eyes[i], days[i][0], days[i][1], days[i][2], days[i][3]);
+      Doc()->AddExamination(r, -1);
+    }
+    Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  }
+};
+
+TEST_F(Analysis, SeriesLoadsTitlesAndPlacesItsFrame) {
+  ASSERT_NE(Series(), nullptr);
+  CMDIChildWnd* frame = Series()->GetParentFrame();
+  EXPECT_EQ(frame->windowTitle(), u"Perimetri OLE HANSEN  f.01-03-1950"_s);
+  EXPECT_EQ(frame->x(), 0);
+  EXPECT_EQ(frame->width(), 350);
+  EXPECT_EQ(frame->height(), app->MainFrame()->MdiArea()->height() - 32);
+  EXPECT_TRUE(Series()->m_chartHidden);  // no examinations: collapsed
+  EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), -1);
+  AddSix();
+  EXPECT_FALSE(Series()->m_chartHidden);
+  EXPECT_EQ(Chart()->Cells().size(), 8u);
+  EXPECT_FALSE(Chart()->Cells()[2].has_value());
+  EXPECT_EQ(Chart()->Cells()[7]->EntryNumber, 8);
+}
+
+TEST_F(Analysis, ChartEventsMakeEntriesCurrentAndRequestAnalyses) {
+  AddSix();
+  Chart()->Select(3, SeriesChart::kEntrySelected);  // entry 4, no analysis view yet: none is made
+  EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), 4);
+  EXPECT_EQ(AnalysisView(), nullptr);
+  Chart()->Select(4, SeriesChart::kTrendRequested);  // entry 5
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->m_mode, CDataShowView::ModeTrend);
+  auto* trend = dynamic_cast<ChartControl*>(view->GetControl(IDC_TREND));
+  ASSERT_EQ(trend->Cells().size(), 6u);  // a, d, e on the left
+  EXPECT_TRUE(trend->Cells()[0] && !trend->Cells()[1] && trend->Cells()[4]);
+  EXPECT_EQ(view->GetParentFrame()->windowTitle(), u"Trend analyse OLE HANSEN  f.01-03-1950"_s);
+  EXPECT_EQ(view->GetParentFrame()->x(), 351);
+  EXPECT_TRUE(trend->isVisible());
+  EXPECT_FALSE(view->GetControl(IDC_ODOS)->Widget()->isVisible());
+
+  Chart()->Select(1, SeriesChart::kOdOsRequested);  // entry 2: the same analysis view
+  EXPECT_EQ(AnalysisView(), view);
+  EXPECT_EQ(view->m_mode, CDataShowView::ModeOdOs);
+  auto* odos = dynamic_cast<ChartControl*>(view->GetControl(IDC_ODOS));
+  ASSERT_EQ(odos->Cells().size(), 2u);
+  EXPECT_EQ(odos->Cells()[0]->EntryNumber, 0);
+  EXPECT_EQ(odos->Cells()[1]->EntryNumber, 1);
+
+  // The chart keeps its position as the current item across a reload.
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), 2);
+
+  Doc()->GetController().SetCurrentEntry(-1);
+  Doc()->UpdateAllViews(nullptr, HintRefreshAnalysis);
+  EXPECT_EQ(view->m_mode, CDataShowView::ModeNone);
+  EXPECT_EQ(view->GetParentFrame()->windowTitle(), u"analyse OLE HANSEN  f.01-03-1950"_s);
+  EXPECT_FALSE(odos->isVisible());
+}
+
+TEST_F(Analysis, LayoutTableAndPlacement) {
+  AddSix();
+  Chart()->Select(3, SeriesChart::kSingleRequested);
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  view->m_mode = CDataShowView::ModeTrend;
+  view->LayoutCharts(640, 480);
+  EXPECT_EQ(view->GetControl(IDC_TREND)->Widget()->size(), QSize(640, 480));
+  EXPECT_EQ(view->GetControl(IDC_SINGLE)->Widget()->size(), QSize(0, 0));
+  EXPECT_EQ(view->GetControl(IDC_ODOS)->Widget()->size(), QSize(0, 0));
+  view->m_mode = CDataShowView::ModeNone;
+  view->m_mode = 7;  // any other mode: no call
+  view->LayoutCharts(10, 10);
+  EXPECT_EQ(view->GetControl(IDC_TREND)->Widget()->size(), QSize(640, 480));
+
+  app->MainFrame()->MdiArea()->resize(1024, 700);
+  view->PlaceFrame();
+  EXPECT_EQ(view->GetParentFrame()->geometry(), QRect(351, 0, 672, 668));
+}
+
+TEST_F(Analysis, PrintWritesAPdfWhenNoPrinterIsInstalled) {
+  qputenv("HOME", m_profileDir.path().toUtf8());
+  AddSix();
+  Chart()->Select(3, SeriesChart::kSingleRequested);
+  CDataShowView* view = AnalysisView();
+  auto* single = dynamic_cast<ChartControl*>(view->GetControl(IDC_SINGLE));
+  const QString path = single->PrintChart();
+  if (path.isEmpty()) GTEST_SKIP() << "a printer is installed here";
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_GT(QFileInfo(path).size(), 1000);
+  EXPECT_TRUE(path.contains(u"Enkelt analyse"_s));
+}
