@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -102,6 +103,10 @@ QString ChartControl::PrintChart() {
   const double scale = std::min(page.width() / double(logical.width()), page.height() / double(logical.height()));
   painter.scale(scale, scale);
   painter.setRenderHint(QPainter::Antialiasing);
+  // Fonts in pixels of the screen layout, so they scale with it onto the page.
+  QFont pageFont = font();
+  pageFont.setPixelSize(QFontInfo(font()).pixelSize());
+  painter.setFont(pageFont);
   PaintChart(painter, QRect(QPoint(0, 0), logical));
   painter.end();
   return path;

@@ -26,6 +26,7 @@ namespace {
 void Plot(QPainter& p, const QRectF& area, const QString& name, const std::vector<double>& years,
           const std::vector<double>& values) {
   p.setPen(Qt::black);
+  p.setBrush(Qt::NoBrush);
   p.drawRect(area);
   const TrendFit fit = TrendFit::Of(years, values);
   const double x0 = 0, x1 = std::max(1.0, years.empty() ? 1.0 : years.back());
@@ -35,11 +36,13 @@ void Plot(QPainter& p, const QRectF& area, const QString& name, const std::vecto
   const auto Y = [&](double y) { return area.bottom() - (y - y0) / (y1 - y0) * area.height(); };
   p.setBrush(QColor(30, 60, 140));
   for (std::size_t i = 0; i < years.size(); ++i) p.drawEllipse(QPointF(X(years[i]), Y(values[i])), 3, 3);
+  p.setBrush(Qt::NoBrush);
   QString summary = name + u": "_s;
   if (fit.valid) {
     p.setPen(QPen(QColor(170, 0, 0), 1.5));
     p.drawLine(QPointF(X(x0), Y(fit.intercept)), QPointF(X(x1), Y(fit.intercept + fit.slope * x1)));
-    summary += u"%1 dB/år, p = %2"_s.arg(fit.slope, 0, 'f', 2).arg(fit.pLower < 0.001 ? u"< 0,001"_s : QString::number(fit.pLower, 'f', 3));
+    summary += u"%1 dB/år, p %2"_s.arg(fit.slope, 0, 'f', 2)
+                   .arg(fit.pLower < 0.001 ? u"< 0,001"_s : u"= "_s + QString::number(fit.pLower, 'f', 3));
   } else {
     summary += u"for få undersøkelser for en trend"_s;
   }
