@@ -10,6 +10,7 @@
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -127,4 +128,51 @@ TEST_F(Analysis, PrintWritesAPdfWhenNoPrinterIsInstalled) {
   EXPECT_TRUE(QFile::exists(path));
   EXPECT_GT(QFileInfo(path).size(), 1000);
   EXPECT_TRUE(path.contains(u"Enkelt analyse"_s));
+}
+
+TEST_F(Analysis, RefreshInModeNoneAndAHiddenChartShownByAResize) {
+  AddSix();
+  Chart()->Select(3, SeriesChart::kEntrySelected);
+  Doc()->ShowAnalysisView(true);  // an analysis view in ModeNone
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  const QString caption = view->GetParentFrame()->windowTitle();
+  view->GetParentFrame()->setWindowTitle(u"kept"_s);
+  Doc()->UpdateAllViews(nullptr, HintRefreshAnalysis);  // a valid entry in ModeNone: nothing at all
+  EXPECT_EQ(view->GetParentFrame()->windowTitle(), u"kept"_s);
+  EXPECT_EQ(caption, u"analyse OLE HANSEN  f.01-03-1950"_s);
+
+  Chart()->Select(3, SeriesChart::kSingleRequested);  // entry 4: c alone
+  auto* single = dynamic_cast<ChartControl*>(view->GetControl(IDC_SINGLE));
+  ASSERT_EQ(single->Cells().size(), 1u);
+  EXPECT_EQ(std::int16_t(single->Cells()[0]->TestIdfTestDateDay), 2);
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);  // the analysis follows the reload
+  EXPECT_EQ(view->m_mode, CDataShowView::ModeSingle);
+
+  // Every examination removed: the load fails, the chart collapses and the entry is −1.
+  while (Doc()->GetController().ItemCount() > 0) Doc()->GetController().RemoveEntry(Doc()->GetController().ItemAt(0).record.EntryNumber);
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  EXPECT_TRUE(Series()->m_chartHidden);
+  EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), -1);
+  EXPECT_EQ(view->m_mode, CDataShowView::ModeNone);
+  EXPECT_FALSE(Chart()->isVisible());
+  Series()->resize(300, 500);  // a resize shows the empty chart again
+  EXPECT_TRUE(Chart()->isVisible());
+  EXPECT_EQ(Chart()->size(), QSize(300, 500));
+  EXPECT_TRUE(Series()->m_chartHidden);
+}
+
+TEST_F(Analysis, ThePrintCommandFollowsTheViews) {
+  app->MainFrame()->UpdateCommandStates();
+  Series()->GetParentFrame()->ActivateFrame();
+  app->MainFrame()->UpdateCommandStates();
+  EXPECT_FALSE(app->MainFrame()->Action(ID_FILE_PRINT)->isEnabled());  // a series without entries
+  AddSix();
+  app->MainFrame()->UpdateCommandStates();
+  EXPECT_TRUE(app->MainFrame()->Action(ID_FILE_PRINT)->isEnabled());
+  Doc()->ShowAnalysisView(true);
+  AnalysisView()->GetParentFrame()->ActivateFrame();
+  app->MainFrame()->UpdateCommandStates();
+  EXPECT_TRUE(app->MainFrame()->Action(ID_FILE_PRINT)->isEnabled());  // always, ModeNone included
+  AnalysisView()->OnPrintChart();  // ModeNone: nothing printed, no message
 }
