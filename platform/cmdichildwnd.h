@@ -15,9 +15,6 @@ class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
   explicit CMDIChildWnd(QWidget* parent = nullptr);
 
   void SetView(CView* view);
-  // The template that made the frame.
-  class CMultiDocTemplate* Template() const { return m_template; }
-  void SetTemplate(class CMultiDocTemplate* t) { m_template = t; }
   CView* GetActiveView() const { return m_view; }
 
   // Shows the document title in the caption unless the frame leaves that to its views.
@@ -33,6 +30,5 @@ class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
 
  private:
   CView* m_view = nullptr;
-  class CMultiDocTemplate* m_template = nullptr;
   bool m_destroying = false;
 };

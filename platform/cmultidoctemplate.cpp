@@ -50,7 +50,6 @@ CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* document) {
   if (!app || !app->m_pMainWnd) return nullptr;
   CMDIChildWnd* frame = m_makeFrame();
   CView* view = m_makeView();
-  frame->SetTemplate(this);
   frame->SetView(view);
   view->SetDocument(document);
   app->m_pMainWnd->AddChildFrame(frame);

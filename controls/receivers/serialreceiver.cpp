@@ -169,10 +169,8 @@ void SerialReceiver::OnError(QSerialPort::SerialPortError error) {
   // and again: QSerialPort would repeat the error without end, so close at once
   // and try again later, quietly. A single transient failure (EAGAIN under load)
   // leaves the port open.
-  const qint64 now = m_errorClock.isValid() ? m_errorClock.elapsed() : 0;
-  if (!m_errorClock.isValid() || now - m_burstStart > 200) {
+  if (!m_errorClock.isValid() || m_errorClock.elapsed() > 200) {  // a new burst
     m_errorClock.start();
-    m_burstStart = 0;
     m_burst = 0;
   }
   ++m_burst;

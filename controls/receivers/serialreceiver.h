@@ -74,7 +74,6 @@ class SerialReceiver : public QObject, public DispatchControl {
   QTimer m_applyLater;
   int m_errors = 0;
   QElapsedTimer m_errorClock;
-  qint64 m_burstStart = 0;
   int m_burst = 0;
   ExaminationRecord m_record{};
   std::array<std::intptr_t, 2> m_cells{};
