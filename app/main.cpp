@@ -1,6 +1,6 @@
 #include "app/clumapp.h"
 #include "platform/messageseam.h"
-#include "platform/qmessageboxpresenter.h"
+#include "platform/widgetmessagepresenter.h"
 #include "res/icons.h"
 
 #include <QApplication>
@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumetra"));
   QApplication::setWindowIcon(ProgramIcon());
-  QMessageBoxPresenter presenter;
+  WidgetMessagePresenter presenter;
   SetMessagePresenter(&presenter);
   CLUMApp lumetra;
   if (!lumetra.InitInstance()) {

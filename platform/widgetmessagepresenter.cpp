@@ -1,4 +1,4 @@
-#include "platform/qmessageboxpresenter.h"
+#include "platform/widgetmessagepresenter.h"
 
 #include "platform/messageseam.h"
 
@@ -31,7 +31,7 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
 
 }  // namespace
 
-MsgAnswer QMessageBoxPresenter::Present(const Message& message) {
+MsgAnswer WidgetMessagePresenter::Present(const Message& message) {
   QWidget* owner = message.owner ? message.owner : QApplication::activeWindow();
   QMessageBox box(IconOf(message.icon), message.caption, message.text, ButtonsOf(message.buttons),
                   owner);
