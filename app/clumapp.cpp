@@ -127,16 +127,18 @@ void CLUMApp::ReadStartupSettings() { m_ipAddr = ProfileFile::GetString(ProfileP
 void CLUMApp::ReadSerialSettings(int& instType, int& port, int& handshake, int& baudrate, int& parity,
                                  int& dataBits, int& stopBits, int& timeout, int& dataFormatLang) const {
   int* values[9] = {&instType, &port, &handshake, &baudrate, &parity, &dataBits, &stopBits, &timeout, &dataFormatLang};
-  for (int k = 0; k < 9; ++k)
-    *values[k] = ProfileFile::GetInt(ProfilePath(), kSerialSection, QString::fromLatin1(kSerialKeys[k]), -1);
+  QStringList keys;
+  for (const char* key : kSerialKeys) keys << QString::fromLatin1(key);
+  const std::vector<int> read = ProfileFile::GetInts(ProfilePath(), kSerialSection, keys, -1);
+  for (int k = 0; k < 9; ++k) *values[k] = read[static_cast<std::size_t>(k)];
 }
 
 void CLUMApp::WriteSerialSettings(int instType, int port, int handshake, int baudrate, int parity, int dataBits,
                                   int stopBits, int timeout, int dataFormatLang) const {
   const int values[9] = {instType, port, handshake, baudrate, parity, dataBits, stopBits, timeout, dataFormatLang};
-  for (int k = 0; k < 9; ++k)
-    ProfileFile::WriteString(ProfilePath(), kSerialSection, QString::fromLatin1(kSerialKeys[k]),
-                             QString::number(values[k]));
+  QList<QPair<QString, QString>> entries;
+  for (int k = 0; k < 9; ++k) entries.append({QString::fromLatin1(kSerialKeys[k]), QString::number(values[k])});
+  ProfileFile::WriteStrings(ProfilePath(), kSerialSection, entries);  // the nine keys in one write
 }
 
 int CLUMApp::MainClientWidth() {

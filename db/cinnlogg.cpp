@@ -50,7 +50,6 @@ void CInnlogg::Login() {
     return;
   }
   m_userName.clear();
-  m_password.clear();
   UpdateData(false);
   if (QWidget* user = GetDlgItem(IDC_BRUKERNAVN)) user->setFocus();
 }

@@ -11,6 +11,7 @@
 #include "platform/cwinapp.h"
 #include "platform/messageseam.h"
 #include "platform/tabstopdelegate.h"
+#include "platform/templatebuilder.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
@@ -91,7 +92,7 @@ void CVelgPas::OnInitialUpdate() {
   m_mode = IDC_VELG_NAVN;
   m_dateField->hide();
   // Tab stops at 100 and 150 dialog template units.
-  const int base = (fontMetrics().horizontalAdvance(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s) / 26 + 1) / 2;
+  const int base = TemplateBuilder::BaseUnitX(font());
   List()->setItemDelegate(new TabStopDelegate({100 * base / 4, 150 * base / 4}, List()));
 }
 

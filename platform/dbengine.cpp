@@ -15,12 +15,10 @@ std::unique_ptr<DbEngine> DbEngine::ForConnectId(const QString& connectId, const
   return nullptr;
 }
 
-namespace {
-int Fail(DbErrorHandle& error, const QSqlError& e) {
+int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
   error.Set(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
   return kDbError;
 }
-}  // namespace
 
 // Names of the :placeholders of a text, outside quoted literals.
 static QSet<QString> PlaceholdersOf(const QString& sql) {
@@ -48,7 +46,7 @@ DbEngine::Prepared* DbEngine::Prepare(const DbCatalogEntry& entry, DbErrorHandle
   prepared->query = QSqlQuery(Database());
   prepared->query.setForwardOnly(true);
   if (!prepared->query.prepare(entry.sql)) {
-    Fail(error, prepared->query.lastError());
+    SqlFailure(error, prepared->query.lastError());
     return nullptr;
   }
   prepared->placeholders = PlaceholdersOf(entry.sql);
@@ -71,7 +69,7 @@ void DbEngine::ClearPrepared() {
 int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
   if (m_inTransaction) return kDbSuccess;
   QSqlDatabase db = Database();
-  if (!db.transaction()) return Fail(error, db.lastError());
+  if (!db.transaction()) return SqlFailure(error, db.lastError());
   m_inTransaction = true;
   return kDbSuccess;
 }
@@ -82,7 +80,7 @@ int DbEngine::Commit(DbErrorHandle& error) {
   QSqlDatabase db = Database();
   if (!db.commit()) {
     db.rollback();
-    return Fail(error, db.lastError());
+    return SqlFailure(error, db.lastError());
   }
   return kDbSuccess;
 }
@@ -91,6 +89,6 @@ int DbEngine::Rollback(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   m_inTransaction = false;
   QSqlDatabase db = Database();
-  if (!db.rollback()) return Fail(error, db.lastError());
+  if (!db.rollback()) return SqlFailure(error, db.lastError());
   return kDbSuccess;
 }

@@ -11,12 +11,16 @@
 #include <memory>
 
 class DbErrorHandle;
+class QSqlError;
 
 // One database engine behind the client: the connection, the login check, the
 // catalog of statement texts and the transaction the session has open.
 class DbEngine {
  public:
   virtual ~DbEngine();
+
+  // Puts a Qt SQL error into the error record; returns the error return code.
+  static int SqlFailure(DbErrorHandle& error, const QSqlError& e);
 
   // Chooses the engine by the connect identifier's form; none for an unknown form.
   static std::unique_ptr<DbEngine> ForConnectId(const QString& connectId, const DbCatalogs& catalogs);

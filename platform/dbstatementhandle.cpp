@@ -23,11 +23,6 @@ namespace {
 // The placeholder the engine binds itself: the database's current date and time.
 const QString kNowPlaceholder = u"lum_now"_s;
 
-int SetFromQuery(DbErrorHandle& error, const QSqlError& e) {
-  error.Set(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
-  return kDbError;
-}
-
 QVariant BindValue(const void* value, int size, int type) {
   if (type == kDbInteger && size == 4) {
     std::int32_t v;
@@ -143,7 +138,7 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
   for (const Bind& b : m_binds) q.bindValue(u':' + b.name, BindValue(b.value, b.size, b.type));
   if (placeholders.contains(kNowPlaceholder))
     q.bindValue(u':' + kNowPlaceholder, DbClock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s));
-  if (!q.exec()) return SetFromQuery(error, q.lastError());
+  if (!q.exec()) return DbEngine::SqlFailure(error, q.lastError());
 
   if (!q.isSelect()) {
     m_rowCount = q.numRowsAffected();

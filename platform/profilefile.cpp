@@ -49,10 +49,11 @@ QString ProfileFile::DefaultPath() {
          u"/Lumetra/XYZXYZ.INI"_s;
 }
 
-QString ProfileFile::GetString(const QString& path, const QString& section, const QString& key,
-                               const QString& defaultValue) {
+namespace {
+
+QString ValueIn(const QStringList& lines, const QString& section, const QString& key, const QString& fallback) {
   bool inSection = false;
-  for (const QString& line : ReadLines(path)) {
+  for (const QString& line : lines) {
     const QString s = SectionOf(line);
     if (!s.isNull()) {
       inSection = s.compare(section, Qt::CaseInsensitive) == 0;
@@ -66,12 +67,12 @@ QString ProfileFile::GetString(const QString& path, const QString& section, cons
       return value;
     }
   }
-  return defaultValue;
+  return fallback;
 }
 
-int ProfileFile::GetInt(const QString& path, const QString& section, const QString& key,
-                        int defaultValue) {
-  const QString text = GetString(path, section, key);
+// An integer from the leading digits (with an optional minus); the default when
+// the key is missing, 0 when it holds no number.
+int IntOf(const QString& text, int defaultValue) {
   qsizetype i = 0;
   const bool negative = text.startsWith(u'-');
   if (negative) i = 1;
@@ -83,15 +84,13 @@ int ProfileFile::GetInt(const QString& path, const QString& section, const QStri
   return static_cast<int>(negative ? -value : value);
 }
 
-bool ProfileFile::WriteString(const QString& path, const QString& section, const QString& key,
-                              const QString& value) {
-  QStringList lines = ReadLines(path);
+// Sets the key in the lines, replacing it in its section or adding it there.
+void SetIn(QStringList& lines, const QString& section, const QString& key, const QString& value) {
   const QString entry = key + u'=' + value;
   qsizetype sectionLine = -1;
   qsizetype lastInSection = -1;
-  bool written = false;
   bool inSection = false;
-  for (qsizetype i = 0; i < lines.size() && !written; ++i) {
+  for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString s = SectionOf(lines[i]);
     if (!s.isNull()) {
       if (inSection) break;
@@ -103,16 +102,42 @@ bool ProfileFile::WriteString(const QString& path, const QString& section, const
     if (!lines[i].trimmed().isEmpty()) lastInSection = i;
     if (KeyMatches(lines[i], key, nullptr)) {
       lines[i] = entry;
-      written = true;
+      return;
     }
   }
-  if (!written) {
-    if (sectionLine >= 0) {
-      lines.insert(lastInSection + 1, entry);
-    } else {
-      lines << u'[' + section + u']' << entry;
-    }
-  }
+  if (sectionLine >= 0) lines.insert(lastInSection + 1, entry);
+  else lines << u'[' + section + u']' << entry;
+}
+
+}  // namespace
+
+QString ProfileFile::GetString(const QString& path, const QString& section, const QString& key,
+                               const QString& defaultValue) {
+  return ValueIn(ReadLines(path), section, key, defaultValue);
+}
+
+int ProfileFile::GetInt(const QString& path, const QString& section, const QString& key,
+                        int defaultValue) {
+  return IntOf(GetString(path, section, key), defaultValue);
+}
+
+std::vector<int> ProfileFile::GetInts(const QString& path, const QString& section, const QStringList& keys,
+                                      int defaultValue) {
+  const QStringList lines = ReadLines(path);
+  std::vector<int> values;
+  for (const QString& key : keys) values.push_back(IntOf(ValueIn(lines, section, key, {}), defaultValue));
+  return values;
+}
+
+bool ProfileFile::WriteString(const QString& path, const QString& section, const QString& key,
+                              const QString& value) {
+  return WriteStrings(path, section, {{key, value}});
+}
+
+bool ProfileFile::WriteStrings(const QString& path, const QString& section,
+                               const QList<QPair<QString, QString>>& entries) {
+  QStringList lines = ReadLines(path);
+  for (const auto& [key, value] : entries) SetIn(lines, section, key, value);
   QDir().mkpath(QFileInfo(path).absolutePath());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;

@@ -109,10 +109,7 @@ int SqliteEngine::Authenticate(const QString& user, const QString& password, int
   QSqlQuery q(Database());
   q.prepare(u"select bruker_no, passord_hash from klinor.bruker where brukernavn = ?"_s);
   q.addBindValue(user.toUpper());
-  if (!q.exec()) {
-    error.Set(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-    return kDbError;
-  }
+  if (!q.exec()) return SqlFailure(error, q.lastError());
   const bool known = q.next();
   const QByteArray hash = known ? q.value(1).toString().toUtf8() : QByteArray();
   // Unknown users are checked against a dummy hash so both refusals take as long.

@@ -19,11 +19,13 @@ TemplateBuilder::TemplateBuilder(QWidget* parent, const DialogTemplate& t) : m_p
   QFont font(t.fontName, t.fontPointSize);
   font.setStyleHint(QFont::SansSerif);
   parent->setFont(font);
-  // Dialog base units: the average width of the Latin letters and the font height.
-  const QFontMetrics metrics(parent->font());
+  m_baseX = BaseUnitX(parent->font());
+  m_baseY = QFontMetrics(parent->font()).height();
+}
+
+int TemplateBuilder::BaseUnitX(const QFont& font) {
   const QString letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s;
-  m_baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-  m_baseY = metrics.height();
+  return (QFontMetrics(font).horizontalAdvance(letters) / 26 + 1) / 2;
 }
 
 QRect TemplateBuilder::MapDialogRect(int x, int y, int width, int height) const {

@@ -13,6 +13,7 @@
 #include "platform/dispatchcontrol.h"
 
 class DispatchControl;
+class QFont;
 class QWidget;
 
 // Creates a template's controls in a parent widget, converting dialog units with
@@ -30,6 +31,8 @@ class TemplateBuilder {
   std::map<int, std::unique_ptr<DispatchControl>> TakeHostedControls() { return std::move(m_hosted); }
 
   QRect MapDialogRect(int x, int y, int width, int height) const;
+  // The horizontal dialog base unit of a font: half the average width of the Latin letters.
+  static int BaseUnitX(const QFont& font);
   QSize TemplateSize() const;
   const QHash<int, QWidget*>& Controls() const { return m_controls; }
 

@@ -59,35 +59,30 @@ void SerialReceiver::SetDevice(int port, const QString& device) {
 
 int SerialReceiver::SilenceMs() const { return m_timeout > 0 ? m_timeout * 100 : 2000; }
 
-bool SerialReceiver::GetProperty(int dispid, DispVariant& value) {
-  const ReceiverFamily& f = m_family;
-  const std::pair<int, std::int32_t> properties[] = {
-      {f.handshake, m_handshake}, {f.baudrate, m_baudrate}, {f.paritaet, m_paritaet},
-      {f.dataBits, m_dataBits},   {f.stopBits, m_stopBits}, {f.timeout, m_timeout},
-      {f.rsPort, m_rsPort},       {f.dataFormatLang, m_dataFormatLang}};
-  for (const auto& [id, v] : properties) {
-    if (id == dispid) {
-      value = v;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool SerialReceiver::PutProperty(int dispid, const DispVariant& value) {
+std::int32_t* SerialReceiver::Field(int dispid) {
   const ReceiverFamily& f = m_family;
   const std::pair<int, std::int32_t*> fields[] = {
       {f.handshake, &m_handshake}, {f.baudrate, &m_baudrate}, {f.paritaet, &m_paritaet},
       {f.dataBits, &m_dataBits},   {f.stopBits, &m_stopBits}, {f.timeout, &m_timeout},
       {f.rsPort, &m_rsPort},       {f.dataFormatLang, &m_dataFormatLang}};
   for (const auto& [id, field] : fields) {
-    if (id == dispid) {
-      *field = DispInt(value);
-      m_applyLater.start(0);  // a batch of writes reopens the port once
-      return true;
-    }
+    if (id == dispid) return field;
   }
-  return false;
+  return nullptr;
+}
+
+bool SerialReceiver::GetProperty(int dispid, DispVariant& value) {
+  const std::int32_t* field = Field(dispid);
+  if (field) value = *field;
+  return field != nullptr;
+}
+
+bool SerialReceiver::PutProperty(int dispid, const DispVariant& value) {
+  std::int32_t* field = Field(dispid);
+  if (!field) return false;
+  *field = DispInt(value);
+  m_applyLater.start(0);  // a batch of writes reopens the port once
+  return true;
 }
 
 bool SerialReceiver::Invoke(int dispid, std::vector<DispVariant>&, DispVariant& result) {

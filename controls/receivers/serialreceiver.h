@@ -56,6 +56,8 @@ class SerialReceiver : public QObject, public DispatchControl {
   static QString SettingsPath();
 
  private:
+  // The property with the DISPID, or none.
+  std::int32_t* Field(int dispid);
   bool Open();
   void Close();
   void Reopen();

@@ -9,6 +9,7 @@
 #include "platform/cmdichildwnd.h"
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
+#include "tests/platform/scriptedresponder.h"
 
 #include <QAction>
 #include <QFile>
@@ -174,5 +175,7 @@ TEST_F(Analysis, ThePrintCommandFollowsTheViews) {
   AnalysisView()->GetParentFrame()->ActivateFrame();
   app->MainFrame()->UpdateCommandStates();
   EXPECT_TRUE(app->MainFrame()->Action(ID_FILE_PRINT)->isEnabled());  // always, ModeNone included
-  AnalysisView()->OnPrintChart();  // ModeNone: nothing printed, no message
+  ScriptedResponder responder;  // any message would fail the test
+  AnalysisView()->OnPrintChart();  // ModeNone: nothing printed
+  EXPECT_TRUE(responder.Messages().empty());
 }

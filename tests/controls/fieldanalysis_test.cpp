@@ -117,10 +117,9 @@ TEST(FieldAnalysis, MatchesTheReferenceSeries) {
   int fields = 0;
   QMap<QString, std::vector<double>> msOf;
   for (auto it = series.begin(); it != series.end(); ++it) {
+    // No date repeats within a series: the date alone orders it.
     std::sort(it->begin(), it->end(), [](const ExaminationRecord& a, const ExaminationRecord& b) {
-      return FieldAnalysis::YearsBetween(b, a) < 0 ||
-             (FieldAnalysis::YearsBetween(b, a) == 0 && a.TestIdfTestTimeHour * 3600 + a.TestIdfTestTimeMinute * 60 <
-                                                            b.TestIdfTestTimeHour * 3600 + b.TestIdfTestTimeMinute * 60);
+      return FieldAnalysis::YearsBetween(a, b) > 0;
     });
     for (const ExaminationRecord& r : *it) {
       const FieldAnalysis f = FieldAnalysis::Of(r);
