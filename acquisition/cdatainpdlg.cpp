@@ -1,6 +1,6 @@
 #include "acquisition/cdatainpdlg.h"
 
-#include "platform/windowmessage.h"
+#include "platform/system/windowmessage.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 

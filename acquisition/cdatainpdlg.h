@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/creceiverwrapper.h"
-#include "platform/cdialog.h"
+#include "platform/framework/cdialog.h"
 
 // The hidden host of the three receivers: every delivery goes to the parent
 // window (the main frame) as a synchronous WM_USER.

@@ -1,7 +1,7 @@
 #include "acquisition/cdigperimetriinstoppsett.h"
 
 #include "acquisition/videroruinputwrapper.h"
-#include "platform/cdataexchange.h"
+#include "platform/framework/cdataexchange.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 

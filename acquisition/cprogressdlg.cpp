@@ -1,7 +1,7 @@
 #include "acquisition/cprogressdlg.h"
 
-#include "platform/cmdiframewnd.h"
-#include "platform/cwinapp.h"
+#include "platform/framework/cmdiframewnd.h"
+#include "platform/framework/cwinapp.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 #include "res/strings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/receivers/receiverfamily.h"
-#include "platform/ccontrolwrapper.h"
+#include "platform/controlhost/ccontrolwrapper.h"
 
 #include <cstdint>
 

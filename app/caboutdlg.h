@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cdialog.h"
+#include "platform/framework/cdialog.h"
 
 // Dialog 100: the program's name and version.
 class CAboutDlg : public CDialog {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cmdichildwnd.h"
+#include "platform/framework/cmdichildwnd.h"
 
 // The child frame of every view; its caption is left to the view.
 class CChildFrame : public CMDIChildWnd {

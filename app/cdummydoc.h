@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cdocument.h"
+#include "platform/framework/cdocument.h"
 
 // The placeholder document of the patient selection view.
 class CDummyDoc : public CDocument {

@@ -3,8 +3,8 @@
 #include "app/cdatabruker.h"
 #include "db/orasession.h"
 #include "patients/patientselectionhost.h"
-#include "platform/crect.h"
-#include "platform/cwinapp.h"
+#include "platform/framework/crect.h"
+#include "platform/framework/cwinapp.h"
 
 #include <QString>
 

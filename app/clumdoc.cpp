@@ -6,12 +6,12 @@
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "patients/dateconverter.h"
-#include "platform/cmdichildwnd.h"
-#include "platform/cmdiframewnd.h"
-#include "platform/cmultidoctemplate.h"
-#include "platform/cp1252.h"
-#include "platform/cview.h"
-#include "platform/messageseam.h"
+#include "platform/framework/cmdichildwnd.h"
+#include "platform/framework/cmdiframewnd.h"
+#include "platform/framework/cmultidoctemplate.h"
+#include "platform/system/cp1252.h"
+#include "platform/framework/cview.h"
+#include "platform/system/messageseam.h"
 #include "res/resource.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "exam/ctorvadatacontroller.h"
 #include "patients/patientrecord.h"
-#include "platform/cdocument.h"
+#include "platform/framework/cdocument.h"
 
 #include <cstdint>
 

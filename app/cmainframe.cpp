@@ -8,11 +8,11 @@
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "patients/cvelgpas.h"
-#include "platform/clipboardformat.h"
-#include "platform/cmdichildwnd.h"
-#include "platform/cmultidoctemplate.h"
-#include "platform/messageseam.h"
-#include "platform/windowmessage.h"
+#include "platform/system/clipboardformat.h"
+#include "platform/framework/cmdichildwnd.h"
+#include "platform/framework/cmultidoctemplate.h"
+#include "platform/system/messageseam.h"
+#include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
 #include <cstring>

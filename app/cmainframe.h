@@ -1,7 +1,7 @@
 #pragma once
 
 #include "acquisition/videroruinputwrapper.h"
-#include "platform/cmdiframewnd.h"
+#include "platform/framework/cmdiframewnd.h"
 
 struct ExaminationRecord;
 

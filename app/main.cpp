@@ -1,6 +1,6 @@
 #include "app/clumapp.h"
-#include "platform/messageseam.h"
-#include "platform/widgetmessagepresenter.h"
+#include "platform/system/messageseam.h"
+#include "platform/framework/widgetmessagepresenter.h"
 #include "res/icons.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "controls/charts/singlechart.h"
 #include "exam/examinationrecord.h"
 #include "exam/torvadataexporter.h"
-#include "tools/demofield.h"
+#include "demo/demofield.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,9 +9,9 @@
 #include "exam/examinationrecord.h"
 #include "exam/perimetrifields.h"
 #include "exam/perimetripersistence.h"
-#include "platform/messagepresenter.h"
-#include "platform/messageseam.h"
-#include "tools/klinorschema.h"
+#include "platform/system/messagepresenter.h"
+#include "platform/system/messageseam.h"
+#include "db/klinorschema.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Series controller: filling a patient's series and building the series block.
 #include "exam/ctorvadatacontroller.h"
 #include "exam/torvadataexporter.h"
-#include "platform/messagepresenter.h"
-#include "platform/messageseam.h"
+#include "platform/system/messagepresenter.h"
+#include "platform/system/messageseam.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "db/cinnlogg.h"
 
 #include "db/orasession.h"
-#include "platform/cdataexchange.h"
-#include "platform/messageseam.h"
+#include "platform/framework/cdataexchange.h"
+#include "platform/system/messageseam.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 

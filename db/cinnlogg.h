@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cdialog.h"
+#include "platform/framework/cdialog.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "db/orasession.h"
 
 #include "db/sqlitecatalog.h"
-#include "platform/dbenvironment.h"
-#include "platform/dberrorhandle.h"
-#include "platform/dbserver.h"
-#include "platform/dbservicecontext.h"
-#include "platform/dbusersession.h"
-#include "platform/messageseam.h"
+#include "platform/database/dbenvironment.h"
+#include "platform/database/dberrorhandle.h"
+#include "platform/database/dbserver.h"
+#include "platform/database/dbservicecontext.h"
+#include "platform/database/dbusersession.h"
+#include "platform/system/messageseam.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #include "db/orastatement.h"
 
 #include "db/orasession.h"
-#include "platform/dberrorhandle.h"
-#include "platform/dbservicecontext.h"
-#include "platform/dbstatementhandle.h"
-#include "platform/dbtypes.h"
+#include "platform/database/dberrorhandle.h"
+#include "platform/database/dbservicecontext.h"
+#include "platform/database/dbstatementhandle.h"
+#include "platform/database/dbtypes.h"
 
 #include <cstring>
 

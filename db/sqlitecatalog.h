@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dbtypes.h"
+#include "platform/database/dbtypes.h"
 
 // The embedded engine's form of every statement text of the system.
 const DbCatalog& SqliteCatalog();

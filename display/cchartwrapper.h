@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exam/torvadataexporter.h"
-#include "platform/ccontrolwrapper.h"
+#include "platform/controlhost/ccontrolwrapper.h"
 
 // The dispatch calls of a chart control, with its DISPIDs.
 class CChartWrapper : public CControlWrapper {

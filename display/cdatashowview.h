@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/cchartwrapper.h"
-#include "platform/cformview.h"
+#include "platform/framework/cformview.h"
 
 // One analysis of the open patient's current entry: right/left eye, single or
 // trend. Exactly one chart fills the view; the other two take no room.

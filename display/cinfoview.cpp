@@ -3,7 +3,7 @@
 #include "app/clumdoc.h"
 #include "app/hints.h"
 #include "exam/examinationrecord.h"
-#include "platform/cdataexchange.h"
+#include "platform/framework/cdataexchange.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cformview.h"
+#include "platform/framework/cformview.h"
 
 class QListWidget;
 

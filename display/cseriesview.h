@@ -1,7 +1,7 @@
 #pragma once
 
 #include "display/cchartwrapper.h"
-#include "platform/cformview.h"
+#include "platform/framework/cformview.h"
 
 // The main view of an open patient: the series chart in a strip at the left.
 class CSeriesView : public CFormView {

@@ -1,7 +1,7 @@
 #include "exam/ctorvadatacontroller.h"
 
 #include "exam/torvadataexporter.h"
-#include "platform/messageseam.h"
+#include "platform/system/messageseam.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "patients/patientlisttable.h"
-#include "platform/cformview.h"
+#include "platform/framework/cformview.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "patients/dateconverter.h"
 
-#include "platform/messageseam.h"
+#include "platform/system/messageseam.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #include "patients/patientlisttable.h"
 
-#include "platform/cp1252.h"
+#include "platform/system/cp1252.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/crect.h"
+#include "platform/framework/crect.h"
 
 #include <QString>
 

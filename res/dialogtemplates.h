@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogtemplate.h"
+#include "platform/framework/dialogtemplate.h"
 
 // The dialog and form template with the id, or none.
 const DialogTemplate* FindDialogTemplate(int id);

@@ -1,6 +1,6 @@
 #include "res/menus.h"
 
-#include "platform/ccmdtarget.h"
+#include "platform/framework/ccmdtarget.h"
 #include "res/resource.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/menutable.h"
+#include "platform/framework/menutable.h"
 
 // Menu 129 with keyboard table 129: the main window's and every child frame's.
 const MenuTable& Menu129();

@@ -1,10 +1,10 @@
 // lumetra-admin: creates embedded clinic databases, adds users, builds the demo
 // clinic and writes the profile's connect identifier.
-#include "platform/messagepresenter.h"
-#include "platform/messageseam.h"
-#include "platform/profilefile.h"
-#include "tools/democlinic.h"
-#include "tools/klinorschema.h"
+#include "platform/system/messagepresenter.h"
+#include "platform/system/messageseam.h"
+#include "platform/system/profilefile.h"
+#include "demo/democlinic.h"
+#include "db/klinorschema.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // wire format, one frame per record, and waits for each answer.
 #include "controls/receivers/wireframe.h"
 #include "exam/examinationrecord.h"
-#include "tools/demofield.h"
+#include "demo/demofield.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exam/examinationrecord.h"
-#include "platform/dispatchcontrol.h"
+#include "platform/controlhost/dispatchcontrol.h"
 
 #include <QWidget>
 

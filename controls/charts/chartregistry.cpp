@@ -4,7 +4,7 @@
 #include "controls/charts/serieschart.h"
 #include "controls/charts/singlechart.h"
 #include "controls/charts/trendchart.h"
-#include "platform/controlregistry.h"
+#include "platform/controlhost/controlregistry.h"
 
 void ChartRegistry::RegisterAll() {
   ControlRegistry::Register(OdOsChart::kClsid, [](QWidget* parent) { return std::make_unique<OdOsChart>(parent); });

@@ -2,7 +2,7 @@
 
 #include "controls/receivers/receiverpages.h"
 #include "controls/receivers/wireframe.h"
-#include "platform/controlregistry.h"
+#include "platform/controlhost/controlregistry.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -2,7 +2,7 @@
 
 #include "controls/receivers/receiverfamily.h"
 #include "exam/examinationrecord.h"
-#include "platform/dispatchcontrol.h"
+#include "platform/controlhost/dispatchcontrol.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "display/cdatashowview.h"
 #include "display/cseriesview.h"
 #include "exam/examinationrecord.h"
-#include "platform/cmdichildwnd.h"
+#include "platform/framework/cmdichildwnd.h"
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
 #include "tests/platform/scriptedresponder.h"

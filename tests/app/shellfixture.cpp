@@ -2,7 +2,7 @@
 
 #include "db/cinnlogg.h"
 #include "exam/examinationrecord.h"
-#include "platform/profilefile.h"
+#include "platform/system/profilefile.h"
 #include "res/resource.h"
 
 #include <QApplication>

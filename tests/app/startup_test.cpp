@@ -2,8 +2,8 @@
 #include "app/cmainframe.h"
 #include "app/cdummydoc.h"
 #include "patients/cvelgpas.h"
-#include "platform/cmdichildwnd.h"
-#include "platform/singleinstance.h"
+#include "platform/framework/cmdichildwnd.h"
+#include "platform/system/singleinstance.h"
 #include "tests/app/shellfixture.h"
 #include "tests/platform/scriptedresponder.h"
 

@@ -2,7 +2,7 @@
 #include "db/orasession.h"
 #include "db/orastatement.h"
 #include "db/sqlitecatalog.h"
-#include "platform/dbclock.h"
+#include "platform/database/dbclock.h"
 #include "tests/db/dbfixture.h"
 
 #include <QDirIterator>
@@ -117,7 +117,11 @@ TEST_F(Catalog, EveryStatementTextOfTheSystemHasASqliteForm) {
                     {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();
-      if (path.endsWith(u"/db/oracletexts.h"_s) || path.endsWith(u"/db/sqlitecatalog.cpp"_s)) continue;
+      // The texts themselves, the embedded engine's forms of them and the schema
+      // the administrator's tool creates are the engine's own SQL.
+      if (path.endsWith(u"/db/oracletexts.h"_s) || path.endsWith(u"/db/sqlitecatalog.cpp"_s) ||
+          path.endsWith(u"/db/klinorschema.cpp"_s))
+        continue;
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       EXPECT_FALSE(literal.match(QString::fromUtf8(file.readAll())).hasMatch())

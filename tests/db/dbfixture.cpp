@@ -1,6 +1,6 @@
 #include "tests/db/dbfixture.h"
 
-#include "tools/klinorschema.h"
+#include "db/klinorschema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
-#include "platform/dberrorhandle.h"
+#include "platform/database/dberrorhandle.h"
 #include "tests/db/dbfixture.h"
 #include "tests/platform/scriptedresponder.h"
 

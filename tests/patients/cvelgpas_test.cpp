@@ -1,7 +1,7 @@
 #include "patients/ceditdato.h"
 #include "patients/cvelgpas.h"
 #include "patients/patientselectionhost.h"
-#include "platform/dbclock.h"
+#include "platform/database/dbclock.h"
 #include "res/resource.h"
 #include "tests/db/dbfixture.h"
 #include "tests/platform/scriptedresponder.h"

@@ -1,4 +1,4 @@
-#include "platform/messageseam.h"
+#include "platform/system/messageseam.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <gtest/gtest-spi.h>

@@ -1,7 +1,7 @@
-#include "platform/clipboardformat.h"
-#include "platform/profilefile.h"
-#include "platform/systemmetrics.h"
-#include "platform/windowmessage.h"
+#include "platform/system/clipboardformat.h"
+#include "platform/system/profilefile.h"
+#include "platform/system/systemmetrics.h"
+#include "platform/system/windowmessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/platform/scriptedresponder.h"
 
-#include "platform/messageseam.h"
+#include "platform/system/messageseam.h"
 
 #include <gtest/gtest.h>
 

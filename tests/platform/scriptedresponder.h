@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/messagepresenter.h"
+#include "platform/system/messagepresenter.h"
 
 #include <QString>
 #include <QStringList>

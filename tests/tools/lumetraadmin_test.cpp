@@ -1,5 +1,5 @@
 #include "db/orasession.h"
-#include "platform/profilefile.h"
+#include "platform/system/profilefile.h"
 
 #include <gtest/gtest.h>
 

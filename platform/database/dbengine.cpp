@@ -1,0 +1,94 @@
+#include "platform/database/dbengine.h"
+
+#include "platform/database/dberrorhandle.h"
+#include "platform/database/sqliteengine.h"
+
+#include <QSqlError>
+
+using namespace Qt::StringLiterals;
+
+DbEngine::~DbEngine() = default;
+
+std::unique_ptr<DbEngine> DbEngine::ForConnectId(const QString& connectId, const DbCatalogs& catalogs) {
+  if (connectId.startsWith(u"sqlite:"_s) && catalogs.sqlite)
+    return std::make_unique<SqliteEngine>(*catalogs.sqlite);
+  return nullptr;
+}
+
+int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
+  error.Set(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+  return kDbError;
+}
+
+// Names of the :placeholders of a text, outside quoted literals.
+static QSet<QString> PlaceholdersOf(const QString& sql) {
+  QSet<QString> names;
+  bool quoted = false;
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c == u'\'') {
+      quoted = !quoted;
+    } else if (!quoted && c == u':' && i + 1 < sql.size() &&
+               (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+      qsizetype end = i + 1;
+      while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
+      names.insert(sql.mid(i + 1, end - i - 1));
+      i = end - 1;
+    }
+  }
+  return names;
+}
+
+DbEngine::Prepared* DbEngine::Prepare(const DbCatalogEntry& entry, DbErrorHandle& error) {
+  auto it = m_prepared.find(&entry);
+  if (it != m_prepared.end()) return it.value().get();
+  auto prepared = std::make_shared<Prepared>();
+  prepared->query = QSqlQuery(Database());
+  prepared->query.setForwardOnly(true);
+  if (!prepared->query.prepare(entry.sql)) {
+    SqlFailure(error, prepared->query.lastError());
+    return nullptr;
+  }
+  prepared->placeholders = PlaceholdersOf(entry.sql);
+  return m_prepared.insert(&entry, prepared).value().get();
+}
+
+const DbCatalogEntry* DbEngine::TranslateCached(const char* oracleText) {
+  auto it = m_translated.constFind(oracleText);
+  if (it != m_translated.constEnd()) return it.value();
+  const DbCatalogEntry* entry = Translate(QString::fromUtf8(oracleText));
+  if (entry) m_translated.insert(oracleText, entry);
+  return entry;
+}
+
+void DbEngine::ClearPrepared() {
+  m_prepared.clear();
+  m_translated.clear();
+}
+
+int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
+  if (m_inTransaction) return kDbSuccess;
+  QSqlDatabase db = Database();
+  if (!db.transaction()) return SqlFailure(error, db.lastError());
+  m_inTransaction = true;
+  return kDbSuccess;
+}
+
+int DbEngine::Commit(DbErrorHandle& error) {
+  if (!m_inTransaction) return kDbSuccess;
+  m_inTransaction = false;
+  QSqlDatabase db = Database();
+  if (!db.commit()) {
+    db.rollback();
+    return SqlFailure(error, db.lastError());
+  }
+  return kDbSuccess;
+}
+
+int DbEngine::Rollback(DbErrorHandle& error) {
+  if (!m_inTransaction) return kDbSuccess;
+  m_inTransaction = false;
+  QSqlDatabase db = Database();
+  if (!db.rollback()) return SqlFailure(error, db.lastError());
+  return kDbSuccess;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/database/dbtypes.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <memory>
+
+class DbErrorHandle;
+class QSqlError;
+
+// One database engine behind the client: the connection, the login check, the
+// catalog of statement texts and the transaction the session has open.
+class DbEngine {
+ public:
+  virtual ~DbEngine();
+
+  // Puts a Qt SQL error into the error record; returns the error return code.
+  static int SqlFailure(DbErrorHandle& error, const QSqlError& e);
+
+  // Chooses the engine by the connect identifier's form; none for an unknown form.
+  static std::unique_ptr<DbEngine> ForConnectId(const QString& connectId, const DbCatalogs& catalogs);
+
+  virtual int Attach(const QString& connectId, DbErrorHandle& error) = 0;
+  virtual void Detach() = 0;
+  // Checks the user's name and password; gives the user's number.
+  virtual int Authenticate(const QString& user, const QString& password, int& userNumber,
+                           DbErrorHandle& error) = 0;
+  // The engine's form of a statement text, or none.
+  virtual const DbCatalogEntry* Translate(const QString& oracleText) const = 0;
+  virtual QSqlDatabase Database() const = 0;
+
+  // A catalog entry prepared on the connection, kept for reuse like a server's
+  // statement cache, with the names of its placeholders.
+  struct Prepared {
+    QSqlQuery query;
+    QSet<QString> placeholders;
+  };
+  Prepared* Prepare(const DbCatalogEntry& entry, DbErrorHandle& error);
+  // The catalog entry of a statement text kept at a fixed address.
+  const DbCatalogEntry* TranslateCached(const char* oracleText);
+
+  // The session's transaction: begun by the first statement that writes.
+  int BeginIfNeeded(DbErrorHandle& error);
+  int Commit(DbErrorHandle& error);
+  int Rollback(DbErrorHandle& error);
+  bool InTransaction() const { return m_inTransaction; }
+
+ protected:
+  // Drops the prepared statements; engines call it before closing the connection.
+  void ClearPrepared();
+
+ private:
+  bool m_inTransaction = false;
+  QHash<const DbCatalogEntry*, std::shared_ptr<Prepared>> m_prepared;
+  QHash<const char*, const DbCatalogEntry*> m_translated;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/database/dbtypes.h"
+
+// Receives the error record of the latest failing client call.
+class DbErrorHandle {
+ public:
+  void Set(int code, const QString& text) { m_record = {code, text}; }
+  void Clear() { m_record = {}; }
+  // Record number 1 is the only one kept; false when there is none.
+  bool Get(int recordNumber, DbErrorRecord& record) const {
+    if (recordNumber != 1 || (m_record.code == 0 && m_record.text.isEmpty())) return false;
+    record = m_record;
+    return true;
+  }
+
+ private:
+  DbErrorRecord m_record;
+};

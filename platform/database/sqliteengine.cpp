@@ -1,0 +1,131 @@
+#include "platform/database/sqliteengine.h"
+
+#include "platform/database/dberrorhandle.h"
+#include "platform/database/passwordhash.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int g_connectionSerial = 0;
+
+const QString kLogonDenied = u"ORA-01017: invalid username/password; logon denied"_s;
+
+bool Exec(QSqlDatabase& db, const QString& sql, QString& errorText) {
+  QSqlQuery q(db);
+  if (q.exec(sql)) return true;
+  errorText = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+  return false;
+}
+
+}  // namespace
+
+SqliteEngine::SqliteEngine(const DbCatalog& catalog) : m_catalog(catalog) {}
+
+SqliteEngine::~SqliteEngine() { Detach(); }
+
+bool SqliteEngine::OpenConnection(const QString& connectionName, const QString& path,
+                                  bool mustExist, QString& errorText) {
+  const QFileInfo file(path);
+  if (path.isEmpty() || (mustExist && !file.isFile())) {
+    errorText = u"ORA-12154: cannot open the database file \"%1\": no such file"_s.arg(path);
+    return false;
+  }
+  QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
+  db.setDatabaseName(u":memory:"_s);
+  db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"_s);
+  bool ok = db.open();
+  if (!ok) errorText = db.lastError().text();
+  if (ok) {
+    // mode=rw: a missing file is an error, never a new empty database.
+    QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
+    uri.setQuery(mustExist ? u"mode=rw"_s : u"mode=rwc"_s);
+    QSqlQuery attach(db);
+    attach.prepare(u"ATTACH DATABASE ? AS klinor"_s);
+    attach.addBindValue(uri.toString(QUrl::FullyEncoded));
+    ok = attach.exec();
+    if (!ok) errorText = attach.lastError().databaseText();
+  }
+  ok = ok && Exec(db, u"PRAGMA case_sensitive_like = ON"_s, errorText) &&
+       Exec(db, u"PRAGMA foreign_keys = ON"_s, errorText) &&
+       Exec(db, u"PRAGMA klinor.journal_mode = WAL"_s, errorText);
+  if (!ok) {
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+  }
+  return ok;
+}
+
+int SqliteEngine::Attach(const QString& connectId, DbErrorHandle& error) {
+  Detach();
+  const QString name = u"lumetra-sqlite-%1"_s.arg(++g_connectionSerial);
+  QString errorText;
+  if (!OpenConnection(name, connectId.mid(7), true, errorText)) {
+    error.Set(12154, errorText);
+    return kDbError;
+  }
+  m_connectionName = name;
+  QSqlDatabase db = Database();
+  QSqlQuery version(db);
+  if (!version.exec(u"PRAGMA klinor.user_version"_s) || !version.next()) {
+    error.Set(12154, version.lastError().databaseText());
+    Detach();
+    return kDbError;
+  }
+  const int schema = version.value(0).toInt();
+  version.finish();
+  if (schema < 1 || schema > kSchemaVersion) {
+    error.Set(12154, schema < 1 ? u"ORA-12154: the file is not a Lumetra database"_s
+                                : u"ORA-12154: the database was made by a newer Lumetra"_s);
+    Detach();
+    return kDbError;
+  }
+  return kDbSuccess;
+}
+
+void SqliteEngine::Detach() {
+  if (m_connectionName.isEmpty()) return;
+  ClearPrepared();
+  {
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen()) {
+      if (InTransaction()) db.rollback();
+      db.close();
+    }
+  }
+  QSqlDatabase::removeDatabase(m_connectionName);
+  m_connectionName.clear();
+}
+
+int SqliteEngine::Authenticate(const QString& user, const QString& password, int& userNumber,
+                               DbErrorHandle& error) {
+  QSqlQuery q(Database());
+  q.prepare(u"select bruker_no, passord_hash from klinor.bruker where brukernavn = ?"_s);
+  q.addBindValue(user.toUpper());
+  if (!q.exec()) return SqlFailure(error, q.lastError());
+  const bool known = q.next();
+  const QByteArray hash = known ? q.value(1).toString().toUtf8() : QByteArray();
+  // Unknown users are checked against a dummy hash so both refusals take as long.
+  const bool good = PasswordHash::Verify(known ? hash : PasswordHash::Dummy(), password) && known &&
+                    !user.isEmpty();
+  if (!good) {
+    error.Set(1017, kLogonDenied);
+    return kDbError;
+  }
+  userNumber = q.value(0).toInt();
+  return kDbSuccess;
+}
+
+const DbCatalogEntry* SqliteEngine::Translate(const QString& oracleText) const {
+  const auto it = m_catalog.constFind(oracleText);
+  return it == m_catalog.constEnd() ? nullptr : &it.value();
+}
+
+QSqlDatabase SqliteEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/database/dbengine.h"
+
+// The embedded engine: connect identifier "sqlite:PATH". The file holds the
+// klinor tables and is attached under the schema name klinor; it is never created
+// here. Users and their argon2id password hashes live in klinor.bruker.
+class SqliteEngine final : public DbEngine {
+ public:
+  static constexpr int kSchemaVersion = 1;  // PRAGMA user_version of a current file
+
+  explicit SqliteEngine(const DbCatalog& catalog);
+  ~SqliteEngine() override;
+
+  int Attach(const QString& connectId, DbErrorHandle& error) override;
+  void Detach() override;
+  int Authenticate(const QString& user, const QString& password, int& userNumber,
+                   DbErrorHandle& error) override;
+  const DbCatalogEntry* Translate(const QString& oracleText) const override;
+  QSqlDatabase Database() const override;
+
+  // Opens a connection with the engine's settings on the file at path, attached
+  // as klinor (used by the tools as well). False with the error text otherwise.
+  static bool OpenConnection(const QString& connectionName, const QString& path, bool mustExist,
+                             QString& errorText);
+
+ private:
+  const DbCatalog& m_catalog;
+  QString m_connectionName;
+};

@@ -1,0 +1,52 @@
+#include "platform/system/messageseam.h"
+
+#include "platform/system/messagepresenter.h"
+
+#include <QtGlobal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+MessagePresenter* g_presenter = nullptr;
+}
+
+QString ApplicationCaption() { return u"Lumetra"_s; }
+
+MsgAnswer CautiousAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
+  }
+  return MsgAnswer::Cancel;
+}
+
+MsgAnswer ShowMessage(Message message) {
+  if (message.caption.isEmpty()) message.caption = ApplicationCaption();
+  if (!g_presenter) {
+    qWarning("%s: %s", qUtf8Printable(message.caption), qUtf8Printable(message.text));
+    return CautiousAnswer(message.buttons);
+  }
+  return g_presenter->Present(message);
+}
+
+MsgAnswer ShowMessage(const QString& text, MsgButtons buttons, MsgIcon icon,
+                      const QString& caption, QWidget* owner) {
+  Message message;
+  message.text = text;
+  message.caption = caption;
+  message.buttons = buttons;
+  message.icon = icon;
+  message.owner = owner;
+  return ShowMessage(std::move(message));
+}
+
+MessagePresenter* SetMessagePresenter(MessagePresenter* presenter) {
+  MessagePresenter* previous = g_presenter;
+  g_presenter = presenter;
+  return previous;
+}
+
+MessagePresenter* CurrentMessagePresenter() { return g_presenter; }

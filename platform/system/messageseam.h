@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/system/message.h"
+
+class MessagePresenter;
+
+// The one road for every user message of the program.
+//
+// ShowMessage fills in the caption ("Lumetra" when empty) and hands the message to
+// the installed presenter. With no presenter installed the text goes to the
+// warning log and the answer is the one that commits to nothing (Cancel, No or Ok).
+MsgAnswer ShowMessage(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                      MsgIcon icon = MsgIcon::None, const QString& caption = {},
+                      QWidget* owner = nullptr);
+MsgAnswer ShowMessage(Message message);
+
+// Installs a presenter (not owned) and returns the one it replaces.
+MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);
+MessagePresenter* CurrentMessagePresenter();
+
+// The application's name: the caption of every message shown without one.
+QString ApplicationCaption();
+
+// The answer a message gets when nobody can answer it: the most cautious one.
+MsgAnswer CautiousAnswer(MsgButtons buttons);

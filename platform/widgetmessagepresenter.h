@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/messagepresenter.h"
-
-// Presents messages in modal message boxes: the program's presenter.
-class WidgetMessagePresenter final : public MessagePresenter {
- public:
-  MsgAnswer Present(const Message& message) override;
-};
