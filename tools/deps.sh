@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running Lumetra need.
 # Does nothing when they are all present; uses sudo when not run as root.
+# With --package also what building the Debian package needs (tools/package).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev socat
 )
+[ "${1:-}" = --package ] && packages+=(debhelper dpkg-dev fakeroot lintian)
 
 missing=()
 for p in "${packages[@]}"; do
