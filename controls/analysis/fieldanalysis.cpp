@@ -1,4 +1,4 @@
-#include "controls/charts/fieldanalysis.h"
+#include "controls/analysis/fieldanalysis.h"
 
 #include <algorithm>
 #include <cmath>
