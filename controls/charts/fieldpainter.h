@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/charts/fieldanalysis.h"
+#include "controls/analysis/fieldanalysis.h"
 
 #include <QRectF>
 

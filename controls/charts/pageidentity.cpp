@@ -1,7 +1,7 @@
 #include "controls/charts/pageidentity.h"
 
 #include "controls/charts/fieldpainter.h"
-#include "controls/charts/recordfacts.h"
+#include "controls/analysis/recordfacts.h"
 #include "exam/recordtext.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "controls/charts/serieschart.h"
 
-#include "controls/charts/fieldanalysis.h"
+#include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/pageidentity.h"
 

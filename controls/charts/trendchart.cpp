@@ -1,8 +1,8 @@
 #include "controls/charts/trendchart.h"
 
-#include "controls/charts/fieldanalysis.h"
+#include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
-#include "controls/charts/trendfit.h"
+#include "controls/analysis/trendfit.h"
 
 #include <QPainter>
 

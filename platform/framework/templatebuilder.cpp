@@ -58,6 +58,12 @@ void TemplateBuilder::Build(const std::function<void(int)>& onButton, const Even
         break;
       }
       case ControlTemplate::kLabel: w = new QLabel(c.text, m_parent); break;
+      case ControlTemplate::kIcon: {
+        auto* icon = new QLabel(m_parent);
+        icon->setAlignment(Qt::AlignCenter);
+        w = icon;
+        break;
+      }
       case ControlTemplate::kGroupBox: w = new QGroupBox(c.text, m_parent); break;
       case ControlTemplate::kRadio: {
         auto* radio = new QRadioButton(c.text, m_parent);

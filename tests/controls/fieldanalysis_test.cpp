@@ -1,5 +1,5 @@
-#include "controls/charts/fieldanalysis.h"
-#include "controls/charts/trendfit.h"
+#include "controls/analysis/fieldanalysis.h"
+#include "controls/analysis/trendfit.h"
 #include "exam/examinationrecord.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,10 @@
-#include "controls/charts/fieldanalysis.h"
+#include "controls/analysis/fieldanalysis.h"
 
-#include "controls/charts/recordfacts.h"
+#include "controls/analysis/recordfacts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-
 
 FieldAnalysis FieldAnalysis::Of(const ExaminationRecord& r) {
   FieldAnalysis f;

@@ -1,4 +1,4 @@
-#include "controls/charts/recordfacts.h"
+#include "controls/analysis/recordfacts.h"
 
 #include <cmath>
 #include <cstdlib>

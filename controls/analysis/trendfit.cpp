@@ -1,4 +1,4 @@
-#include "controls/charts/trendfit.h"
+#include "controls/analysis/trendfit.h"
 
 #include <cmath>
 #include <limits>
