@@ -92,3 +92,20 @@ TrendFit TrendFit::Of(const std::vector<double>& years, const std::vector<double
   }
   return f;
 }
+
+double TrendFit::StudentQuantile(double p, double dof) {
+  if (!(p > 0 && p < 1) || !(dof > 0)) return std::numeric_limits<double>::quiet_NaN();
+  double lo = -1, hi = 1;
+  while (StudentCdf(lo, dof) > p) lo *= 2;
+  while (StudentCdf(hi, dof) < p) hi *= 2;
+  for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
+    const double mid = (lo + hi) / 2;
+    (StudentCdf(mid, dof) < p ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+double TrendFit::SlopeHalfWidth(double level) const {
+  if (!valid || n < 3) return 0;
+  return StudentQuantile(0.5 + level / 2, n - 2) * slopeSe;
+}

@@ -86,6 +86,20 @@ TEST(FieldAnalysis, HandMadeField) {
   EXPECT_EQ(FieldAnalysis::Of(many).points.size(), 400u);
 }
 
+TEST(TrendFit, QuantilesAndTheSlopeConfidenceInterval) {
+  // t(0.975) for 1, 5, 10 and 30 degrees of freedom, from the tables.
+  const double table[][2] = {{1, 12.7062047}, {5, 2.5705818}, {10, 2.2281389}, {30, 2.0422725}};
+  for (const auto& row : table) EXPECT_NEAR(TrendFit::StudentQuantile(0.975, row[0]), row[1], 1e-6) << row[0];
+  EXPECT_NEAR(TrendFit::StudentQuantile(0.025, 10), -2.2281389, 1e-6);
+  EXPECT_TRUE(std::isnan(TrendFit::StudentQuantile(1.0, 10)));
+  // years 0..4, values 10, 9, 9, 7, 6: slope -1, SE sqrt(0.8 / 3 / 10); t(0.975, 3) = 3.182446.
+  const TrendFit fit = TrendFit::Of({0, 1, 2, 3, 4}, {10, 9, 9, 7, 6});
+  ASSERT_TRUE(fit.valid);
+  EXPECT_NEAR(fit.slope, -1.0, 1e-12);
+  EXPECT_NEAR(fit.SlopeHalfWidth(), 3.1824463 * std::sqrt(0.8 / 3 / 10), 1e-6);
+  EXPECT_EQ(TrendFit::Of({0, 1}, {1, 2}).SlopeHalfWidth(), 0);
+}
+
 TEST(TrendFit, StudentDistributionAndDegenerateSeries) {
   EXPECT_DOUBLE_EQ(TrendFit::StudentCdf(0, 5), 0.5);
   EXPECT_NEAR(1 - TrendFit::StudentCdf(2.228138851986, 10), 0.025, 1e-9);
