@@ -2,6 +2,7 @@
 
 #include "platform/controlhost/controlregistry.h"
 #include "platform/controlhost/dispatchcontrol.h"
+#include "platform/framework/cwinapp.h"
 #include "platform/system/uitext.h"
 
 #include <QComboBox>
@@ -88,6 +89,10 @@ void TemplateBuilder::Build(const std::function<void(int)>& onButton, const Even
         const int id = c.id;
         control->SetEventSink([onEvent, id](int dispid, std::vector<DispVariant>& args) {
           if (onEvent) onEvent(id, dispid, args);
+        });
+        control->SetAmbientSource([](int dispid, DispVariant& value) {
+          CWinApp* app = AfxGetApp();
+          return app && app->OnAmbientProperty(dispid, value);
         });
         w = control->Widget();
         m_hosted[id] = std::move(control);
