@@ -59,7 +59,10 @@ FieldAnalysis FieldAnalysis::Of(const ExaminationRecord& r) {
 }
 
 double FieldAnalysis::YearsBetween(const ExaminationRecord& a, const ExaminationRecord& b) {
-  const long long da = DayNumber(a.TestIdfTestDateYear, a.TestIdfTestDateMonth, a.TestIdfTestDateDay);
-  const long long db = DayNumber(b.TestIdfTestDateYear, b.TestIdfTestDateMonth, b.TestIdfTestDateDay);
-  return static_cast<double>(db - da) / 365.25;
+  return YearsBetween(a.TestIdfTestDateYear, a.TestIdfTestDateMonth, a.TestIdfTestDateDay, b.TestIdfTestDateYear,
+                      b.TestIdfTestDateMonth, b.TestIdfTestDateDay);
+}
+
+double FieldAnalysis::YearsBetween(int yearA, int monthA, int dayA, int yearB, int monthB, int dayB) {
+  return static_cast<double>(DayNumber(yearB, monthB, dayB) - DayNumber(yearA, monthA, dayA)) / 365.25;
 }

@@ -33,4 +33,5 @@ class FieldAnalysis {
   static FieldAnalysis Of(const ExaminationRecord& record);
   // Whole days from a to b divided by 365.25, the time of day left out.
   static double YearsBetween(const ExaminationRecord& a, const ExaminationRecord& b);
+  static double YearsBetween(int yearA, int monthA, int dayA, int yearB, int monthB, int dayB);
 };

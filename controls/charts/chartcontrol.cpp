@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -79,8 +80,6 @@ void ChartControl::paintEvent(QPaintEvent*) {
 
 QString ChartControl::PrintChart() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(width() > height() ? QPageLayout::Landscape : QPageLayout::Portrait);
   QString path;
   if (QPrinterInfo::defaultPrinter().isNull()) {
     const ExaminationRecord* r = FirstRecord();
@@ -95,8 +94,21 @@ QString ChartControl::PrintChart() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
   }
+  return PrintOn(printer) ? path : QString();
+}
+
+bool ChartControl::PrintToPdf(const QString& path) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  return PrintOn(printer) && QFileInfo(path).size() > 0;
+}
+
+bool ChartControl::PrintOn(QPrinter& printer) {
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(width() > height() ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPainter painter;
-  if (!painter.begin(&printer)) return {};
+  if (!painter.begin(&printer)) return false;
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
   // Lay the chart out at screen size, scaled to the page.
   const QSize logical = size().isEmpty() ? QSize(900, 640) : size();
@@ -108,6 +120,5 @@ QString ChartControl::PrintChart() {
   pageFont.setPixelSize(QFontInfo(font()).pixelSize());
   painter.setFont(pageFont);
   PaintChart(painter, QRect(QPoint(0, 0), logical));
-  painter.end();
-  return path;
+  return painter.end();
 }

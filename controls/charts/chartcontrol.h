@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPainter;
+class QPrinter;
 
 // A chart control: a widget that paints copies of the records of the chart data
 // block it was given, sizes itself on SetBounds (0 × 0 hides it) and prints
@@ -35,6 +36,8 @@ class ChartControl : public QWidget, public DispatchControl {
   // Prints to the default printer; without one, writes a PDF in the documents
   // folder and gives its path (empty after printing on paper).
   QString PrintChart();
+  // Prints the chart as a PDF page into the file; false when it cannot be written.
+  bool PrintToPdf(const QString& path);
   // Paints the chart into the rectangle (screen, image or page).
   virtual void PaintChart(QPainter& painter, const QRect& area) = 0;
   virtual bool IsCurrentItem(int position) const { (void)position; return false; }
@@ -49,6 +52,8 @@ class ChartControl : public QWidget, public DispatchControl {
   std::vector<std::optional<ExaminationRecord>> m_cells;  // cells 1 .. count
 
  private:
+  bool PrintOn(QPrinter& printer);
+
   Dispids m_dispids;
   QString m_analysisName;
 };
