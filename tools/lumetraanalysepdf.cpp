@@ -2,6 +2,7 @@
 // chart that shows it in the program.
 #include "controls/charts/chartcontrol.h"
 #include "controls/charts/odoschart.h"
+#include "controls/charts/pageprinter.h"
 #include "controls/charts/singlechart.h"
 #include "controls/charts/trendchart.h"
 #include "exam/examinationrecord.h"
@@ -80,7 +81,7 @@ int RenderPdf(const std::vector<ExaminationRecord>& input, const QString& analys
   }
   chart->resize(900, 640);
   if (!chart->LoadData(QString::fromLatin1(ChartControl::kOwnerTag), cells.data())) return 1;
-  if (!chart->PrintToPdf(out)) {
+  if (!PagePrinter::WritePdf(*chart, out)) {
     std::cerr << "lumetra-analyse: cannot write " << out.toLocal8Bit().toStdString() << '\n';
     return 1;
   }

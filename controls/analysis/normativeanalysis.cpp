@@ -1,34 +1,10 @@
 #include "controls/analysis/normativeanalysis.h"
 
-#include "controls/analysis/fieldanalysis.h"
+#include "controls/analysis/recordfacts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-
-namespace {
-
-bool ValidDate(int year, int month, int day) {
-  return year > 1800 && year < 2300 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-}  // namespace
-
-std::optional<double> NormativeAnalysis::AgeOf(const ExaminationRecord& r) {
-  const double given = r.TestIdfPatientenAge;
-  if (std::isfinite(given) && given > 0 && given < 150) return given;
-  const int testYear = r.TestIdfTestDateYear, testMonth = r.TestIdfTestDateMonth, testDay = r.TestIdfTestDateDay;
-  if (!ValidDate(testYear, testMonth, testDay)) return std::nullopt;
-  // The clinic's birth date, stamped from the patient, else the instrument's.
-  const int births[2][3] = {{r.PatientBirthYear, r.PatientBirthMonth, r.PatientBirthDay},
-                            {r.TestIdfPatDobYear, r.TestIdfPatDobMonth, r.TestIdfPatDobDay}};
-  for (const auto& b : births) {
-    if (!ValidDate(b[0], b[1], b[2])) continue;
-    const double years = FieldAnalysis::YearsBetween(b[0], b[1], b[2], testYear, testMonth, testDay);
-    if (years > 0 && years < 150) return years;
-  }
-  return std::nullopt;
-}
 
 const NormativeAnalysis::Point* NormativeAnalysis::AtLocation(int location) const {
   for (const Point& p : points)
@@ -39,7 +15,7 @@ const NormativeAnalysis::Point* NormativeAnalysis::AtLocation(int location) cons
 NormativeAnalysis NormativeAnalysis::Of(const ExaminationRecord& r, const NormativeModel& model) {
   NormativeAnalysis a;
   a.recordPoints = std::clamp<int>(std::int16_t(r.PtNrMax), 0, ExaminationRecord::kPointSlots);
-  const std::optional<double> age = AgeOf(r);
+  const std::optional<double> age = RecordFacts::AgeAtTest(r);
   a.ageKnown = age.has_value();
   a.age = age.value_or(0);
   const bool mirrored = std::int16_t(r.TestIdfEye) == 'S';

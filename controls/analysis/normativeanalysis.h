@@ -9,8 +9,8 @@
 // One examination against a normative model. The record's points are matched
 // to the model's locations by their coordinates in degrees; a left-eye field
 // (TestIdfEye 'S', stored in true orientation) is mirrored onto the right-eye
-// model. Points the model does not cover are left out and counted. Age is
-// TestIdfPatientenAge, else the years from the birth date to the test date.
+// model. Points the model does not cover are left out and counted. The age is
+// RecordFacts::AgeAtTest.
 class NormativeAnalysis {
  public:
   struct Point {
@@ -37,8 +37,6 @@ class NormativeAnalysis {
   ProbabilityLevel mdLevel = ProbabilityLevel::None, psdLevel = ProbabilityLevel::None;
 
   static NormativeAnalysis Of(const ExaminationRecord& record, const NormativeModel& model);
-  // The age the analysis uses, or nothing.
-  static std::optional<double> AgeOf(const ExaminationRecord& record);
   // The matched point at a model location, or null.
   const Point* AtLocation(int location) const;
 };

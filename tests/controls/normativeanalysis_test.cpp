@@ -234,20 +234,18 @@ TEST(NormativeAnalysis, GridsEyesAndAge) {
   empty.PtNrMax = -7;
   EXPECT_FALSE(NormativeAnalysis::Of(empty, Model()).valid);
 
-  // Age: the record's, else from a birth date to the test date, else none.
+  // Age: the record's, else from the patient's birth date to the test date, else none.
   ExaminationRecord aged = Flat(25, 0);
   EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).valid);
   EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
-  aged.TestIdfPatDobYear = 1964, aged.TestIdfPatDobMonth = 5, aged.TestIdfPatDobDay = 2;
-  EXPECT_NEAR(*NormativeAnalysis::AgeOf(aged), 60, 0.01);
   aged.PatientBirthYear = 1954, aged.PatientBirthMonth = 5, aged.PatientBirthDay = 2;
-  EXPECT_NEAR(*NormativeAnalysis::AgeOf(aged), 70, 0.01);
+  EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
   aged.TestIdfPatientenAge = 61.5f;
-  EXPECT_DOUBLE_EQ(*NormativeAnalysis::AgeOf(aged), 61.5);
+  EXPECT_DOUBLE_EQ(NormativeAnalysis::Of(aged, Model()).age, 61.5);
   aged.TestIdfPatientenAge = std::nanf("");
-  EXPECT_NEAR(*NormativeAnalysis::AgeOf(aged), 70, 0.01);
+  EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
   aged.PatientBirthYear = 2030;  // after the test: not an age
-  EXPECT_NEAR(*NormativeAnalysis::AgeOf(aged), 60, 0.01);
+  EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
 }
 
 // PLR slope and p at every location and PoPLR S and p of the 32 reference series.
