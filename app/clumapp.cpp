@@ -13,6 +13,8 @@
 #include "display/cseriesview.h"
 #include "controls/charts/chartregistry.h"
 #include "patients/cvelgpas.h"
+#include "platform/controlhost/dispatchcontrol.h"
+#include "platform/database/dbusersession.h"
 #include "platform/framework/cmultidoctemplate.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
@@ -120,6 +122,18 @@ int CLUMApp::ExitInstance() {
   if (m_classRegistered) SingleInstance::UnregisterWindowClass();
   m_classRegistered = false;
   return CWinApp::ExitInstance();
+}
+
+bool CLUMApp::OnAmbientProperty(int dispid, DispVariant& value) {
+  switch (dispid) {
+    case DispatchControl::kAmbientClinicName:
+      value = ProfileFile::GetString(ProfilePath(), u"LUM"_s, u"Klinikk"_s).trimmed();
+      return true;
+    case DispatchControl::kAmbientUserName:
+      value = m_session.m_userSession ? m_session.m_userSession->UserName() : QString();
+      return true;
+    default: return false;
+  }
 }
 
 void CLUMApp::ReadStartupSettings() { m_ipAddr = ProfileFile::GetString(ProfilePath(), u"LUM"_s, u"IPAddr"_s); }
