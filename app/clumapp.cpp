@@ -181,12 +181,14 @@ CRect CLUMApp::CenterInMainClient(const CRect& size) const {
 }
 
 void CLUMApp::OpenPatient(int patientNumber) {
-  m_patientNr = patientNumber;
   if (m_pPatientDoc) {
     CLUMDoc* previous = m_pPatientDoc;
-    previous->SaveModified();
+    // Saving, or its save failed: the previous patient stays open with its
+    // examinations and no other patient is opened.
+    if (!previous->SaveModified()) return;
     previous->OnCloseDocument();  // clears m_pPatientDoc
   }
+  m_patientNr = patientNumber;
   m_pPatientDoc = static_cast<CLUMDoc*>(m_pSeriesTemplate->OpenDocumentFile());
   if (!m_pPatientDoc) return;
   m_pPatientDoc->Patient().pasientnr1 = patientNumber;
