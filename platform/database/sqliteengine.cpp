@@ -90,19 +90,7 @@ int SqliteEngine::Attach(const QString& connectId, DbErrorHandle& error) {
   return kDbSuccess;
 }
 
-void SqliteEngine::Detach() {
-  if (m_connectionName.isEmpty()) return;
-  ClearPrepared();
-  {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (db.isOpen()) {
-      if (InTransaction()) db.rollback();
-      db.close();
-    }
-  }
-  QSqlDatabase::removeDatabase(m_connectionName);
-  m_connectionName.clear();
-}
+void SqliteEngine::Detach() { CloseConnection(m_connectionName); }
 
 int SqliteEngine::Authenticate(const QString& user, const QString& password, int& userNumber,
                                DbErrorHandle& error) {
