@@ -13,6 +13,8 @@
 #include "display/cseriesview.h"
 #include "controls/charts/chartregistry.h"
 #include "patients/cvelgpas.h"
+#include "platform/controlhost/dispatchcontrol.h"
+#include "platform/database/dbusersession.h"
 #include "platform/framework/cmultidoctemplate.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
@@ -122,6 +124,18 @@ int CLUMApp::ExitInstance() {
   return CWinApp::ExitInstance();
 }
 
+bool CLUMApp::OnAmbientProperty(int dispid, DispVariant& value) {
+  switch (dispid) {
+    case DispatchControl::kAmbientClinicName:
+      value = ProfileFile::GetString(ProfilePath(), u"LUM"_s, u"Klinikk"_s).trimmed();
+      return true;
+    case DispatchControl::kAmbientUserName:
+      value = m_session.m_userSession ? m_session.m_userSession->UserName() : QString();
+      return true;
+    default: return false;
+  }
+}
+
 void CLUMApp::ReadStartupSettings() { m_ipAddr = ProfileFile::GetString(ProfilePath(), u"LUM"_s, u"IPAddr"_s); }
 
 void CLUMApp::ReadSerialSettings(int& instType, int& port, int& handshake, int& baudrate, int& parity,
@@ -161,12 +175,14 @@ CRect CLUMApp::CenterInMainClient(const CRect& size) const {
 }
 
 void CLUMApp::OpenPatient(int patientNumber) {
-  m_patientNr = patientNumber;
   if (m_pPatientDoc) {
     CLUMDoc* previous = m_pPatientDoc;
-    previous->SaveModified();
+    // Saving, or its save failed: the previous patient stays open with its
+    // examinations and no other patient is opened.
+    if (!previous->SaveModified()) return;
     previous->OnCloseDocument();  // clears m_pPatientDoc
   }
+  m_patientNr = patientNumber;
   m_pPatientDoc = static_cast<CLUMDoc*>(m_pSeriesTemplate->OpenDocumentFile());
   if (!m_pPatientDoc) return;
   m_pPatientDoc->Patient().pasientnr1 = patientNumber;

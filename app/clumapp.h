@@ -44,6 +44,9 @@ class CLUMApp : public CWinApp, public PatientSelectionHost {
   int UserNumber() const override { return m_user.GetUserNumber(); }
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
+  // For the charts' printed pages: the clinic's name (profile "LUM", "Klinikk")
+  // and the name of the user logged in.
+  bool OnAmbientProperty(int dispid, DispVariant& value) override;
   CMainFrame* MainFrame() const;
 
   QString m_ipAddr;

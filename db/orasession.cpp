@@ -62,6 +62,11 @@ void OraRollback(OraSession& s) {
   if (s.m_serviceContext && s.m_error) s.m_serviceContext->Rollback(*s.m_error);
 }
 
+bool OraDatabaseUnavailable(const OraSession& s) {
+  DbErrorRecord record;
+  return s.m_error && s.m_error->Get(1, record) && record.unavailable;
+}
+
 void ReportOciError(const QString& label, OraSession& s) {
   DbErrorRecord record;
   QString text;

@@ -71,7 +71,7 @@ DbCatalog Build() {
       u"select pasientnr1, "_s + Name({}) + u", strftime('%d%m%Y', fodselsdato), "_s + Address() +
           u" from klinor.pasient_nr where fodselsdato = (select substr(d, 5, 4)||'-'||"
           u"substr(d, 3, 2)||'-'||substr(d, 1, 2)||' 00:00:00' from (select :fodselsdato as d)) "
-          u"order by etternavn, fornavn"_s);
+          u"order by etternavn is null, etternavn, fornavn is null, fornavn"_s);
 
   // The sequence: one row of klinor.sekvens, drawn outside the examination's
   // transaction, so a rolled-back save never hands its number out again.

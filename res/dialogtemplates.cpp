@@ -37,7 +37,8 @@ DialogTemplate About() {
           u"MS Sans Serif"_s,
           8,
           {
-              {-1, C::kLabel, u"Lumetra Version 1.0"_s, 40, 10, 119, 8},
+              {IDC_ABOUT_ICON, C::kIcon, {}, 11, 17, 20, 20},
+              {-1, C::kLabel, QStringLiteral("Lumetra Version " LUMETRA_VERSION_SHORT), 40, 10, 119, 8},
               {IDOK_BUTTON, C::kButton, u"OK"_s, 178, 7, 32, 14, C::kDefault | C::kTabStop},
           }};
 }

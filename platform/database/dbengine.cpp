@@ -6,6 +6,9 @@
 #include "platform/database/sqliteengine.h"
 
 #include <QSqlError>
+#include <QVariant>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +33,28 @@ int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
   }
   error.Set(e.nativeErrorCode().toInt(), text.simplified());
   return kDbError;
+}
+
+int DbEngine::Failure(DbErrorHandle& error, const QSqlError& e) const {
+  SqlFailure(error, e);
+  DbErrorRecord record;
+  if (IsUnavailable(e) && error.Get(1, record)) error.Set(record.code, record.text, true);
+  return kDbError;
+}
+
+bool DbEngine::IsUnavailable(const QSqlError&) const { return false; }
+
+int DbEngine::CheckDatabase(DbErrorHandle&) { return kDbSuccess; }
+
+QVariant DbEngine::FloatBindValue(const void* value, int size) const {
+  if (size == 4) {
+    float v;
+    std::memcpy(&v, value, 4);
+    return QVariant(static_cast<double>(v));
+  }
+  double v;
+  std::memcpy(&v, value, 8);
+  return QVariant(v);
 }
 
 // Names of the :placeholders of a text, outside quoted literals.
@@ -58,7 +83,7 @@ DbEngine::Prepared* DbEngine::Prepare(const DbCatalogEntry& entry, DbErrorHandle
   prepared->query = QSqlQuery(Database());
   prepared->query.setForwardOnly(true);
   if (!prepared->query.prepare(entry.sql)) {
-    SqlFailure(error, prepared->query.lastError());
+    Failure(error, prepared->query.lastError());
     return nullptr;
   }
   prepared->placeholders = PlaceholdersOf(entry.sql);
@@ -95,20 +120,29 @@ void DbEngine::CloseConnection(QString& connectionName) {
 
 int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
   if (m_inTransaction) return kDbSuccess;
+  if (CheckDatabase(error) != kDbSuccess) return kDbError;
   QSqlDatabase db = Database();
-  if (!db.transaction()) return SqlFailure(error, db.lastError());
+  if (!db.transaction()) return Failure(error, db.lastError());
   m_inTransaction = true;
   return kDbSuccess;
 }
 
 int DbEngine::Commit(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
-  m_inTransaction = false;
   QSqlDatabase db = Database();
-  if (!db.commit()) {
+  if (CheckDatabase(error) != kDbSuccess) {
     db.rollback();
-    return SqlFailure(error, db.lastError());
+    m_inTransaction = false;
+    return kDbError;
   }
+  if (!db.commit()) {
+    // The commit's own reason, not that of the rollback after it.
+    const int rc = Failure(error, db.lastError());
+    db.rollback();
+    m_inTransaction = false;
+    return rc;
+  }
+  m_inTransaction = false;
   return kDbSuccess;
 }
 
@@ -116,6 +150,14 @@ int DbEngine::Rollback(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   m_inTransaction = false;
   QSqlDatabase db = Database();
-  if (!db.rollback()) return SqlFailure(error, db.lastError());
+  if (!db.rollback()) {
+    // A rollback after a failed statement (which the database may have rolled
+    // back itself) keeps that statement's reason in the record.
+    DbErrorHandle own;
+    Failure(own, db.lastError());
+    DbErrorRecord earlier;
+    if (!error.Get(1, earlier)) error = own;
+    return kDbError;
+  }
   return kDbSuccess;
 }

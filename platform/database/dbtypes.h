@@ -27,6 +27,9 @@ enum DbExternalType : int {
 struct DbErrorRecord {
   int code = 0;
   QString text;
+  // The database as a whole cannot do the work now (locked, full, read-only, gone,
+  // damaged): further statements will fail the same way.
+  bool unavailable = false;
 };
 
 // How an engine runs one of the system's statement texts.

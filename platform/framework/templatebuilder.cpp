@@ -2,6 +2,7 @@
 
 #include "platform/controlhost/controlregistry.h"
 #include "platform/controlhost/dispatchcontrol.h"
+#include "platform/framework/cwinapp.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -57,6 +58,12 @@ void TemplateBuilder::Build(const std::function<void(int)>& onButton, const Even
         break;
       }
       case ControlTemplate::kLabel: w = new QLabel(c.text, m_parent); break;
+      case ControlTemplate::kIcon: {
+        auto* icon = new QLabel(m_parent);
+        icon->setAlignment(Qt::AlignCenter);
+        w = icon;
+        break;
+      }
       case ControlTemplate::kGroupBox: w = new QGroupBox(c.text, m_parent); break;
       case ControlTemplate::kRadio: {
         auto* radio = new QRadioButton(c.text, m_parent);
@@ -81,6 +88,10 @@ void TemplateBuilder::Build(const std::function<void(int)>& onButton, const Even
         const int id = c.id;
         control->SetEventSink([onEvent, id](int dispid, std::vector<DispVariant>& args) {
           if (onEvent) onEvent(id, dispid, args);
+        });
+        control->SetAmbientSource([](int dispid, DispVariant& value) {
+          CWinApp* app = AfxGetApp();
+          return app && app->OnAmbientProperty(dispid, value);
         });
         w = control->Widget();
         m_hosted[id] = std::move(control);

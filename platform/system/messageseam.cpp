@@ -43,6 +43,28 @@ MsgAnswer ShowMessage(const QString& text, MsgButtons buttons, MsgIcon icon,
   return ShowMessage(std::move(message));
 }
 
+MsgAnswer AskYesNoRequired(const QString& text) {
+  Message message;
+  message.text = text;
+  message.buttons = MsgButtons::YesNo;
+  message.icon = MsgIcon::Question;
+  message.answerRequired = true;
+  return ShowMessage(std::move(message));
+}
+
+void MessagePresenter::Notify(const Message& message) {
+  qWarning("%s: %s", qUtf8Printable(message.caption), qUtf8Printable(message.text));
+}
+
+void ShowNotice(const QString& text) {
+  Message message;
+  message.text = text;
+  message.caption = ApplicationCaption();
+  message.icon = MsgIcon::Information;
+  if (g_presenter) g_presenter->Notify(message);
+  else qWarning("%s: %s", qUtf8Printable(message.caption), qUtf8Printable(message.text));
+}
+
 MessagePresenter* SetMessagePresenter(MessagePresenter* presenter) {
   MessagePresenter* previous = g_presenter;
   g_presenter = presenter;

@@ -13,6 +13,11 @@ MsgAnswer ShowMessage(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                       MsgIcon icon = MsgIcon::None, const QString& caption = {},
                       QWidget* owner = nullptr);
 MsgAnswer ShowMessage(Message message);
+// A Yes/No question with the question icon that Escape and the close box do not
+// answer: for questions where No loses what the user collected.
+MsgAnswer AskYesNoRequired(const QString& text);
+// A notice the user sees without a modal box: work goes on while it shows.
+void ShowNotice(const QString& text);
 
 // Installs a presenter (not owned) and returns the one it replaces.
 MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);

@@ -158,8 +158,10 @@ TEST_F(Acquisition, PasteTakesWholeRecordsAndEmptiesTheClipboard) {
 
   Doc()->OnCloseDocument();
   kFormat.Set(Bytes(Exam('D', 2024, 1, 1)));
-  Main()->ExecuteCommand(ID_EDIT_PASTE);  // no patient: the clipboard is emptied all the same
-  EXPECT_FALSE(kFormat.IsAvailable());
+  Main()->ExecuteCommand(ID_EDIT_PASTE);  // no patient: nothing takes them, the clipboard keeps them
+  EXPECT_TRUE(kFormat.IsAvailable());
+  ASSERT_EQ(responder.Notices().size(), 1);
+  EXPECT_TRUE(responder.Notices()[0].startsWith(u"Ingen pasient er åpen"_s));
 }
 
 TEST_F(Acquisition, CopyAndRemoveWorkOnTheCurrentEntry) {

@@ -190,6 +190,17 @@ TEST_P(Catalog, BirthDateSearch) {
   EXPECT_EQ(List(OracleText::kSelectPasientFodt, 100, {"30081955"}).count, 0);
 }
 
+TEST_P(Catalog, BirthDateSearchListsRowsWithoutANameLast) {
+  // Ascending order puts NULLs last in the Oracle text's database.
+  Patient(1, QVariant(), u"OLE"_s, u"1950-03-01 00:00:00"_s);
+  Patient(2, u"BERG"_s, QVariant(), u"1950-03-01 00:00:00"_s);
+  Patient(3, u"BERG"_s, u"LIV"_s, u"1950-03-01 00:00:00"_s);
+  Patient(4, u"AAS"_s, u"KARI"_s, u"1950-03-01 00:00:00"_s);
+  const Rows rows = List(OracleText::kSelectPasientFodt, 100, {"01031950"});
+  ASSERT_EQ(rows.count, 4);
+  EXPECT_EQ(std::vector<int>(rows.number.begin(), rows.number.begin() + 4), (std::vector<int>{4, 3, 2, 1}));
+}
+
 TEST_P(Catalog, TodaysSchedulesOfTheUserIncludingOneThatEndsAtMidnight) {
   DbClock::Pin(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
   const QVariantList plans[] = {
