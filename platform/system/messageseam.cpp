@@ -1,6 +1,7 @@
 #include "platform/system/messageseam.h"
 
 #include "platform/system/messagepresenter.h"
+#include "platform/system/uitext.h"
 
 #include <QtGlobal>
 
@@ -24,7 +25,8 @@ MsgAnswer CautiousAnswer(MsgButtons buttons) {
 }
 
 MsgAnswer ShowMessage(Message message) {
-  if (message.caption.isEmpty()) message.caption = ApplicationCaption();
+  message.text = Translated(message.text);
+  message.caption = message.caption.isEmpty() ? ApplicationCaption() : Translated(message.caption);
   if (!g_presenter) {
     qWarning("%s: %s", qUtf8Printable(message.caption), qUtf8Printable(message.text));
     return CautiousAnswer(message.buttons);

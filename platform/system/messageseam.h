@@ -6,7 +6,9 @@ class MessagePresenter;
 
 // The one road for every user message of the program.
 //
-// ShowMessage fills in the caption ("Lumetra" when empty) and hands the message to
+// ShowMessage translates text and caption into the language of the user interface
+// (a text formatted before, with its pattern translated, passes unchanged), fills
+// in the caption ("Lumetra" when empty) and hands the message to
 // the installed presenter. With no presenter installed the text goes to the
 // warning log and the answer is the one that commits to nothing (Cancel, No or Ok).
 MsgAnswer ShowMessage(const QString& text, MsgButtons buttons = MsgButtons::Ok,
