@@ -1,6 +1,8 @@
 #include "platform/database/dbengine.h"
 
 #include "platform/database/dberrorhandle.h"
+#include "platform/database/pgconnectid.h"
+#include "platform/database/postgresengine.h"
 #include "platform/database/sqliteengine.h"
 
 #include <QSqlError>
@@ -15,11 +17,21 @@ DbEngine::~DbEngine() = default;
 std::unique_ptr<DbEngine> DbEngine::ForConnectId(const QString& connectId, const DbCatalogs& catalogs) {
   if (connectId.startsWith(u"sqlite:"_s) && catalogs.sqlite)
     return std::make_unique<SqliteEngine>(*catalogs.sqlite);
+  if (PgConnectId::IsServerId(connectId) && catalogs.postgresql)
+    return std::make_unique<PostgresEngine>(*catalogs.postgresql);
   return nullptr;
 }
 
 int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
-  error.Set(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+  // One line: a server's text comes in several ("ERROR:  ...\nCONTEXT: ...\n(SQLSTATE)"),
+  // of which the context, where in the server's code it arose, says nothing to a user.
+  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  const qsizetype context = text.indexOf(u"\nCONTEXT:"_s);
+  if (context >= 0) {
+    const qsizetype state = text.lastIndexOf(u"\n("_s);
+    text = text.left(context) + (state > context ? text.mid(state) : QString());
+  }
+  error.Set(e.nativeErrorCode().toInt(), text.simplified());
   return kDbError;
 }
 
@@ -89,6 +101,21 @@ const DbCatalogEntry* DbEngine::TranslateCached(const char* oracleText) {
 void DbEngine::ClearPrepared() {
   m_prepared.clear();
   m_translated.clear();
+}
+
+void DbEngine::CloseConnection(QString& connectionName) {
+  if (connectionName.isEmpty()) return;
+  ClearPrepared();
+  {
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen()) {
+      if (m_inTransaction) db.rollback();
+      db.close();
+    }
+  }
+  m_inTransaction = false;
+  QSqlDatabase::removeDatabase(connectionName);
+  connectionName.clear();
 }
 
 int DbEngine::BeginIfNeeded(DbErrorHandle& error) {

@@ -66,6 +66,9 @@ class DbEngine {
  protected:
   // Drops the prepared statements; engines call it before closing the connection.
   void ClearPrepared();
+  // Drops the prepared statements, rolls back what is open, closes the named
+  // connection and forgets it; nothing when the name is empty.
+  void CloseConnection(QString& connectionName);
 
  private:
   bool m_inTransaction = false;

@@ -126,7 +126,12 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
     QSqlQuery& q;
     ~Finish() { q.finish(); }
   } finish{q};
-  for (const Bind& b : m_binds) q.bindValue(u':' + b.name, BindValue(*engine, b.value, b.size, b.type));
+  for (const Bind& b : m_binds) {
+    if (b.type == kDbText && entry->byteBinds.contains(b.name))
+      q.bindValue(u':' + b.name, QByteArray(static_cast<const char*>(b.value), b.size));
+    else
+      q.bindValue(u':' + b.name, BindValue(*engine, b.value, b.size, b.type));
+  }
   if (placeholders.contains(kNowPlaceholder))
     q.bindValue(u':' + kNowPlaceholder, DbClock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s));
   if (!q.exec()) return engine->Failure(error, q.lastError());
@@ -179,7 +184,9 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
           }
         }
       } else if (d.type == kDbText && d.size > 0) {
-        const QByteArray bytes = ToCp1252(v.toString());
+        // A column that keeps bytes delivers them as they are.
+        const QByteArray bytes =
+            v.typeId() == QMetaType::QByteArray ? v.toByteArray() : ToCp1252(v.toString());
         const int n = static_cast<int>(std::min<qsizetype>(bytes.size(), d.size));
         std::memcpy(element, bytes.constData(), static_cast<std::size_t>(n));
         if (d.lengths) d.lengths[rows] = static_cast<std::uint16_t>(n);

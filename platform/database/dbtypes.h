@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 // Return codes of the database client, with the values the session and
@@ -35,6 +36,9 @@ struct DbErrorRecord {
 struct DbCatalogEntry {
   QString sql;            // the engine's own text, with the same placeholders
   bool modifies = false;  // writes: opens a transaction that commit or rollback ends
+  // Text placeholders whose column keeps the bytes as they are (a whole record
+  // slot, zeros included): bound as bytes, not as text.
+  QSet<QString> byteBinds;
 };
 
 // Oracle statement text, exactly as the system passes it -> the engine's form.
@@ -43,4 +47,5 @@ using DbCatalog = QHash<QString, DbCatalogEntry>;
 // The catalogs of the engines the program can reach.
 struct DbCatalogs {
   const DbCatalog* sqlite = nullptr;
+  const DbCatalog* postgresql = nullptr;
 };

@@ -117,17 +117,7 @@ int SqliteEngine::Attach(const QString& connectId, DbErrorHandle& error) {
 }
 
 void SqliteEngine::Detach() {
-  if (m_connectionName.isEmpty()) return;
-  ClearPrepared();
-  {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (db.isOpen()) {
-      if (InTransaction()) db.rollback();
-      db.close();
-    }
-  }
-  QSqlDatabase::removeDatabase(m_connectionName);
-  m_connectionName.clear();
+  CloseConnection(m_connectionName);
   m_path.clear();
   m_fileIdentity.clear();
 }
