@@ -1,5 +1,6 @@
 #include "controls/analysis/trendfit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +56,20 @@ double TrendFit::StudentCdf(double t, double dof) {
   return t < 0 ? tail : 1 - tail;
 }
 
+double TrendFit::StudentQuantile(double probability, double dof) {
+  if (!(dof > 0) || !(probability > 0 && probability < 1)) return std::numeric_limits<double>::quiet_NaN();
+  double lo = -1e6, hi = 1e6;  // the CDF rises monotonically: bisect to full precision
+  for (int i = 0; i < 200 && hi - lo > 1e-13 * std::max(1.0, std::fabs(lo)); ++i) {
+    const double mid = (lo + hi) / 2;
+    (StudentCdf(mid, dof) < probability ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+double TrendFit::SlopeHalfWidth95() const {
+  return valid ? StudentQuantile(0.975, n - 2) * slopeSe : std::numeric_limits<double>::quiet_NaN();
+}
+
 TrendFit TrendFit::Of(const std::vector<double>& years, const std::vector<double>& values) {
   TrendFit f;
   f.n = static_cast<int>(std::min(years.size(), values.size()));
@@ -91,21 +106,4 @@ TrendFit TrendFit::Of(const std::vector<double>& years, const std::vector<double
     f.pLower = f.slope < 0 ? 0 : 1;
   }
   return f;
-}
-
-double TrendFit::StudentQuantile(double p, double dof) {
-  if (!(p > 0 && p < 1) || !(dof > 0)) return std::numeric_limits<double>::quiet_NaN();
-  double lo = -1, hi = 1;
-  while (StudentCdf(lo, dof) > p) lo *= 2;
-  while (StudentCdf(hi, dof) < p) hi *= 2;
-  for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
-    const double mid = (lo + hi) / 2;
-    (StudentCdf(mid, dof) < p ? lo : hi) = mid;
-  }
-  return (lo + hi) / 2;
-}
-
-double TrendFit::SlopeHalfWidth(double level) const {
-  if (!valid || n < 3) return 0;
-  return StudentQuantile(0.5 + level / 2, n - 2) * slopeSe;
 }

@@ -13,13 +13,12 @@ struct TrendFit {
   double t = 0;
   double pLower = 1;   // small: a significant decline
 
-  // Half the width of the slope's two-sided confidence interval at the level
-  // (0.95: slope ± t(0.975, n − 2) · SE); 0 when the fit is not valid.
-  double SlopeHalfWidth(double level = 0.95) const;
+  // Half the width of the slope's two-sided 95 % confidence interval.
+  double SlopeHalfWidth95() const;
 
   static TrendFit Of(const std::vector<double>& years, const std::vector<double>& values);
   // P(T ≤ t) for Student's t with dof degrees of freedom.
   static double StudentCdf(double t, double dof);
-  // The t with P(T ≤ t) = p, for p in (0, 1).
-  static double StudentQuantile(double p, double dof);
+  // The t with P(T ≤ t) = probability.
+  static double StudentQuantile(double probability, double dof);
 };

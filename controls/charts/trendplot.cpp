@@ -44,7 +44,7 @@ QStringList TrendPlot::Summary() const {
   if (!xs.empty()) span = *std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end());
   QStringList lines;
   if (fit.valid) {
-    const double half = fit.SlopeHalfWidth(0.95);
+    const double half = fit.SlopeHalfWidth95();
     lines << u"%1 dB/år (95 % KI %2 til %3), p %4"_s.arg(NumberText::Signed(fit.slope, 2),
                                                         NumberText::Signed(fit.slope - half, 2),
                                                         NumberText::Signed(fit.slope + half, 2),

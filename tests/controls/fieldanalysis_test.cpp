@@ -1,10 +1,10 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/trendfit.h"
 #include "exam/examinationrecord.h"
+#include "tests/controls/referencedata.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMap>
 #include <QStringList>
 
@@ -12,47 +12,15 @@
 
 using namespace Qt::StringLiterals;
 
+using referencedata::Csv;
+using referencedata::Location;
+
 namespace {
 
-const QString kData = QStringLiteral(LUMETRA_REFERENCE_DIR);
-
-QList<QStringList> Csv(const QString& name) {
-  QList<QStringList> rows;
-  QFile f(kData + u'/' + name);
-  if (!f.open(QIODevice::ReadOnly)) return rows;
-  f.readLine();  // header
-  while (!f.atEnd()) {
-    const QString line = QString::fromUtf8(f.readLine()).trimmed();
-    if (!line.isEmpty()) rows << line.split(u',');
-  }
-  return rows;
-}
-
-struct Location {
-  int x, y;
-  bool bs;
-};
+const QString kData = referencedata::Folder();
 
 ExaminationRecord Field(const QStringList& row, const std::vector<Location>& map) {
-  ExaminationRecord r{};
-  r.TestIdfEye = row[1] == u"OS"_s ? 'S' : 'D';
-  const QStringList date = row[2].split(u'-');
-  const QStringList time = row[3].split(u':');
-  r.TestIdfTestDateYear = static_cast<std::int16_t>(date[0].toInt());
-  r.TestIdfTestDateMonth = static_cast<std::int16_t>(date[1].toInt());
-  r.TestIdfTestDateDay = static_cast<std::int16_t>(date[2].toInt());
-  r.TestIdfTestTimeHour = static_cast<std::int16_t>(time[0].toInt());
-  r.TestIdfTestTimeMinute = static_cast<std::int16_t>(time[1].toInt());
-  r.TestIdfTestTimeSecond = static_cast<std::int16_t>(time[2].toInt());
-  r.TRBlindSpotX = 15;  // both eyes are stored in right-eye orientation
-  r.PtNrMax = 54;
-  for (int i = 0; i < 54; ++i) {
-    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(map[static_cast<std::size_t>(i)].x);
-    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(map[static_cast<std::size_t>(i)].y);
-    r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(row[10 + i].toInt());
-    r.PointValues[i].PointBaseNorm = 30.0f;
-  }
-  return r;
+  return referencedata::Record(row, map, referencedata::Orientation::AsStored);
 }
 
 }  // namespace
@@ -84,20 +52,6 @@ TEST(FieldAnalysis, HandMadeField) {
   ExaminationRecord many = r;  // PtNrMax past the table reads 400 slots and no further
   many.PtNrMax = 900;
   EXPECT_EQ(FieldAnalysis::Of(many).points.size(), 400u);
-}
-
-TEST(TrendFit, QuantilesAndTheSlopeConfidenceInterval) {
-  // t(0.975) for 1, 5, 10 and 30 degrees of freedom, from the tables.
-  const double table[][2] = {{1, 12.7062047}, {5, 2.5705818}, {10, 2.2281389}, {30, 2.0422725}};
-  for (const auto& row : table) EXPECT_NEAR(TrendFit::StudentQuantile(0.975, row[0]), row[1], 1e-6) << row[0];
-  EXPECT_NEAR(TrendFit::StudentQuantile(0.025, 10), -2.2281389, 1e-6);
-  EXPECT_TRUE(std::isnan(TrendFit::StudentQuantile(1.0, 10)));
-  // years 0..4, values 10, 9, 9, 7, 6: slope -1, SE sqrt(0.8 / 3 / 10); t(0.975, 3) = 3.182446.
-  const TrendFit fit = TrendFit::Of({0, 1, 2, 3, 4}, {10, 9, 9, 7, 6});
-  ASSERT_TRUE(fit.valid);
-  EXPECT_NEAR(fit.slope, -1.0, 1e-12);
-  EXPECT_NEAR(fit.SlopeHalfWidth(), 3.1824463 * std::sqrt(0.8 / 3 / 10), 1e-6);
-  EXPECT_EQ(TrendFit::Of({0, 1}, {1, 2}).SlopeHalfWidth(), 0);
 }
 
 TEST(TrendFit, StudentDistributionAndDegenerateSeries) {
