@@ -236,3 +236,33 @@ TEST_F(Analysis, ChartsLearnTheClinicAndTheUserFromTheirHost) {
   EXPECT_EQ(chart->PrintIdentity().clinic, u"Øyeavdelingen, Bodø"_s);
   EXPECT_EQ(chart->PrintIdentity().analysis, u"Serie"_s);
 }
+
+// The keys work as the menu would: no menu is opened and nothing recomputes the
+// states on the test's behalf.
+TEST_F(Analysis, CommandKeysFollowTheCurrentEntryTheClipboardAndTheView) {
+  CMainFrame* main = app->MainFrame();
+  AddSix();
+  EXPECT_FALSE(main->Action(ID_EDIT_COPY)->isEnabled());
+  Chart()->Select(3, SeriesChart::kEntrySelected);  // the user picks entry 4
+  EXPECT_TRUE(main->Action(ID_EDIT_COPY)->isEnabled());
+  EXPECT_TRUE(main->Action(ID_EDIT_CUT)->isEnabled());
+  ClipboardFormat::EmptyClipboard();
+  EXPECT_FALSE(main->Action(ID_EDIT_PASTE)->isEnabled());
+  main->Action(ID_EDIT_COPY)->trigger();  // Ctrl+C
+  EXPECT_TRUE(ClipboardFormat(u"VIDERORU: VISUALFIELD 2.0"_s).IsAvailable());
+  EXPECT_TRUE(main->Action(ID_EDIT_PASTE)->isEnabled());
+  ClipboardFormat::EmptyClipboard();  // another program takes the clipboard
+  EXPECT_FALSE(main->Action(ID_EDIT_PASTE)->isEnabled());
+  ClipboardFormat(u"VIDERORU: VISUALFIELD 2.0"_s).Set(QByteArray(ExaminationRecord::kSize, '\0'));
+  EXPECT_TRUE(main->Action(ID_EDIT_PASTE)->isEnabled());
+
+  Chart()->Select(3, SeriesChart::kSingleRequested);  // an analysis that can print
+  ASSERT_NE(AnalysisView(), nullptr);
+  EXPECT_TRUE(main->Action(ID_FILE_PRINT)->isEnabled());
+
+  ScriptedResponder responder;
+  responder.Expect(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::Yes);
+  main->Action(ID_EDIT_CUT)->trigger();  // Ctrl+X: the current examination goes, none is current
+  EXPECT_FALSE(main->Action(ID_EDIT_COPY)->isEnabled());
+  EXPECT_FALSE(main->Action(ID_EDIT_CUT)->isEnabled());
+}
