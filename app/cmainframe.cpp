@@ -15,6 +15,7 @@
 #include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -43,8 +44,7 @@ int CMainFrame::InitInstrument() {
   int s[9];
   app->ReadSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
   if (s[0] <= 0 || s[1] <= 0) {
-    const int defaults[9] = {1, 1, 78, 9600, 69, 1, 1, 0, -1};
-    std::memcpy(s, defaults, sizeof s);
+    std::copy(VideroruInputWrapper::kDefaultSettings.begin(), VideroruInputWrapper::kDefaultSettings.end(), s);
     app->WriteSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
   }
   m_input.OpenInput(this, s[0]);
@@ -130,11 +130,15 @@ void CMainFrame::OnInstrumentSetup() {
   CDIgPerimetriInstOppsett dialog(this);
   dialog.SetInputWrapper(&m_input);
   if (dialog.DoModal() != CDialog::IDOK) return;
+  CLUMApp* app = CLUMApp::Current();
+  if (!app) return;
+  // What the input cannot report (no active receiver) keeps its stored value.
   int s[9];
+  app->ReadSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
   m_input.GetComPort(s[1]);
   s[0] = m_input.GetInstType();
   m_input.GetSerialParams(s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
-  if (CLUMApp* app = CLUMApp::Current()) app->WriteSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
+  app->WriteSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
 }
 
 std::intptr_t CMainFrame::OnRecordReceived(std::uintptr_t wParam) {

@@ -201,6 +201,38 @@ TEST_F(Receiver, ARecordTheHostDoesNotTakeIsAnsweredNak) {
   EXPECT_EQ(Answer(), WireFrame::kNak);
 }
 
+TEST(PerimeterSimLine, WaitsForTheFrameTimeAndIgnoresStaleAnswers) {
+  QTemporaryDir dir;
+  PtyPair pty(dir.path());
+  ASSERT_TRUE(pty.Start());
+  QSerialPort receiver(pty.Device());
+  ASSERT_TRUE(receiver.open(QIODevice::ReadWrite));
+  receiver.write(QByteArray(1, WireFrame::kNak));  // an answer left on the line from before
+  receiver.waitForBytesWritten(2000);
+  QProcess sim;
+  sim.start(QStringLiteral(PERIMETER_SIM), {u"--device"_s, pty.Perimeter(), u"--demo"_s, u"1"_s, u"--parity"_s,
+                                            u"E"_s, u"--data-bits"_s, u"8"_s, u"--stop-bits"_s, u"1"_s});
+  ASSERT_TRUE(sim.waitForStarted(5000));
+  // A slow receiver: it answers 6 s after the frame, within what 9600 baud needs.
+  QByteArray got;
+  ASSERT_TRUE(WaitFor([&] {
+    got += receiver.readAll();
+    return got.size() >= 15214;
+  }, 20000));
+  WaitFor([] { return false; }, 6000);
+  got += receiver.readAll();
+  receiver.write(QByteArray(1, WireFrame::kAck));
+  receiver.waitForBytesWritten(2000);
+  ASSERT_TRUE(WaitFor([&] { return sim.state() == QProcess::NotRunning; }, 20000));
+  EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardOutput().toStdString();
+  EXPECT_EQ(got.size(), 15214) << "one frame, not sent again";
+
+  QProcess bad;
+  bad.start(QStringLiteral(PERIMETER_SIM), {u"--device"_s, pty.Perimeter(), u"--demo"_s, u"1"_s, u"--parity"_s, u"Q"_s});
+  ASSERT_TRUE(bad.waitForFinished(10000));
+  EXPECT_EQ(bad.exitCode(), 2);
+}
+
 TEST(ReceiverSettings, PortCheckFailsForAMissingDevice) {
   QTemporaryDir dir;
   qputenv("LUMETRA_RECEIVER_SETTINGS", dir.filePath(u"receivers.ini"_s).toUtf8());
