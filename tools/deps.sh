@@ -9,6 +9,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-dejavu-core
   libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev socat
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -175,8 +175,10 @@ void SerialReceiver::OnError(QSerialPort::SerialPortError error) {
   if (gone && m_port.isOpen()) QTimer::singleShot(0, this, &SerialReceiver::Reopen);
 }
 
-void SerialReceiver::OnReadyRead() {
-  m_buffer += m_port.readAll();
+void SerialReceiver::OnReadyRead() { Receive(m_port.readAll()); }
+
+void SerialReceiver::Receive(const QByteArray& bytes) {
+  m_buffer += bytes;
   m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
@@ -206,7 +208,7 @@ void SerialReceiver::Parse() {
                         WireFrame::ReadU32(frame + WireFrame::kHeader + kRecordSize) ==
                             WireFrame::Crc(frame + 1, 8 + kRecordSize);
     const bool ours = intact && tag == m_family.tag;
-    m_port.write(ours ? &WireFrame::kAck : &WireFrame::kNak, 1);
+    if (m_port.isOpen()) m_port.write(ours ? &WireFrame::kAck : &WireFrame::kNak, 1);
     if (ours) {
       std::memcpy(&m_record, frame + WireFrame::kHeader, kRecordSize);
       m_buffer.remove(0, kFrameSize);

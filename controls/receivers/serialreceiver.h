@@ -47,6 +47,9 @@ class SerialReceiver : public QObject, public DispatchControl {
   int SilenceMs() const;
   // Monotonic nanoseconds when the bytes that completed the last frame were read.
   std::int64_t LastArrivalNs() const { return m_lastArrivalNs; }
+  // Takes bytes as the port delivers them: frames complete, are answered while
+  // the port is open, and are delivered.
+  void Receive(const QByteArray& bytes);
   // The control's buffer of the last delivered record.
   const ExaminationRecord& LastRecord() const { return m_record; }
 
