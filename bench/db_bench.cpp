@@ -1,91 +1,342 @@
-// Database goals, each beside a raw baseline measured in the same run:
-//  - saving one 400-point examination vs one reused prepared insert of the same rows;
-//  - opening a patient with 1000 stored examinations vs a raw read of the same rows;
-//  - the name search on a register of 1,000,000 patients (query plan printed).
+// Database goals, each beside a floor written with SQLite's C API and measured
+// in the same run on the same file and settings:
+//  - opening a patient with 1000 stored examinations of 400 points (distinct
+//    dates, both eyes): the program's reads, every record added to the series
+//    controller and the series chart loaded, against two C statements (all
+//    header rows, all point rows) stepped with columns read directly;
+//  - saving one 400-point examination against one transaction of reused
+//    prepared inserts;
+//  - the name search on a register of 1,000,000 patients, narrow and broad.
+// Compare the pairs (ratio = program / floor) within one run.
+#include "controls/charts/serieschart.h"
+#include "db/klinorschema.h"
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
 #include "db/sqlitecatalog.h"
+#include "exam/ctorvadatacontroller.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetrifields.h"
 #include "exam/perimetripersistence.h"
+#include "exam/torvadataexporter.h"
 #include "platform/system/messagepresenter.h"
 #include "platform/system/messageseam.h"
-#include "db/klinorschema.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class QuietPresenter final : public MessagePresenter {
+constexpr std::int32_t kPatient = 77;
+constexpr int kExaminations = 1000;
+constexpr int kPoints = 400;
+
+// Counts the messages instead of showing them: a series of 1000 examinations of
+// both eyes needs 1000 entries, so the series refuses the last two (999 at most).
+class CountingPresenter final : public MessagePresenter {
  public:
   MsgAnswer Present(const Message& m) override {
-    std::fprintf(stderr, "message: %s\n", qUtf8Printable(m.text));
+    ++count;
     return CautiousAnswer(m.buttons);
   }
+  int count = 0;
 };
+CountingPresenter g_presenter;
 
-ExaminationRecord Record(int points) {
+void Fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+void SetText(char* slot, std::size_t size, const char* text) {
+  std::memset(slot, 0, size);
+  std::memcpy(slot, text, std::min(size, std::strlen(text)));
+}
+
+// Examination k of a patient seen every 9 days from 1995, left eye at 09:xx and
+// right eye 20 minutes later: 400 points with varied values, texts filled.
+ExaminationRecord Examination(int k, std::mt19937& rng) {
   ExaminationRecord r{};
-  r.TestIdfEye = 'D';
-  r.TestIdfTestDateYear = 2020;
-  r.TestIdfTestDateMonth = 5;
-  r.TestIdfTestDateDay = 4;
-  r.PtNrMax = static_cast<std::int16_t>(points);
-  for (int i = 0; i < points; ++i) {
-    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(i % 20 - 10);
-    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(i / 20 - 10);
-    r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(20 + i % 12);
-    r.PointValues[i].PointBaseNorm = 30.0f;
+  const int visit = k / 2;
+  int day = 1 + visit * 9, month = 1, year = 1995;
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  while (day > kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0)) {
+    day -= kDays[month - 1] + (month == 2 && year % 4 == 0 ? 1 : 0);
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+  }
+  r.MemoryVersion = 2;
+  r.Type = 1;
+  r.PatientNummer = kPatient;
+  r.TestIdfEye = k % 2 == 0 ? 'S' : 'D';
+  r.TestIdfTestDateYear = static_cast<std::int16_t>(year);
+  r.TestIdfTestDateMonth = static_cast<std::int16_t>(month);
+  r.TestIdfTestDateDay = static_cast<std::int16_t>(day);
+  r.TestIdfTestTimeHour = 9;
+  r.TestIdfTestTimeMinute = static_cast<std::int16_t>(visit % 30 + 20 * (k % 2));
+  r.TestIdfTestTimeSecond = static_cast<std::int16_t>(visit % 60);
+  r.TestIdfDevice = 1;
+  r.TestIdfProgrammNumber = 30;
+  r.TestIdfPatientenAge = 61.5f;
+  r.TMBackgrdIntensity = 31.4f;
+  r.TMStimulusDuration = 0.2f;
+  SetText(r.TestIdfProgrammName, sizeof r.TestIdfProgrammName, "Central 30-2 Threshold");
+  SetText(r.TMStrategieName, sizeof r.TMStrategieName, "SITA Standard");
+  SetText(r.PatientIdent, sizeof r.PatientIdent, "12345678901");
+  r.TRFixLostHits = static_cast<std::int16_t>(rng() % 4);
+  r.TRFixLostTotal = 18;
+  r.PtNrMax = kPoints;
+  for (int i = 0; i < kPoints; ++i) {
+    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(3 * (i % 20) - 27);
+    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(27 - 3 * (i / 20));
+    PointValue& v = r.PointValues[i];
+    v.PointBasedB1 = static_cast<std::int16_t>(static_cast<int>(rng() % 36) - 1);
+    v.PointBasedB2 = static_cast<std::int16_t>(rng() % 36);
+    v.PointBasedB3 = static_cast<std::int16_t>(rng() % 36);
+    v.PointBasePres = static_cast<std::int16_t>(rng() % 4);
+    v.PointBasePrim = static_cast<std::int16_t>(rng() % 40);
+    v.PointBaseFluct = static_cast<std::int16_t>(rng() % 5);
+    v.PointBaseNorm = 24.0f + static_cast<float>(rng() % 1000) / 100.0f;
   }
   return r;
 }
 
-// A clinic database in a temporary folder with a logged-in session and a raw
-// connection with the same settings.
+// A clinic database in a temporary folder with a logged-in session, and a C
+// connection to the same file with the same settings.
 struct Clinic {
   QTemporaryDir dir;
   QString path;
   OraSession session;
-  QString raw;
+  sqlite3* c = nullptr;
 
   Clinic() {
-    static int serial = 0;
-    raw = u"bench-raw-%1"_s.arg(++serial);
     path = dir.filePath(u"bench.db"_s);
     QString error;
-    if (!KlinorSchema::Create(path, error) || !KlinorSchema::Open(raw, path, error)) {
-      std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-      std::abort();
+    if (!KlinorSchema::Create(path, error)) Fail(qUtf8Printable(error));
+    {
+      const QString name = u"bench-setup"_s;
+      if (!KlinorSchema::Open(name, path, error)) Fail(qUtf8Printable(error));
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      KlinorSchema::AddUser(db, u"BENCH"_s, 1, u"bench"_s, error);
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase db = QSqlDatabase::database(raw, false);
-    KlinorSchema::AddUser(db, u"BENCH"_s, 1, u"bench"_s, error);
-    if (OraLogin(session, u"sqlite:"_s + path, u"BENCH"_s, u"bench"_s).kind != OraLoginResult::kOpen) std::abort();
+    if (OraLogin(session, u"sqlite:"_s + path, u"BENCH"_s, u"bench"_s).kind != OraLoginResult::kOpen)
+      Fail("login failed");
+    if (sqlite3_open_v2(":memory:", &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) Fail("sqlite3_open");
+    sqlite3_busy_timeout(c, 5000);
+    const QByteArray attach = "ATTACH DATABASE '" + path.toUtf8() + "' AS klinor";
+    Exec(attach.constData());
+    Exec("PRAGMA klinor.journal_mode = WAL");
+    // The durability the program's own connection runs with.
+    const QByteArray sync = "PRAGMA klinor.synchronous = " + QByteArray::number(ProgramSynchronous());
+    Exec(sync.constData());
   }
-  ~Clinic() {
-    QSqlDatabase::database(raw, false).close();
-    QSqlDatabase::removeDatabase(raw);
+  ~Clinic() { sqlite3_close(c); }
+
+  void Exec(const char* sql) const {
+    char* message = nullptr;
+    if (sqlite3_exec(c, sql, nullptr, nullptr, &message) != SQLITE_OK) Fail(message ? message : sql);
   }
-  QSqlDatabase Raw() const { return QSqlDatabase::database(raw, false); }
+  sqlite3_stmt* Prepare(const char* sql) const {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(c, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+      Fail(sqlite3_errmsg(c));
+    return s;
+  }
+  int ProgramSynchronous() const {
+    const QString name = u"bench-probe"_s;
+    int level = 2;
+    {
+      QString error;
+      if (!KlinorSchema::Open(name, path, error)) Fail(qUtf8Printable(error));
+      QSqlQuery q(QSqlDatabase::database(name, false));
+      if (q.exec(u"PRAGMA klinor.synchronous"_s) && q.next()) level = q.value(0).toInt();
+    }
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    return level;
+  }
 };
 
+// --- Open a patient -------------------------------------------------------
+
+Clinic& PatientWith1000() {
+  static std::unique_ptr<Clinic> clinic = [] {
+    auto c = std::make_unique<Clinic>();
+    std::mt19937 rng(13);
+    for (int k = 0; k < kExaminations; ++k) {
+      std::int32_t number = 0;
+      if (!SavePerimetri(c->session, kPatient, Examination(k, rng), &number)) Fail("save failed");
+    }
+    return c;
+  }();
+  return *clinic;
+}
+
+// The program's open path: the number list, each examination's header and
+// points, every record added to the series controller, the series block built
+// and loaded into the series chart.
+void BM_OpenPatient1000x400(benchmark::State& state) {
+  Clinic& clinic = PatientWith1000();
+  SeriesChart chart;
+  int entries = 0;
+  const int messagesBefore = g_presenter.count;
+  for (auto _ : state) {
+    CTorvaDataController controller;
+    std::vector<std::int32_t> numbers(1000);
+    const int n = ReadPerimetriIndexes(clinic.session, kPatient, numbers.data(), 1000);
+    for (int i = 0; i < n; ++i) {
+      ExaminationRecord r{};
+      ReadPerimetriInfo(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
+      ReadPerimetriData(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
+      controller.Add(r, numbers[static_cast<std::size_t>(i)]);
+    }
+    TorvaDataExporter block;
+    if (!controller.BuildSeriesBlock(block) ||
+        !chart.LoadData(QString::fromLatin1(TorvaDataExporter::kOwnerTag), block.Cells()))
+      state.SkipWithError("no series");
+    entries = controller.GetEntryCount();
+    if (n != kExaminations) state.SkipWithError("not all examinations listed");
+  }
+  state.counters["entries"] = entries;
+  state.counters["messages_per_open"] =
+      double(g_presenter.count - messagesBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(BM_OpenPatient1000x400)->Unit(benchmark::kMillisecond);
+
+// The program's reads alone, without the controller and the chart.
+void BM_ReadPatient1000x400(benchmark::State& state) {
+  Clinic& clinic = PatientWith1000();
+  std::vector<ExaminationRecord> records(kExaminations);
+  for (auto _ : state) {
+    std::vector<std::int32_t> numbers(1000);
+    const int n = ReadPerimetriIndexes(clinic.session, kPatient, numbers.data(), 1000);
+    for (int i = 0; i < n; ++i) {
+      ExaminationRecord& r = records[static_cast<std::size_t>(i)];
+      std::memset(&r, 0, sizeof r);
+      ReadPerimetriInfo(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
+      ReadPerimetriData(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
+    }
+    benchmark::DoNotOptimize(records.data());
+  }
+}
+BENCHMARK(BM_ReadPatient1000x400)->Unit(benchmark::kMillisecond);
+
+void StoreInt(char* slot, int size, sqlite3_int64 v) {
+  if (size == 4) {
+    const auto x = static_cast<std::int32_t>(v);
+    std::memcpy(slot, &x, 4);
+  } else {
+    const auto x = static_cast<std::int16_t>(v);
+    std::memcpy(slot, &x, 2);
+  }
+}
+
+// The floor: the same rows into the same records with two C statements.
+void BM_OpenPatientFloor(benchmark::State& state) {
+  Clinic& clinic = PatientWith1000();
+  sqlite3_stmt* headers = clinic.Prepare(
+      "select * from klinor.perimetriInfo where PASIENTNR1 = ? order by lopenummer");
+  sqlite3_stmt* points = clinic.Prepare(
+      "select * from klinor.perimetriData where lopenummer in "
+      "(select lopenummer from klinor.perimetriInfo where PASIENTNR1 = ?) order by lopenummer, indexno");
+  std::vector<ExaminationRecord> records(kExaminations);
+  std::vector<std::int32_t> numbers(kExaminations);
+  for (auto _ : state) {
+    int n = 0;
+    sqlite3_bind_int(headers, 1, kPatient);
+    while (n < kExaminations && sqlite3_step(headers) == SQLITE_ROW) {
+      ExaminationRecord& r = records[static_cast<std::size_t>(n)];
+      std::memset(&r, 0, sizeof r);
+      numbers[static_cast<std::size_t>(n)] = sqlite3_column_int(headers, 2);
+      char* bytes = reinterpret_cast<char*>(&r);
+      int column = kPerimetriFirstFieldColumn - 1;
+      for (const PerimetriField& f : kPerimetriFields) {
+        char* slot = bytes + f.offset;
+        switch (f.kind) {
+          case PerimetriField::kI32:
+          case PerimetriField::kS16: StoreInt(slot, f.size, sqlite3_column_int64(headers, column)); break;
+          case PerimetriField::kF32: {
+            const float x = static_cast<float>(sqlite3_column_double(headers, column));
+            std::memcpy(slot, &x, 4);
+            break;
+          }
+          case PerimetriField::kText: {
+            const auto* text = sqlite3_column_text(headers, column);
+            const int length = std::min(sqlite3_column_bytes(headers, column), f.size);
+            if (text) std::memcpy(slot, text, static_cast<std::size_t>(length));
+            break;
+          }
+        }
+        ++column;
+      }
+      ++n;
+    }
+    sqlite3_reset(headers);
+    sqlite3_bind_int(points, 1, kPatient);
+    int at = -1;
+    std::int32_t current = -1;
+    while (sqlite3_step(points) == SQLITE_ROW) {
+      const std::int32_t number = sqlite3_column_int(points, 0);
+      if (number != current) {
+        current = number;
+        while (++at < n && numbers[static_cast<std::size_t>(at)] != number) {
+        }
+        if (at >= n) break;
+      }
+      const int slot = sqlite3_column_int(points, 1);
+      if (slot < 0 || slot >= kPoints) continue;
+      ExaminationRecord& r = records[static_cast<std::size_t>(at)];
+      PointCoordinate& c = r.PointCoordinates[slot];
+      PointValue& v = r.PointValues[slot];
+      c.PointCoordinateX = static_cast<std::int16_t>(sqlite3_column_int(points, 2));
+      c.PointCoordinateY = static_cast<std::int16_t>(sqlite3_column_int(points, 3));
+      v.PointBasedB1 = static_cast<std::int16_t>(sqlite3_column_int(points, 4));
+      v.PointBasedB2 = static_cast<std::int16_t>(sqlite3_column_int(points, 5));
+      v.PointBasedB3 = static_cast<std::int16_t>(sqlite3_column_int(points, 6));
+      v.PointBasePres = static_cast<std::int16_t>(sqlite3_column_int(points, 7));
+      v.PointBasePrim = static_cast<std::int16_t>(sqlite3_column_int(points, 8));
+      v.PointBaseFluct = static_cast<std::int16_t>(sqlite3_column_int(points, 9));
+      v.PointBaseNorm = static_cast<float>(sqlite3_column_double(points, 10));
+    }
+    sqlite3_reset(points);
+    benchmark::DoNotOptimize(records.data());
+    if (n != kExaminations) state.SkipWithError("not all examinations read");
+  }
+  sqlite3_finalize(headers);
+  sqlite3_finalize(points);
+}
+BENCHMARK(BM_OpenPatientFloor)->Unit(benchmark::kMillisecond);
+
+// --- Save one examination -------------------------------------------------
+
+Clinic& SaveClinic() {
+  static std::unique_ptr<Clinic> clinic = std::make_unique<Clinic>();
+  return *clinic;
+}
+
 void BM_SavePerimetri400(benchmark::State& state) {
-  Clinic clinic;
-  const ExaminationRecord r = Record(400);
+  Clinic& clinic = SaveClinic();
+  std::mt19937 rng(5);
+  const ExaminationRecord r = Examination(1, rng);
   for (auto _ : state) {
     std::int32_t number = 0;
     if (!SavePerimetri(clinic.session, 42, r, &number)) state.SkipWithError("save failed");
@@ -93,109 +344,84 @@ void BM_SavePerimetri400(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePerimetri400)->Unit(benchmark::kMillisecond);
 
-// The same rows through one prepared insert reused for every point, and a
-// header insert, in one transaction.
-void BM_RawSave400(benchmark::State& state) {
-  Clinic clinic;
-  const ExaminationRecord r = Record(400);
-  QSqlDatabase db = clinic.Raw();
-  QStringList marks;
-  for (std::size_t i = 0; i < kPerimetriFields.size() + 3; ++i) marks << u"?"_s;
-  QSqlQuery header(db), point(db);
-  header.prepare(u"INSERT INTO klinor.perimetriInfo VALUES ("_s + marks.join(u',') + u')');
-  point.prepare(u"INSERT INTO klinor.perimetriData VALUES (?,?,?,?,?,?,?,?,?,?,?)"_s);
-  int number = 1;
+// The floor: one transaction, one reused prepared insert per table (the number
+// taken from the sequence row inside it).
+void BM_SaveFloor(benchmark::State& state) {
+  Clinic& clinic = SaveClinic();
+  std::mt19937 rng(5);
+  const ExaminationRecord r = Examination(1, rng);
+  const char* bytes = reinterpret_cast<const char*>(&r);
+  std::string marks = "?";
+  for (std::size_t i = 0; i < kPerimetriFields.size() + 2; ++i) marks += ",?";
+  sqlite3_stmt* next = clinic.Prepare(
+      "update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi");
+  sqlite3_stmt* header = clinic.Prepare(("insert into klinor.perimetriInfo values (" + marks + ")").c_str());
+  sqlite3_stmt* point = clinic.Prepare("insert into klinor.perimetriData values (?,?,?,?,?,?,?,?,?,?,?)");
+  sqlite3_stmt* begin = clinic.Prepare("begin");
+  sqlite3_stmt* commit = clinic.Prepare("commit");
+  auto run = [&](sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(clinic.c));
+  };
   for (auto _ : state) {
-    db.transaction();
-    header.addBindValue(42);
-    header.addBindValue(u"2026-12-18 10:00:00"_s);
-    header.addBindValue(number);
-    for (std::size_t i = 0; i < kPerimetriFields.size(); ++i) header.addBindValue(0);
-    header.exec();
-    for (int i = 0; i < 400; ++i) {
+    run(begin);
+    sqlite3_step(next);
+    const int number = sqlite3_column_int(next, 0);
+    sqlite3_reset(next);
+    sqlite3_bind_int(header, 1, 42);
+    sqlite3_bind_text(header, 2, "2026-12-18 10:00:00", -1, SQLITE_STATIC);
+    sqlite3_bind_int(header, 3, number);
+    int position = 4;
+    for (const PerimetriField& f : kPerimetriFields) {
+      const char* slot = bytes + f.offset;
+      switch (f.kind) {
+        case PerimetriField::kI32: {
+          std::int32_t x;
+          std::memcpy(&x, slot, 4);
+          sqlite3_bind_int(header, position, x);
+          break;
+        }
+        case PerimetriField::kS16: {
+          std::int16_t x;
+          std::memcpy(&x, slot, 2);
+          sqlite3_bind_int(header, position, x);
+          break;
+        }
+        case PerimetriField::kF32: {
+          float x;
+          std::memcpy(&x, slot, 4);
+          sqlite3_bind_double(header, position, x);
+          break;
+        }
+        case PerimetriField::kText: sqlite3_bind_text(header, position, slot, f.size, SQLITE_STATIC); break;
+      }
+      ++position;
+    }
+    run(header);
+    for (int i = 0; i < kPoints; ++i) {
+      const PointCoordinate& c = r.PointCoordinates[i];
       const PointValue& v = r.PointValues[i];
-      point.addBindValue(number);
-      point.addBindValue(i);
-      point.addBindValue(int(std::int16_t(r.PointCoordinates[i].PointCoordinateX)));
-      point.addBindValue(int(std::int16_t(r.PointCoordinates[i].PointCoordinateY)));
-      for (const S16Slot* s : {&v.PointBasedB1, &v.PointBasedB2, &v.PointBasedB3, &v.PointBasePres,
-                               &v.PointBasePrim, &v.PointBaseFluct})
-        point.addBindValue(int(std::int16_t(*s)));
-      point.addBindValue(double(v.PointBaseNorm));
-      if (!point.exec()) state.SkipWithError("raw insert failed");
+      sqlite3_bind_int(point, 1, number);
+      sqlite3_bind_int(point, 2, i);
+      sqlite3_bind_int(point, 3, std::int16_t(c.PointCoordinateX));
+      sqlite3_bind_int(point, 4, std::int16_t(c.PointCoordinateY));
+      sqlite3_bind_int(point, 5, std::int16_t(v.PointBasedB1));
+      sqlite3_bind_int(point, 6, std::int16_t(v.PointBasedB2));
+      sqlite3_bind_int(point, 7, std::int16_t(v.PointBasedB3));
+      sqlite3_bind_int(point, 8, std::int16_t(v.PointBasePres));
+      sqlite3_bind_int(point, 9, std::int16_t(v.PointBasePrim));
+      sqlite3_bind_int(point, 10, std::int16_t(v.PointBaseFluct));
+      sqlite3_bind_double(point, 11, v.PointBaseNorm);
+      run(point);
     }
-    db.commit();
-    ++number;
+    run(commit);
   }
+  for (sqlite3_stmt* s : {next, header, point, begin, commit}) sqlite3_finalize(s);
 }
-BENCHMARK(BM_RawSave400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 
-// A patient with 1000 stored examinations of 54 points (a 24-2 grid).
-Clinic& PatientWith1000() {
-  static std::unique_ptr<Clinic> clinic = [] {
-    auto c = std::make_unique<Clinic>();
-    const ExaminationRecord r = Record(54);
-    for (int i = 0; i < 1000; ++i) {
-      std::int32_t number = 0;
-      SavePerimetri(c->session, 77, r, &number);
-    }
-    return c;
-  }();
-  return *clinic;
-}
-
-void BM_OpenPatient1000(benchmark::State& state) {
-  Clinic& clinic = PatientWith1000();
-  std::vector<std::int32_t> numbers(1000);
-  for (auto _ : state) {
-    const int n = ReadPerimetriIndexes(clinic.session, 77, numbers.data(), 1000);
-    for (int i = 0; i < n; ++i) {
-      ExaminationRecord r{};
-      ReadPerimetriInfo(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
-      ReadPerimetriData(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
-      benchmark::DoNotOptimize(r);
-    }
-    if (n != 1000) state.SkipWithError("not all examinations listed");
-  }
-}
-BENCHMARK(BM_OpenPatient1000)->Unit(benchmark::kMillisecond);
-
-// The same rows read with two reused prepared selects per examination.
-void BM_RawOpenPatient1000(benchmark::State& state) {
-  Clinic& clinic = PatientWith1000();
-  QSqlDatabase db = clinic.Raw();
-  QSqlQuery list(db), header(db), points(db);
-  list.setForwardOnly(true);
-  header.setForwardOnly(true);
-  points.setForwardOnly(true);
-  list.prepare(u"SELECT lopenummer FROM klinor.perimetriInfo WHERE PASIENTNR1 = ?"_s);
-  header.prepare(u"SELECT * FROM klinor.perimetriInfo WHERE lopenummer = ?"_s);
-  points.prepare(u"SELECT * FROM klinor.perimetriData WHERE lopenummer = ? ORDER BY indexno"_s);
-  for (auto _ : state) {
-    list.addBindValue(77);
-    list.exec();
-    std::vector<int> numbers;
-    while (list.next()) numbers.push_back(list.value(0).toInt());
-    for (int number : numbers) {
-      ExaminationRecord r{};
-      header.addBindValue(number);
-      header.exec();
-      if (header.next()) {
-        for (int c = 0; c < 110; ++c) benchmark::DoNotOptimize(header.value(c));
-      }
-      points.addBindValue(number);
-      points.exec();
-      int i = 0;
-      while (points.next() && i < 400) {
-        r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(points.value(4).toInt());
-        for (int c = 0; c < 11; ++c) benchmark::DoNotOptimize(points.value(c));
-        ++i;
-      }
-      benchmark::DoNotOptimize(r);
-    }
-  }
-}
-BENCHMARK(BM_RawOpenPatient1000)->Unit(benchmark::kMillisecond);
+// --- Name search ------------------------------------------------------------
 
 // A register of 1,000,000 patients with Norwegian names in capitals.
 Clinic& Register() {
@@ -206,44 +432,59 @@ Clinic& Register() {
                               "HAGEN", "DAHL", "JØRGENSEN", "LUND", "SØRENSEN", "MOEN", "ÅS", "NÆSS"};
     const char* firsts[] = {"OLE", "KARI", "ANNE", "PER", "BJØRN", "INGRID", "ÅSE", "KNUT", "LIV", "GRO"};
     std::mt19937 rng(7);
-    QSqlDatabase db = c->Raw();
-    db.transaction();
-    QSqlQuery q(db);
-    q.prepare(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato, adresse) VALUES (?,?,?,?,?)"_s);
+    c->Exec("begin");
+    sqlite3_stmt* q = c->Prepare(
+        "INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato, adresse) VALUES (?,?,?,?,?)");
+    char text[3][64];
     for (int i = 1; i <= 1'000'000; ++i) {
       // Surnames with a numbered suffix spread the register like a real one.
-      q.addBindValue(i);
-      q.addBindValue(QString(QString::fromUtf8(surnames[rng() % 20]) + QString::number(rng() % 500)));
-      q.addBindValue(QString::fromUtf8(firsts[rng() % 10]));
-      q.addBindValue(u"19%1-0%2-1%3 00:00:00"_s.arg(30 + rng() % 70).arg(1 + rng() % 9).arg(rng() % 10));
-      q.addBindValue(u"STORGATA %1"_s.arg(rng() % 200));
-      q.exec();
+      std::snprintf(text[0], sizeof text[0], "%s%u", surnames[rng() % 20], unsigned(rng() % 500));
+      std::snprintf(text[1], sizeof text[1], "19%02u-0%u-1%u 00:00:00", 30 + unsigned(rng() % 70),
+                    1 + unsigned(rng() % 9), unsigned(rng() % 10));
+      std::snprintf(text[2], sizeof text[2], "STORGATA %u", unsigned(rng() % 200));
+      sqlite3_bind_int(q, 1, i);
+      sqlite3_bind_text(q, 2, text[0], -1, SQLITE_STATIC);
+      sqlite3_bind_text(q, 3, firsts[rng() % 10], -1, SQLITE_STATIC);
+      sqlite3_bind_text(q, 4, text[1], -1, SQLITE_STATIC);
+      sqlite3_bind_text(q, 5, text[2], -1, SQLITE_STATIC);
+      sqlite3_step(q);
+      sqlite3_reset(q);
     }
-    db.commit();
-    QSqlQuery(u"ANALYZE klinor"_s, db);
-    // The plan of the SQLite form of the name search.
-    QSqlQuery plan(db);
-    plan.prepare(u"EXPLAIN QUERY PLAN "_s +
-                 SqliteCatalog().value(QString::fromUtf8(OracleText::kSelectPasienterMedNavn)).sql
-                     .replace(u":innetternavn"_s, u"'HANSEN12%'"_s)
-                     .replace(u":newinnfornavn"_s, u"'O%'"_s));
-    plan.exec();
-    while (plan.next()) std::fprintf(stderr, "query plan: %s\n", qUtf8Printable(plan.value(3).toString()));
+    sqlite3_finalize(q);
+    c->Exec("commit");
+    c->Exec("ANALYZE klinor");
     return c;
   }();
   return *clinic;
 }
 
-void BM_NameSearch1M(benchmark::State& state) {
+// The plan of the SQLite form of the name search for one pair of patterns.
+void PrintPlan(const QByteArray& surname, const QByteArray& first) {
   Clinic& clinic = Register();
-  const QByteArray surname = "HANSEN12%";
-  const QByteArray first = "O%";
+  QString sql = SqliteCatalog().value(QString::fromUtf8(OracleText::kSelectPasienterMedNavn)).sql;
+  sqlite3_stmt* plan = clinic.Prepare(("EXPLAIN QUERY PLAN " + sql.toStdString()).c_str());
+  sqlite3_bind_text(plan, 1, surname.constData(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(plan, 2, first.constData(), -1, SQLITE_STATIC);
+  while (sqlite3_step(plan) == SQLITE_ROW)
+    std::fprintf(stderr, "query plan (%s, %s): %s\n", surname.constData(), first.constData(),
+                 reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+  sqlite3_finalize(plan);
+}
+
+// The selection view's search: the count, then the first 100 rows.
+void NameSearch(benchmark::State& state, const QByteArray& surname, const QByteArray& first) {
+  Clinic& clinic = Register();
+  static bool planned[2] = {false, false};
+  if (!planned[surname.size() < 3]) {
+    planned[surname.size() < 3] = true;
+    PrintPlan(surname, first);
+  }
   std::int32_t numbers[100];
   char names[100][40];
   std::uint16_t lengths[100];
   int rows = 0;
+  std::int32_t count = 0;
   for (auto _ : state) {
-    std::int32_t count = 0;
     OraStatement c;
     c.Open("SelectAntallPasientNavn", &clinic.session, OracleText::kSelectAntallPasientNavn, 1);
     c.BindString(":innetternavn", surname);
@@ -260,15 +501,21 @@ void BM_NameSearch1M(benchmark::State& state) {
     rows = s.RowCount();
   }
   state.counters["rows"] = rows;
+  state.counters["matches"] = count;
 }
+
+void BM_NameSearch1M(benchmark::State& state) { NameSearch(state, "HANSEN12%", "O%"); }
 BENCHMARK(BM_NameSearch1M)->Unit(benchmark::kMillisecond);
+
+void BM_NameSearch1MBroad(benchmark::State& state) { NameSearch(state, "H%", "%"); }
+BENCHMARK(BM_NameSearch1MBroad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QuietPresenter presenter;
-  SetMessagePresenter(&presenter);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  SetMessagePresenter(&g_presenter);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -20,13 +20,13 @@ class CountingPresenter final : public MessagePresenter {
   int count = 0;
 };
 
-// 1000 examinations of both eyes: a visit every 23 days from 1990, left eye at
+// Examinations of both eyes: a visit every 23 days from 1990, left eye at
 // about 09:00 and right eye a quarter of an hour later, in order of arrival.
-std::vector<ExaminationRecord> Visits() {
+std::vector<ExaminationRecord> Visits(int count) {
   std::vector<ExaminationRecord> records;
   int year = 1990, month = 1, day = 1;
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  for (int visit = 0; visit < 500; ++visit) {
+  for (int visit = 0; visit < count / 2; ++visit) {
     for (int side = 0; side < 2; ++side) {
       ExaminationRecord r{};
       r.TestIdfEye = side == 0 ? 'S' : 'D';
@@ -52,8 +52,10 @@ std::vector<ExaminationRecord> Visits() {
   return records;
 }
 
-void BM_Add1000AndBuildSeries(benchmark::State& state) {
-  const std::vector<ExaminationRecord> records = Visits();
+// Adding the examinations one by one; beyond 999 entries the series refuses
+// (with its message, counted here).
+void BM_AddAndBuildSeries(benchmark::State& state) {
+  const std::vector<ExaminationRecord> records = Visits(static_cast<int>(state.range(0)));
   CountingPresenter presenter;
   MessagePresenter* previous = SetMessagePresenter(&presenter);
   int entries = 0;
@@ -69,10 +71,10 @@ void BM_Add1000AndBuildSeries(benchmark::State& state) {
   state.counters["refused_per_run"] =
       static_cast<double>(presenter.count) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Add1000AndBuildSeries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndBuildSeries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildSeriesBlock(benchmark::State& state) {
-  const std::vector<ExaminationRecord> records = Visits();
+  const std::vector<ExaminationRecord> records = Visits(1000);
   CountingPresenter presenter;
   MessagePresenter* previous = SetMessagePresenter(&presenter);
   CTorvaDataController controller;

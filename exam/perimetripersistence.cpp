@@ -105,7 +105,10 @@ int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::i
   return std::max(list.RowCount(), 0);
 }
 
-bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+namespace {
+
+// The header row into the record; true when it was delivered.
+bool ReadInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
   std::int32_t patient = 0;
   std::int32_t number = 0;
   char stored[10];
@@ -134,15 +137,17 @@ bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, Examination
     }
   }
   read.Execute();
-  if (read.RowCount() == 1) {
+  const bool found = (read.Status() == 0 || read.Status() == 1) && read.RowCount() == 1;
+  if (found) {
     for (std::size_t k = 0; k < kPerimetriFields.size(); ++k)
       if (kPerimetriFields[k].kind == PerimetriField::kF32)
         std::memcpy(bytes + kPerimetriFields[k].offset, &reals[k], sizeof(float));
   }
-  return true;
+  return found;
 }
 
-bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+// The point rows into the record; true when every row PtNrMax names was delivered.
+bool ReadData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
   constexpr int kRows = ExaminationRecord::kPointSlots;
   std::array<std::int32_t, kRows> number{};
   std::array<std::array<std::int16_t, kRows>, 9> shorts{};  // indexno, X, Y, B1, B2, B3, Pres, Prim, Fluct
@@ -173,7 +178,24 @@ bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, Examination
     v.PointBaseFluct = shorts[8][r];
     v.PointBaseNorm = norm[r];
   }
+  const int expected = std::clamp<int>(std::int16_t(record->PtNrMax), 0, kRows);
+  return read.Status() >= 0 && rows == expected;
+}
+
+}  // namespace
+
+bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  ReadInfo(session, lopenummer, record);
   return true;
+}
+
+bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  ReadData(session, lopenummer, record);
+  return true;
+}
+
+bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  return ReadInfo(session, lopenummer, record) && ReadData(session, lopenummer, record);
 }
 
 bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer) {

@@ -1,8 +1,8 @@
 #include "controls/charts/trendchart.h"
 
-#include "controls/charts/fieldanalysis.h"
+#include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
-#include "controls/charts/trendfit.h"
+#include "controls/analysis/trendfit.h"
 
 #include <QPainter>
 
@@ -13,13 +13,6 @@ using namespace Qt::StringLiterals;
 const QString TrendChart::kClsid = u"{1EBE3B23-CE3F-11D1-B12E-444553540000}"_s;
 
 TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, u"Trend analyse"_s, parent) {}
-
-std::vector<const ExaminationRecord*> TrendChart::Records() const {
-  std::vector<const ExaminationRecord*> records;
-  for (const auto& cell : m_cells)
-    if (cell) records.push_back(&*cell);
-  return records;
-}
 
 namespace {
 
