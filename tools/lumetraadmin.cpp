@@ -5,6 +5,7 @@
 #include "platform/system/profilefile.h"
 #include "demo/democlinic.h"
 #include "db/klinorschema.h"
+#include "tools/clinicfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -30,15 +32,17 @@ namespace {
 
 const char kUsage[] =
     "Usage:\n"
-    "  lumetra-admin create DB                 create an empty clinic database\n"
-    "  lumetra-admin demo DB                   create the demo clinic; prints its user and password\n"
+    "  lumetra-admin create DB [--group NAME]  create an empty clinic database\n"
+    "  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password\n"
     "  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice\n"
     "                                          from the terminal or standard input\n"
     "  lumetra-admin profile CONNECT-ID [--profile FILE]\n"
     "                                          write the database connect identifier\n"
     "                                          (for an embedded database: sqlite:PATH)\n"
     "  lumetra-admin --help\n"
-    "An existing database file is never overwritten.\n";
+    "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
+    "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
+    "A file that is not a text profile is never written as one.\n";
 
 // Messages of the shared code (a failed store, say) go to standard error.
 class StderrPresenter final : public MessagePresenter {
@@ -103,17 +107,26 @@ bool ReadSecret(const char* prompt, QString& secret) {
   return ok;
 }
 
-int Create(const QString& path) {
+// Makes the database file with its access rights; on failure nothing of it is left.
+bool MakeClinicFile(const QString& path, const QString& group, const std::function<bool(QString&)>& make,
+                    QString& error) {
+  ClinicFile file(path);
+  return (group.isEmpty() || file.SetGroup(group, error)) && file.Make(make, error);
+}
+
+int Create(const QString& path, const QString& group) {
   QString error;
-  if (!KlinorSchema::Create(path, error)) return Fail(error);
+  if (!MakeClinicFile(path, group, [&](QString& e) { return KlinorSchema::Create(path, e); }, error))
+    return Fail(error);
   std::cout << "Created " << path.toStdString() << '\n';
   return 0;
 }
 
-int Demo(const QString& path) {
+int Demo(const QString& path, const QString& group) {
   DemoClinic::Result result;
   QString error;
-  if (!DemoClinic::Build(path, result, error)) return Fail(error);
+  if (!MakeClinicFile(path, group, [&](QString& e) { return DemoClinic::Build(path, result, e); }, error))
+    return Fail(error);
   std::cout << "Demo clinic " << path.toStdString() << ": " << result.patients << " patients, "
             << result.examinations << " examinations\n"
             << "User:     " << result.userName.toStdString() << '\n'
@@ -126,13 +139,19 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   const int number = numberText.toInt(&numeric);
   if (!numeric) return Fail(u"NUMBER must be an integer, not \"%1\"."_s.arg(numberText));
   if (!QFileInfo(path).isFile()) return Fail(u"%1 does not exist."_s.arg(path));
+  QString error;
+  {  // a file of another kind or version is refused before any password is asked for
+    const QString probe = u"lumetra-admin-probe"_s;
+    if (!KlinorSchema::OpenCurrent(probe, path, error)) return Fail(error);
+    QSqlDatabase::database(probe, false).close();
+    QSqlDatabase::removeDatabase(probe);
+  }
   QString password, again;
   if (!ReadSecret("Password: ", password) || !ReadSecret("Password again: ", again))
     return Fail(u"No password was given."_s);
   if (password != again) return Fail(u"The two passwords differ."_s);
-  QString error;
   const QString connection = u"lumetra-admin"_s;
-  bool ok = KlinorSchema::Open(connection, path, error);
+  bool ok = KlinorSchema::OpenCurrent(connection, path, error);
   if (ok) {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     ok = KlinorSchema::AddUser(db, name, number, password, error);
@@ -149,6 +168,8 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
 int Profile(const QString& connectId, const QString& file) {
   const QString path = file.isEmpty() ? ProfileFile::DefaultPath() : file;
   if (connectId.size() < 4) return Fail(u"The connect identifier is too short."_s);
+  if (!ProfileFile::IsTextProfile(path))
+    return Fail(u"%1 is not a profile (not a text file of settings); it is left as it is."_s.arg(path));
   if (!ProfileFile::WriteString(path, u"LUM"_s, u"IPAddr"_s, connectId))
     return Fail(u"Cannot write %1."_s.arg(path));
   std::cout << "Wrote IPAddr=" << connectId.toStdString() << " to " << path.toStdString() << '\n';
@@ -168,8 +189,9 @@ int main(int argc, char* argv[]) {
     std::cout << kUsage;
     return 0;
   }
-  if (command == u"create"_s && args.size() == 1) return Create(args[0]);
-  if (command == u"demo"_s && args.size() == 1) return Demo(args[0]);
+  const bool grouped = args.size() == 3 && args[1] == u"--group"_s;
+  if (command == u"create"_s && (args.size() == 1 || grouped)) return Create(args[0], grouped ? args[2] : QString());
+  if (command == u"demo"_s && (args.size() == 1 || grouped)) return Demo(args[0], grouped ? args[2] : QString());
   if (command == u"add-user"_s && args.size() == 3) return AddUser(args[0], args[1], args[2]);
   if (command == u"profile"_s && (args.size() == 1 || (args.size() == 3 && args[1] == u"--profile"_s)))
     return Profile(args[0], args.size() == 3 ? args[2] : QString());
