@@ -189,7 +189,7 @@ TEST(LumetraAdmin, AFailedCreateRemovesWhatItMadeAndARetryWorks) {
   for (const QString& command : {u"create"_s, u"demo"_s}) {
     SCOPED_TRACE(command.toStdString());
     const QString db = dir.filePath(command + u".db"_s);
-    const AdminRun full = AdminOnAFullDisk({command, db}, command == u"create"_s ? 40 : 600);
+    const AdminRun full = AdminOnAFullDisk({command, db}, command == u"create"_s ? 40 : 200);
     EXPECT_NE(full.exitCode, 0) << full.out.toStdString();
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
       EXPECT_FALSE(QFileInfo::exists(db + QString::fromLatin1(suffix))) << suffix;
