@@ -5,7 +5,10 @@
 #include "platform/system/profilefile.h"
 #include "demo/democlinic.h"
 #include "db/klinorschema.h"
+#include "db/klinorserverschema.h"
+#include "platform/database/pgconnectid.h"
 #include "tools/clinicfile.h"
+#include "tools/serveradmin.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,11 +41,15 @@ const char kUsage[] =
     "                                          from the terminal or standard input\n"
     "  lumetra-admin profile CONNECT-ID [--profile FILE]\n"
     "                                          write the database connect identifier\n"
-    "                                          (for an embedded database: sqlite:PATH)\n"
+    "                                          (for an embedded database: sqlite:PATH,\n"
+    "                                          for a clinic server: postgresql://HOST:PORT/DATABASE)\n"
     "  lumetra-admin --help\n"
     "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
     "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
-    "A file that is not a text profile is never written as one.\n";
+    "A file that is not a text profile is never written as one.\n"
+    "On a clinic server DB is postgresql://ADMIN@HOST:PORT/DATABASE: create makes the klinor\n"
+    "schema in that existing database, add-user a login role with a clinician's grants. The\n"
+    "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n";
 
 // Messages of the shared code (a failed store, say) go to standard error.
 class StderrPresenter final : public MessagePresenter {
@@ -107,6 +114,20 @@ bool ReadSecret(const char* prompt, QString& secret) {
   return ok;
 }
 
+bool Prompt(const QString& prompt, QString& password) {
+  return ReadSecret(prompt.toLocal8Bit().constData(), password);
+}
+
+int ServerCreate(const QString& connectId) {
+  ServerAdmin admin;
+  QString error;
+  if (!admin.Open(connectId, Prompt, error)) return Fail(error);
+  QSqlDatabase db = admin.Database();
+  if (!KlinorServerSchema::Create(db, error)) return Fail(error);
+  std::cout << "Created the klinor schema in " << admin.Id().WithoutRole().toStdString() << '\n';
+  return 0;
+}
+
 // Makes the database file with its access rights; on failure nothing of it is left.
 bool MakeClinicFile(const QString& path, const QString& group, const std::function<bool(QString&)>& make,
                     QString& error) {
@@ -115,6 +136,7 @@ bool MakeClinicFile(const QString& path, const QString& group, const std::functi
 }
 
 int Create(const QString& path, const QString& group) {
+  if (PgConnectId::IsServerId(path)) return group.isEmpty() ? ServerCreate(path) : Usage();
   QString error;
   if (!MakeClinicFile(path, group, [&](QString& e) { return KlinorSchema::Create(path, e); }, error))
     return Fail(error);
@@ -125,8 +147,15 @@ int Create(const QString& path, const QString& group) {
 int Demo(const QString& path, const QString& group) {
   DemoClinic::Result result;
   QString error;
-  if (!MakeClinicFile(path, group, [&](QString& e) { return DemoClinic::Build(path, result, e); }, error))
+  if (PgConnectId::IsServerId(path)) {
+    if (!group.isEmpty()) return Usage();
+    ServerAdmin admin;
+    if (!admin.Open(path, Prompt, error)) return Fail(error);
+    QSqlDatabase db = admin.Database();
+    if (!DemoClinic::BuildOnServer(db, admin.Id().WithoutRole(), result, error)) return Fail(error);
+  } else if (!MakeClinicFile(path, group, [&](QString& e) { return DemoClinic::Build(path, result, e); }, error)) {
     return Fail(error);
+  }
   std::cout << "Demo clinic " << path.toStdString() << ": " << result.patients << " patients, "
             << result.examinations << " examinations\n"
             << "User:     " << result.userName.toStdString() << '\n'
@@ -138,9 +167,13 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   bool numeric = false;
   const int number = numberText.toInt(&numeric);
   if (!numeric) return Fail(u"NUMBER must be an integer, not \"%1\"."_s.arg(numberText));
-  if (!QFileInfo(path).isFile()) return Fail(u"%1 does not exist."_s.arg(path));
+  const bool server = PgConnectId::IsServerId(path);
+  if (!server && !QFileInfo(path).isFile()) return Fail(u"%1 does not exist."_s.arg(path));
+  // On a server the administrator's password, where one is asked for, comes first.
+  ServerAdmin admin;
   QString error;
-  {  // a file of another kind or version is refused before any password is asked for
+  if (server && !admin.Open(path, Prompt, error)) return Fail(error);
+  if (!server) {  // a file of another kind or version is refused before any password is asked for
     const QString probe = u"lumetra-admin-probe"_s;
     if (!KlinorSchema::OpenCurrent(probe, path, error)) return Fail(error);
     QSqlDatabase::database(probe, false).close();
@@ -151,13 +184,16 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
     return Fail(u"No password was given."_s);
   if (password != again) return Fail(u"The two passwords differ."_s);
   const QString connection = u"lumetra-admin"_s;
-  bool ok = KlinorSchema::OpenCurrent(connection, path, error);
-  if (ok) {
+  bool ok = false;
+  if (server) {
+    QSqlDatabase db = admin.Database();
+    ok = KlinorServerSchema::AddUser(db, name, number, password, error);
+  } else if ((ok = KlinorSchema::OpenCurrent(connection, path, error))) {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     ok = KlinorSchema::AddUser(db, name, number, password, error);
     db.close();
   }
-  QSqlDatabase::removeDatabase(connection);
+  if (!server) QSqlDatabase::removeDatabase(connection);
   password.fill(QChar(u'\0'));
   again.fill(QChar(u'\0'));
   if (!ok) return Fail(error);
@@ -168,6 +204,14 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
 int Profile(const QString& connectId, const QString& file) {
   const QString path = file.isEmpty() ? ProfileFile::DefaultPath() : file;
   if (connectId.size() < 4) return Fail(u"The connect identifier is too short."_s);
+  if (PgConnectId::IsServerId(connectId)) {
+    // The profile names the server only: the login dialog gives the role and its password.
+    PgConnectId id;
+    QString error;
+    if (!PgConnectId::Parse(connectId, id, error)) return Fail(error);
+    if (!id.Role().isEmpty())
+      return Fail(u"The profile's identifier carries no credentials: leave out \"%1@\"."_s.arg(id.Role()));
+  }
   if (!ProfileFile::IsTextProfile(path))
     return Fail(u"%1 is not a profile (not a text file of settings); it is left as it is."_s.arg(path));
   if (!ProfileFile::WriteString(path, u"LUM"_s, u"IPAddr"_s, connectId))
