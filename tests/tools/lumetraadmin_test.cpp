@@ -32,17 +32,11 @@ struct AdminRun {
   QString err;
 };
 
-<<<<<<< HEAD
-AdminRun AdminIn(const QString& program, const QStringList& args, const QByteArray& input = {}) {
-  QProcess p;
-  p.start(program, args);
-=======
-AdminRun Admin(const QStringList& args, const QByteArray& input = {},
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+AdminRun AdminIn(const QString& program, const QStringList& args, const QByteArray& input = {},
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(environment);
-  p.start(QStringLiteral(LUMETRA_ADMIN), args);
->>>>>>> main
+  p.start(program, args);
   p.write(input);
   p.closeWriteChannel();
   p.waitForFinished(120000);
