@@ -1,3 +1,4 @@
+#include "controls/charts/odoschart.h"
 #include "controls/charts/pageprinter.h"
 #include "controls/charts/serieschart.h"
 #include "controls/charts/singlechart.h"
@@ -140,4 +141,117 @@ TEST(Printout, AFolderThatCannotBeWrittenFailsThePdf) {
   SingleChart chart;
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   EXPECT_FALSE(PagePrinter::WritePdf(chart, u"/nonexistent-folder/x.pdf"_s));
+}
+
+namespace {
+
+std::vector<QString> TextsOf(const TextRecorder& page) {
+  std::vector<QString> texts;
+  for (const auto& t : page.Texts()) texts.push_back(t.text);
+  return texts;
+}
+
+}  // namespace
+
+// The single page carries the normative maps: TD and PD as numbers and as
+// symbols with their legend, MD and PSD with levels, GH, the record's own
+// figures under their own name, and the source of the normative values.
+TEST(Printout, TheSingleAnalysisShowsTheNormativeMaps) {
+  const ExaminationRecord r = ChartRecords::Field('S', 2020, 5, 4, 9);
+  std::vector<std::intptr_t> block = ChartRecords::Block({&r});
+  SingleChart chart;
+  chart.resize(900, 640);
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const Printout out = Print(chart);
+  ASSERT_EQ(out.pages.size(), 1u);
+  const TextRecorder& page = *out.pages[0];
+  for (const QString& caption : {u"Totalavvik, normativ (dB)"_s, u"Mønsteravvik (dB)"_s, u"Totalavvik, sannsynlighet"_s,
+                                 u"Mønsteravvik, sannsynlighet"_s, u"Totalavvik, postens normaler (dB)"_s,
+                                 u"innenfor normalen"_s, u"p < 5 %"_s, u"p < 2 %"_s, u"p < 1 %"_s, u"GH"_s,
+                                 u"Normal for alder 68 år"_s, u"visualFields 1.0.7 (Apache-2.0)"_s})
+    EXPECT_FALSE(page.Find(caption).empty()) << caption.toStdString();
+  EXPECT_EQ(page.Find(u"MD"_s).size(), 1u);
+  EXPECT_GE(page.Find(u"p < 0,5 %"_s).size(), 2u);  // legend and MD or PSD: 9 dB off everywhere
+  EXPECT_EQ(page.Outside(out.page), QStringList());
+  EXPECT_EQ(page.Overlaps(), QStringList());
+}
+
+TEST(Printout, BothEyesShowTheirNormativeFigures) {
+  const ExaminationRecord os = ChartRecords::Field('S', 2020, 5, 4, 6), od = ChartRecords::Field('D', 2020, 5, 4);
+  std::vector<std::intptr_t> block = ChartRecords::Block({&os, &od});
+  OdOsChart chart;
+  chart.resize(900, 640);
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const Printout out = Print(chart);
+  ASSERT_EQ(out.pages.size(), 1u);
+  const TextRecorder& page = *out.pages[0];
+  const auto md = page.Find(u"MD "_s);
+  ASSERT_EQ(md.size(), 2u);
+  EXPECT_TRUE(md[0].text.contains(u"p < "_s));  // the left eye lost 6 dB everywhere
+  EXPECT_EQ(page.Find(u"Totalavvik, sannsynlighet"_s).size(), 2u);
+  EXPECT_EQ(page.Find(u"Mønsteravvik, sannsynlighet"_s).size(), 2u);
+  EXPECT_EQ(page.Outside(out.page), QStringList());
+  EXPECT_EQ(page.Overlaps(), QStringList());
+}
+
+// A falling series: the MD slope with its interval, the pointwise slopes and
+// PoPLR with its permutations; the same series prints the same p again.
+TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
+  std::vector<ExaminationRecord> records;
+  for (int i = 0; i < 8; ++i) records.push_back(ChartRecords::Field('D', 2012 + i, 3, 1, 1.5 * i));
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : records) cells.insert(cells.end(), {nullptr, &r});
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  TrendChart chart;
+  chart.resize(900, 640);
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const SeriesProgression& s = chart.Progression();
+  ASSERT_TRUE(s.plr.valid && s.poplr.valid);
+  EXPECT_EQ(s.poplr.permutations, 5000);
+  EXPECT_LT(s.poplr.p, 0.01);
+  EXPECT_LT(s.md.slope, -1);
+  const Printout out = Print(chart);
+  ASSERT_EQ(out.pages.size(), 1u);
+  const TextRecorder& page = *out.pages[0];
+  EXPECT_EQ(page.Find(u"Punktvis trend (dB/år)"_s).size(), 1u);
+  ASSERT_EQ(page.Find(u"MD (normativ): "_s).size(), 1u);
+  EXPECT_TRUE(page.Find(u"MD (normativ): "_s)[0].text.contains(u" ± "_s));
+  ASSERT_EQ(page.Find(u"PoPLR: S = "_s).size(), 1u);
+  const QString poplr = page.Find(u"PoPLR: S = "_s)[0].text;
+  EXPECT_TRUE(poplr.contains(u"p < 0,001 (5000 permutasjoner, 52 punkter)"_s)) << poplr.toStdString();
+  EXPECT_FALSE(page.Find(u"Markert: fall over 1 dB/år med p < 1 %"_s).empty());
+  EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
+  EXPECT_EQ(page.Outside(out.page), QStringList());
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_EQ(TextsOf(*Print(chart).pages[0]), TextsOf(page));
+}
+
+// Other grids: the analysis at the 24-2 points, said so; none without them.
+TEST(Printout, FieldsOutsideTheModelSaySo) {
+  ExaminationRecord wide = ChartRecords::Field('D', 2020, 5, 4, 3);
+  const int extra[][2] = {{-27, 9}, {27, 9}, {-27, -9}, {27, -9}};
+  for (const auto& xy : extra) {
+    const int i = std::int16_t(wide.PtNrMax);
+    wide.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(xy[0]);
+    wide.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(xy[1]);
+    wide.PointValues[i].PointBasedB1 = 20;
+    wide.PtNrMax = static_cast<std::int16_t>(i + 1);
+  }
+  ExaminationRecord foreign = wide;
+  for (int i = 0; i < std::int16_t(foreign.PtNrMax); ++i)
+    foreign.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(std::int16_t(foreign.PointCoordinates[i].PointCoordinateX) + 1);
+  const struct {
+    const ExaminationRecord* record;
+    QString says;
+  } cases[] = {{&wide, u"Normativ analyse på 24-2-punktene (54 av 58 punkter)"_s},
+               {&foreign, u"Ingen normativ analyse: feltet har ingen 24-2-punkter"_s}};
+  for (const auto& c : cases) {
+    std::vector<std::intptr_t> block = ChartRecords::Block({c.record});
+    SingleChart chart;
+    chart.resize(900, 640);
+    ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+    const Printout out = Print(chart);
+    const std::vector<QString> texts = TextsOf(*out.pages[0]);  // a long note wraps
+    EXPECT_TRUE(QStringList(texts.begin(), texts.end()).join(u' ').contains(c.says)) << c.says.toStdString();
+  }
 }

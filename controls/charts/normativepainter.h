@@ -1,0 +1,40 @@
+#pragma once
+
+#include "controls/analysis/normativeanalysis.h"
+#include "controls/analysis/pointwiseregression.h"
+#include "controls/analysis/poplr.h"
+#include "controls/analysis/trendfit.h"
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Drawing of the normative analysis of a field and of a series: TD and PD as
+// numbers and as probability symbols, their legend, MD and PSD with their
+// levels, the map of pointwise slopes, and the source of the normative values.
+// Maps are drawn in the field's true orientation on the 24-2 extent.
+class NormativePainter {
+ public:
+  enum Deviation { kTotal, kPattern };
+
+  // A map's caption above it and the map below; the area is the whole cell.
+  static void NumberMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d);
+  static void SymbolMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d);
+  // The four symbols and "normal" in a column; returns the height used.
+  static double Legend(QPainter& p, const QRectF& area);
+  // MD and PSD with their levels, GH, the age and what the model covered; returns the height used.
+  static double Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a);
+  // One line: MD and PSD with levels (the right/left-eye chart); empty without an analysis.
+  static QString FiguresLine(const NormativeAnalysis& a);
+  // Why a field has no (complete) normative analysis, or empty.
+  static QString CoverageNote(const NormativeAnalysis& a);
+  // Each location's slope (dB/year), marked when it falls faster than 1 dB/year at p < 1 %.
+  static void RegressionMap(QPainter& p, const QRectF& area, const PointwiseRegression& plr);
+  // "MD (normativ): −0,45 ± 0,12 dB/år (95 % KI)".
+  static QString MdSlopeText(const TrendFit& fit);
+  static QString PoplrText(const Poplr& poplr);
+  // The source of the normative values at the bottom of the area; returns the height used.
+  static double Source(QPainter& p, const QRectF& area);
+  static void Symbol(QPainter& p, const QRectF& cell, ProbabilityLevel level);
+};
