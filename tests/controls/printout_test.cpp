@@ -151,6 +151,14 @@ std::vector<QString> TextsOf(const TextRecorder& page) {
   return texts;
 }
 
+// The chart at the analysis view's size loaded with the records, printed.
+Printout PrintLoaded(ChartControl& chart, const std::vector<const ExaminationRecord*>& cells) {
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  chart.resize(900, 640);
+  EXPECT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  return Print(chart);
+}
+
 }  // namespace
 
 // The single page carries the normative maps: TD and PD as numbers and as
@@ -158,11 +166,8 @@ std::vector<QString> TextsOf(const TextRecorder& page) {
 // figures under their own name, and the source of the normative values.
 TEST(Printout, TheSingleAnalysisShowsTheNormativeMaps) {
   const ExaminationRecord r = ChartRecords::Field('S', 2020, 5, 4, 9);
-  std::vector<std::intptr_t> block = ChartRecords::Block({&r});
   SingleChart chart;
-  chart.resize(900, 640);
-  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
-  const Printout out = Print(chart);
+  const Printout out = PrintLoaded(chart, {&r});
   ASSERT_EQ(out.pages.size(), 1u);
   const TextRecorder& page = *out.pages[0];
   for (const QString& caption : {u"Totalavvik, normativ (dB)"_s, u"Mønsteravvik (dB)"_s, u"Totalavvik, sannsynlighet"_s,
@@ -178,11 +183,8 @@ TEST(Printout, TheSingleAnalysisShowsTheNormativeMaps) {
 
 TEST(Printout, BothEyesShowTheirNormativeFigures) {
   const ExaminationRecord os = ChartRecords::Field('S', 2020, 5, 4, 6), od = ChartRecords::Field('D', 2020, 5, 4);
-  std::vector<std::intptr_t> block = ChartRecords::Block({&os, &od});
   OdOsChart chart;
-  chart.resize(900, 640);
-  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
-  const Printout out = Print(chart);
+  const Printout out = PrintLoaded(chart, {&os, &od});
   ASSERT_EQ(out.pages.size(), 1u);
   const TextRecorder& page = *out.pages[0];
   const auto md = page.Find(u"MD "_s);
@@ -246,11 +248,8 @@ TEST(Printout, FieldsOutsideTheModelSaySo) {
   } cases[] = {{&wide, u"Normativ analyse på 24-2-punktene (54 av 58 punkter)"_s},
                {&foreign, u"Ingen normativ analyse: feltet har ingen 24-2-punkter"_s}};
   for (const auto& c : cases) {
-    std::vector<std::intptr_t> block = ChartRecords::Block({c.record});
     SingleChart chart;
-    chart.resize(900, 640);
-    ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
-    const Printout out = Print(chart);
+    const Printout out = PrintLoaded(chart, {c.record});
     const std::vector<QString> texts = TextsOf(*out.pages[0]);  // a long note wraps
     EXPECT_TRUE(QStringList(texts.begin(), texts.end()).join(u' ').contains(c.says)) << c.says.toStdString();
   }
