@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +19,8 @@ namespace {
 
 // The first two bytes of a 16-bit slot, as the statement layer reads and writes them.
 const std::int16_t* Short(const S16Slot& slot) { return reinterpret_cast<const std::int16_t*>(&slot); }
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
@@ -101,12 +105,18 @@ int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::i
   return std::max(list.RowCount(), 0);
 }
 
-bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+namespace {
+
+// The header row into the record; true when it was delivered.
+bool ReadInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
   std::int32_t patient = 0;
   std::int32_t number = 0;
   char stored[10];
   std::uint16_t storedLength = 0;
   std::array<std::uint16_t, kPerimetriFields.size()> lengths{};
+  // The database keeps a NaN as NULL, which leaves a define as it is: NaN again.
+  std::array<float, kPerimetriFields.size()> reals;
+  reals.fill(kNaN);
 
   char* bytes = reinterpret_cast<char*>(record);
   OraStatement read;
@@ -122,19 +132,27 @@ bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, Examination
     switch (f.kind) {
       case PerimetriField::kI32: read.DefineInt(reinterpret_cast<std::int32_t*>(slot), position); break;
       case PerimetriField::kS16: read.DefineShort(reinterpret_cast<std::int16_t*>(slot), position); break;
-      case PerimetriField::kF32: read.DefineFloat(reinterpret_cast<float*>(slot), position); break;
+      case PerimetriField::kF32: read.DefineFloat(&reals[k], position); break;
       case PerimetriField::kText: read.DefineText(slot, position, f.size, &lengths[k]); break;
     }
   }
   read.Execute();
-  return true;
+  const bool found = (read.Status() == 0 || read.Status() == 1) && read.RowCount() == 1;
+  if (found) {
+    for (std::size_t k = 0; k < kPerimetriFields.size(); ++k)
+      if (kPerimetriFields[k].kind == PerimetriField::kF32)
+        std::memcpy(bytes + kPerimetriFields[k].offset, &reals[k], sizeof(float));
+  }
+  return found;
 }
 
-bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+// The point rows into the record; true when every row PtNrMax names was delivered.
+bool ReadData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
   constexpr int kRows = ExaminationRecord::kPointSlots;
   std::array<std::int32_t, kRows> number{};
   std::array<std::array<std::int16_t, kRows>, 9> shorts{};  // indexno, X, Y, B1, B2, B3, Pres, Prim, Fluct
-  std::array<float, kRows> norm{};
+  std::array<float, kRows> norm;
+  norm.fill(kNaN);  // a NULL, the database's form of a NaN, reads back as NaN
 
   OraStatement read;
   read.Open("ReadPerimetri", &session, OracleText::kSelectPerimetriData, kRows);
@@ -160,7 +178,24 @@ bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, Examination
     v.PointBaseFluct = shorts[8][r];
     v.PointBaseNorm = norm[r];
   }
+  const int expected = std::clamp<int>(std::int16_t(record->PtNrMax), 0, kRows);
+  return read.Status() >= 0 && rows == expected;
+}
+
+}  // namespace
+
+bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  ReadInfo(session, lopenummer, record);
   return true;
+}
+
+bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  ReadData(session, lopenummer, record);
+  return true;
+}
+
+bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  return ReadInfo(session, lopenummer, record) && ReadData(session, lopenummer, record);
 }
 
 bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer) {

@@ -7,9 +7,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-dejavu-core
+  libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-dejavu-core qt6-translations-l10n
   libsodium-dev zlib1g-dev
+  libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat
+  clang libclang-rt-14-dev llvm
 )
 [ "${1:-}" = --package ] && packages+=(debhelper dpkg-dev fakeroot lintian)
 

@@ -5,16 +5,10 @@
 SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecord*>& records, int permutations,
                                         std::uint64_t seed) {
   SeriesProgression s;
-  std::vector<double> mdYears, md;
   for (const ExaminationRecord* r : records) {
     s.fields.push_back(NormativeAnalysis::Of(*r, NormativeModel::Builtin24d2()));
     s.years.push_back(FieldAnalysis::YearsBetween(*records.front(), *r));
-    if (s.fields.back().valid) {
-      mdYears.push_back(s.years.back());
-      md.push_back(s.fields.back().md);
-    }
   }
-  s.md = TrendFit::Of(mdYears, md);
   s.plr = PointwiseRegression::Of(s.fields, s.years);
   s.poplr = Poplr::Of(s.plr, permutations, seed);
   return s;

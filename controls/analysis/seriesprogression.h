@@ -3,16 +3,14 @@
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/pointwiseregression.h"
 #include "controls/analysis/poplr.h"
-#include "controls/analysis/trendfit.h"
 
 #include <vector>
 
 // The progression of one eye's series, in the order given (oldest first): the
-// normative analysis of every field, the MD trend, pointwise regression and PoPLR.
+// normative analysis of every field, pointwise regression and PoPLR.
 struct SeriesProgression {
   std::vector<NormativeAnalysis> fields;
   std::vector<double> years;  // since the first field
-  TrendFit md;                // over the fields with a normative analysis
   PointwiseRegression plr;
   Poplr poplr;
 

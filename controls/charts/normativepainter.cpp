@@ -1,5 +1,6 @@
 #include "controls/charts/normativepainter.h"
 
+#include "controls/charts/fieldpainter.h"
 #include "controls/charts/numbertext.h"
 
 #include <QPainter>
@@ -40,12 +41,13 @@ struct Grid {
 // The caption line of a map cell; returns the area left for the map.
 QRectF Caption(QPainter& p, const QRectF& area, const QString& text) {
   const double line = p.fontMetrics().height() + 2;
-  p.drawText(QRectF(area.left(), area.top(), area.width(), line), Qt::AlignHCenter | Qt::AlignVCenter, text);
+  p.drawText(QRectF(area.left(), area.top(), area.width(), line), Qt::AlignHCenter | Qt::AlignVCenter,
+             p.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(area.width())));
   return area.adjusted(0, line, 0, 0);
 }
 
 QString DeviationName(NormativePainter::Deviation d) {
-  return d == NormativePainter::kTotal ? u"Totalavvik, normativ (dB)"_s : u"Mønsteravvik (dB)"_s;
+  return d == NormativePainter::kTotal ? u"Totalavvik (dB)"_s : u"Mønsteravvik (dB)"_s;
 }
 
 double Value(const NormativeAnalysis::Point& p, NormativePainter::Deviation d) {
@@ -116,7 +118,7 @@ void NormativePainter::NumberMap(QPainter& p, const QRectF& area, const Normativ
 }
 
 void NormativePainter::SymbolMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d) {
-  const QRectF rest = Caption(p, area, d == kTotal ? u"Totalavvik, sannsynlighet"_s : u"Mønsteravvik, sannsynlighet"_s);
+  const QRectF rest = Caption(p, area, d == kTotal ? u"Totalavvik (p)"_s : u"Mønsteravvik (p)"_s);
   if (!a.valid) return NoMap(p, rest, a);
   const Grid g(rest);
   g.Axes(p);
@@ -131,8 +133,9 @@ double NormativePainter::Legend(QPainter& p, const QRectF& area) {
   double y = area.top();
   for (ProbabilityLevel l : levels) {
     Symbol(p, QRectF(area.left(), y + 1, line - 2, line - 2), l);
+    const QString text = l == ProbabilityLevel::None ? u"normal"_s : LevelText(l);
     p.drawText(QRectF(area.left() + line + 4, y, area.width() - line - 4, line), Qt::AlignLeft | Qt::AlignVCenter,
-               l == ProbabilityLevel::None ? u"innenfor normalen"_s : LevelText(l));
+               p.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(area.width() - line - 4)));
     y += line;
   }
   return y - area.top();
@@ -147,50 +150,65 @@ QString NormativePainter::CoverageNote(const NormativeAnalysis& a) {
   return {};
 }
 
-QString NormativePainter::FiguresLine(const NormativeAnalysis& a) {
-  if (!a.valid) return {};
-  const auto withLevel = [](double v, ProbabilityLevel l) -> QString {
-    return NumberText::Decimal(v, 1) + u" dB"_s + (l == ProbabilityLevel::None ? QString() : u"  "_s + LevelText(l));
-  };
-  return u"MD %1   PSD %2"_s.arg(withLevel(a.md, a.mdLevel), withLevel(a.psd, a.psdLevel));
-}
-
-double NormativePainter::Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a) {
-  QStringList lines;
-  if (a.valid) {
-    const auto level = [](ProbabilityLevel l) -> QString { return l == ProbabilityLevel::None ? QString() : LevelText(l); };
-    lines << u"MD\t%1 dB\t%2"_s.arg(NumberText::Decimal(a.md, 2), level(a.mdLevel))
-          << u"PSD\t%1 dB\t%2"_s.arg(NumberText::Decimal(a.psd, 2), level(a.psdLevel))
-          << u"GH\t%1 dB"_s.arg(NumberText::Decimal(a.gh, 1))
-          << u"Normal for alder %1 år"_s.arg(NumberText::Decimal(a.age, 0));
+double NormativePainter::Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw) {
+  if (!column) {  // in lines across the area, each figure with a level in red
+    std::vector<FieldPainter::Item> items;
+    if (a.valid) {
+      const auto figure = [](const QString& name, double v, ProbabilityLevel l) {
+        return FieldPainter::Item{name + u' ' + NumberText::Decimal(v, 1) + u" dB"_s +
+                                      (l == ProbabilityLevel::None ? QString() : u"  "_s + LevelText(l)),
+                                  l != ProbabilityLevel::None};
+      };
+      items = {figure(u"MD"_s, a.md, a.mdLevel), figure(u"PSD"_s, a.psd, a.psdLevel),
+               {u"GH %1 dB (normativ)"_s.arg(NumberText::Signed(a.gh, 1)), false}};
+    }
+    if (!CoverageNote(a).isEmpty()) items.push_back({CoverageNote(a), false});
+    return FieldPainter::Flow(p, area, items, draw);
   }
+  // In a column: each figure on a line, its level beside it when there is
+  // room, else under it; a figure with a level in red.
   const QString note = CoverageNote(a);
   const double line = p.fontMetrics().height() + 2;
   double y = area.top();
-  p.save();
-  QFont bold = p.font();
-  bold.setBold(true);
-  // Columns wide enough for the bold type of a significant figure.
-  const QFontMetricsF metrics(bold, p.device());
-  const double columns[] = {0, metrics.horizontalAdvance(u"PSD  "_s), metrics.horizontalAdvance(u"-00,00 dB  "_s)};
-  const QFont plain = p.font();
-  for (const QString& text : lines) {
-    const QStringList parts = text.split(u'\t');
-    const bool significant = parts.size() > 2 && !parts[2].isEmpty();
-    p.setFont(significant ? bold : plain);
-    p.setPen(significant ? QColor(170, 0, 0) : Qt::black);
-    double x = area.left();
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-      if (i > 0) x += columns[std::min<qsizetype>(i, 2)];
-      p.drawText(QRectF(x, y, area.right() - x, line), Qt::AlignLeft | Qt::AlignVCenter, parts[i]);
+  const auto row = [&](const QString& text, bool significant) {
+    if (draw) {
+      p.save();
+      QFont f = p.font();
+      f.setBold(significant);
+      p.setFont(f);
+      p.setPen(significant ? QColor(170, 0, 0) : Qt::black);
+      p.drawText(QRectF(area.left(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                 p.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(area.width())));
+      p.restore();
     }
     y += line;
+  };
+  if (a.valid) {
+    const struct {
+      QString name;
+      double value;
+      ProbabilityLevel level;
+    } figures[] = {{u"MD"_s, a.md, a.mdLevel}, {u"PSD"_s, a.psd, a.psdLevel}};
+    for (const auto& f : figures) {
+      const QString text = f.name + u' ' + NumberText::Decimal(f.value, 2) + u" dB"_s;
+      const bool significant = f.level != ProbabilityLevel::None;
+      const QString both = text + u"   "_s + LevelText(f.level);
+      QFont bold = p.font();
+      bold.setBold(true);
+      if (!significant) row(text, false);
+      else if (QFontMetricsF(bold, p.device()).horizontalAdvance(both) <= area.width()) row(both, true);
+      else {
+        row(text, true);
+        row(u"   "_s + LevelText(f.level), true);
+      }
+    }
+    row(u"GH "_s + NumberText::Signed(a.gh, 1) + u" dB"_s, false);
+    row(u"Alder %1 år"_s.arg(NumberText::Decimal(a.age, 0)), false);
   }
-  p.restore();
   if (!note.isEmpty()) {
     const QRectF box(area.left(), y, area.width(), area.bottom() - y);
     const QRectF used = p.boundingRect(box, Qt::AlignLeft | Qt::TextWordWrap, note);
-    p.drawText(box, Qt::AlignLeft | Qt::TextWordWrap, note);
+    if (draw) p.drawText(box, Qt::AlignLeft | Qt::TextWordWrap, note);
     y += used.height();
   }
   return y - area.top();
@@ -220,18 +238,12 @@ void NormativePainter::RegressionMap(QPainter& p, const QRectF& area, const Poin
   p.restore();
 }
 
-QString NormativePainter::MdSlopeText(const TrendFit& fit) {
-  if (!fit.valid) return u"MD (normativ): for få undersøkelser for en trend"_s;
-  return u"MD (normativ): %1 ± %2 dB/år (95 % KI)"_s.arg(NumberText::Signed(fit.slope, 2),
-                                                         NumberText::Decimal(fit.SlopeHalfWidth95(), 2));
-}
-
-QString NormativePainter::PoplrText(const Poplr& poplr) {
-  if (!poplr.valid) return u"PoPLR: for få undersøkelser"_s;
-  const QString p = poplr.p < 0.001 ? u"< 0,001"_s : u"= "_s + NumberText::Decimal(poplr.p, 3);
-  return u"PoPLR: S = %1, p %2 (%3 permutasjoner, %4 punkter)"_s.arg(NumberText::Decimal(poplr.s, 1), p)
-      .arg(poplr.permutations)
-      .arg(poplr.locations);
+std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr) {
+  if (!poplr.valid) return {{u"PoPLR: for få undersøkelser"_s, false}};
+  const bool significant = poplr.p < 0.05;
+  return {{u"PoPLR: S = %1,"_s.arg(NumberText::Decimal(poplr.s, 1)), significant},
+          {u"p %1"_s.arg(poplr.p < 0.001 ? u"< 0,001"_s : u"= "_s + NumberText::Decimal(poplr.p, 3)), significant},
+          {u"(%1 permutasjoner, %2 punkter)"_s.arg(poplr.permutations).arg(poplr.locations), false}};
 }
 
 double NormativePainter::Source(QPainter& p, const QRectF& area) {

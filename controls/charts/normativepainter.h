@@ -3,7 +3,7 @@
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/pointwiseregression.h"
 #include "controls/analysis/poplr.h"
-#include "controls/analysis/trendfit.h"
+#include "controls/charts/fieldpainter.h"
 
 #include <QRectF>
 #include <QString>
@@ -21,19 +21,18 @@ class NormativePainter {
   // A map's caption above it and the map below; the area is the whole cell.
   static void NumberMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d);
   static void SymbolMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d);
-  // The four symbols and "normal" in a column; returns the height used.
+  // "normal" and the four symbols in a column; returns the height used.
   static double Legend(QPainter& p, const QRectF& area);
-  // MD and PSD with their levels, GH, the age and what the model covered; returns the height used.
-  static double Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a);
-  // One line: MD and PSD with levels (the right/left-eye chart); empty without an analysis.
-  static QString FiguresLine(const NormativeAnalysis& a);
+  // MD and PSD with their levels, GH and what the model covered: in a column
+  // (with the age), or in lines across the area. Returns the height used;
+  // draws unless draw is false.
+  static double Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw);
   // Why a field has no (complete) normative analysis, or empty.
   static QString CoverageNote(const NormativeAnalysis& a);
   // Each location's slope (dB/year), marked when it falls faster than 1 dB/year at p < 1 %.
   static void RegressionMap(QPainter& p, const QRectF& area, const PointwiseRegression& plr);
-  // "MD (normativ): −0,45 ± 0,12 dB/år (95 % KI)".
-  static QString MdSlopeText(const TrendFit& fit);
-  static QString PoplrText(const Poplr& poplr);
+  // PoPLR's S and p (in red below 5 %) and its permutations, as flowing texts.
+  static std::vector<FieldPainter::Item> PoplrItems(const Poplr& poplr);
   // The source of the normative values at the bottom of the area; returns the height used.
   static double Source(QPainter& p, const QRectF& area);
   static void Symbol(QPainter& p, const QRectF& cell, ProbabilityLevel level);

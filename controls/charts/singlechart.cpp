@@ -2,7 +2,6 @@
 
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/normativepainter.h"
-#include "controls/charts/numbertext.h"
 
 #include <QPainter>
 
@@ -12,57 +11,58 @@ const QString SingleChart::kClsid = u"{7C541D4C-CD41-11D0-BC1F-FFD6B612D73A}"_s;
 
 SingleChart::SingleChart(QWidget* parent) : ChartControl({4, 15, 2, 7, 0}, u"Enkelt analyse"_s, parent) {}
 
-namespace {
-
-// A map cell with its caption above.
-QRectF Captioned(QPainter& p, const QRectF& cell, const QString& caption) {
-  const double line = p.fontMetrics().height() + 2;
-  p.drawText(QRectF(cell.left(), cell.top(), cell.width(), line), Qt::AlignHCenter | Qt::AlignVCenter, caption);
-  return cell.adjusted(0, line, 0, 0);
-}
-
-}  // namespace
-
-void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool compact) {
+void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient, bool full) {
   const FieldAnalysis f = FieldAnalysis::Of(r);
   const NormativeAnalysis a = NormativeAnalysis::Of(r, NormativeModel::Builtin24d2());
-  QRectF rest = area.adjusted(8, 8, -8, -8);
-  const double header = FieldPainter::Header(p, rest, r);
-  rest.setTop(rest.top() + header + 6);
-  rest.setBottom(rest.bottom() - NormativePainter::Source(p, rest) - 2);
-  const double line = p.fontMetrics().height() + 2;
-  const double indicesHeight = (compact ? 4 : 2) * line;
+  QRectF rest = area;
+  rest.setTop(rest.top() + FieldPainter::Header(p, rest, r, patient) + 2);
+  rest.setTop(rest.top() + FieldPainter::Warnings(p, rest, {&r}) + 4);
+  if (full) rest.setBottom(rest.bottom() - NormativePainter::Source(p, rest) - 2);
+  const double indicesHeight = FieldPainter::Indices(p, rest, r, f, false);
   const QRectF indices(rest.left(), rest.bottom() - indicesHeight, rest.width(), indicesHeight);
-  rest.setBottom(indices.top() - 6);
-  const auto cell = [&](int column, int row, int columns) {
-    const double w = rest.width() / columns, h = rest.height() / 2;
-    return QRectF(rest.left() + column * w + 3, rest.top() + row * h, w - 6, h - 4);
-  };
-  if (compact) {
-    FieldPainter::Grayscale(p, cell(0, 0, 2), f);
-    FieldPainter::Numbers(p, Captioned(p, cell(1, 0, 2), u"Terskel (dB)"_s), f, FieldPainter::kThreshold);
-    NormativePainter::SymbolMap(p, cell(0, 1, 2), a, NormativePainter::kTotal);
-    NormativePainter::SymbolMap(p, cell(1, 1, 2), a, NormativePainter::kPattern);
-    const QString gh = a.valid ? u"GH %1 dB   "_s.arg(NumberText::Decimal(a.gh, 1)) : QString();
-    const QStringList lines = {NormativePainter::FiguresLine(a), gh + NormativePainter::CoverageNote(a)};
-    for (int i = 0; i < 2; ++i)
-      p.drawText(QRectF(indices.left(), indices.top() + i * line, indices.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                 p.fontMetrics().elidedText(lines[i], Qt::ElideRight, static_cast<int>(indices.width())));
-    FieldPainter::Indices(p, indices.adjusted(0, 2 * line, 0, 0), r, f);
-    return;
+  rest.setBottom(indices.top() - 4);
+  const double label = p.fontMetrics().height() + 2;
+  if (!full) {  // half a page: the normative figures above the indices
+    const double figures = NormativePainter::Figures(p, rest, a, false, false);
+    rest.setBottom(rest.bottom() - figures - 2);
+    NormativePainter::Figures(p, QRectF(rest.left(), rest.bottom() + 2, rest.width(), figures), a, false, true);
   }
-  FieldPainter::Grayscale(p, Captioned(p, cell(0, 0, 4), u"Gråtone"_s), f);
-  FieldPainter::Numbers(p, Captioned(p, cell(1, 0, 4), u"Terskel (dB)"_s), f, FieldPainter::kThreshold);
-  NormativePainter::NumberMap(p, cell(2, 0, 4), a, NormativePainter::kTotal);
-  NormativePainter::NumberMap(p, cell(3, 0, 4), a, NormativePainter::kPattern);
-  FieldPainter::Numbers(p, Captioned(p, cell(0, 1, 4), u"Totalavvik, postens normaler (dB)"_s), f,
-                        FieldPainter::kTotalDeviation);
-  const QRectF middle = cell(1, 1, 4).adjusted(8, 4, 0, 0);
-  const double used = NormativePainter::Figures(p, middle, a);
-  NormativePainter::Legend(p, middle.adjusted(0, used + line, 0, 0));
-  NormativePainter::SymbolMap(p, cell(2, 1, 4), a, NormativePainter::kTotal);
-  NormativePainter::SymbolMap(p, cell(3, 1, 4), a, NormativePainter::kPattern);
-  FieldPainter::Indices(p, indices, r, f);
+  // The full page: four columns of maps and the normative figures with the
+  // legend beside them; half a page: two columns.
+  QRectF maps = rest;
+  if (full) maps.setRight(rest.right() - std::min(rest.width() * 0.2, p.fontMetrics().horizontalAdvance(u"MD -00,00 dB   p < 0,5 %"_s) + 12.0));
+  const int columns = full ? 4 : 2;
+  const double w = maps.width() / columns, h = maps.height() / 2;
+  const auto panel = [&](int column, int row, const QString& title) {
+    const QRectF box(maps.left() + column * w, maps.top() + row * h, w, h);
+    p.setPen(Qt::black);
+    if (!title.isEmpty())
+      p.drawText(QRectF(box.left(), box.top(), box.width(), label), Qt::AlignHCenter | Qt::AlignVCenter,
+                 p.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(box.width())));
+    return box.adjusted(4, title.isEmpty() ? 0 : label, -4, -4);
+  };
+  FieldPainter::Grayscale(p, panel(0, 0, u"Gråtone"_s), f);
+  FieldPainter::Numbers(p, panel(1, 0, u"Terskel (dB)"_s), f, FieldPainter::kThreshold);
+  if (full) {
+    NormativePainter::NumberMap(p, panel(2, 0, {}), a, NormativePainter::kTotal);
+    NormativePainter::NumberMap(p, panel(3, 0, {}), a, NormativePainter::kPattern);
+    if (f.normals) {
+      FieldPainter::Numbers(p, panel(0, 1, u"Postens totalavvik (dB)"_s), f, FieldPainter::kTotalDeviation);
+      FieldPainter::Numbers(p, panel(1, 1, u"Postens mønsteravvik (dB)"_s), f, FieldPainter::kPatternDeviation);
+    }
+    NormativePainter::SymbolMap(p, panel(2, 1, {}), a, NormativePainter::kTotal);
+    NormativePainter::SymbolMap(p, panel(3, 1, {}), a, NormativePainter::kPattern);
+    const QRectF side(maps.right() + 8, maps.top() + label, rest.right() - maps.right() - 8, maps.height() - label);
+    const double used = NormativePainter::Figures(p, side, a, true, true);
+    NormativePainter::Legend(p, side.adjusted(0, used + label, 0, 0));
+  } else if (a.valid) {  // the probability maps say more than the record's deviations
+    NormativePainter::SymbolMap(p, panel(0, 1, {}), a, NormativePainter::kTotal);
+    NormativePainter::SymbolMap(p, panel(1, 1, {}), a, NormativePainter::kPattern);
+  } else if (f.normals) {
+    FieldPainter::Numbers(p, panel(0, 1, u"Postens totalavvik (dB)"_s), f, FieldPainter::kTotalDeviation);
+    FieldPainter::Numbers(p, panel(1, 1, u"Postens mønsteravvik (dB)"_s), f, FieldPainter::kPatternDeviation);
+  }
+  FieldPainter::Indices(p, indices, r, f, true);
 }
 
 void SingleChart::PaintChart(QPainter& p, const QRect& area) {
@@ -72,5 +72,9 @@ void SingleChart::PaintChart(QPainter& p, const QRect& area) {
     p.drawText(area, Qt::AlignCenter, u"Ingen undersøkelse"_s);
     return;
   }
-  PaintField(p, area, *r, false);
+  PaintField(p, QRectF(area).adjusted(8, 8, -8, -8), *r, true, true);
+}
+
+void SingleChart::PaintPage(QPainter& p, const QRectF& content, int) {
+  if (const ExaminationRecord* r = FirstRecord()) PaintField(p, content, *r, false, true);
 }

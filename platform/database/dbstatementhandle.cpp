@@ -23,7 +23,7 @@ namespace {
 // The placeholder the engine binds itself: the database's current date and time.
 const QString kNowPlaceholder = u"lum_now"_s;
 
-QVariant BindValue(const void* value, int size, int type) {
+QVariant BindValue(const DbEngine& engine, const void* value, int size, int type) {
   if (type == kDbInteger && size == 4) {
     std::int32_t v;
     std::memcpy(&v, value, 4);
@@ -34,16 +34,7 @@ QVariant BindValue(const void* value, int size, int type) {
     std::memcpy(&v, value, 2);
     return QVariant(static_cast<int>(v));
   }
-  if (type == kDbFloat && size == 4) {
-    float v;
-    std::memcpy(&v, value, 4);
-    return QVariant(static_cast<double>(v));
-  }
-  if (type == kDbFloat && size == 8) {
-    double v;
-    std::memcpy(&v, value, 8);
-    return QVariant(v);
-  }
+  if (type == kDbFloat && (size == 4 || size == 8)) return engine.FloatBindValue(value, size);
   if (type == kDbText) {
     // An empty text is NULL, as in Oracle.
     if (size <= 0) return QVariant(QMetaType::fromType<QString>());
@@ -135,10 +126,15 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
     QSqlQuery& q;
     ~Finish() { q.finish(); }
   } finish{q};
-  for (const Bind& b : m_binds) q.bindValue(u':' + b.name, BindValue(b.value, b.size, b.type));
+  for (const Bind& b : m_binds) {
+    if (b.type == kDbText && entry->byteBinds.contains(b.name))
+      q.bindValue(u':' + b.name, QByteArray(static_cast<const char*>(b.value), b.size));
+    else
+      q.bindValue(u':' + b.name, BindValue(*engine, b.value, b.size, b.type));
+  }
   if (placeholders.contains(kNowPlaceholder))
     q.bindValue(u':' + kNowPlaceholder, DbClock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s));
-  if (!q.exec()) return DbEngine::SqlFailure(error, q.lastError());
+  if (!q.exec()) return engine->Failure(error, q.lastError());
 
   if (!q.isSelect()) {
     m_rowCount = q.numRowsAffected();
@@ -155,7 +151,8 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
 
   bool truncated = false;
   int rows = 0;
-  while (rows < iterations && q.next()) {
+  bool more = false;
+  while (rows < iterations && (more = q.next())) {
     for (const Define& d : m_defines) {
       const QVariant v = q.value(d.position - 1);
       char* element = static_cast<char*>(d.value) + static_cast<std::ptrdiff_t>(rows) * d.size;
@@ -170,6 +167,10 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
         delivery = StoreInteger<std::int32_t>(v, element);
       } else if (d.type == kDbInteger && d.size == 2) {
         delivery = StoreInteger<std::int16_t>(v, element);
+      } else if (d.type == kDbFloat && (d.size == 4 || d.size == 8) && v.typeId() == QMetaType::QByteArray &&
+                 v.toByteArray().size() == d.size) {
+        std::memcpy(element, v.toByteArray().constData(), static_cast<std::size_t>(d.size));  // the bits as bound
+        delivery = Delivery::Ok;
       } else if (d.type == kDbFloat && (d.size == 4 || d.size == 8)) {
         bool ok = false;
         const double x = v.toDouble(&ok);
@@ -183,7 +184,9 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
           }
         }
       } else if (d.type == kDbText && d.size > 0) {
-        const QByteArray bytes = ToCp1252(v.toString());
+        // A column that keeps bytes delivers them as they are.
+        const QByteArray bytes =
+            v.typeId() == QMetaType::QByteArray ? v.toByteArray() : ToCp1252(v.toString());
         const int n = static_cast<int>(std::min<qsizetype>(bytes.size(), d.size));
         std::memcpy(element, bytes.constData(), static_cast<std::size_t>(n));
         if (d.lengths) d.lengths[rows] = static_cast<std::uint16_t>(n);
@@ -202,6 +205,10 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
     ++rows;
   }
   m_rowCount = rows;
+  // A row the database could not deliver (a damaged page, an I/O error) ends the
+  // rows as well: that is a failure, not the end of the data.
+  if (!more && rows < iterations && q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+    return engine->Failure(error, q.lastError());
   if (rows < iterations) {
     error.Set(1403, u"ORA-01403: no data found"_s);
     return kDbNoData;

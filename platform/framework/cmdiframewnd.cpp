@@ -4,8 +4,11 @@
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cview.h"
 #include "platform/framework/cwinapp.h"
+#include "platform/system/uitext.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -14,6 +17,9 @@
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent), m_area(new QMdiArea(this)) {
   setCentralWidget(m_area);
   connect(m_area, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
+  // Paste follows what the clipboard offers, whoever changed it.
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
@@ -33,7 +39,7 @@ bool CMDIFrameWnd::LoadFrame(const MenuTable& table) {
     return action;
   };
   for (const MenuDefinition& m : table.menus) {
-    QMenu* menu = menuBar()->addMenu(m.title);
+    QMenu* menu = menuBar()->addMenu(Translated(m.title));
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     for (const MenuEntry& e : m.entries) {
       if (e.id == 0) {
@@ -41,7 +47,7 @@ bool CMDIFrameWnd::LoadFrame(const MenuTable& table) {
         continue;
       }
       QAction* action = actionFor(e.id);
-      action->setText(e.text);
+      action->setText(Translated(e.text));
       menu->addAction(action);
     }
   }

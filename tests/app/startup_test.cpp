@@ -45,7 +45,8 @@ TEST_F(Startup, AnIncompleteInstallationIsRefused) {
 TEST_F(Startup, FourCharactersPassTheCheckAndReachTheLogin) {
   WriteProfile(u"abcd"_s);
   ScriptedResponder responder;
-  responder.Expect(u"Kan ikke finne  Oracle Server. Kontakt Vardex!!"_s);
+  responder.Expect(u"Kan ikke finne  Oracle Server. Kontakt Vardex!!\n\n"
+                   u"ORA-12154: the connect identifier \"abcd\" names no known database engine"_s);
   EXPECT_FALSE(StartUp());
   ASSERT_NE(app->m_pMainWnd, nullptr);  // the main window stood before the login
   EXPECT_EQ(app->m_pMainWnd->windowTitle(), u"Lumetra - Vardex as"_s);

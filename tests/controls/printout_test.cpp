@@ -84,8 +84,8 @@ TEST(Printout, TheSeriesPrintsEveryRowWithTheIdentityOnEachPage) {
     EXPECT_EQ(page.Find(u" av LEGE"_s).size(), 1u);
     EXPECT_EQ(page.Find(u"Side %1 av %2"_s.arg(i + 1).arg(pages)).size(), 1u);
     EXPECT_EQ(page.Find(u"Venstre øye (OS)"_s).size(), 1u);
-    EXPECT_EQ(page.Outside(out.page), QStringList());
-    EXPECT_EQ(page.Overlaps(), QStringList());
+    EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
+    EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
     rows += static_cast<int>(page.Find(u"10:00"_s).size());
   }
   EXPECT_EQ(rows, 14);
@@ -170,10 +170,10 @@ TEST(Printout, TheSingleAnalysisShowsTheNormativeMaps) {
   const Printout out = PrintLoaded(chart, {&r});
   ASSERT_EQ(out.pages.size(), 1u);
   const TextRecorder& page = *out.pages[0];
-  for (const QString& caption : {u"Totalavvik, normativ (dB)"_s, u"Mønsteravvik (dB)"_s, u"Totalavvik, sannsynlighet"_s,
-                                 u"Mønsteravvik, sannsynlighet"_s, u"Totalavvik, postens normaler (dB)"_s,
-                                 u"innenfor normalen"_s, u"p < 5 %"_s, u"p < 2 %"_s, u"p < 1 %"_s, u"GH"_s,
-                                 u"Normal for alder 68 år"_s, u"visualFields 1.0.7 (Apache-2.0)"_s})
+  for (const QString& caption : {u"Totalavvik (dB)"_s, u"Mønsteravvik (dB)"_s, u"Totalavvik (p)"_s,
+                                 u"Mønsteravvik (p)"_s, u"Postens totalavvik (dB)"_s, u"Postens mønsteravvik (dB)"_s,
+                                 u"Postens normaler:"_s, u"normal"_s, u"p < 5 %"_s, u"p < 2 %"_s,
+                                 u"p < 1 %"_s, u"GH "_s, u"Alder 68 år"_s, u"visualFields 1.0.7 (Apache-2.0)"_s})
     EXPECT_FALSE(page.Find(caption).empty()) << caption.toStdString();
   EXPECT_EQ(page.Find(u"MD"_s).size(), 1u);
   EXPECT_GE(page.Find(u"p < 0,5 %"_s).size(), 2u);  // legend and MD or PSD: 9 dB off everywhere
@@ -190,13 +190,14 @@ TEST(Printout, BothEyesShowTheirNormativeFigures) {
   const auto md = page.Find(u"MD "_s);
   ASSERT_EQ(md.size(), 2u);
   EXPECT_TRUE(md[0].text.contains(u"p < "_s));  // the left eye lost 6 dB everywhere
-  EXPECT_EQ(page.Find(u"Totalavvik, sannsynlighet"_s).size(), 2u);
-  EXPECT_EQ(page.Find(u"Mønsteravvik, sannsynlighet"_s).size(), 2u);
+  EXPECT_EQ(page.Find(u"Totalavvik (p)"_s).size(), 2u);
+  EXPECT_EQ(page.Find(u"Mønsteravvik (p)"_s).size(), 2u);
+  EXPECT_EQ(page.Find(u"visualFields 1.0.7"_s).size(), 1u);  // once a page
   EXPECT_EQ(page.Outside(out.page), QStringList());
   EXPECT_EQ(page.Overlaps(), QStringList());
 }
 
-// A falling series: the MD slope with its interval, the pointwise slopes and
+// A falling series: the MD slope with its interval beside MS and MTD, the pointwise slopes and
 // PoPLR with its permutations; the same series prints the same p again.
 TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   std::vector<ExaminationRecord> records;
@@ -211,17 +212,18 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   ASSERT_TRUE(s.plr.valid && s.poplr.valid);
   EXPECT_EQ(s.poplr.permutations, 5000);
   EXPECT_LT(s.poplr.p, 0.01);
-  EXPECT_LT(s.md.slope, -1);
+  EXPECT_LT(s.fields.back().md, s.fields.front().md - 8);
   const Printout out = Print(chart);
   ASSERT_EQ(out.pages.size(), 1u);
   const TextRecorder& page = *out.pages[0];
   EXPECT_EQ(page.Find(u"Punktvis trend (dB/år)"_s).size(), 1u);
-  ASSERT_EQ(page.Find(u"MD (normativ): "_s).size(), 1u);
-  EXPECT_TRUE(page.Find(u"MD (normativ): "_s)[0].text.contains(u" ± "_s));
-  ASSERT_EQ(page.Find(u"PoPLR: S = "_s).size(), 1u);
-  const QString poplr = page.Find(u"PoPLR: S = "_s)[0].text;
-  EXPECT_TRUE(poplr.contains(u"p < 0,001 (5000 permutasjoner, 52 punkter)"_s)) << poplr.toStdString();
-  EXPECT_FALSE(page.Find(u"Markert: fall over 1 dB/år med p < 1 %"_s).empty());
+  EXPECT_EQ(page.Find(u"normativ 24-2"_s).size(), 1u);  // the MD plot beside MS and MTD
+  EXPECT_EQ(page.Find(u"dB/år (95 % KI"_s).size(), 3u);
+  EXPECT_EQ(page.Find(u"PoPLR: S = "_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"p < 0,001"_s).size(), 4u);  // PoPLR and the three slopes
+  EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"med p < 1 % ("_s).size(), 1u);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
   EXPECT_EQ(page.Outside(out.page), QStringList());
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
