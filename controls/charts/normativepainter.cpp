@@ -126,19 +126,24 @@ void NormativePainter::SymbolMap(QPainter& p, const QRectF& area, const Normativ
     if (!pt.blindSpot) Symbol(p, g.At(pt.x, pt.y), LevelOf(pt, d));
 }
 
-double NormativePainter::Legend(QPainter& p, const QRectF& area) {
+double NormativePainter::Legend(QPainter& p, const QRectF& area, bool inLine, bool draw) {
   const double line = p.fontMetrics().height() + 3;
   const ProbabilityLevel levels[] = {ProbabilityLevel::None, ProbabilityLevel::P5, ProbabilityLevel::P2,
                                      ProbabilityLevel::P1, ProbabilityLevel::P0_5};
-  double y = area.top();
+  double x = area.left(), y = area.top();
   for (ProbabilityLevel l : levels) {
-    Symbol(p, QRectF(area.left(), y + 1, line - 2, line - 2), l);
     const QString text = l == ProbabilityLevel::None ? u"normal"_s : LevelText(l);
-    p.drawText(QRectF(area.left() + line + 4, y, area.width() - line - 4, line), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(area.width() - line - 4)));
-    y += line;
+    const double width = inLine ? std::min(area.right() - x - line - 4, p.fontMetrics().horizontalAdvance(text) + 2.0)
+                                : area.width() - line - 4;
+    if (draw) {
+      Symbol(p, QRectF(x, y + 1, line - 2, line - 2), l);
+      p.drawText(QRectF(x + line + 4, y, width, line), Qt::AlignLeft | Qt::AlignVCenter,
+                 p.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(width)));
+    }
+    if (inLine) x += line + 4 + width + line;
+    else y += line;
   }
-  return y - area.top();
+  return inLine ? line : y - area.top();
 }
 
 QString NormativePainter::CoverageNote(const NormativeAnalysis& a) {

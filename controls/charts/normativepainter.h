@@ -21,8 +21,9 @@ class NormativePainter {
   // A map's caption above it and the map below; the area is the whole cell.
   static void NumberMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d);
   static void SymbolMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d);
-  // "normal" and the four symbols in a column; returns the height used.
-  static double Legend(QPainter& p, const QRectF& area);
+  // "normal" and the four symbols, in a column or in one line; returns the
+  // height used; draws unless draw is false.
+  static double Legend(QPainter& p, const QRectF& area, bool inLine, bool draw);
   // MD and PSD with their levels, GH and what the model covered: in a column
   // (with the age), or in lines across the area. Returns the height used;
   // draws unless draw is false.

@@ -13,6 +13,7 @@ class SingleChart : public ChartControl {
   static const QString kClsid;
   explicit SingleChart(QWidget* parent = nullptr);
   void PaintChart(QPainter& painter, const QRect& area) override;
+  QPageLayout::Orientation PageOrientation() const override { return QPageLayout::Portrait; }
   // One examination in an area, with the patient's name unless the page frame
   // shows it: used by the right/left-eye chart too. The full layout adds the
   // normative number maps, the record's own deviations and the legend; half

@@ -56,11 +56,11 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
 
   TrendPlot ms, mtd, md;
   ms.title = u"MS"_s;
-  ms.note = u"middelsensitivitet; inkluderer normal aldring"_s;
+  ms.note = u"inkluderer normal aldring"_s;
   mtd.title = u"MTD"_s;
-  mtd.note = u"middel totalavvik; alderskorrigert av normalverdiene"_s;
+  mtd.note = u"alderskorrigert av postens normaler"_s;
   md.title = u"MD"_s;
-  md.note = u"normativ 24-2, vektet med punktenes spredning"_s;
+  md.note = u"normativ 24-2, vektet"_s;
   for (TrendPlot* plot : {&ms, &mtd, &md}) {
     plot->firstYear = std::int16_t(records.front()->TestIdfTestDateYear);
     plot->firstDayOfYear = DayOfYear(*records.front());
