@@ -3,13 +3,12 @@
 #include "platform/database/dbtypes.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 
 #include <memory>
 
+class DbCursor;
 class DbErrorHandle;
 class QSqlError;
 
@@ -35,12 +34,8 @@ class DbEngine {
   virtual QSqlDatabase Database() const = 0;
 
   // A catalog entry prepared on the connection, kept for reuse like a server's
-  // statement cache, with the names of its placeholders.
-  struct Prepared {
-    QSqlQuery query;
-    QSet<QString> placeholders;
-  };
-  Prepared* Prepare(const DbCatalogEntry& entry, DbErrorHandle& error);
+  // statement cache until the engine detaches.
+  DbCursor* Prepare(const DbCatalogEntry& entry, DbErrorHandle& error);
   // The catalog entry of a statement text kept at a fixed address.
   const DbCatalogEntry* TranslateCached(const char* oracleText);
 
@@ -51,11 +46,14 @@ class DbEngine {
   bool InTransaction() const { return m_inTransaction; }
 
  protected:
+  // Prepares a statement on the connection. The general form runs through Qt SQL;
+  // an engine may step its own driver's statements instead.
+  virtual std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error);
   // Drops the prepared statements; engines call it before closing the connection.
   void ClearPrepared();
 
  private:
   bool m_inTransaction = false;
-  QHash<const DbCatalogEntry*, std::shared_ptr<Prepared>> m_prepared;
+  QHash<const DbCatalogEntry*, std::shared_ptr<DbCursor>> m_prepared;
   QHash<const char*, const DbCatalogEntry*> m_translated;
 };

@@ -2,6 +2,11 @@
 
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/passwordhash.h"
+#include "platform/database/sqlitecursor.h"
+
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -126,6 +131,18 @@ int SqliteEngine::Authenticate(const QString& user, const QString& password, int
 const DbCatalogEntry* SqliteEngine::Translate(const QString& oracleText) const {
   const auto it = m_catalog.constFind(oracleText);
   return it == m_catalog.constEnd() ? nullptr : &it.value();
+}
+
+std::unique_ptr<DbCursor> SqliteEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
+#if LUMETRA_SQLITE_NATIVE
+  const QSqlDatabase db = Database();
+  const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+  if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+    if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData()))
+      return SqliteCursor::Prepare(connection, entry.sql.toUtf8(), error);
+  }
+#endif
+  return DbEngine::CreateCursor(entry, error);
 }
 
 QSqlDatabase SqliteEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }

@@ -24,6 +24,11 @@ class SqliteEngine final : public DbEngine {
   static bool OpenConnection(const QString& connectionName, const QString& path, bool mustExist,
                              QString& errorText);
 
+ protected:
+  // Statements on SQLite's own interface through the connection's driver handle,
+  // when the driver shares this program's SQLite library; otherwise the general form.
+  std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) override;
+
  private:
   const DbCatalog& m_catalog;
   QString m_connectionName;
