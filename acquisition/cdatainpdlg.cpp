@@ -19,8 +19,13 @@ void CDataInpDlg::OnControlEvent(int id, int dispid, std::vector<DispVariant>& a
   }
 }
 
-bool CDataInpDlg::OnRecordReady(std::intptr_t*, std::intptr_t* second) {
+bool CDataInpDlg::OnRecordReady(std::intptr_t* first, std::intptr_t* second) {
+  // The first cell tells the receiver whether the record was taken (1) or stays
+  // with the perimeter (0), so that it answers ACK or NAK.
+  if (first) *first = 0;
   QWidget* owner = parentWidget();
   if (!owner) return false;
-  return SendWindowMessage(owner, WM_USER, reinterpret_cast<std::uintptr_t>(second), 0) != 0;
+  const std::intptr_t taken = SendWindowMessage(owner, WM_USER, reinterpret_cast<std::uintptr_t>(second), 0);
+  if (first) *first = taken != 0 ? 1 : 0;
+  return taken != 0;
 }

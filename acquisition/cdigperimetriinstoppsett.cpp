@@ -28,7 +28,10 @@ CDIgPerimetriInstOppsett::CDIgPerimetriInstOppsett(QWidget* parent)
 void CDIgPerimetriInstOppsett::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, IDC_OPPSETT_STATUS, m_status); }
 
 std::array<int, 9> CDIgPerimetriInstOppsett::LiveSettings() const {
-  std::array<int, 9> s{};
+  // Without an active receiver nothing is read back: a receiver made from these
+  // starts from the default set, never from zeros (DataBits 0 is 7 bits).
+  const std::array<int, 9>& d = VideroruInputWrapper::kDefaultSettings;
+  std::array<int, 9> s = {d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[1], 0};
   if (!m_pInput) return s;
   m_pInput->GetSerialParams(s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
   m_pInput->GetComPort(s[7]);

@@ -15,6 +15,7 @@ CReceiverWrapper* VideroruInputWrapper::Active() const {
 }
 
 bool VideroruInputWrapper::OpenInput(QWidget* parent, int instType) {
+  CloseInput();  // no pointer may outlive the dialog it points into
   m_instType = instType;
   m_pInputDlg = std::make_unique<CDataInpDlg>(parent);  // never shown
   switch (instType) {

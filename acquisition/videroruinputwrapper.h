@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 class CDataInpDlg;
@@ -13,6 +14,11 @@ class QWidget;
 // receivers, the active instrument type, the port and the serial settings.
 class VideroruInputWrapper {
  public:
+  // The nine instrument settings where nothing usable is known, in profile order:
+  // type, port, Handshake, Baudrate, Paritaet, DataBits, StopBits, Timeout,
+  // DataFormatLang.
+  static constexpr std::array<int, 9> kDefaultSettings = {1, 1, 78, 9600, 69, 1, 1, 0, -1};
+
   VideroruInputWrapper();
   virtual ~VideroruInputWrapper();
 

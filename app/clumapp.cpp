@@ -13,11 +13,14 @@
 #include "display/cseriesview.h"
 #include "controls/charts/chartregistry.h"
 #include "patients/cvelgpas.h"
+#include "platform/controlhost/dispatchcontrol.h"
+#include "platform/database/dbusersession.h"
 #include "platform/framework/cmultidoctemplate.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
 #include "platform/system/singleinstance.h"
 #include "platform/system/systemmetrics.h"
+#include "platform/system/uitext.h"
 #include "res/menus.h"
 #include "res/resource.h"
 #include "res/strings.h"
@@ -68,6 +71,7 @@ bool CLUMApp::InitInstance() {
   // Control hosting: the receivers' and the charts' class identifiers.
   SerialReceiver::RegisterAll();
   ChartRegistry::RegisterAll();
+  m_translation.Install(ChosenUiLanguage());
 
   const QString docString = LoadResourceString(IDR_LUMTYPE);
   auto frame = [] { return new CChildFrame; };
@@ -86,7 +90,7 @@ bool CLUMApp::InitInstance() {
 
   ReadStartupSettings();
   if (m_ipAddr.size() < 4) {
-    ShowMessage(u"Dette er en ugyldig innstallasjon av Perimetri program - Vardex, programmet avsluttes !"_s,
+    ShowMessage(UI_TEXT("Lumetra", "Dette er en ugyldig innstallasjon av Perimetri program - Vardex, programmet avsluttes !"),
                 MsgButtons::Ok, MsgIcon::Error);
     return false;
   }
@@ -120,6 +124,22 @@ int CLUMApp::ExitInstance() {
   if (m_classRegistered) SingleInstance::UnregisterWindowClass();
   m_classRegistered = false;
   return CWinApp::ExitInstance();
+}
+
+UiLanguage CLUMApp::ChosenUiLanguage() const {
+  return ChooseUiLanguage(ProfileFile::GetString(ProfilePath(), u"LUM"_s, u"Language"_s), MessagesLocaleName());
+}
+
+bool CLUMApp::OnAmbientProperty(int dispid, DispVariant& value) {
+  switch (dispid) {
+    case DispatchControl::kAmbientClinicName:
+      value = ProfileFile::GetString(ProfilePath(), u"LUM"_s, u"Klinikk"_s).trimmed();
+      return true;
+    case DispatchControl::kAmbientUserName:
+      value = m_session.m_userSession ? m_session.m_userSession->UserName() : QString();
+      return true;
+    default: return false;
+  }
 }
 
 void CLUMApp::ReadStartupSettings() { m_ipAddr = ProfileFile::GetString(ProfilePath(), u"LUM"_s, u"IPAddr"_s); }
@@ -161,12 +181,14 @@ CRect CLUMApp::CenterInMainClient(const CRect& size) const {
 }
 
 void CLUMApp::OpenPatient(int patientNumber) {
-  m_patientNr = patientNumber;
   if (m_pPatientDoc) {
     CLUMDoc* previous = m_pPatientDoc;
-    previous->SaveModified();
+    // Saving, or its save failed: the previous patient stays open with its
+    // examinations and no other patient is opened.
+    if (!previous->SaveModified()) return;
     previous->OnCloseDocument();  // clears m_pPatientDoc
   }
+  m_patientNr = patientNumber;
   m_pPatientDoc = static_cast<CLUMDoc*>(m_pSeriesTemplate->OpenDocumentFile());
   if (!m_pPatientDoc) return;
   m_pPatientDoc->Patient().pasientnr1 = patientNumber;

@@ -5,6 +5,7 @@
 #include "patients/patientselectionhost.h"
 #include "platform/framework/crect.h"
 #include "platform/framework/cwinapp.h"
+#include "platform/system/uitranslation.h"
 
 #include <QString>
 
@@ -33,6 +34,9 @@ class CLUMApp : public CWinApp, public PatientSelectionHost {
                            int stopBits, int timeout, int dataFormatLang) const;
   // The profile file: LUMETRA_PROFILE, else XYZXYZ.INI in the configuration folder.
   QString ProfilePath() const;
+  // The language of the user interface: the profile's "LUM"/"Language" when it
+  // names one, else the locale's.
+  UiLanguage ChosenUiLanguage() const;
 
   static int MainClientWidth();
   static int MainClientHeight();
@@ -44,6 +48,9 @@ class CLUMApp : public CWinApp, public PatientSelectionHost {
   int UserNumber() const override { return m_user.GetUserNumber(); }
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
+  // For the charts' printed pages: the clinic's name (profile "LUM", "Klinikk")
+  // and the name of the user logged in.
+  bool OnAmbientProperty(int dispid, DispVariant& value) override;
   CMainFrame* MainFrame() const;
 
   QString m_ipAddr;
@@ -60,4 +67,5 @@ class CLUMApp : public CWinApp, public PatientSelectionHost {
  private:
   OraSession m_session;
   bool m_classRegistered = false;
+  UiTranslation m_translation;
 };

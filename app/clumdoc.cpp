@@ -2,6 +2,7 @@
 
 #include "acquisition/cprogressdlg.h"
 #include "app/clumapp.h"
+#include "db/orasession.h"
 #include "display/cdatashowview.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
@@ -11,8 +12,11 @@
 #include "platform/framework/cmultidoctemplate.h"
 #include "platform/system/cp1252.h"
 #include "platform/framework/cview.h"
+#include "platform/database/dberrorhandle.h"
 #include "platform/system/messageseam.h"
 #include "res/resource.h"
+
+#include <QStringList>
 
 #include <cstring>
 #include <vector>
@@ -41,15 +45,31 @@ void CLUMDoc::LoadExaminations() {
   if (!session) return;
   std::vector<std::int32_t> numbers(1000);
   const int n = ReadPerimetriIndexes(*session, m_patient.pasientnr1, numbers.data(), 1000);
+  QStringList unreadable;
+  QString reason;
   for (int i = 0; i < n; ++i) {
+    const std::int32_t number = numbers[static_cast<std::size_t>(i)];
     ExaminationRecord record{};
-    ReadPerimetriInfo(*session, numbers[static_cast<std::size_t>(i)], &record);
-    ReadPerimetriData(*session, numbers[static_cast<std::size_t>(i)], &record);
-    AddExamination(record, numbers[static_cast<std::size_t>(i)]);
+    // An examination the database delivers only in part (a damaged page, a row
+    // it cannot give) is named, never shown as a partial field.
+    if (!ReadPerimetriWhole(*session, number, &record)) {
+      unreadable << QString::number(number);
+      DbErrorRecord error;
+      if (reason.isEmpty() && session->m_error && session->m_error->Get(1, error) && error.code != 1403)
+        reason = error.text;
+      continue;
+    }
+    AddExamination(record, number);
   }
+  if (unreadable.isEmpty()) return;
+  QString text = (unreadable.size() == 1 ? u"Undersøkelse nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke."_s
+                                         : u"Undersøkelsene nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke."_s)
+                     .arg(unreadable.join(u", "_s));
+  if (!reason.isEmpty()) text += u'\n' + reason;
+  ShowMessage(text, MsgButtons::Ok, MsgIcon::Error);
 }
 
-bool CLUMDoc::AddExamination(ExaminationRecord& record, std::int32_t lopenummer) {
+CTorvaDataController::AddResult CLUMDoc::OfferExamination(ExaminationRecord& record, std::int32_t lopenummer) {
   const QByteArray stamp = m_patient.NameStamp();
   const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));
   SetRecordText(record.PatientName, text.substr(0, 62));
@@ -58,46 +78,128 @@ bool CLUMDoc::AddExamination(ExaminationRecord& record, std::int32_t lopenummer)
   record.PatientBirthMonth = static_cast<std::int16_t>(m_patient.fodselsmaaned);
   record.PatientBirthYear = static_cast<std::int16_t>(m_patient.fodselsaar);
   if (lopenummer >= 0) record.SourceMark = 4;
-  const bool added = m_controller.Add(record, lopenummer);
-  if (!added)
-    ShowMessage(u"Denne perimetri undersøkelse finnes fra før !!"_s, MsgButtons::YesNo, MsgIcon::Question);
+  return m_controller.TryAdd(record, lopenummer);
+}
+
+namespace {
+void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord& record) {
+  using R = CTorvaDataController::AddResult;
+  switch (result) {
+    case R::Added: return;
+    case R::InvalidMoment:
+      ShowMessage(CTorvaDataController::InvalidMomentText(record), MsgButtons::Ok, MsgIcon::None);
+      return;
+    case R::Duplicate:
+      ShowMessage(u"Denne perimetri undersøkelse finnes fra før !!"_s, MsgButtons::YesNo, MsgIcon::Question);
+      return;
+    case R::Full: ShowMessage(CTorvaDataController::FullText(record), MsgButtons::Ok, MsgIcon::Warning); return;
+  }
+}
+}  // namespace
+
+bool CLUMDoc::AddExamination(ExaminationRecord& record, std::int32_t lopenummer) {
+  const CTorvaDataController::AddResult result = OfferExamination(record, lopenummer);
+  ShowRefusal(result, record);
+  return result != CTorvaDataController::AddResult::Duplicate;
+}
+
+int CLUMDoc::AddExaminations(const QByteArray& records) {
+  using R = CTorvaDataController::AddResult;
+  int added = 0, duplicate = 0, invalid = 0, full = 0;
+  ExaminationRecord refused{};
+  R refusal = R::Added;
+  const int offered = static_cast<int>(records.size() / ExaminationRecord::kSize);
+  for (int k = 0; k < offered; ++k) {
+    ExaminationRecord record;
+    std::memcpy(&record, records.constData() + static_cast<qsizetype>(k) * ExaminationRecord::kSize,
+                ExaminationRecord::kSize);
+    const R result = OfferExamination(record, -1);
+    added += result == R::Added;
+    duplicate += result == R::Duplicate;
+    invalid += result == R::InvalidMoment;
+    full += result == R::Full;
+    if (result != R::Added) {
+      refused = record;
+      refusal = result;
+    }
+  }
+  const int refusedCount = duplicate + invalid + full;
+  if (refusedCount == 1) {
+    ShowRefusal(refusal, refused);  // one refusal: its own message
+  } else if (refusedCount > 1) {
+    QString text = u"%1 av %2 undersøkelser ble ikke lagt til:"_s.arg(refusedCount).arg(offered);
+    if (duplicate) text += u"\n%1 finnes fra før"_s.arg(duplicate);
+    if (invalid) text += u"\n%1 har ugyldig dato eller klokkeslett"_s.arg(invalid);
+    if (full) text += u"\n%1 fikk ikke plass i serien"_s.arg(full);
+    ShowMessage(text, MsgButtons::Ok, MsgIcon::Warning);
+  }
   return added;
 }
 
-void CLUMDoc::SaveCollected() {
+bool CLUMDoc::SaveCollected() {
+  if (m_busy) return false;  // a second save while one runs or the question is open
+  if (!m_controller.HasUnstored()) return true;
   OraSession* session = SessionOf();
-  if (!m_controller.HasUnstored() || !session) return;
+  if (!session) return false;
+  m_busy = true;
   // By item, not by entry: an examination without an eye code has no entry but
-  // is stored like any other.
-  const std::vector<int> items = m_controller.ListUnstoredItems();
+  // is stored like any other. Items only grow while the save runs (removing
+  // waits for it), so the positions stay valid.
+  std::vector<int> items = m_controller.ListUnstoredItems();
   CProgressDlg progress(0);
   progress.Create(nullptr);
   progress.SetRange(0, static_cast<int>(items.size()));
   progress.SetStep(1);
-  for (int index : items) {
-    ExaminationRecord record;
-    if (!m_controller.CopyItemRecord(record, index)) continue;
-    progress.StepIt();
-    std::int32_t number = -1;
-    if (SavePerimetri(*session, m_patient.pasientnr1, record, &number))
-      m_controller.SetItemLopenummer(index, number);
+  std::vector<bool> tried(static_cast<std::size_t>(m_controller.ItemCount()), false);
+  bool stop = false;
+  while (!items.empty() && !stop) {
+    for (int index : items) {
+      tried[static_cast<std::size_t>(index)] = true;
+      ExaminationRecord record;
+      if (m_controller.ItemAt(index).lopenummer != -1 || !m_controller.CopyItemRecord(record, index)) continue;
+      progress.StepIt();
+      std::int32_t number = -1;
+      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number)) {
+        m_controller.SetItemLopenummer(index, number);
+      } else if (OraDatabaseUnavailable(*session)) {
+        stop = true;  // the others would fail the same way: one message for the whole save
+        break;
+      }
+    }
+    // Examinations that arrived while the save ran are stored with it.
+    tried.resize(static_cast<std::size_t>(m_controller.ItemCount()), false);
+    items.clear();
+    for (int index : m_controller.ListUnstoredItems())
+      if (!tried[static_cast<std::size_t>(index)]) items.push_back(index);
+    if (!items.empty()) progress.SetRange(0, progress.m_upper + static_cast<int>(items.size()));
   }
   progress.DestroyWindow();
+  m_busy = false;
   if (CLUMApp* app = CLUMApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
+  return !m_controller.HasUnstored();
 }
 
 bool CLUMDoc::OnCmdMsg(int id, CCmdUI* ui) {
   if (id != ID_INNSAMLING_LAGRE) return CDocument::OnCmdMsg(id, ui);
-  if (ui) ui->Enable(m_controller.HasUnstored());
+  if (ui) ui->Enable(m_controller.HasUnstored() && !m_busy);
   else SaveCollected();
   return true;
 }
 
 bool CLUMDoc::SaveModified() {
-  if (m_controller.HasUnstored() &&
-      ShowMessage(u"Lagre innsamlet perimetri ?"_s, MsgButtons::YesNo, MsgIcon::Question) == MsgAnswer::Yes)
-    SaveCollected();
-  return true;
+  if (m_busy) return false;  // the close waits until the question or the save has ended
+  if (!m_controller.HasUnstored()) return true;
+  // No throws the collected examinations away: Escape and the close box do not
+  // answer for the user.
+  m_busy = true;
+  const MsgAnswer answer = AskYesNoRequired(u"Lagre innsamlet perimetri ?"_s);
+  m_busy = false;
+  if (answer != MsgAnswer::Yes) return true;
+  if (SaveCollected()) return true;
+  ShowMessage(u"Ikke alle innsamlede undersøkelser ble lagret. Pasienten forblir åpen med dem, "
+              u"så lagringen kan prøves igjen."_s,
+              MsgButtons::Ok, MsgIcon::Warning);
+  return false;
 }
 
 void CLUMDoc::OnCloseDocument() {

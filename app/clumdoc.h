@@ -4,6 +4,8 @@
 #include "patients/patientrecord.h"
 #include "platform/framework/cdocument.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 
 struct ExaminationRecord;
@@ -22,7 +24,17 @@ class CLUMDoc : public CDocument {
   void LoadExaminations();
   // Stamps the record with the patient's name and birth date and adds it.
   bool AddExamination(ExaminationRecord& record, std::int32_t lopenummer);
-  void SaveCollected();
+  // The same without a message: what became of the record.
+  CTorvaDataController::AddResult OfferExamination(ExaminationRecord& record, std::int32_t lopenummer);
+  // Adds whole records in order (a paste); refusals give one message for the
+  // batch. Returns how many were added.
+  int AddExaminations(const QByteArray& records);
+  // Stores the examinations not yet stored; true when none is left unstored.
+  // Refused (false) while the document is already asking or saving.
+  bool SaveCollected();
+  // While the save question is open or a save runs, messages still run (the
+  // progress window pumps them): closing, another save and removing wait.
+  bool IsBusy() const { return m_busy; }
   void ShowAnalysisView(bool create);
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
@@ -32,4 +44,5 @@ class CLUMDoc : public CDocument {
  private:
   PatientRecord m_patient;
   CTorvaDataController m_controller;
+  bool m_busy = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -43,8 +44,7 @@ int CMainFrame::InitInstrument() {
   int s[9];
   app->ReadSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
   if (s[0] <= 0 || s[1] <= 0) {
-    const int defaults[9] = {1, 1, 78, 9600, 69, 1, 1, 0, -1};
-    std::memcpy(s, defaults, sizeof s);
+    std::copy(VideroruInputWrapper::kDefaultSettings.begin(), VideroruInputWrapper::kDefaultSettings.end(), s);
     app->WriteSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
   }
   m_input.OpenInput(this, s[0]);
@@ -61,6 +61,8 @@ void CMainFrame::PutOnClipboard(const ExaminationRecord& record) {
 bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
   CLUMApp* app = CLUMApp::Current();
   const bool current = app && app->m_pPatientDoc && app->m_pPatientDoc->GetController().GetCurrentEntry() > 0;
+  // Removing waits while the document saves: the save walks the series as it stands.
+  const bool removable = current && !app->m_pPatientDoc->IsBusy();
   switch (id) {
     case ID_PASIENT_VELG:
       if (!ui) ShowPatientSelection();
@@ -73,7 +75,7 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
       else OnEditCopy();
       return true;
     case ID_EDIT_CUT:
-      if (ui) ui->Enable(current);
+      if (ui) ui->Enable(removable);
       else OnEditCut();
       return true;
     case ID_EDIT_PASTE:
@@ -94,9 +96,11 @@ void CMainFrame::OnEditCut() {
   ExaminationRecord record;
   int entry = 0;
   CLUMDoc* doc = CurrentRecord(record, entry);
-  if (!doc) return;
+  if (!doc || doc->IsBusy()) return;
   if (ShowMessage(u"Fjerne innsamlet perimetri ?"_s, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
     return;
+  // The question let messages run: the entry may name another examination now.
+  if (CurrentRecord(record, entry) != doc || doc->IsBusy()) return;
   PutOnClipboard(record);
   const std::int32_t number = doc->GetController().GetLopenummer(entry);
   if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number);
@@ -109,15 +113,16 @@ void CMainFrame::OnEditPaste() {
   if (!format.IsAvailable()) return;
   const QByteArray block = format.Get();
   if (block.isEmpty() || block.size() % ExaminationRecord::kSize != 0) return;  // refused; left as it is
-  ClipboardFormat::EmptyClipboard();  // a paste consumes the clipboard
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
-  if (!doc) return;
-  for (qsizetype at = 0; at < block.size(); at += ExaminationRecord::kSize) {
-    ExaminationRecord record;
-    std::memcpy(&record, block.constData() + at, ExaminationRecord::kSize);
-    doc->AddExamination(record, -1);
+  if (!doc) {
+    // Nothing would take the records: the clipboard keeps them.
+    ShowNotice(u"Ingen pasient er åpen. Undersøkelsene ligger fortsatt på utklippstavlen; "
+               u"åpne pasienten og lim dem inn der."_s);
+    return;
   }
+  ClipboardFormat::EmptyClipboard();  // a paste consumes the clipboard
+  doc->AddExaminations(block);
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);
 }
 
@@ -125,11 +130,15 @@ void CMainFrame::OnInstrumentSetup() {
   CDIgPerimetriInstOppsett dialog(this);
   dialog.SetInputWrapper(&m_input);
   if (dialog.DoModal() != CDialog::IDOK) return;
+  CLUMApp* app = CLUMApp::Current();
+  if (!app) return;
+  // What the input cannot report (no active receiver) keeps its stored value.
   int s[9];
+  app->ReadSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
   m_input.GetComPort(s[1]);
   s[0] = m_input.GetInstType();
   m_input.GetSerialParams(s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
-  if (CLUMApp* app = CLUMApp::Current()) app->WriteSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
+  app->WriteSerialSettings(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
 }
 
 std::intptr_t CMainFrame::OnRecordReceived(std::uintptr_t wParam) {
@@ -137,13 +146,27 @@ std::intptr_t CMainFrame::OnRecordReceived(std::uintptr_t wParam) {
   auto* record = cells ? reinterpret_cast<ExaminationRecord*>(cells[1]) : nullptr;
   if (!record) return 0;
   CLUMApp* app = CLUMApp::Current();
-  if (CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr) {
-    doc->AddExamination(*record, -1);
-    doc->UpdateAllViews(nullptr, HintExaminationsChanged);
-    UpdateCommandStates();
-  }
+  CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  using R = CTorvaDataController::AddResult;
+  const R result = doc ? doc->OfferExamination(*record, -1) : R::Added;
   record->TransferFlag = 0;
-  return 0;
+  // Not taken: the perimeter keeps its examination (the receiver answers NAK) and
+  // the clinician is told without a box that would hold up the line.
+  if (!doc) {
+    ShowNotice(u"En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: "
+               u"åpne pasienten og send den på nytt."_s);
+    return 0;
+  }
+  if (result != R::Added) {
+    const QString why = result == R::Duplicate       ? u"den finnes fra før i serien"_s
+                        : result == R::InvalidMoment ? CTorvaDataController::InvalidMomentText(*record)
+                                                     : u"serien har ikke plass til flere"_s;
+    ShowNotice(u"En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den."_s.arg(why));
+    return 0;
+  }
+  doc->UpdateAllViews(nullptr, HintExaminationsChanged);
+  UpdateCommandStates();
+  return 1;  // taken
 }
 
 bool CMainFrame::event(QEvent* e) {

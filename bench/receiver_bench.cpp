@@ -45,9 +45,10 @@ void BM_ReceiverBurst100(benchmark::State& state) {
   rx.SetDevice(1, dev);
   std::vector<double> latencyUs;
   int delivered = 0;
-  rx.SetEventSink([&](int, std::vector<DispVariant>&) {
+  rx.SetEventSink([&](int, std::vector<DispVariant>& args) {
     latencyUs.push_back(static_cast<double>(NowNs() - rx.LastArrivalNs()) / 1000.0);
     ++delivered;
+    *std::get<std::intptr_t*>(args[0]) = 1;  // taken
   });
   rx.PutProperty(ReceiverFamily::Hfa().baudrate, 115200);
   rx.PutProperty(ReceiverFamily::Hfa().rsPort, 1);

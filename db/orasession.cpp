@@ -1,5 +1,6 @@
 #include "db/orasession.h"
 
+#include "db/postgrescatalog.h"
 #include "db/sqlitecatalog.h"
 #include "platform/database/dbenvironment.h"
 #include "platform/database/dberrorhandle.h"
@@ -27,6 +28,7 @@ OraLoginResult OraLogin(OraSession& s, const QString& connectId, const QString& 
 
   DbCatalogs catalogs;
   catalogs.sqlite = &SqliteCatalog();
+  catalogs.postgresql = &PostgresCatalog();
   // Handle allocation cannot fail short of running out of memory, so of the set-up
   // messages only the environment's and the attachment's can appear.
   s.m_environment = std::make_unique<DbEnvironment>(catalogs);
@@ -34,8 +36,13 @@ OraLoginResult OraLogin(OraSession& s, const QString& connectId, const QString& 
   s.m_error = std::make_unique<DbErrorHandle>();
   s.m_server = std::make_unique<DbServer>(*s.m_environment);
   s.m_serviceContext = std::make_unique<DbServiceContext>();
-  if (s.m_server->Attach(connectId, *s.m_error) != kDbSuccess)
-    return fail("Kan ikke finne  Oracle Server. Kontakt Vardex!!");
+  if (s.m_server->Attach(connectId, *s.m_error) != kDbSuccess) {
+    // The cause goes beneath the message: a missing file, a server that does not answer.
+    OraLoginResult result = fail("Kan ikke finne  Oracle Server. Kontakt Vardex!!");
+    DbErrorRecord cause;
+    if (s.m_error->Get(1, cause) && !cause.text.isEmpty()) result.setupMessage += u"\n\n"_s + cause.text;
+    return result;
+  }
   s.m_serviceContext->SetServer(s.m_server.get());
   s.m_userSession = std::make_unique<DbUserSession>();
   s.m_userSession->SetUserName(user);
@@ -53,6 +60,11 @@ bool OraCommit(OraSession& s) {
 
 void OraRollback(OraSession& s) {
   if (s.m_serviceContext && s.m_error) s.m_serviceContext->Rollback(*s.m_error);
+}
+
+bool OraDatabaseUnavailable(const OraSession& s) {
+  DbErrorRecord record;
+  return s.m_error && s.m_error->Get(1, record) && record.unavailable;
 }
 
 void ReportOciError(const QString& label, OraSession& s) {

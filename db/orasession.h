@@ -43,6 +43,9 @@ OraLoginResult OraLogin(OraSession& session, const QString& connectId, const QSt
 // False when the commit failed; its error record is then in the session.
 bool OraCommit(OraSession& session);
 void OraRollback(OraSession& session);
+// Whether the latest error says the database as a whole cannot take work now
+// (locked, full, read-only, gone, damaged) rather than refusing one statement.
+bool OraDatabaseUnavailable(const OraSession& session);
 // Shows the first error record's text in an error box.
 void ReportOciError(const QString& label, OraSession& session);
 // Ends the session and releases the handles; skips what was never set up.

@@ -108,8 +108,13 @@ int OraStatement::DefineString(QByteArray* string, int position, int maxLength) 
 }
 
 int OraStatement::Execute() {
-  if (m_notReady || !m_handle || !m_session || !m_session->m_serviceContext || !m_session->m_error)
-    return -1;
+  if (m_notReady) return -1;
+  if (!m_handle || !m_session || !m_session->m_serviceContext || !m_session->m_error) {
+    // No session to run on (never logged in, or logged off): a failure, and
+    // Status says so too.
+    m_lastReturnCode = kDbError;
+    return m_lastReturnCode;
+  }
   DbStatementHandle& h = *m_handle;
   // The handle keeps the text, the binds and the defines between executions: a
   // statement run again with its values changed in place rebuilds nothing.

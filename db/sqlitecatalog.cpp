@@ -1,7 +1,7 @@
 #include "db/sqlitecatalog.h"
 
 #include "db/oracletexts.h"
-#include "exam/perimetrifields.h"
+#include "db/perimetricatalog.h"
 
 #include <QStringList>
 
@@ -23,7 +23,7 @@ QString Address() { return u"case when adresse is null then null else printf('%!
 DbCatalog Build() {
   DbCatalog c;
   auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
-    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies});
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}});
   };
 
   add(OracleText::kSelectPasientData,
@@ -71,28 +71,14 @@ DbCatalog Build() {
       u"select pasientnr1, "_s + Name({}) + u", strftime('%d%m%Y', fodselsdato), "_s + Address() +
           u" from klinor.pasient_nr where fodselsdato = (select substr(d, 5, 4)||'-'||"
           u"substr(d, 3, 2)||'-'||substr(d, 1, 2)||' 00:00:00' from (select :fodselsdato as d)) "
-          u"order by etternavn, fornavn"_s);
+          u"order by etternavn is null, etternavn, fornavn is null, fornavn"_s);
 
   // The sequence: one row of klinor.sekvens, drawn outside the examination's
   // transaction, so a rolled-back save never hands its number out again.
   add(OracleText::kNextPerimetriNumber,
       u"update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi"_s);
 
-  add(OracleText::kInsertPerimetriInfo,
-      QString::fromUtf8(OracleText::kInsertPerimetriInfo).replace(u"sysdate"_s, u":lum_now"_s), true);
-  add(OracleText::kInsertPerimetriData, QString::fromUtf8(OracleText::kInsertPerimetriData), true);
-
-  add(OracleText::kSelectPerimetriIndexes,
-      u"select lopenummer from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1 order by lopenummer"_s);
-
-  QStringList columns = {u"PASIENTNR1"_s, u"strftime('%d.%m.%y', lagret)"_s, u"lopenummer"_s};
-  for (const PerimetriField& f : kPerimetriFields) columns << QString::fromLatin1(f.name);
-  add(OracleText::kSelectPerimetriInfo,
-      u"select "_s + columns.join(u", "_s) + u" from klinor.perimetriInfo where lopenummer = :lopenummer"_s);
-
-  add(OracleText::kSelectPerimetriData, QString::fromUtf8(OracleText::kSelectPerimetriData));
-  add(OracleText::kDeletePerimetriInfo, QString::fromUtf8(OracleText::kDeletePerimetriInfo), true);
-  add(OracleText::kDeletePerimetriData, QString::fromUtf8(OracleText::kDeletePerimetriData), true);
+  PerimetriCatalog::Add(c, u"strftime('%d.%m.%y', lagret)"_s, false);
   return c;
 }
 

@@ -33,12 +33,17 @@ void CSeriesView::LoadSeries() {
       m_series.SetBounds(0, 0, width(), height());
       m_chartHidden = false;
     }
-    for (int i = 0; i <= c.GetEntryCount(); ++i) {
+    // The chart keeps its selection on the examination, wherever the reload put
+    // it; when the examination is gone, no entry is current, so the analysis
+    // never silently shows another examination in its place.
+    bool found = false;
+    for (int i = 0; i <= c.GetEntryCount() && !found; ++i) {
       if (m_series.IsCurrentItem(i)) {
         c.SetCurrentEntry(i + 1);
-        break;
+        found = true;
       }
     }
+    if (!found) c.SetCurrentEntry(-1);
   } else {
     m_series.SetBounds(0, 0, 0, 0);
     m_chartHidden = true;

@@ -62,19 +62,34 @@ std::optional<std::int64_t> CTorvaDataController::DateTimeKey(const ExaminationR
   return *day * 86400 + hour * 3600 + minute * 60 + second;
 }
 
+QString CTorvaDataController::InvalidMomentText(const ExaminationRecord& record) {
+  return QString::asprintf("Date Error Year=%d, Month=%d, Day=%d, Hour=%d, Minute=%d, Sec=%d",
+                           int(record.TestIdfTestDateYear), int(record.TestIdfTestDateMonth),
+                           int(record.TestIdfTestDateDay), int(record.TestIdfTestTimeHour),
+                           int(record.TestIdfTestTimeMinute), int(record.TestIdfTestTimeSecond));
+}
+
+QString CTorvaDataController::FullText(const ExaminationRecord& record) {
+  return u"Serien har ikke plass til flere undersøkelser (høyst %1 oppføringer).\n"
+         u"Undersøkelsen fra %2 er ikke lagt til."_s.arg(kMaxEntries).arg(TestMomentText(record));
+}
+
 bool CTorvaDataController::Add(const ExaminationRecord& record, std::int32_t lopenummer) {
-  const auto key = DateTimeKey(record);
-  if (!key) {
-    ShowMessage(QString::asprintf("Date Error Year=%d, Month=%d, Day=%d, Hour=%d, Minute=%d, Sec=%d",
-                                  int(record.TestIdfTestDateYear), int(record.TestIdfTestDateMonth),
-                                  int(record.TestIdfTestDateDay), int(record.TestIdfTestTimeHour),
-                                  int(record.TestIdfTestTimeMinute),
-                                  int(record.TestIdfTestTimeSecond)),
-                MsgButtons::Ok, MsgIcon::None);
-    return true;
+  switch (TryAdd(record, lopenummer)) {
+    case AddResult::Added: return true;
+    case AddResult::InvalidMoment: ShowMessage(InvalidMomentText(record), MsgButtons::Ok, MsgIcon::None); return true;
+    case AddResult::Duplicate: return false;
+    case AddResult::Full: ShowMessage(FullText(record), MsgButtons::Ok, MsgIcon::Warning); return true;
   }
+  return true;
+}
+
+CTorvaDataController::AddResult CTorvaDataController::TryAdd(const ExaminationRecord& record,
+                                                             std::int32_t lopenummer) {
+  const auto key = DateTimeKey(record);
+  if (!key) return AddResult::InvalidMoment;
   for (const ExaminationItem& item : m_items) {
-    if (DateTimeKey(item.record) == key) return false;
+    if (DateTimeKey(item.record) == key) return AddResult::Duplicate;
   }
 
   ExaminationItem& item = m_items.emplace_back();
@@ -88,13 +103,10 @@ bool CTorvaDataController::Add(const ExaminationRecord& record, std::int32_t lop
   const std::vector<std::int32_t> rows = BuildRows();
   if (rows.size() > static_cast<std::size_t>(kMaxEntries)) {
     m_items.pop_back();
-    ShowMessage(u"Serien har ikke plass til flere undersøkelser (høyst %1 oppføringer).\n"
-                u"Undersøkelsen fra %2 er ikke lagt til."_s.arg(kMaxEntries).arg(TestMomentText(record)),
-                MsgButtons::Ok, MsgIcon::Warning);
-    return true;
+    return AddResult::Full;
   }
   ApplyRows(rows);
-  return true;
+  return AddResult::Added;
 }
 
 bool CTorvaDataController::RemoveEntry(int entry) {

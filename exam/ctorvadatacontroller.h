@@ -3,6 +3,8 @@
 #include "exam/examinationitem.h"
 #include "exam/examinationrecord.h"
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -37,6 +39,12 @@ class CTorvaDataController {
   // (invalid test moment, or no room left in the rows). False: an examination
   // with the same test date and time to the second is already present.
   bool Add(const ExaminationRecord& record, std::int32_t lopenummer);
+  // The same without any message: what became of the record.
+  enum class AddResult { Added, InvalidMoment, Duplicate, Full };
+  AddResult TryAdd(const ExaminationRecord& record, std::int32_t lopenummer);
+  // The messages Add shows for a refusal.
+  static QString InvalidMomentText(const ExaminationRecord& record);
+  static QString FullText(const ExaminationRecord& record);
   // Removes the examination on the entry; an empty or unknown entry changes nothing.
   bool RemoveEntry(int entry);
 

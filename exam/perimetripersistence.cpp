@@ -110,7 +110,10 @@ int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::i
   return std::max(list.RowCount(), 0);
 }
 
-bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+namespace {
+
+// The header row into the record; true when it was delivered.
+bool ReadInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
   std::int32_t patient = 0;
   std::int32_t number = 0;
   char stored[10];
@@ -136,10 +139,11 @@ bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, Examination
     }
   }
   read.Execute();
-  return true;
+  return (read.Status() == 0 || read.Status() == 1) && read.RowCount() == 1;
 }
 
-bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+// The point rows into the record; true when every row PtNrMax names was delivered.
+bool ReadData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
   constexpr int kRows = ExaminationRecord::kPointSlots;
   std::array<std::int32_t, kRows> number{};
   std::array<std::array<std::int16_t, kRows>, 9> shorts{};  // indexno, X, Y, B1, B2, B3, Pres, Prim, Fluct
@@ -169,7 +173,24 @@ bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, Examination
     v.PointBaseFluct = shorts[8][r];
     v.PointBaseNorm = norm[r];
   }
+  const int expected = std::clamp<int>(std::int16_t(record->PtNrMax), 0, kRows);
+  return read.Status() >= 0 && rows == expected;
+}
+
+}  // namespace
+
+bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  ReadInfo(session, lopenummer, record);
   return true;
+}
+
+bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  ReadData(session, lopenummer, record);
+  return true;
+}
+
+bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
+  return ReadInfo(session, lopenummer, record) && ReadData(session, lopenummer, record);
 }
 
 bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer) {

@@ -19,4 +19,8 @@ int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::i
 // Fill a zeroed record from the header row and from the point rows.
 bool ReadPerimetriInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
 bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
+// Both reads into a zeroed record; true only when the header row and every one of
+// its point rows were delivered. Otherwise the session's error record holds the
+// database's reason when there is one.
+bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
 bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer);

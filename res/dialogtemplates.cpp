@@ -1,5 +1,6 @@
 #include "res/dialogtemplates.h"
 
+#include "platform/system/uitext.h"
 #include "res/resource.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@ constexpr int IDOK_BUTTON = 1;
 DialogTemplate Innlogg() {
   const unsigned edit = C::kBorder | C::kTabStop;
   return {IDD_INNLOGG,
-          u"Perimetri innlogg"_s,
+          UI_TEXT("Lumetra", "Perimetri innlogg"),
           323,
           162,
           u"MS Sans Serif"_s,
@@ -22,23 +23,24 @@ DialogTemplate Innlogg() {
           {
               {IDC_BRUKERNAVN, C::kEdit, {}, 152, 36, 51, 16, edit},
               {IDC_PASSORD, C::kEdit, {}, 152, 68, 51, 16, edit | C::kPassword},
-              {1, C::kButton, u"OK"_s, 72, 112, 56, 16, C::kDefault | C::kTabStop},
-              {2, C::kButton, u"Avbryt"_s, 184, 112, 60, 16, C::kTabStop},
-              {-1, C::kLabel, u"Brukernavn"_s, 92, 40, 52, 12},
-              {-1, C::kLabel, u"Passord"_s, 92, 72, 48, 12},
+              {1, C::kButton, UI_TEXT("Lumetra", "OK"), 72, 112, 56, 16, C::kDefault | C::kTabStop},
+              {2, C::kButton, UI_TEXT("Lumetra", "Avbryt"), 184, 112, 60, 16, C::kTabStop},
+              {-1, C::kLabel, UI_TEXT("Lumetra", "Brukernavn"), 92, 40, 52, 12},
+              {-1, C::kLabel, UI_TEXT("Lumetra", "Passord"), 92, 72, 48, 12},
           }};
 }
 
 DialogTemplate About() {
   return {IDD_ABOUTBOX,
-          u"About Lumetra"_s,
+          UI_TEXT("Lumetra", "About Lumetra"),
           217,
           55,
           u"MS Sans Serif"_s,
           8,
           {
-              {-1, C::kLabel, u"Lumetra Version 1.0"_s, 40, 10, 119, 8},
-              {IDOK_BUTTON, C::kButton, u"OK"_s, 178, 7, 32, 14, C::kDefault | C::kTabStop},
+              {IDC_ABOUT_ICON, C::kIcon, {}, 11, 17, 20, 20},
+              {-1, C::kLabel, QStringLiteral("Lumetra Version " LUMETRA_VERSION_SHORT), 40, 10, 119, 8},
+              {IDOK_BUTTON, C::kButton, UI_TEXT("Lumetra", "OK"), 178, 7, 32, 14, C::kDefault | C::kTabStop},
           }};
 }
 
@@ -52,7 +54,7 @@ DialogTemplate Progress() {
           {
               {IDC_PROGRESS_TEXT, C::kLabel, u" 0 %"_s, 7, 7, 172, 8},
               {IDC_PROGRESS_BAR, C::kProgress, {}, 7, 19, 172, 12},
-              {2, C::kButton, u"Cancel"_s, 68, 30, 50, 14, C::kHidden},
+              {2, C::kButton, UI_TEXT("Lumetra", "Cancel"), 68, 30, 50, 14, C::kHidden},
           }};
 }
 
@@ -65,17 +67,17 @@ DialogTemplate VelgPas() {
           u"MS Sans Serif"_s,
           8,
           {
-              {IDC_VELG_ETTERNAVN_LABEL, C::kLabel, u"Etternavn"_s, 12, 16, 52, 8},
+              {IDC_VELG_ETTERNAVN_LABEL, C::kLabel, UI_TEXT("Lumetra", "Etternavn"), 12, 16, 52, 8},
               {IDC_VELG_ETTERNAVN, C::kEdit, {}, 67, 16, 84, 12, C::kBorder | C::kTabStop | C::kAutoHScroll},
               {IDC_VELG_DATO, C::kEdit, {}, 68, 16, 84, 12, C::kBorder | C::kTabStop | C::kAutoHScroll},
-              {IDC_VELG_FORNAVN_LABEL, C::kLabel, u"Fornavn"_s, 12, 36, 44, 8},
+              {IDC_VELG_FORNAVN_LABEL, C::kLabel, UI_TEXT("Lumetra", "Fornavn"), 12, 36, 44, 8},
               {IDC_VELG_FORNAVN, C::kEdit, {}, 68, 32, 84, 12, C::kBorder | C::kTabStop | C::kAutoHScroll},
               {IDC_VELG_SOK, C::kButton, u"Button1"_s, 12, 52, 50, 14, C::kDefault | C::kHidden},
-              {-1, C::kGroupBox, u"Søk på"_s, 175, 5, 99, 74},
-              {IDC_VELG_FODT, C::kRadio, u"Fødselsdato"_s, 184, 17, 71, 14, C::kTabStop},
-              {IDC_VELG_NAVN, C::kRadio, u"Etternavn"_s, 184, 32, 66, 13},
-              {IDC_VELG_DAGENS, C::kRadio, u"Dagens pasienter"_s, 184, 48, 71, 12},
-              {IDC_VELG_KONS, C::kRadio, u"Endre konsultasjon"_s, 184, 64, 76, 11},
+              {-1, C::kGroupBox, UI_TEXT("Lumetra", "Søk på"), 175, 5, 99, 74},
+              {IDC_VELG_FODT, C::kRadio, UI_TEXT("Lumetra", "Fødselsdato"), 184, 17, 71, 14, C::kTabStop},
+              {IDC_VELG_NAVN, C::kRadio, UI_TEXT("Lumetra", "Etternavn"), 184, 32, 66, 13},
+              {IDC_VELG_DAGENS, C::kRadio, UI_TEXT("Lumetra", "Dagens pasienter"), 184, 48, 71, 12},
+              {IDC_VELG_KONS, C::kRadio, UI_TEXT("Lumetra", "Endre konsultasjon"), 184, 64, 76, 11},
               {IDC_VELG_ANTALL, C::kLabel, {}, 9, 85, 34, 7},
               {IDC_VELG_ANTALL_TEKST, C::kLabel, {}, 49, 84, 227, 8},
               {IDC_VELG_LISTE, C::kListBox, {}, 8, 96, 267, 194, C::kVScroll | C::kNotify | C::kTabStop},
@@ -91,35 +93,35 @@ DialogTemplate InfoView() {
           u"MS Sans Serif"_s,
           8,
           {
-              {-1, C::kLabel, u"LEFT"_s, 7, 7, 150, 8},
-              {-1, C::kLabel, u"RIGHT"_s, 170, 7, 150, 8},
+              {-1, C::kLabel, UI_TEXT("Lumetra", "LEFT"), 7, 7, 150, 8},
+              {-1, C::kLabel, UI_TEXT("Lumetra", "RIGHT"), 170, 7, 150, 8},
               {IDC_INFO_LEFT, C::kListBox, {}, 7, 18, 150, 160, C::kVScroll | C::kNoSelection},
               {IDC_INFO_RIGHT, C::kListBox, {}, 170, 18, 150, 160, C::kVScroll | C::kNoSelection},
-              {IDC_INFO_REFRESH, C::kButton, u"Refresh"_s, 7, 186, 50, 14, C::kTabStop},
-              {-1, C::kLabel, u"Set Cursor index"_s, 7, 209, 60, 8},
+              {IDC_INFO_REFRESH, C::kButton, UI_TEXT("Lumetra", "Refresh"), 7, 186, 50, 14, C::kTabStop},
+              {-1, C::kLabel, UI_TEXT("Lumetra", "Set Cursor index"), 7, 209, 60, 8},
               {IDC_INFO_CURSOR, C::kEdit, {}, 70, 207, 40, 12, C::kBorder | C::kTabStop},
-              {IDC_INFO_SET_CURSOR, C::kButton, u"Set Cursor"_s, 116, 206, 50, 14, C::kTabStop},
+              {IDC_INFO_SET_CURSOR, C::kButton, UI_TEXT("Lumetra", "Set Cursor"), 116, 206, 50, 14, C::kTabStop},
           }};
 }
 
 // The instrument setup dialog.
 DialogTemplate Oppsett() {
   return {IDD_OPPSETT,
-          u"Perimetri oppsett"_s,
+          UI_TEXT("Lumetra", "Perimetri oppsett"),
           250,
           120,
           u"MS Sans Serif"_s,
           8,
           {
-              {-1, C::kLabel, u"Perimetri type"_s, 10, 12, 60, 8},
+              {-1, C::kLabel, UI_TEXT("Lumetra", "Perimetri type"), 10, 12, 60, 8},
               {IDC_OPPSETT_TYPE, C::kComboBox, {}, 75, 10, 165, 14, C::kTabStop},
-              {-1, C::kLabel, u"Com port"_s, 10, 32, 60, 8},
+              {-1, C::kLabel, UI_TEXT("Lumetra", "Com port"), 10, 32, 60, 8},
               {IDC_OPPSETT_COMPORT, C::kComboBox, {}, 75, 30, 60, 14, C::kTabStop},
-              {IDC_OPPSETT_INSTRUMENT, C::kButton, u"Instrument oppsett"_s, 145, 30, 95, 14, C::kTabStop},
-              {-1, C::kLabel, u"Status"_s, 10, 54, 60, 8},
+              {IDC_OPPSETT_INSTRUMENT, C::kButton, UI_TEXT("Lumetra", "Instrument oppsett"), 145, 30, 95, 14, C::kTabStop},
+              {-1, C::kLabel, UI_TEXT("Lumetra", "Status"), 10, 54, 60, 8},
               {IDC_OPPSETT_STATUS, C::kLabel, {}, 75, 54, 165, 24},
-              {1, C::kButton, u"Lagre"_s, 75, 96, 60, 16, C::kDefault | C::kTabStop},
-              {2, C::kButton, u"Avbryt"_s, 145, 96, 60, 16, C::kTabStop},
+              {1, C::kButton, UI_TEXT("Lumetra", "Lagre"), 75, 96, 60, 16, C::kDefault | C::kTabStop},
+              {2, C::kButton, UI_TEXT("Lumetra", "Avbryt"), 145, 96, 60, 16, C::kTabStop},
           }};
 }
 

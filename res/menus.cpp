@@ -1,6 +1,7 @@
 #include "res/menus.h"
 
 #include "platform/framework/ccmdtarget.h"
+#include "platform/system/uitext.h"
 #include "res/resource.h"
 
 using namespace Qt::StringLiterals;
@@ -8,19 +9,19 @@ using namespace Qt::StringLiterals;
 const MenuTable& Menu129() {
   static const MenuTable table = {
       {
-          {u"&File"_s,
-           {{u"&Skriv ut.."_s, ID_FILE_PRINT},
-            {u"Forhåndsvisning"_s, ID_FILE_PRINT_PREVIEW},
-            {u"Utskr&iiftsformat.."_s, ID_FILE_PRINT_SETUP},
+          {UI_TEXT("Lumetra", "&File"),
+           {{UI_TEXT("Lumetra", "&Skriv ut.."), ID_FILE_PRINT},
+            {UI_TEXT("Lumetra", "Forhåndsvisning"), ID_FILE_PRINT_PREVIEW},
+            {UI_TEXT("Lumetra", "Utskr&iiftsformat.."), ID_FILE_PRINT_SETUP},
             {{}, 0},
-            {u"&Avslutt"_s, ID_APP_EXIT}}},
-          {u"&Rediger"_s,
-           {{u"Klipp &ut"_s, ID_EDIT_CUT}, {u"&Kopier"_s, ID_EDIT_COPY}, {u"&Lim inn"_s, ID_EDIT_PASTE}}},
-          {u"&Pasient"_s, {{u"Velg &Pasient"_s, ID_PASIENT_VELG}}},
-          {u"&Innsamling"_s, {{u"&Lagre"_s, ID_INNSAMLING_LAGRE}}},
-          {u"Ins&trumenter"_s, {{u"&Oppsett"_s, ID_INSTRUMENTER_OPPSETT}}},
-          {u"Aktive &vindu"_s, {{u"&Ordne Ikoner"_s, ID_WINDOW_ARRANGE}}},
-          {u"&Hjelp"_s, {{u"Om &Lumetra..."_s, ID_APP_ABOUT}}},
+            {UI_TEXT("Lumetra", "&Avslutt"), ID_APP_EXIT}}},
+          {UI_TEXT("Lumetra", "&Rediger"),
+           {{UI_TEXT("Lumetra", "Klipp &ut"), ID_EDIT_CUT}, {UI_TEXT("Lumetra", "&Kopier"), ID_EDIT_COPY}, {UI_TEXT("Lumetra", "&Lim inn"), ID_EDIT_PASTE}}},
+          {UI_TEXT("Lumetra", "&Pasient"), {{UI_TEXT("Lumetra", "Velg &Pasient"), ID_PASIENT_VELG}}},
+          {UI_TEXT("Lumetra", "&Innsamling"), {{UI_TEXT("Lumetra", "&Lagre"), ID_INNSAMLING_LAGRE}}},
+          {UI_TEXT("Lumetra", "Ins&trumenter"), {{UI_TEXT("Lumetra", "&Oppsett"), ID_INSTRUMENTER_OPPSETT}}},
+          {UI_TEXT("Lumetra", "Aktive &vindu"), {{UI_TEXT("Lumetra", "&Ordne Ikoner"), ID_WINDOW_ARRANGE}}},
+          {UI_TEXT("Lumetra", "&Hjelp"), {{UI_TEXT("Lumetra", "Om &Lumetra..."), ID_APP_ABOUT}}},
       },
       {
           {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},

@@ -14,6 +14,8 @@ enum ResourceId : int {
   IDD_DATAINP = 133,
   IDD_INFOVIEW = 211,
 
+  IDC_ABOUT_ICON = 129,
+
   IDC_BRUKERNAVN = 1000,
   IDC_PASSORD = 1005,
 

@@ -1,5 +1,6 @@
 #include "res/strings.h"
 
+#include "platform/system/uitext.h"
 #include "res/resource.h"
 
 #include <QHash>
@@ -10,8 +11,8 @@ QString LoadResourceString(int id) {
   static const QHash<int, QString> strings = {
       {128, u"Lumetra"_s},
       {57344, u"Lumetra"_s},
-      {IDS_LAGRE_PERIMETRI, u"Lagre Perimetri data"_s},
+      {IDS_LAGRE_PERIMETRI, UI_TEXT("Lumetra", "Lagre Perimetri data")},
       {IDR_LUMTYPE, u"\nLumetr\nLumetr\n\n\nLumetra.Document\nLumetr Document"_s},
   };
-  return strings.value(id);
+  return Translated(strings.value(id));
 }

@@ -2,5 +2,6 @@
 
 #include <QString>
 
-// The string table entry with the id; empty when there is none.
+// The string table entry with the id in the user interface's language; empty when
+// there is none.
 QString LoadResourceString(int id);

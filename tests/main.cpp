@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     QFile::setPermissions(QString::fromUtf8(dir), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", dir);
   }
+  // The tests read the Norwegian source texts unless a test chooses a language: an
+  // English locale of the machine gives way to the neutral one.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (qgetenv(name).startsWith("en")) qputenv(name, "C.UTF-8");
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running Lumetra need.
 # Does nothing when they are all present; uses sudo when not run as root.
+# With --package also what building the Debian package needs (tools/package).
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-dejavu-core
+  libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-dejavu-core qt6-translations-l10n
   libsodium-dev zlib1g-dev
+  libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat
 )
+[ "${1:-}" = --package ] && packages+=(debhelper dpkg-dev fakeroot lintian)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -22,10 +22,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char kUsage[] =
-    "Usage: perimeter-sim --device DEV [--type 1|2|3] [--baud N] [--demo N | FILE...] [--corrupt]\n"
+    "Usage: perimeter-sim --device DEV [--type 1|2|3] [--baud N] [--parity N|E|O|M|S] [--data-bits 7|8]\n"
+    "                     [--stop-bits 1|2] [--demo N | FILE...] [--corrupt]\n"
     "  Sends each record (a FILE of 15200 bytes, or N generated 24-2 fields) as one frame\n"
-    "  and waits for ACK; a NAK sends the frame again, up to three times.\n"
-    "  --corrupt  sends the first frame once with a wrong CRC first\n"
+    "  and waits for ACK; a NAK sends the frame again, up to three times. The line defaults\n"
+    "  to the receivers' own defaults: 9600 baud, 8 data bits, even parity, 1 stop bit.\n"
+    "  The wait for an answer follows from the line speed and the frame size.\n"
+    "  --corrupt  sends the first frame with a wrong CRC right before the good one\n"
     "  Exit status: 0 when every frame was acknowledged, 1 otherwise, 2 for bad arguments.\n";
 
 int Usage() {
@@ -48,9 +51,26 @@ char Answer(QSerialPort& port, int waitMs) {
   return 0;
 }
 
-bool Send(QSerialPort& port, const QByteArray& frame) {
+bool Send(QSerialPort& port, const QByteArray& frame, int waitMs) {
   port.write(frame);
-  return port.waitForBytesWritten(5000) || port.bytesToWrite() == 0;
+  while (port.bytesToWrite() > 0) {
+    if (!port.waitForBytesWritten(waitMs)) return port.bytesToWrite() == 0;
+  }
+  return true;
+}
+
+// Answers left from an earlier frame must not count for the next one.
+void FlushAnswers(QSerialPort& port) {
+  port.waitForReadyRead(0);
+  port.readAll();
+  port.clear(QSerialPort::Input);
+}
+
+// How long a frame takes on the line, in ms: start bit, data bits, parity and
+// stop bits for every byte.
+int FrameMs(qsizetype bytes, int baud, int dataBits, bool parity, int stopBits) {
+  const qint64 bitsPerByte = 1 + dataBits + (parity ? 1 : 0) + stopBits;
+  return static_cast<int>(bytes * bitsPerByte * 1000 / baud) + 1;
 }
 
 }  // namespace
@@ -62,6 +82,9 @@ int main(int argc, char* argv[]) {
   int type = 1;
   int demo = 0;
   int baud = 9600;
+  QString parity = u"E"_s;
+  int dataBits = 8;
+  int stopBits = 1;
   bool corrupt = false;
   QStringList files;
   for (qsizetype i = 0; i < args.size(); ++i) {
@@ -78,6 +101,12 @@ int main(int argc, char* argv[]) {
       demo = next().toInt();
     } else if (a == u"--baud"_s) {
       baud = next().toInt();
+    } else if (a == u"--parity"_s) {
+      parity = next().toUpper();
+    } else if (a == u"--data-bits"_s) {
+      dataBits = next().toInt();
+    } else if (a == u"--stop-bits"_s) {
+      stopBits = next().toInt();
     } else if (a == u"--corrupt"_s) {
       corrupt = true;
     } else if (a.startsWith(u"--"_s)) {
@@ -87,6 +116,10 @@ int main(int argc, char* argv[]) {
     }
   }
   if (device.isEmpty() || type < 1 || type > 3 || (demo <= 0) == files.isEmpty() || baud <= 0) return Usage();
+  const QString parities = u"NEOMS"_s;
+  if (parity.size() != 1 || !parities.contains(parity) || (dataBits != 7 && dataBits != 8) ||
+      (stopBits != 1 && stopBits != 2))
+    return Usage();
 
   std::vector<QByteArray> records;
   for (const QString& file : files) {
@@ -111,20 +144,36 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   port.setBaudRate(baud);
+  port.setDataBits(dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
+  const QSerialPort::Parity parityModes[] = {QSerialPort::NoParity, QSerialPort::EvenParity, QSerialPort::OddParity,
+                                             QSerialPort::MarkParity, QSerialPort::SpaceParity};
+  port.setParity(parityModes[parities.indexOf(parity)]);
+  port.setStopBits(stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+  port.setFlowControl(QSerialPort::NoFlowControl);
+  // A whole frame takes about 16 s at 9600 baud: wait that long and half again,
+  // plus time for the receiving program to take the record.
+  const int frameMs = FrameMs(WireFrame::kHeader + ExaminationRecord::kSize + WireFrame::kTrailer, baud, dataBits,
+                              parity != u"N"_s, stopBits);
+  const int waitMs = frameMs + frameMs / 2 + 5000;
   const QByteArray tag = type == 1 ? "HFA7" : type == 2 ? "OC12" : "OC50";
   int failed = 0;
   for (std::size_t k = 0; k < records.size(); ++k) {
     const QByteArray frame = WireFrame::Encode(tag, records[k]);
+    char answer = 0;
+    int attempt = 0;
+    FlushAnswers(port);
     if (corrupt && k == 0) {
       QByteArray bad = frame;
       bad[bad.size() - 2] = static_cast<char>(bad[bad.size() - 2] ^ 0x5A);
-      Send(port, bad);
-      std::cout << "frame 1 (corrupted): " << (Answer(port, 5000) == WireFrame::kNak ? "NAK" : "no NAK") << '\n';
+      Send(port, bad + frame, waitMs);  // the good frame right behind the bad one
+      std::cout << "frame 1 (corrupted): " << (Answer(port, waitMs) == WireFrame::kNak ? "NAK" : "no NAK") << '\n';
+      answer = Answer(port, waitMs);
+      attempt = 1;
     }
-    char answer = 0;
-    for (int attempt = 0; attempt < 3 && answer != WireFrame::kAck; ++attempt) {
-      Send(port, frame);
-      answer = Answer(port, 5000);
+    for (; attempt < 3 && answer != WireFrame::kAck; ++attempt) {
+      FlushAnswers(port);
+      Send(port, frame, waitMs);
+      answer = Answer(port, waitMs);
     }
     std::cout << "frame " << k + 1 << ": " << (answer == WireFrame::kAck ? "ACK" : answer ? "NAK" : "no answer") << '\n';
     failed += answer != WireFrame::kAck;

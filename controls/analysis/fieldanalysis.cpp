@@ -1,29 +1,15 @@
 #include "controls/analysis/fieldanalysis.h"
 
+#include "controls/analysis/recordfacts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
-namespace {
-
-long long DayNumber(int year, int month, int day) {
-  // Days since 1 March of year 0 (proleptic Gregorian), for differences only.
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int m = month + (month > 2 ? -3 : 9);
-  const int doy = (153 * m + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<long long>(era) * 146097 + doe;
-}
-
-}  // namespace
-
 FieldAnalysis FieldAnalysis::Of(const ExaminationRecord& r) {
   FieldAnalysis f;
   const int slots = std::clamp<int>(std::int16_t(r.PtNrMax), 0, ExaminationRecord::kPointSlots);
-  const int bsX = std::int16_t(r.TRBlindSpotX);
-  const int side = bsX != 0 ? (bsX > 0 ? 1 : -1) : (std::int16_t(r.TestIdfEye) == 'S' ? -1 : 1);
+  f.normals = RecordFacts::NormalsAvailable(r);
   std::vector<double> tds;
   double sumMeasured = 0, sumTd = 0;
   for (int i = 0; i < slots; ++i) {
@@ -36,7 +22,7 @@ FieldAnalysis FieldAnalysis::Of(const ExaminationRecord& r) {
     p.measured = std::max(value, 0);
     p.normal = r.PointValues[i].PointBaseNorm;
     p.td = p.measured - p.normal;
-    p.blindSpot = p.x == 15 * side && std::abs(p.y) == 3;
+    p.blindSpot = RecordFacts::InBlindSpot(r, p.x, p.y);
     if (!p.blindSpot) {
       sumMeasured += p.measured;
       sumTd += p.td;
@@ -59,7 +45,7 @@ FieldAnalysis FieldAnalysis::Of(const ExaminationRecord& r) {
 }
 
 double FieldAnalysis::YearsBetween(const ExaminationRecord& a, const ExaminationRecord& b) {
-  const long long da = DayNumber(a.TestIdfTestDateYear, a.TestIdfTestDateMonth, a.TestIdfTestDateDay);
-  const long long db = DayNumber(b.TestIdfTestDateYear, b.TestIdfTestDateMonth, b.TestIdfTestDateDay);
-  return static_cast<double>(db - da) / 365.25;
+  const auto da = RecordFacts::DayNumber(a.TestIdfTestDateYear, a.TestIdfTestDateMonth, a.TestIdfTestDateDay);
+  const auto db = RecordFacts::DayNumber(b.TestIdfTestDateYear, b.TestIdfTestDateMonth, b.TestIdfTestDateDay);
+  return da && db ? static_cast<double>(*db - *da) / 365.25 : 0.0;
 }

@@ -7,9 +7,9 @@
 // The figures the charts show for one examination. Per point the measured
 // threshold is PointBasedB1 in dB (a negative value, a stimulus not seen,
 // counts as 0 dB), the normal is PointBaseNorm, TD = measured − normal.
-// Global figures leave the blind-spot locations out: the two conventional
-// locations at 15° from fixation, 3° above and below the horizontal, on the side
-// of TRBlindSpotX (or, when it is 0, of the tested eye).
+// Global figures leave the blind-spot locations out (RecordFacts::InBlindSpot).
+// TD, MTD, PSD, GH and PD rest on the record's normals: meaningless when the
+// record says it has none (normals false).
 class FieldAnalysis {
  public:
   struct Point {
@@ -25,6 +25,7 @@ class FieldAnalysis {
 
   std::vector<Point> points;
   int n = 0;          // points used in the global figures
+  bool normals = true;  // TMNormalsAvailable: TD-based figures may be shown
   double ms = 0;      // mean sensitivity
   double mtd = 0;     // mean TD
   double psd = 0;     // standard deviation of TD (n − 1)

@@ -1,5 +1,6 @@
 #include "controls/analysis/trendfit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,6 +54,20 @@ double TrendFit::StudentCdf(double t, double dof) {
   const double x = dof / (dof + t * t);
   const double tail = 0.5 * RegularizedBeta(dof / 2, 0.5, x);  // P(T ≤ −|t|)
   return t < 0 ? tail : 1 - tail;
+}
+
+double TrendFit::StudentQuantile(double probability, double dof) {
+  if (!(dof > 0) || !(probability > 0 && probability < 1)) return std::numeric_limits<double>::quiet_NaN();
+  double lo = -1e6, hi = 1e6;  // the CDF rises monotonically: bisect to full precision
+  for (int i = 0; i < 200 && hi - lo > 1e-13 * std::max(1.0, std::fabs(lo)); ++i) {
+    const double mid = (lo + hi) / 2;
+    (StudentCdf(mid, dof) < probability ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+double TrendFit::SlopeHalfWidth95() const {
+  return valid ? StudentQuantile(0.975, n - 2) * slopeSe : std::numeric_limits<double>::quiet_NaN();
 }
 
 TrendFit TrendFit::Of(const std::vector<double>& years, const std::vector<double>& values) {

@@ -13,7 +13,12 @@ struct TrendFit {
   double t = 0;
   double pLower = 1;   // small: a significant decline
 
+  // Half the width of the slope's two-sided 95 % confidence interval.
+  double SlopeHalfWidth95() const;
+
   static TrendFit Of(const std::vector<double>& years, const std::vector<double>& values);
   // P(T ≤ t) for Student's t with dof degrees of freedom.
   static double StudentCdf(double t, double dof);
+  // The t with P(T ≤ t) = probability.
+  static double StudentQuantile(double probability, double dof);
 };

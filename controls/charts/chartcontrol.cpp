@@ -1,15 +1,9 @@
 #include "controls/charts/chartcontrol.h"
 
-#include "exam/recordtext.h"
+#include "controls/charts/pageframe.h"
+#include "controls/charts/pageprinter.h"
 
-#include <QDate>
-#include <QDir>
-#include <QFontInfo>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <cstring>
 
@@ -62,6 +56,7 @@ bool ChartControl::LoadData(const QString& ownerTag, const std::intptr_t* cells)
     std::memcpy(&copy, reinterpret_cast<const void*>(cells[k]), sizeof copy);
     m_cells[static_cast<std::size_t>(k - 1)] = copy;
   }
+  Loaded();
   return true;
 }
 
@@ -77,37 +72,64 @@ void ChartControl::paintEvent(QPaintEvent*) {
   PaintChart(painter, rect());
 }
 
-QString ChartControl::PrintChart() {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(width() > height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-  QString path;
-  if (QPrinterInfo::defaultPrinter().isNull()) {
-    const ExaminationRecord* r = FirstRecord();
-    QString patient = r ? QString::fromLatin1(RecordText(r->PatientName).data(),
-                                              static_cast<qsizetype>(RecordText(r->PatientName).size()))
-                        : u"pasient"_s;
-    patient.replace(QRegularExpression(u"[^A-Za-z0-9ÆØÅæøå ,.-]"_s), u"_"_s);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QDir().mkpath(folder);
-    path = folder + u'/' + patient + u" - "_s + m_analysisName + u" - "_s +
-           QDate::currentDate().toString(u"yyyy-MM-dd"_s) + u".pdf"_s;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-  }
-  QPainter painter;
-  if (!painter.begin(&printer)) return {};
-  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-  // Lay the chart out at screen size, scaled to the page.
-  const QSize logical = size().isEmpty() ? QSize(900, 640) : size();
-  const double scale = std::min(page.width() / double(logical.width()), page.height() / double(logical.height()));
-  painter.scale(scale, scale);
-  painter.setRenderHint(QPainter::Antialiasing);
-  // Fonts in pixels of the screen layout, so they scale with it onto the page.
-  QFont pageFont = font();
-  pageFont.setPixelSize(QFontInfo(font()).pixelSize());
-  painter.setFont(pageFont);
-  PaintChart(painter, QRect(QPoint(0, 0), logical));
-  painter.end();
-  return path;
+std::vector<const ExaminationRecord*> ChartControl::Records() const {
+  std::vector<const ExaminationRecord*> records;
+  for (const auto& cell : m_cells)
+    if (cell) records.push_back(&*cell);
+  return records;
 }
+
+PageIdentity ChartControl::Identity() const {
+  PageIdentity id;
+  if (const ExaminationRecord* r = FirstRecord()) id = PageIdentity::Of(*r);
+  id.analysis = m_analysisName;
+  return id;
+}
+
+PageIdentity ChartControl::PrintIdentity() const {
+  PageIdentity id = Identity();
+  id.clinic = AmbientText(kAmbientClinicName).trimmed();
+  if (id.clinic.isEmpty()) id.clinic = QString::fromLatin1(PageIdentity::kDefaultClinic);
+  id.printedBy = AmbientText(kAmbientUserName).trimmed();
+  id.printedAt = QDateTime::currentDateTime();
+  return id;
+}
+
+QString ChartControl::FileStem() const {
+  const ExaminationRecord* r = FirstRecord();
+  const QString patient = r ? PageIdentity::Of(*r).patientName : QString();
+  QStringList parts = {patient.isEmpty() ? u"Pasient"_s : patient, m_analysisName};
+  if (r) {
+    const int eye = std::int16_t(r->TestIdfEye);
+    if (eye == 'D' || eye == 'S') parts << (eye == 'D' ? u"OD"_s : u"OS"_s);
+    parts << QString::asprintf("%04d-%02d-%02d", int(std::int16_t(r->TestIdfTestDateYear)),
+                               int(std::int16_t(r->TestIdfTestDateMonth)), int(std::int16_t(r->TestIdfTestDateDay)));
+  }
+  return parts.join(u" - "_s);
+}
+
+int ChartControl::PrintedPageCount(QPainter& painter, const QRectF& page) {
+  painter.save();
+  PageFrame::SetType(painter, PageFrame::kBodyType);
+  const int count = std::max(1, PageCount(painter, PageFrame::Content(painter, page)));
+  painter.restore();
+  return count;
+}
+
+void ChartControl::PaintPrintedPage(QPainter& painter, const QRectF& page, const PageIdentity& identity, int index,
+                                    int count) {
+  painter.save();
+  const QRectF content = PageFrame::Paint(painter, page, identity, index, count);
+  PageFrame::SetType(painter, PageFrame::kBodyType);
+  PaintPage(painter, content, index);
+  painter.restore();
+}
+
+void ChartControl::PaintPage(QPainter& painter, const QRectF& content, int) {
+  painter.save();
+  painter.translate(content.topLeft());
+  PaintChart(painter, QRect(QPoint(0, 0), content.size().toSize()));
+  painter.restore();
+}
+
+QString ChartControl::PrintChart() { return PagePrinter::Print(*this); }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "controls/charts/pageidentity.h"
 #include "exam/examinationrecord.h"
 #include "platform/controlhost/dispatchcontrol.h"
 
+#include <QPageLayout>
 #include <QWidget>
 
 #include <optional>
@@ -35,9 +37,22 @@ class ChartControl : public QWidget, public DispatchControl {
   // Prints to the default printer; without one, writes a PDF in the documents
   // folder and gives its path (empty after printing on paper).
   QString PrintChart();
-  // Paints the chart into the rectangle (screen, image or page).
+  // Paints the chart into the rectangle on screen or into an image.
   virtual void PaintChart(QPainter& painter, const QRect& area) = 0;
   virtual bool IsCurrentItem(int position) const { (void)position; return false; }
+
+  // The printout: A4 pages in the chart's orientation, each in the page frame.
+  virtual QPageLayout::Orientation PageOrientation() const { return QPageLayout::Landscape; }
+  // What the page header says: the patient, and the chart's eye and examination.
+  virtual PageIdentity Identity() const;
+  // The PDF's name: patient, analysis, eye and examination date.
+  virtual QString FileStem() const;
+  // The identity with the clinic and the user from the host, and the time now.
+  PageIdentity PrintIdentity() const;
+  // Pages needed on pages of the size (points); the page as PagePrinter paints it.
+  int PrintedPageCount(QPainter& painter, const QRectF& page);
+  void PaintPrintedPage(QPainter& painter, const QRectF& page, const PageIdentity& identity, int index, int count);
+  const QString& AnalysisName() const { return m_analysisName; }
 
   const std::vector<std::optional<ExaminationRecord>>& Cells() const { return m_cells; }
 
@@ -45,6 +60,14 @@ class ChartControl : public QWidget, public DispatchControl {
   void paintEvent(QPaintEvent* event) override;
   // The first record of the block, for names and dates.
   const ExaminationRecord* FirstRecord() const;
+  // The records of the block in cell order.
+  std::vector<const ExaminationRecord*> Records() const;
+  // After every successful LoadData.
+  virtual void Loaded() {}
+  // Pages the analysis needs for the content area (the painter set to print type).
+  virtual int PageCount(QPainter& painter, const QRectF& content) { (void)painter; (void)content; return 1; }
+  // One page of the analysis into the content area, in print type.
+  virtual void PaintPage(QPainter& painter, const QRectF& content, int index);
 
   std::vector<std::optional<ExaminationRecord>> m_cells;  // cells 1 .. count
 

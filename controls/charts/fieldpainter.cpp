@@ -79,6 +79,11 @@ QString FieldPainter::DateTime(const ExaminationRecord& r) {
                            int(r.TestIdfTestDateYear), int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute));
 }
 
+QString FieldPainter::Date(const ExaminationRecord& r) {
+  return QString::asprintf("%02d-%02d-%d", int(r.TestIdfTestDateDay), int(r.TestIdfTestDateMonth),
+                           int(r.TestIdfTestDateYear));
+}
+
 QString FieldPainter::Program(const ExaminationRecord& r) {
   const QString name = Text(RecordText(r.TestIdfProgrammName));
   return name.isEmpty() ? u"Program %1"_s.arg(r.TestIdfProgrammNumber) : name;

@@ -18,5 +18,6 @@ class FieldPainter {
   static double Indices(QPainter& p, const QRectF& area, const ExaminationRecord& r, const FieldAnalysis& f);
   static QString EyeName(const ExaminationRecord& r);
   static QString DateTime(const ExaminationRecord& r);
+  static QString Date(const ExaminationRecord& r);
   static QString Program(const ExaminationRecord& r);
 };

@@ -2,11 +2,14 @@
 
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
+#include "controls/charts/pageidentity.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -15,20 +18,98 @@ using namespace Qt::StringLiterals;
 
 const QString SeriesChart::kClsid = u"{0067A043-DDFD-11D0-BC1F-FFD6B612D73A}"_s;
 
-SeriesChart::SeriesChart(QWidget* parent) : ChartControl({4, 20, 2, 12, 11}, u"Serie"_s, parent) {}
+SeriesChart::SeriesChart(QWidget* parent) : ChartControl({4, 20, 2, 12, 11}, u"Serie"_s, parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  m_bar = new QScrollBar(Qt::Vertical, this);
+  m_bar->setSingleStep(kRowHeight / 3);
+  m_bar->hide();
+  connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
+    m_scroll = value;
+    update();
+  });
+}
+
+SeriesChart::Key SeriesChart::KeyOf(const ExaminationRecord& r) {
+  return {std::int16_t(r.TestIdfEye),          std::int16_t(r.TestIdfTestDateYear),
+          std::int16_t(r.TestIdfTestDateMonth), std::int16_t(r.TestIdfTestDateDay),
+          std::int16_t(r.TestIdfTestTimeHour),  std::int16_t(r.TestIdfTestTimeMinute),
+          std::int16_t(r.TestIdfTestTimeSecond)};
+}
+
+bool SeriesChart::Filled(int position) const {
+  return position >= 0 && position < static_cast<int>(m_cells.size()) && m_cells[static_cast<std::size_t>(position)];
+}
+
+int SeriesChart::HeaderHeight() const { return fontMetrics().height() + 6; }
+
+int SeriesChart::VisibleRows() const { return std::max(1, (height() - HeaderHeight()) / kRowHeight); }
+
+void SeriesChart::Loaded() {
+  // The selection stays with its examination wherever the reload put it.
+  m_selected = -1;
+  std::set<Key> keys;
+  int newest = -1;
+  for (int position = 0; position < static_cast<int>(m_cells.size()); ++position) {
+    if (!Filled(position)) continue;
+    const Key key = KeyOf(*m_cells[static_cast<std::size_t>(position)]);
+    if (m_selectedKey && key == *m_selectedKey) m_selected = position;
+    if (!m_known.empty() && !m_known.count(key)) newest = position;  // arrived since the last load
+    keys.insert(key);
+  }
+  if (m_selected < 0) m_selectedKey.reset();
+  m_known = std::move(keys);
+  UpdateScrollBar();
+  if (newest >= 0) ScrollTo(newest);
+  update();
+}
+
+void SeriesChart::UpdateScrollBar() {
+  const int content = HeaderHeight() + Rows() * kRowHeight;
+  const int maxScroll = std::max(0, content - height());
+  m_bar->setRange(0, maxScroll);
+  m_bar->setPageStep(std::max(kRowHeight, height() - HeaderHeight()));
+  m_bar->setVisible(maxScroll > 0);
+  const int w = m_bar->sizeHint().width();
+  m_bar->setGeometry(width() - w, 0, w, height());
+  m_scroll = m_bar->value();
+}
+
+void SeriesChart::ScrollTo(int position) {
+  if (position < 0) return;
+  const int top = (position / 2) * kRowHeight;
+  const int visible = std::max(kRowHeight, height() - HeaderHeight());
+  if (top < m_scroll) m_bar->setValue(top);
+  else if (top + kRowHeight > m_scroll + visible) m_bar->setValue(top + kRowHeight - visible);
+  m_scroll = m_bar->value();
+}
+
+void SeriesChart::resizeEvent(QResizeEvent* event) {
+  ChartControl::resizeEvent(event);
+  UpdateScrollBar();
+  ScrollTo(m_selected);
+}
+
+QRectF SeriesChart::CellRect(int position) const {
+  const double width = (m_bar->isVisible() ? m_bar->x() : this->width()) / 2.0;
+  const int row = position / 2, side = position % 2;
+  return {side * width + 2, HeaderHeight() + row * double(kRowHeight) - m_scroll + 2, width - 4, kRowHeight - 4.0};
+}
 
 int SeriesChart::PositionAt(const QPoint& point) const {
-  const int row = (point.y() + m_scroll - 20) / kRowHeight;
-  const int side = point.x() < width() / 2 ? 0 : 1;
-  const int position = row * 2 + side;
-  if (point.y() < 20 || row < 0 || position >= static_cast<int>(m_cells.size())) return -1;
+  const int header = HeaderHeight();
+  if (point.y() < header || (m_bar->isVisible() && point.x() >= m_bar->x())) return -1;
+  const int row = (point.y() + m_scroll - header) / kRowHeight;
+  const double half = (m_bar->isVisible() ? m_bar->x() : width()) / 2.0;
+  const int position = row * 2 + (point.x() < half ? 0 : 1);
+  if (row < 0 || position >= static_cast<int>(m_cells.size())) return -1;
   return position;
 }
 
 void SeriesChart::Select(int position, int event) {
-  if (position < 0 || position >= static_cast<int>(m_cells.size()) || !m_cells[static_cast<std::size_t>(position)])
-    return;  // an empty side selects nothing
+  if (!Filled(position)) return;  // an empty side selects nothing
   m_selected = position;
+  m_selectedKey = KeyOf(*m_cells[static_cast<std::size_t>(position)]);
+  ScrollTo(position);
   update();
   std::intptr_t unused = 0;
   std::intptr_t cells[2] = {0, position + 1};
@@ -36,7 +117,58 @@ void SeriesChart::Select(int position, int event) {
   RaiseEvent(event, args);
 }
 
+int SeriesChart::Step(int key) const {
+  const int count = static_cast<int>(m_cells.size());
+  std::vector<int> filled;
+  for (int position = 0; position < count; ++position)
+    if (Filled(position)) filled.push_back(position);
+  if (filled.empty()) return -1;
+  if (key == Qt::Key_Home) return filled.front();
+  if (key == Qt::Key_End) return filled.back();
+  if (m_selected < 0) return filled.front();
+  const int row = m_selected / 2, side = m_selected % 2;
+  if (key == Qt::Key_Left || key == Qt::Key_Right) {
+    const int other = row * 2 + (key == Qt::Key_Left ? 0 : 1);
+    return Filled(other) ? other : -1;
+  }
+  const auto at = [&](int r) { return Filled(r * 2 + side) ? r * 2 + side : Filled(r * 2 + 1 - side) ? r * 2 + 1 - side : -1; };
+  const int direction = key == Qt::Key_Up || key == Qt::Key_PageUp ? -1 : 1;
+  if (key == Qt::Key_Up || key == Qt::Key_Down) {
+    for (int r = row + direction; r >= 0 && r < Rows(); r += direction)
+      if (at(r) >= 0) return at(r);
+    return -1;
+  }
+  // A page on: the farthest examination within one page, same side preferred.
+  const int target = std::clamp(row + direction * VisibleRows(), 0, Rows() - 1);
+  for (int r = target; r != row; r -= direction)
+    if (at(r) >= 0) return at(r);
+  return -1;
+}
+
+void SeriesChart::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (m_selected >= 0) Select(m_selected, kOdOsRequested);
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+      const int to = Step(e->key());
+      if (to >= 0 && to != m_selected) Select(to, kEntrySelected);
+      return;
+    }
+    default: ChartControl::keyPressEvent(e);
+  }
+}
+
 void SeriesChart::mousePressEvent(QMouseEvent* e) {
+  setFocus(Qt::MouseFocusReason);
   if (e->button() == Qt::LeftButton) Select(PositionAt(e->position().toPoint()), kEntrySelected);
 }
 
@@ -44,51 +176,109 @@ void SeriesChart::mouseDoubleClickEvent(QMouseEvent* e) { Select(PositionAt(e->p
 
 void SeriesChart::contextMenuEvent(QContextMenuEvent* e) {
   const int position = PositionAt(e->pos());
-  if (position < 0 || !m_cells[static_cast<std::size_t>(position)]) return;
+  if (!Filled(position)) return;
   QMenu menu(this);
   QAction* odos = menu.addAction(u"Høyre/venstre øye"_s);
   QAction* single = menu.addAction(u"Enkelt undersøkelse"_s);
-  QAction* trend = menu.addAction(u"Trend"_s);
+  menu.addAction(u"Trend"_s);
   QAction* chosen = menu.exec(e->globalPos());
   if (chosen) Select(position, chosen == odos ? kOdOsRequested : chosen == single ? kSingleRequested : kTrendRequested);
-  (void)trend;
 }
 
-void SeriesChart::wheelEvent(QWheelEvent* e) {
-  const int rows = static_cast<int>((m_cells.size() + 1) / 2);
-  const int maxScroll = std::max(0, rows * kRowHeight + 20 - height());
-  m_scroll = std::clamp(m_scroll - e->angleDelta().y() / 2, 0, maxScroll);
-  update();
+void SeriesChart::wheelEvent(QWheelEvent* e) { m_bar->setValue(m_bar->value() - e->angleDelta().y() / 2); }
+
+void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int lastRow, double offset,
+                            double rowHeight, bool showSelection) const {
+  const double half = area.width() / 2.0;
+  const double header = p.fontMetrics().height() + 6;
+  p.setPen(Qt::black);
+  p.drawText(QRectF(area.left(), area.top(), half, header), Qt::AlignCenter, u"Venstre øye (OS)"_s);
+  p.drawText(QRectF(area.left() + half, area.top(), half, header), Qt::AlignCenter, u"Høyre øye (OD)"_s);
+  p.save();
+  p.setClipRect(QRectF(area.left(), area.top() + header, area.width(), area.height() - header));
+  for (int row = firstRow; row < lastRow; ++row) {
+    const double y = area.top() + header + (row - firstRow) * rowHeight - offset;
+    if (y > area.bottom()) break;
+    if (y + rowHeight < area.top() + header) continue;
+    for (int side = 0; side < 2; ++side) {
+      const int position = row * 2 + side;
+      const QRectF cell(area.left() + side * half + 2, y + 2, half - 4, rowHeight - 4);
+      if (showSelection && position == m_selected) p.fillRect(cell, QColor(210, 225, 250));
+      p.setPen(QColor(200, 200, 200));
+      p.drawRect(cell);
+      p.setPen(Qt::black);
+      if (!Filled(position)) continue;  // an empty side stays empty
+      const ExaminationRecord& record = *m_cells[static_cast<std::size_t>(position)];
+      const double map = std::min(rowHeight - 10, cell.width() * 0.45);
+      FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), FieldAnalysis::Of(record));
+      const QRectF text(cell.left() + map + 8, cell.top() + 3, cell.width() - map - 10, cell.height() - 6);
+      const QFontMetricsF m(p.font());
+      const QStringList lines = {FieldPainter::Date(record),
+                                 QString::asprintf("%02d:%02d", int(record.TestIdfTestTimeHour),
+                                                   int(record.TestIdfTestTimeMinute)),
+                                 FieldPainter::Program(record)};
+      const double line = m.height();
+      for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i)
+        p.drawText(QRectF(text.left(), text.top() + i * line, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                   m.elidedText(lines[i], Qt::ElideRight, text.width()));
+    }
+  }
+  p.restore();
 }
 
 void SeriesChart::PaintChart(QPainter& p, const QRect& area) {
   p.fillRect(area, Qt::white);
-  const double half = area.width() / 2.0;
-  p.drawText(QRectF(area.left(), area.top(), half, 18), Qt::AlignCenter, u"Venstre (OS)"_s);
-  p.drawText(QRectF(area.left() + half, area.top(), half, 18), Qt::AlignCenter, u"Høyre (OD)"_s);
-  p.save();
-  p.setClipRect(QRect(area.left(), area.top() + 20, area.width(), area.height() - 20));
-  const int rows = static_cast<int>((m_cells.size() + 1) / 2);
-  const int first = std::max(0, m_scroll / kRowHeight);
-  for (int row = first; row < rows; ++row) {
-    const double y = area.top() + 20 + row * kRowHeight - m_scroll;
-    if (y > area.bottom()) break;
-    for (int side = 0; side < 2; ++side) {
-      const int position = row * 2 + side;
-      const QRectF cell(area.left() + side * half + 2, y + 2, half - 4, kRowHeight - 4);
-      if (position == m_selected) p.fillRect(cell, QColor(210, 225, 250));
-      p.setPen(QColor(200, 200, 200));
-      p.drawRect(cell);
-      p.setPen(Qt::black);
-      const auto& record = position < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(position)]
-                                                                         : std::nullopt;
-      if (!record) continue;  // an empty side stays empty
-      const double map = kRowHeight - 10;
-      FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), FieldAnalysis::Of(*record));
-      const QRectF text(cell.left() + map + 8, cell.top() + 4, cell.width() - map - 10, cell.height() - 8);
-      p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                 FieldPainter::DateTime(*record).replace(u' ', u'\n') + u'\n' + FieldPainter::Program(*record));
-    }
+  if (Records().empty()) {
+    p.drawText(area, Qt::AlignCenter, u"Ingen undersøkelser"_s);
+    return;
   }
-  p.restore();
+  QRectF rows(area);
+  if (m_bar->isVisible()) rows.setRight(area.left() + m_bar->x() - 1);
+  PaintRows(p, rows, 0, Rows(), m_scroll, kRowHeight, true);
+}
+
+PageIdentity SeriesChart::Identity() const {
+  PageIdentity id = ChartControl::Identity();
+  const std::vector<const ExaminationRecord*> records = Records();
+  id.eye = u"Begge øyne"_s;
+  id.age.clear();
+  id.examined = records.empty() ? QString()
+                                : PageIdentity::ExaminedRange(*records.front(), *records.back(),
+                                                              static_cast<int>(records.size()));
+  return id;
+}
+
+QString SeriesChart::FileStem() const {
+  const std::vector<const ExaminationRecord*> records = Records();
+  const QString patient = records.empty() ? u"Pasient"_s : PageIdentity::Of(*records.front()).patientName;
+  QStringList parts = {patient.isEmpty() ? u"Pasient"_s : patient, AnalysisName()};
+  if (!records.empty())
+    parts << QString::asprintf("%04d-%02d-%02d", int(std::int16_t(records.back()->TestIdfTestDateYear)),
+                               int(std::int16_t(records.back()->TestIdfTestDateMonth)),
+                               int(std::int16_t(records.back()->TestIdfTestDateDay)));
+  return parts.join(u" - "_s);
+}
+
+namespace {
+constexpr double kPrintRowHeight = 62;  // points
+}
+
+int SeriesChart::RowsPerPage(QPainter& painter, const QRectF& content) const {
+  const double header = painter.fontMetrics().height() + 6;
+  return std::max(1, static_cast<int>((content.height() - header) / kPrintRowHeight));
+}
+
+int SeriesChart::PageCount(QPainter& painter, const QRectF& content) {
+  const int perPage = RowsPerPage(painter, content);
+  return std::max(1, (Rows() + perPage - 1) / perPage);
+}
+
+void SeriesChart::PaintPage(QPainter& painter, const QRectF& content, int index) {
+  if (Records().empty()) {
+    painter.drawText(content, Qt::AlignHCenter | Qt::AlignTop, u"Ingen undersøkelser"_s);
+    return;
+  }
+  const int perPage = RowsPerPage(painter, content);
+  const int first = index * perPage;
+  PaintRows(painter, content, first, std::min(Rows(), first + perPage), 0, kPrintRowHeight, false);
 }

@@ -2,9 +2,18 @@
 
 #include "controls/charts/chartcontrol.h"
 
+#include <array>
+#include <optional>
+#include <set>
+
+class QScrollBar;
+
 // The patient's rows: left eye and right eye side by side, each examination with
-// its date, time, program and a small map. A click selects (EntrySelected); a
-// double-click or the context menu asks for an analysis (events 1 to 3).
+// its date, time, program and a small map, under a vertical scroll bar. A click
+// or the keyboard selects (EntrySelected); a double-click, Enter or the context
+// menu asks for an analysis (events 1 to 3). The selection belongs to an
+// examination, not to a position: it follows the examination through a reload
+// and is gone when the examination is.
 class SeriesChart : public ChartControl {
   Q_OBJECT
 
@@ -19,14 +28,46 @@ class SeriesChart : public ChartControl {
   // Chart position (0-based: entry − 1) at a point, or −1.
   int PositionAt(const QPoint& point) const;
   void Select(int position, int event);
+  int Selected() const { return m_selected; }
+  int ScrollOffset() const { return m_scroll; }
+  QScrollBar* ScrollBar() const { return m_bar; }
+  // The screen rectangle of a row's side, in widget coordinates.
+  QRectF CellRect(int position) const;
+
+  QPageLayout::Orientation PageOrientation() const override { return QPageLayout::Portrait; }
+  PageIdentity Identity() const override;
+  QString FileStem() const override;
 
  protected:
+  void Loaded() override;
+  int PageCount(QPainter& painter, const QRectF& content) override;
+  void PaintPage(QPainter& painter, const QRectF& content, int index) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  using Key = std::array<int, 7>;  // eye, test date and time: one examination of the series
+  static Key KeyOf(const ExaminationRecord& r);
+  int Rows() const { return static_cast<int>((m_cells.size() + 1) / 2); }
+  bool Filled(int position) const;
+  int HeaderHeight() const;
+  int VisibleRows() const;
+  void UpdateScrollBar();
+  void ScrollTo(int position);
+  // The examination the keyboard moves to from the selection, or −1.
+  int Step(int key) const;
+  // Rows from firstRow on, the first at area.top() + header − offset.
+  void PaintRows(QPainter& p, const QRectF& area, int firstRow, int lastRow, double offset, double rowHeight,
+                 bool showSelection) const;
+  int RowsPerPage(QPainter& painter, const QRectF& content) const;
+
   int m_selected = -1;
+  std::optional<Key> m_selectedKey;
+  std::set<Key> m_known;  // the examinations of the last load
   int m_scroll = 0;
+  QScrollBar* m_bar = nullptr;
 };

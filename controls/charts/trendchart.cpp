@@ -14,13 +14,6 @@ const QString TrendChart::kClsid = u"{1EBE3B23-CE3F-11D1-B12E-444553540000}"_s;
 
 TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, u"Trend analyse"_s, parent) {}
 
-std::vector<const ExaminationRecord*> TrendChart::Records() const {
-  std::vector<const ExaminationRecord*> records;
-  for (const auto& cell : m_cells)
-    if (cell) records.push_back(&*cell);
-  return records;
-}
-
 namespace {
 
 void Plot(QPainter& p, const QRectF& area, const QString& name, const std::vector<double>& years,

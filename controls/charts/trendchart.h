@@ -11,5 +11,5 @@ class TrendChart : public ChartControl {
   static const QString kClsid;
   explicit TrendChart(QWidget* parent = nullptr);
   void PaintChart(QPainter& painter, const QRect& area) override;
-  std::vector<const ExaminationRecord*> Records() const;
+  using ChartControl::Records;
 };

@@ -175,12 +175,21 @@ void SerialReceiver::OnError(QSerialPort::SerialPortError error) {
   if (gone && m_port.isOpen()) QTimer::singleShot(0, this, &SerialReceiver::Reopen);
 }
 
-void SerialReceiver::OnReadyRead() {
-  m_buffer += m_port.readAll();
-  m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-  Parse();
+void SerialReceiver::OnReadyRead() { Drain(); }
+
+void SerialReceiver::Drain() {
+  // A delivery's handler may run the event loop (a message box): bytes that come
+  // meanwhile are read here once it returns, not when the next byte arrives.
+  if (m_draining) return;
+  m_draining = true;
+  while (m_port.isOpen() && m_port.bytesAvailable() > 0) {
+    m_buffer += m_port.readAll();
+    m_lastArrivalNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+    Parse();
+  }
+  m_draining = false;
   if (m_buffer.isEmpty()) m_silence.stop();
   else m_silence.start(SilenceMs());
 }
@@ -196,8 +205,13 @@ void SerialReceiver::Parse() {
     if (m_buffer.size() < WireFrame::kHeader) return;
     const QByteArray tag = m_buffer.mid(1, 4);
     const bool known = std::find(std::begin(kFamilies), std::end(kFamilies), tag) != std::end(kFamilies);
-    if (!known || WireFrame::ReadU32(m_buffer.constData() + 5) != static_cast<std::uint32_t>(kRecordSize)) {
+    if (!known) {
       m_buffer.remove(0, 1);  // an STX among other bytes: look for the next
+      continue;
+    }
+    if (WireFrame::ReadU32(m_buffer.constData() + 5) != static_cast<std::uint32_t>(kRecordSize)) {
+      m_port.write(&WireFrame::kNak, 1);  // a frame with a wrong length
+      m_buffer.remove(0, 1);
       continue;
     }
     if (m_buffer.size() < kFrameSize) return;
@@ -205,17 +219,25 @@ void SerialReceiver::Parse() {
     const bool intact = frame[kFrameSize - 1] == WireFrame::kEtx &&
                         WireFrame::ReadU32(frame + WireFrame::kHeader + kRecordSize) ==
                             WireFrame::Crc(frame + 1, 8 + kRecordSize);
-    const bool ours = intact && tag == m_family.tag;
-    m_port.write(ours ? &WireFrame::kAck : &WireFrame::kNak, 1);
-    if (ours) {
-      std::memcpy(&m_record, frame + WireFrame::kHeader, kRecordSize);
-      m_buffer.remove(0, kFrameSize);
-      m_cells = {0, reinterpret_cast<std::intptr_t>(&m_record)};
-      std::vector<DispVariant> args = {&m_unused, m_cells.data()};
-      RaiseEvent(ReceiverFamily::kRecordReady, args);
-    } else {
-      m_buffer.remove(0, kFrameSize);
+    if (!intact) {
+      // Cut short or damaged: the next frame may start anywhere inside it.
+      m_port.write(&WireFrame::kNak, 1);
+      m_buffer.remove(0, 1);
+      continue;
     }
+    if (tag != m_family.tag) {  // another family's frame, whole: not ours to take
+      m_port.write(&WireFrame::kNak, 1);
+      m_buffer.remove(0, kFrameSize);
+      continue;
+    }
+    std::memcpy(&m_record, frame + WireFrame::kHeader, kRecordSize);
+    m_buffer.remove(0, kFrameSize);
+    m_cells = {0, reinterpret_cast<std::intptr_t>(&m_record)};
+    m_taken = 0;
+    std::vector<DispVariant> args = {&m_taken, m_cells.data()};
+    RaiseEvent(ReceiverFamily::kRecordReady, args);
+    if (!m_port.isOpen()) return;  // closed while the delivery was handled
+    m_port.write(m_taken ? &WireFrame::kAck : &WireFrame::kNak, 1);
   }
 }
 

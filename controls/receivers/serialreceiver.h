@@ -27,6 +27,11 @@
 //   DataFormatLang  the frame format version; 0 (the only one) and anything else read as 0
 // A port that fails (device unplugged) is closed at once and tried again every
 // second until it opens.
+//
+// RecordReady's first argument is a cell the handler sets to 1 when it took the
+// record; the answer is ACK only then, NAK otherwise (the perimeter keeps it).
+// After a bad frame the receiver looks for the next STX at once, so a good frame
+// right behind it is delivered.
 class SerialReceiver : public QObject, public DispatchControl {
   Q_OBJECT
 
@@ -62,6 +67,9 @@ class SerialReceiver : public QObject, public DispatchControl {
   void Close();
   void Reopen();
   void OnReadyRead();
+  // Reads what the port holds and handles every frame in it, again as long as
+  // bytes came in while a delivery was being handled.
+  void Drain();
   void OnError(QSerialPort::SerialPortError error);
   void Parse();
   void Apply();
@@ -79,6 +87,7 @@ class SerialReceiver : public QObject, public DispatchControl {
   int m_burst = 0;
   ExaminationRecord m_record{};
   std::array<std::intptr_t, 2> m_cells{};
-  std::intptr_t m_unused = 0;
+  std::intptr_t m_taken = 0;  // the event's first cell: 1 when the handler took the record
+  bool m_draining = false;
   std::int64_t m_lastArrivalNs = 0;
 };

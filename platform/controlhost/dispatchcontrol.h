@@ -11,11 +11,17 @@ class QWidget;
 
 // A hosted control, reached only through its dispatch interface: properties by
 // DISPID, methods by DISPID with a small argument list, events raised by DISPID
-// to the host, and the property pages through DoVerb(-7).
+// to the host, the property pages through DoVerb(-7), and the ambient
+// properties its host offers (what the surroundings say about themselves).
 class DispatchControl {
  public:
   static constexpr int kVerbProperties = -7;
+  // Ambient properties of this program's hosts.
+  static constexpr int kAmbientClinicName = 1001;  // the clinic's name for printed pages
+  static constexpr int kAmbientUserName = 1002;    // the user logged in
   using EventSink = std::function<void(int dispid, std::vector<DispVariant>& args)>;
+  // Fills the value and answers true when the host knows the ambient property.
+  using AmbientSource = std::function<bool(int dispid, DispVariant& value)>;
 
   virtual ~DispatchControl() = default;
   virtual bool GetProperty(int dispid, DispVariant& value) = 0;
@@ -27,12 +33,21 @@ class DispatchControl {
   virtual QWidget* Widget() { return nullptr; }
 
   void SetEventSink(EventSink sink) { m_sink = std::move(sink); }
+  void SetAmbientSource(AmbientSource source) { m_ambient = std::move(source); }
 
  protected:
   void RaiseEvent(int dispid, std::vector<DispVariant>& args) {
     if (m_sink) m_sink(dispid, args);
   }
+  // The host's text for an ambient property, or empty when it has none.
+  QString AmbientText(int dispid) const {
+    DispVariant value;
+    if (!m_ambient || !m_ambient(dispid, value)) return {};
+    const auto* text = std::get_if<QString>(&value);
+    return text ? *text : QString();
+  }
 
  private:
   EventSink m_sink;
+  AmbientSource m_ambient;
 };

@@ -49,6 +49,8 @@ class DbCursor {
   static double FloatValue(const void* bits, int size);
   // UTF-8 text.
   virtual void BindText(int slot, const char* text, int size) = 0;
+  // Bytes kept as they are (a column that holds a record's text slot whole).
+  virtual void BindBytes(int slot, const char* bytes, int size) = 0;
 
   // Runs the statement with the values bound; a select then stands before its
   // first row. A failure leaves its record in error.

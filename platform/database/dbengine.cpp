@@ -3,9 +3,14 @@
 #include "platform/database/dbcursor.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbquerycursor.h"
+#include "platform/database/pgconnectid.h"
+#include "platform/database/postgresengine.h"
 #include "platform/database/sqliteengine.h"
 
 #include <QSqlError>
+#include <QVariant>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -14,16 +19,41 @@ DbEngine::~DbEngine() = default;
 std::unique_ptr<DbEngine> DbEngine::ForConnectId(const QString& connectId, const DbCatalogs& catalogs) {
   if (connectId.startsWith(u"sqlite:"_s) && catalogs.sqlite)
     return std::make_unique<SqliteEngine>(*catalogs.sqlite);
+  if (PgConnectId::IsServerId(connectId) && catalogs.postgresql)
+    return std::make_unique<PostgresEngine>(*catalogs.postgresql);
   return nullptr;
 }
 
 int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
-  error.Set(e.nativeErrorCode().toInt(), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+  // One line: a server's text comes in several ("ERROR:  ...\nCONTEXT: ...\n(SQLSTATE)"),
+  // of which the context, where in the server's code it arose, says nothing to a user.
+  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  const qsizetype context = text.indexOf(u"\nCONTEXT:"_s);
+  if (context >= 0) {
+    const qsizetype state = text.lastIndexOf(u"\n("_s);
+    text = text.left(context) + (state > context ? text.mid(state) : QString());
+  }
+  error.Set(e.nativeErrorCode().toInt(), text.simplified());
   return kDbError;
 }
 
+int DbEngine::Failure(DbErrorHandle& error, const QSqlError& e) const {
+  SqlFailure(error, e);
+  DbErrorRecord record;
+  if (IsUnavailable(e) && error.Get(1, record)) error.Set(record.code, record.text, true);
+  return kDbError;
+}
+
+bool DbEngine::IsUnavailable(const QSqlError&) const { return false; }
+
+int DbEngine::CheckDatabase(DbErrorHandle&) { return kDbSuccess; }
+
+QVariant DbEngine::FloatBindValue(const void* value, int size) const {
+  return QVariant(DbCursor::FloatValue(value, size));
+}
+
 std::unique_ptr<DbCursor> DbEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
-  return DbQueryCursor::Prepare(Database(), entry.sql, error);
+  return DbQueryCursor::Prepare(*this, entry.sql, error);
 }
 
 DbCursor* DbEngine::Prepare(const DbCatalogEntry& entry, DbErrorHandle& error) {
@@ -47,22 +77,46 @@ void DbEngine::ClearPrepared() {
   m_translated.clear();
 }
 
+void DbEngine::CloseConnection(QString& connectionName) {
+  if (connectionName.isEmpty()) return;
+  ClearPrepared();
+  {
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (db.isOpen()) {
+      if (m_inTransaction) db.rollback();
+      db.close();
+    }
+  }
+  m_inTransaction = false;
+  QSqlDatabase::removeDatabase(connectionName);
+  connectionName.clear();
+}
+
 int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
   if (m_inTransaction) return kDbSuccess;
+  if (CheckDatabase(error) != kDbSuccess) return kDbError;
   QSqlDatabase db = Database();
-  if (!db.transaction()) return SqlFailure(error, db.lastError());
+  if (!db.transaction()) return Failure(error, db.lastError());
   m_inTransaction = true;
   return kDbSuccess;
 }
 
 int DbEngine::Commit(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
-  m_inTransaction = false;
   QSqlDatabase db = Database();
-  if (!db.commit()) {
+  if (CheckDatabase(error) != kDbSuccess) {
     db.rollback();
-    return SqlFailure(error, db.lastError());
+    m_inTransaction = false;
+    return kDbError;
   }
+  if (!db.commit()) {
+    // The commit's own reason, not that of the rollback after it.
+    const int rc = Failure(error, db.lastError());
+    db.rollback();
+    m_inTransaction = false;
+    return rc;
+  }
+  m_inTransaction = false;
   return kDbSuccess;
 }
 
@@ -70,6 +124,14 @@ int DbEngine::Rollback(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   m_inTransaction = false;
   QSqlDatabase db = Database();
-  if (!db.rollback()) return SqlFailure(error, db.lastError());
+  if (!db.rollback()) {
+    // A rollback after a failed statement (which the database may have rolled
+    // back itself) keeps that statement's reason in the record.
+    DbErrorHandle own;
+    Failure(own, db.lastError());
+    DbErrorRecord earlier;
+    if (!error.Get(1, earlier)) error = own;
+    return kDbError;
+  }
   return kDbSuccess;
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -20,6 +21,9 @@ class DbEngine {
 
   // Puts a Qt SQL error into the error record; returns the error return code.
   static int SqlFailure(DbErrorHandle& error, const QSqlError& e);
+  // The same, marking the record when the engine reads the error as the whole
+  // database being unavailable.
+  int Failure(DbErrorHandle& error, const QSqlError& e) const;
 
   // Chooses the engine by the connect identifier's form; none for an unknown form.
   static std::unique_ptr<DbEngine> ForConnectId(const QString& connectId, const DbCatalogs& catalogs);
@@ -32,6 +36,15 @@ class DbEngine {
   // The engine's form of a statement text, or none.
   virtual const DbCatalogEntry* Translate(const QString& oracleText) const = 0;
   virtual QSqlDatabase Database() const = 0;
+
+  // Whether the error means the database as a whole cannot take the work now.
+  virtual bool IsUnavailable(const QSqlError& e) const;
+  // Checks, before work is written and committed, that the database the session
+  // logged in to is still the one it reaches.
+  virtual int CheckDatabase(DbErrorHandle& error);
+  // The value bound for a float of 4 or 8 bytes; engines that would lose a NaN or
+  // a negative zero give another form that keeps the bits.
+  virtual QVariant FloatBindValue(const void* value, int size) const;
 
   // A catalog entry prepared on the connection, kept for reuse like a server's
   // statement cache until the engine detaches.
@@ -51,6 +64,9 @@ class DbEngine {
   virtual std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error);
   // Drops the prepared statements; engines call it before closing the connection.
   void ClearPrepared();
+  // Drops the prepared statements, rolls back what is open, closes the named
+  // connection and forgets it; nothing when the name is empty.
+  void CloseConnection(QString& connectionName);
 
  private:
   bool m_inTransaction = false;

@@ -5,7 +5,7 @@
 // Receives the error record of the latest failing client call.
 class DbErrorHandle {
  public:
-  void Set(int code, const QString& text) { m_record = {code, text}; }
+  void Set(int code, const QString& text, bool unavailable = false) { m_record = {code, text, unavailable}; }
   void Clear() { m_record = {}; }
   // Record number 1 is the only one kept; false when there is none.
   bool Get(int recordNumber, DbErrorRecord& record) const {

@@ -10,8 +10,8 @@
 
 #include <cstring>
 
-DbQueryCursor::DbQueryCursor(QSqlQuery query, std::vector<QByteArray> placeholders)
-    : DbCursor(std::move(placeholders)), m_query(std::move(query)) {
+DbQueryCursor::DbQueryCursor(const DbEngine& engine, QSqlQuery query, std::vector<QByteArray> placeholders)
+    : DbCursor(std::move(placeholders)), m_engine(engine), m_query(std::move(query)) {
   for (const QByteArray& name : Placeholders()) m_bindNames.push_back(u':' + QString::fromUtf8(name));
 }
 
@@ -33,15 +33,15 @@ std::vector<QByteArray> DbQueryCursor::PlaceholdersOf(const QString& sql) {
   return names;
 }
 
-std::unique_ptr<DbQueryCursor> DbQueryCursor::Prepare(const QSqlDatabase& db, const QString& sql,
+std::unique_ptr<DbQueryCursor> DbQueryCursor::Prepare(const DbEngine& engine, const QString& sql,
                                                       DbErrorHandle& error) {
-  QSqlQuery query(db);
+  QSqlQuery query(engine.Database());
   query.setForwardOnly(true);
   if (!query.prepare(sql)) {
-    DbEngine::SqlFailure(error, query.lastError());
+    engine.Failure(error, query.lastError());
     return nullptr;
   }
-  return std::unique_ptr<DbQueryCursor>(new DbQueryCursor(std::move(query), PlaceholdersOf(sql)));
+  return std::unique_ptr<DbQueryCursor>(new DbQueryCursor(engine, std::move(query), PlaceholdersOf(sql)));
 }
 
 void DbQueryCursor::BindNull(int slot) {
@@ -53,18 +53,21 @@ void DbQueryCursor::BindInteger(int slot, std::int64_t value) {
 }
 
 void DbQueryCursor::BindFloat(int slot, const void* bits, int size) {
-  const double v = FloatValue(bits, size);
-  m_query.bindValue(m_bindNames[static_cast<std::size_t>(slot)], QVariant(v));
+  m_query.bindValue(m_bindNames[static_cast<std::size_t>(slot)], m_engine.FloatBindValue(bits, size));
 }
 
 void DbQueryCursor::BindText(int slot, const char* text, int size) {
   m_query.bindValue(m_bindNames[static_cast<std::size_t>(slot)], QVariant(QString::fromUtf8(text, size)));
 }
 
+void DbQueryCursor::BindBytes(int slot, const char* bytes, int size) {
+  m_query.bindValue(m_bindNames[static_cast<std::size_t>(slot)], QVariant(QByteArray(bytes, size)));
+}
+
 int DbQueryCursor::Execute(DbErrorHandle& error) {
   m_valueColumn = -1;
   if (!m_query.exec()) {
-    const int rc = DbEngine::SqlFailure(error, m_query.lastError());
+    const int rc = m_engine.Failure(error, m_query.lastError());
     m_query.finish();
     return rc;
   }
@@ -77,7 +80,7 @@ int DbQueryCursor::Next(DbErrorHandle& error) {
   if (m_query.next()) return 1;
   // A row the database could not deliver ends the rows too: that is a failure.
   const QSqlError e = m_query.lastError();
-  if (e.isValid() && e.type() != QSqlError::NoError) return DbEngine::SqlFailure(error, e);
+  if (e.isValid() && e.type() != QSqlError::NoError) return m_engine.Failure(error, e);
   return 0;
 }
 

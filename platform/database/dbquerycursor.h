@@ -8,14 +8,14 @@
 
 #include <memory>
 
-class QSqlDatabase;
+class DbEngine;
 
 // The general form of a cursor, for any engine Qt SQL drives: a prepared
 // QSqlQuery with its placeholders bound by name, rows taken from its values.
 class DbQueryCursor final : public DbCursor {
  public:
-  // Prepares sql on the connection; none with the reason in error.
-  static std::unique_ptr<DbQueryCursor> Prepare(const QSqlDatabase& db, const QString& sql, DbErrorHandle& error);
+  // Prepares sql on the engine's connection; none with the reason in error.
+  static std::unique_ptr<DbQueryCursor> Prepare(const DbEngine& engine, const QString& sql, DbErrorHandle& error);
   // Names of the :placeholders of a text outside quoted literals, in order, each once.
   static std::vector<QByteArray> PlaceholdersOf(const QString& sql);
 
@@ -23,6 +23,7 @@ class DbQueryCursor final : public DbCursor {
   void BindInteger(int slot, std::int64_t value) override;
   void BindFloat(int slot, const void* bits, int size) override;
   void BindText(int slot, const char* text, int size) override;
+  void BindBytes(int slot, const char* bytes, int size) override;
   int Execute(DbErrorHandle& error) override;
   bool IsSelect() const override { return m_query.isSelect(); }
   int ColumnCount() const override { return m_columns; }
@@ -37,9 +38,10 @@ class DbQueryCursor final : public DbCursor {
   void Finish() override { m_query.finish(); }
 
  private:
-  DbQueryCursor(QSqlQuery query, std::vector<QByteArray> placeholders);
+  DbQueryCursor(const DbEngine& engine, QSqlQuery query, std::vector<QByteArray> placeholders);
   const QVariant& Value(int column);
 
+  const DbEngine& m_engine;
   QSqlQuery m_query;
   std::vector<QString> m_bindNames;  // ":name" per slot
   int m_columns = 0;

@@ -98,7 +98,9 @@ bool DeliverColumn(Cursor& cursor, const DbDefine& d, int row, bool& truncated) 
   } else if (d.type == kDbText && d.size > 0) {
     QByteArray converted;
     std::string_view text;
-    if (kind == DbCursor::Kind::Float) {
+    if (kind == DbCursor::Kind::Bytes) {
+      text = cursor.ColumnText(column);  // a column that keeps bytes delivers them as they are
+    } else if (kind == DbCursor::Kind::Float) {
       converted = ToCp1252(QString::number(cursor.ColumnFloat(column), 'g', QLocale::FloatingPointShortest));
       text = {converted.constData(), static_cast<std::size_t>(converted.size())};
     } else {

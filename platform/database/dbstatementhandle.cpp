@@ -41,12 +41,13 @@ int DbStatementHandle::DefineByPos(int position, void* value, int size, int type
   return kDbSuccess;
 }
 
-int DbStatementHandle::Resolve(const DbCursor& cursor, DbErrorHandle& error) {
+int DbStatementHandle::Resolve(const DbCursor& cursor, const DbCatalogEntry& entry, DbErrorHandle& error) {
   if (m_resolvedFor == cursor.Id()) return kDbSuccess;
   const std::vector<QByteArray>& names = cursor.Placeholders();
   const int now = cursor.SlotOf(kNowPlaceholder, static_cast<int>(names.size()) - 1);
   m_bound.assign(names.size(), 0);
   m_slots.resize(m_binds.size());
+  m_asBytes.assign(m_binds.size(), 0);
   int hint = 0;
   for (std::size_t i = 0; i < m_binds.size(); ++i) {
     const char* name = m_binds[i].name ? m_binds[i].name : "";
@@ -56,6 +57,8 @@ int DbStatementHandle::Resolve(const DbCursor& cursor, DbErrorHandle& error) {
       return kDbError;
     }
     m_slots[i] = slot;
+    m_asBytes[i] = !entry.byteBinds.isEmpty() &&
+                   entry.byteBinds.contains(QString::fromUtf8(names[static_cast<std::size_t>(slot)]));
     m_bound[static_cast<std::size_t>(slot)] = 1;
     hint = slot + 1;
   }
@@ -86,6 +89,8 @@ void DbStatementHandle::BindValues(DbCursor& cursor) {
       cursor.BindInteger(slot, v);
     } else if (b.type == kDbFloat && (b.size == 4 || b.size == 8)) {
       cursor.BindFloat(slot, b.value, b.size);
+    } else if (b.type == kDbText && b.size > 0 && m_asBytes[i]) {
+      cursor.BindBytes(slot, static_cast<const char*>(b.value), b.size);
     } else if (b.type == kDbText && b.size > 0) {
       // The database holds UTF-8; plain ASCII goes as it is.
       const char* bytes = static_cast<const char*>(b.value);
@@ -122,7 +127,7 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
     DbCursor& c;
     ~Finish() { c.Finish(); }
   } finish{*cursor};
-  if (Resolve(*cursor, error) != kDbSuccess) return kDbError;
+  if (Resolve(*cursor, *entry, error) != kDbSuccess) return kDbError;
   BindValues(*cursor);
   if (entry->modifies && engine->BeginIfNeeded(error) != kDbSuccess) return kDbError;
   if (cursor->Execute(error) != kDbSuccess) return kDbError;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class DbErrorHandle;
+struct DbCatalogEntry;
 class DbServiceContext;
 
 // One statement on the client: prepared text, input values bound by placeholder
@@ -47,7 +48,7 @@ class DbStatementHandle {
   };
 
   // Matches every bind to its placeholder's slot; kept while binds and cursor stay.
-  int Resolve(const DbCursor& cursor, DbErrorHandle& error);
+  int Resolve(const DbCursor& cursor, const DbCatalogEntry& entry, DbErrorHandle& error);
   void BindValues(DbCursor& cursor);
 
   const char* m_text = nullptr;
@@ -56,6 +57,7 @@ class DbStatementHandle {
   std::uint64_t m_resolvedFor = 0;    // the cursor the slots were matched on
   int m_nowSlot = -1;
   std::vector<int> m_slots;           // per bind: its placeholder's slot
+  std::vector<char> m_asBytes;        // per bind: a text its column keeps as bytes
   std::vector<char> m_bound;          // per slot: bound by the caller
   std::vector<QByteArray> m_texts;    // per bind: a text converted for the database
   QByteArray m_now;

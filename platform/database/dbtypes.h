@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 // Return codes of the database client, with the values the session and
@@ -26,12 +27,18 @@ enum DbExternalType : int {
 struct DbErrorRecord {
   int code = 0;
   QString text;
+  // The database as a whole cannot do the work now (locked, full, read-only, gone,
+  // damaged): further statements will fail the same way.
+  bool unavailable = false;
 };
 
 // How an engine runs one of the system's statement texts.
 struct DbCatalogEntry {
   QString sql;            // the engine's own text, with the same placeholders
   bool modifies = false;  // writes: opens a transaction that commit or rollback ends
+  // Text placeholders whose column keeps the bytes as they are (a whole record
+  // slot, zeros included): bound as bytes, not as text.
+  QSet<QString> byteBinds;
 };
 
 // Oracle statement text, exactly as the system passes it -> the engine's form.
@@ -40,4 +47,5 @@ using DbCatalog = QHash<QString, DbCatalogEntry>;
 // The catalogs of the engines the program can reach.
 struct DbCatalogs {
   const DbCatalog* sqlite = nullptr;
+  const DbCatalog* postgresql = nullptr;
 };

@@ -2,10 +2,10 @@
 
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbrowdelivery.h"
+#include "platform/database/sqliteengine.h"
 
 #include <sqlite3.h>
 
-#include <cmath>
 #include <cstring>
 
 SqliteCursor::SqliteCursor(sqlite3* db, sqlite3_stmt* statement, std::vector<QByteArray> placeholders)
@@ -18,7 +18,8 @@ std::unique_ptr<SqliteCursor> SqliteCursor::Prepare(sqlite3* db, const QByteArra
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v3(db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement,
                          nullptr) != SQLITE_OK) {
-    error.Set(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    const int code = sqlite3_errcode(db);
+    error.Set(code, QString::fromUtf8(sqlite3_errmsg(db)), SqliteEngine::IsUnavailableCode(code));
     sqlite3_finalize(statement);
     return nullptr;
   }
@@ -33,7 +34,8 @@ std::unique_ptr<SqliteCursor> SqliteCursor::Prepare(sqlite3* db, const QByteArra
 }
 
 int SqliteCursor::Failure(DbErrorHandle& error) const {
-  error.Set(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+  const int code = sqlite3_errcode(m_db);
+  error.Set(code, QString::fromUtf8(sqlite3_errmsg(m_db)), SqliteEngine::IsUnavailableCode(code));
   return -1;
 }
 
@@ -43,9 +45,7 @@ void SqliteCursor::BindInteger(int slot, std::int64_t value) { sqlite3_bind_int6
 
 void SqliteCursor::BindFloat(int slot, const void* bits, int size) {
   const double v = FloatValue(bits, size);
-  // SQLite keeps no NaN (it becomes NULL) and may store -0.0 as the integer 0:
-  // those two go as blobs of the value's own bytes.
-  if (std::isnan(v) || (v == 0 && std::signbit(v)))
+  if (SqliteEngine::KeepsAsBytes(v))
     sqlite3_bind_blob(m_statement, slot + 1, bits, size, SQLITE_TRANSIENT);
   else
     sqlite3_bind_double(m_statement, slot + 1, v);
@@ -53,6 +53,10 @@ void SqliteCursor::BindFloat(int slot, const void* bits, int size) {
 
 void SqliteCursor::BindText(int slot, const char* text, int size) {
   sqlite3_bind_text(m_statement, slot + 1, text, size, SQLITE_STATIC);
+}
+
+void SqliteCursor::BindBytes(int slot, const char* bytes, int size) {
+  sqlite3_bind_blob(m_statement, slot + 1, bytes, size, SQLITE_STATIC);
 }
 
 int SqliteCursor::Execute(DbErrorHandle& error) {

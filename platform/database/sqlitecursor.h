@@ -21,6 +21,7 @@ class SqliteCursor final : public DbCursor {
   void BindInteger(int slot, std::int64_t value) override;
   void BindFloat(int slot, const void* bits, int size) override;
   void BindText(int slot, const char* text, int size) override;
+  void BindBytes(int slot, const char* bytes, int size) override;
   int Execute(DbErrorHandle& error) override;
   bool IsSelect() const override { return m_columns > 0; }
   int ColumnCount() const override { return m_columns; }

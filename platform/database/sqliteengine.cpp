@@ -8,11 +8,19 @@
 
 #include <QSqlDriver>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
+
+#include <cmath>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +29,19 @@ namespace {
 int g_connectionSerial = 0;
 
 const QString kLogonDenied = u"ORA-01017: invalid username/password; logon denied"_s;
+
+// Device and inode of the file (empty when it is missing); on systems without
+// them, only whether it exists.
+QByteArray FileIdentity(const QString& path) {
+#ifdef Q_OS_UNIX
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return QByteArray::number(static_cast<qulonglong>(st.st_dev)) + ':' +
+         QByteArray::number(static_cast<qulonglong>(st.st_ino));
+#else
+  return QFileInfo::exists(path) ? QByteArray("present") : QByteArray();
+#endif
+}
 
 bool Exec(QSqlDatabase& db, const QString& sql, QString& errorText) {
   QSqlQuery q(db);
@@ -59,7 +80,10 @@ bool SqliteEngine::OpenConnection(const QString& connectionName, const QString& 
   }
   ok = ok && Exec(db, u"PRAGMA case_sensitive_like = ON"_s, errorText) &&
        Exec(db, u"PRAGMA foreign_keys = ON"_s, errorText) &&
-       Exec(db, u"PRAGMA klinor.journal_mode = WAL"_s, errorText);
+       Exec(db, u"PRAGMA klinor.journal_mode = WAL"_s, errorText) &&
+       // Durability does not depend on how the library was built: a commit is on
+       // the disk when it returns.
+       Exec(db, u"PRAGMA klinor.synchronous = FULL"_s, errorText);
   if (!ok) {
     db.close();
     db = QSqlDatabase();
@@ -77,6 +101,8 @@ int SqliteEngine::Attach(const QString& connectId, DbErrorHandle& error) {
     return kDbError;
   }
   m_connectionName = name;
+  m_path = QFileInfo(connectId.mid(7)).absoluteFilePath();
+  m_fileIdentity = FileIdentity(m_path);
   QSqlDatabase db = Database();
   QSqlQuery version(db);
   if (!version.exec(u"PRAGMA klinor.user_version"_s) || !version.next()) {
@@ -96,17 +122,9 @@ int SqliteEngine::Attach(const QString& connectId, DbErrorHandle& error) {
 }
 
 void SqliteEngine::Detach() {
-  if (m_connectionName.isEmpty()) return;
-  ClearPrepared();
-  {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (db.isOpen()) {
-      if (InTransaction()) db.rollback();
-      db.close();
-    }
-  }
-  QSqlDatabase::removeDatabase(m_connectionName);
-  m_connectionName.clear();
+  CloseConnection(m_connectionName);
+  m_path.clear();
+  m_fileIdentity.clear();
 }
 
 int SqliteEngine::Authenticate(const QString& user, const QString& password, int& userNumber,
@@ -114,7 +132,7 @@ int SqliteEngine::Authenticate(const QString& user, const QString& password, int
   QSqlQuery q(Database());
   q.prepare(u"select bruker_no, passord_hash from klinor.bruker where brukernavn = ?"_s);
   q.addBindValue(user.toUpper());
-  if (!q.exec()) return SqlFailure(error, q.lastError());
+  if (!q.exec()) return Failure(error, q.lastError());
   const bool known = q.next();
   const QByteArray hash = known ? q.value(1).toString().toUtf8() : QByteArray();
   // Unknown users are checked against a dummy hash so both refusals take as long.
@@ -143,6 +161,37 @@ std::unique_ptr<DbCursor> SqliteEngine::CreateCursor(const DbCatalogEntry& entry
   }
 #endif
   return DbEngine::CreateCursor(entry, error);
+}
+
+bool SqliteEngine::IsUnavailableCode(int code) {
+  // Primary result codes (the low byte of an extended one): BUSY, LOCKED, NOMEM,
+  // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB.
+  code &= 0xff;
+  return code == 5 || code == 6 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13 ||
+         code == 14 || code == 26;
+}
+
+bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
+  bool ok = false;
+  const int code = e.nativeErrorCode().toInt(&ok);
+  return ok && IsUnavailableCode(code);
+}
+
+bool SqliteEngine::KeepsAsBytes(double v) { return std::isnan(v) || (v == 0 && std::signbit(v)); }
+
+int SqliteEngine::CheckDatabase(DbErrorHandle& error) {
+  if (m_connectionName.isEmpty()) return kDbSuccess;
+  if (FileIdentity(m_path) == m_fileIdentity) return kDbSuccess;
+  error.Set(3135,
+            u"ORA-03135: connection lost contact: the database file \"%1\" was deleted or replaced after login"_s
+                .arg(m_path),
+            true);
+  return kDbError;
+}
+
+QVariant SqliteEngine::FloatBindValue(const void* value, int size) const {
+  if (KeepsAsBytes(DbCursor::FloatValue(value, size))) return QByteArray(static_cast<const char*>(value), size);
+  return DbEngine::FloatBindValue(value, size);
 }
 
 QSqlDatabase SqliteEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }

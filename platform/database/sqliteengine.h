@@ -18,6 +18,18 @@ class SqliteEngine final : public DbEngine {
                    DbErrorHandle& error) override;
   const DbCatalogEntry* Translate(const QString& oracleText) const override;
   QSqlDatabase Database() const override;
+  bool IsUnavailable(const QSqlError& e) const override;
+  // Refuses work once the file the session attached was deleted or replaced:
+  // the connection would go on writing into a file nobody can open again.
+  int CheckDatabase(DbErrorHandle& error) override;
+  // SQLite keeps no NaN (it becomes NULL) and may store -0.0 as the integer 0:
+  // those two go as blobs of the value's own bytes.
+  QVariant FloatBindValue(const void* value, int size) const override;
+  // Whether a result code means the database as a whole cannot take the work now.
+  static bool IsUnavailableCode(int code);
+  // SQLite keeps no NaN (it becomes NULL) and may store -0.0 as the integer 0:
+  // such a float goes as a blob of its own bytes.
+  static bool KeepsAsBytes(double value);
 
   // Opens a connection with the engine's settings on the file at path, attached
   // as klinor (used by the tools as well). False with the error text otherwise.
@@ -32,4 +44,6 @@ class SqliteEngine final : public DbEngine {
  private:
   const DbCatalog& m_catalog;
   QString m_connectionName;
+  QString m_path;
+  QByteArray m_fileIdentity;  // device and inode of the attached file
 };

@@ -4,6 +4,7 @@
 
 #include "platform/controlhost/dispatchcontrol.h"
 #include "platform/framework/templatebuilder.h"
+#include "platform/system/uitext.h"
 
 CDialog::CDialog(const DialogTemplate& t, QWidget* parent) : QDialog(parent) {
   TemplateBuilder builder(this, t);
@@ -15,7 +16,7 @@ CDialog::CDialog(const DialogTemplate& t, QWidget* parent) : QDialog(parent) {
       [this](int id, int dispid, std::vector<DispVariant>& args) { OnControlEvent(id, dispid, args); });
   m_controls = builder.Controls();
   m_hosted = builder.TakeHostedControls();
-  if (!t.caption.isEmpty()) setWindowTitle(t.caption);
+  if (!t.caption.isEmpty()) setWindowTitle(Translated(t.caption));
   setWindowFlags((windowFlags() | Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint) &
                  ~Qt::WindowContextHelpButtonHint);
   setFixedSize(builder.TemplateSize());

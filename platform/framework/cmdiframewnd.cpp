@@ -4,6 +4,7 @@
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cview.h"
 #include "platform/framework/cwinapp.h"
+#include "platform/system/uitext.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,7 +34,7 @@ bool CMDIFrameWnd::LoadFrame(const MenuTable& table) {
     return action;
   };
   for (const MenuDefinition& m : table.menus) {
-    QMenu* menu = menuBar()->addMenu(m.title);
+    QMenu* menu = menuBar()->addMenu(Translated(m.title));
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     for (const MenuEntry& e : m.entries) {
       if (e.id == 0) {
@@ -41,7 +42,7 @@ bool CMDIFrameWnd::LoadFrame(const MenuTable& table) {
         continue;
       }
       QAction* action = actionFor(e.id);
-      action->setText(e.text);
+      action->setText(Translated(e.text));
       menu->addAction(action);
     }
   }

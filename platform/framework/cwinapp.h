@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/controlhost/dispvariant.h"
 #include "platform/framework/ccmdtarget.h"
 
 #include <QString>
@@ -33,6 +34,9 @@ class CWinApp : public CCmdTarget {
   void OnFileNew();
   // Opens the chosen template's document; the type list calls it.
   void OpenNewOfType(int templateIndex);
+  // The ambient properties of hosted controls: false for one the application
+  // does not know.
+  virtual bool OnAmbientProperty(int dispid, DispVariant& value) { (void)dispid; (void)value; return false; }
 
   CMDIFrameWnd* m_pMainWnd = nullptr;
   QString m_pszProfileName;

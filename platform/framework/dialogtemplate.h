@@ -7,7 +7,7 @@
 // A dialog or form laid out like a resource script: controls with their id, kind,
 // text, position and size in dialog units and style, in tab order.
 struct ControlTemplate {
-  enum Kind { kEdit, kButton, kLabel, kGroupBox, kRadio, kListBox, kProgress, kComboBox, kControl };
+  enum Kind { kEdit, kButton, kLabel, kGroupBox, kRadio, kListBox, kProgress, kComboBox, kControl, kIcon };
   enum Style : unsigned {
     kNone = 0,
     kBorder = 1u << 0,
@@ -23,7 +23,7 @@ struct ControlTemplate {
   };
   int id;  // -1 for static texts that are never addressed
   Kind kind;
-  QString text;  // for a hosted control: its class identifier
+  QString text;  // for a hosted control: its class identifier; for an icon: none (its owner sets it)
   int x, y, width, height;
   unsigned style = kNone;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/controlhost/controlregistry.h"
 #include "platform/controlhost/dispatchcontrol.h"
+#include "platform/framework/cwinapp.h"
+#include "platform/system/uitext.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -48,7 +50,7 @@ void TemplateBuilder::Build(const std::function<void(int)>& onButton, const Even
         break;
       }
       case ControlTemplate::kButton: {
-        auto* button = new QPushButton(c.text, m_parent);
+        auto* button = new QPushButton(Translated(c.text), m_parent);
         button->setAutoDefault(false);
         if (c.style & ControlTemplate::kDefault) button->setDefault(true);
         const int id = c.id;
@@ -56,10 +58,16 @@ void TemplateBuilder::Build(const std::function<void(int)>& onButton, const Even
         w = button;
         break;
       }
-      case ControlTemplate::kLabel: w = new QLabel(c.text, m_parent); break;
-      case ControlTemplate::kGroupBox: w = new QGroupBox(c.text, m_parent); break;
+      case ControlTemplate::kLabel: w = new QLabel(Translated(c.text), m_parent); break;
+      case ControlTemplate::kIcon: {
+        auto* icon = new QLabel(m_parent);
+        icon->setAlignment(Qt::AlignCenter);
+        w = icon;
+        break;
+      }
+      case ControlTemplate::kGroupBox: w = new QGroupBox(Translated(c.text), m_parent); break;
       case ControlTemplate::kRadio: {
-        auto* radio = new QRadioButton(c.text, m_parent);
+        auto* radio = new QRadioButton(Translated(c.text), m_parent);
         const int id = c.id;
         QObject::connect(radio, &QRadioButton::clicked, m_parent, [onButton, id] { onButton(id); });
         w = radio;
@@ -81,6 +89,10 @@ void TemplateBuilder::Build(const std::function<void(int)>& onButton, const Even
         const int id = c.id;
         control->SetEventSink([onEvent, id](int dispid, std::vector<DispVariant>& args) {
           if (onEvent) onEvent(id, dispid, args);
+        });
+        control->SetAmbientSource([](int dispid, DispVariant& value) {
+          CWinApp* app = AfxGetApp();
+          return app && app->OnAmbientProperty(dispid, value);
         });
         w = control->Widget();
         m_hosted[id] = std::move(control);

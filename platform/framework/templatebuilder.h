@@ -17,7 +17,7 @@ class QFont;
 class QWidget;
 
 // Creates a template's controls in a parent widget, converting dialog units with
-// the template font's base units.
+// the template font's base units; texts appear in the user interface's language.
 class TemplateBuilder {
  public:
   TemplateBuilder(QWidget* parent, const DialogTemplate& dialogTemplate);

@@ -3,6 +3,8 @@
 #include "platform/system/messageseam.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
@@ -29,12 +31,51 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// Keeps Escape and the close box from answering a question: it waits for a button.
+class RequireAnswer final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
+
+WidgetMessagePresenter::~WidgetMessagePresenter() { delete m_notice; }
+
+void WidgetMessagePresenter::Notify(const Message& message) {
+  if (!m_notice) {
+    m_notice = new QMessageBox(IconOf(message.icon), message.caption, message.text, QMessageBox::Ok,
+                               QApplication::activeWindow());
+    m_notice->setObjectName(QStringLiteral("notice"));
+    m_notice->setWindowModality(Qt::NonModal);
+    m_notice->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(m_notice, &QMessageBox::finished, m_notice, &QObject::deleteLater);
+  }
+  m_notice->setText(message.text);
+  m_notice->show();
+  m_notice->raise();
+}
 
 MsgAnswer WidgetMessagePresenter::Present(const Message& message) {
   QWidget* owner = message.owner ? message.owner : QApplication::activeWindow();
   QMessageBox box(IconOf(message.icon), message.caption, message.text, ButtonsOf(message.buttons),
                   owner);
+  RequireAnswer require;
+  if (message.answerRequired) {
+    box.installEventFilter(&require);
+    box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+  }
   if (message.systemModal || !owner) box.setWindowModality(Qt::ApplicationModal);
   switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;

@@ -17,4 +17,7 @@ struct Message {
   MsgIcon icon = MsgIcon::None;
   QWidget* owner = nullptr;     // window that owns the box; none for the active window
   bool systemModal = false;
+  // A question whose every answer matters (No can throw collected work away):
+  // Escape and the close box do not answer it; it waits for a button.
+  bool answerRequired = false;
 };

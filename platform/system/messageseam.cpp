@@ -1,6 +1,7 @@
 #include "platform/system/messageseam.h"
 
 #include "platform/system/messagepresenter.h"
+#include "platform/system/uitext.h"
 
 #include <QtGlobal>
 
@@ -24,7 +25,8 @@ MsgAnswer CautiousAnswer(MsgButtons buttons) {
 }
 
 MsgAnswer ShowMessage(Message message) {
-  if (message.caption.isEmpty()) message.caption = ApplicationCaption();
+  message.text = Translated(message.text);
+  message.caption = message.caption.isEmpty() ? ApplicationCaption() : Translated(message.caption);
   if (!g_presenter) {
     qWarning("%s: %s", qUtf8Printable(message.caption), qUtf8Printable(message.text));
     return CautiousAnswer(message.buttons);
@@ -41,6 +43,28 @@ MsgAnswer ShowMessage(const QString& text, MsgButtons buttons, MsgIcon icon,
   message.icon = icon;
   message.owner = owner;
   return ShowMessage(std::move(message));
+}
+
+MsgAnswer AskYesNoRequired(const QString& text) {
+  Message message;
+  message.text = text;
+  message.buttons = MsgButtons::YesNo;
+  message.icon = MsgIcon::Question;
+  message.answerRequired = true;
+  return ShowMessage(std::move(message));
+}
+
+void MessagePresenter::Notify(const Message& message) {
+  qWarning("%s: %s", qUtf8Printable(message.caption), qUtf8Printable(message.text));
+}
+
+void ShowNotice(const QString& text) {
+  Message message;
+  message.text = text;
+  message.caption = ApplicationCaption();
+  message.icon = MsgIcon::Information;
+  if (g_presenter) g_presenter->Notify(message);
+  else qWarning("%s: %s", qUtf8Printable(message.caption), qUtf8Printable(message.text));
 }
 
 MessagePresenter* SetMessagePresenter(MessagePresenter* presenter) {

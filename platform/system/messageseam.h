@@ -6,13 +6,20 @@ class MessagePresenter;
 
 // The one road for every user message of the program.
 //
-// ShowMessage fills in the caption ("Lumetra" when empty) and hands the message to
+// ShowMessage translates text and caption into the language of the user interface
+// (a text formatted before, with its pattern translated, passes unchanged), fills
+// in the caption ("Lumetra" when empty) and hands the message to
 // the installed presenter. With no presenter installed the text goes to the
 // warning log and the answer is the one that commits to nothing (Cancel, No or Ok).
 MsgAnswer ShowMessage(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                       MsgIcon icon = MsgIcon::None, const QString& caption = {},
                       QWidget* owner = nullptr);
 MsgAnswer ShowMessage(Message message);
+// A Yes/No question with the question icon that Escape and the close box do not
+// answer: for questions where No loses what the user collected.
+MsgAnswer AskYesNoRequired(const QString& text);
+// A notice the user sees without a modal box: work goes on while it shows.
+void ShowNotice(const QString& text);
 
 // Installs a presenter (not owned) and returns the one it replaces.
 MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);

@@ -158,8 +158,10 @@ TEST_F(Acquisition, PasteTakesWholeRecordsAndEmptiesTheClipboard) {
 
   Doc()->OnCloseDocument();
   kFormat.Set(Bytes(Exam('D', 2024, 1, 1)));
-  Main()->ExecuteCommand(ID_EDIT_PASTE);  // no patient: the clipboard is emptied all the same
-  EXPECT_FALSE(kFormat.IsAvailable());
+  Main()->ExecuteCommand(ID_EDIT_PASTE);  // no patient: nothing takes them, the clipboard keeps them
+  EXPECT_TRUE(kFormat.IsAvailable());
+  ASSERT_EQ(responder.Notices().size(), 1);
+  EXPECT_TRUE(responder.Notices()[0].startsWith(u"Ingen pasient er åpen"_s));
 }
 
 TEST_F(Acquisition, CopyAndRemoveWorkOnTheCurrentEntry) {
@@ -208,4 +210,45 @@ TEST_F(Acquisition, SetupCommandStoresTheNineKeysAfterLagre) {
   app->ReadSerialSettings(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   EXPECT_EQ(std::vector<int>(v, v + 9), (std::vector<int>{3, 1, 78, 9600, 69, 1, 1, 0, 0}));
   EXPECT_EQ(Main()->m_input.GetInstType(), 3);
+}
+
+TEST_F(Acquisition, WithoutAnActiveReceiverTheSetupStartsFromTheDefaultSet) {
+  ProfileFile::WriteString(m_profile, u"Perimetri"_s, u"instType"_s, u"4"_s);  // no such receiver
+  ProfileFile::WriteString(m_profile, u"Perimetri"_s, u"RsPort"_s, u"2"_s);
+  ASSERT_TRUE(StartUp());
+  {
+    CDIgPerimetriInstOppsett dialog(Main());
+    dialog.SetInputWrapper(&Main()->m_input);
+    dialog.show();
+    EXPECT_EQ(dialog.m_instTypeCombo->currentIndex(), -1);
+    dialog.m_instTypeCombo->setCurrentIndex(0);
+    dialog.OnSelchangeInstType();
+    int s[7];
+    Main()->m_input.GetSerialParams(s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
+    EXPECT_EQ(std::vector<int>(s, s + 6), (std::vector<int>{78, 9600, 69, 1, 1, 0}));  // never zeros
+    qobject_cast<QPushButton*>(dialog.GetDlgItem(CDialog::IDCANCEL))->click();
+  }
+  // A port chosen with no type: "Lagre" stores only what the input can report.
+  Main()->m_input.OpenInput(Main(), 4);
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<CDIgPerimetriInstOppsett*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->m_comPortCombo->setCurrentIndex(2);
+    dialog->OnSelchangeComPort();
+    if (dialog->m_okButton->isEnabled()) dialog->m_okButton->click();
+    else qobject_cast<QPushButton*>(dialog->GetDlgItem(CDialog::IDCANCEL))->click();
+  });
+  Main()->ExecuteCommand(ID_INSTRUMENTER_OPPSETT);
+  int v[9];
+  app->ReadSerialSettings(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+  EXPECT_EQ(std::vector<int>(v + 1, v + 9), (std::vector<int>{2, -1, -1, -1, -1, -1, -1, -1}));
+
+  // A second OpenInput without CloseInput: the new type's receiver is the active one.
+  Main()->m_input.OpenInput(Main(), 1);
+  Main()->m_input.OpenInput(Main(), 2);
+  Main()->m_input.SetComPort(3);
+  DispVariant port;
+  ASSERT_TRUE(Main()->m_input.InputDialog()->GetControl(IDC_OC123RX)->GetProperty(
+      ReceiverFamily::Oc123().rsPort, port));
+  EXPECT_EQ(DispInt(port), 3);
 }

@@ -11,6 +11,10 @@
 #include "tests/app/shellfixture.h"
 #include "tests/platform/scriptedresponder.h"
 
+#include "platform/controlhost/dispatchcontrol.h"
+#include "platform/system/clipboardformat.h"
+#include "platform/system/profilefile.h"
+
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -178,4 +182,52 @@ TEST_F(Analysis, ThePrintCommandFollowsTheViews) {
   ScriptedResponder responder;  // any message would fail the test
   AnalysisView()->OnPrintChart();  // ModeNone: nothing printed
   EXPECT_TRUE(responder.Messages().empty());
+}
+
+// The current entry belongs to an examination: a paste that renumbers the rows
+// keeps it on the same examination, and removing that examination leaves the
+// analysis empty instead of showing whatever now holds its old number.
+TEST_F(Analysis, TheSelectionStaysOnItsExaminationThroughAPasteAndARemoval) {
+  AddSix();
+  Chart()->Select(6, SeriesChart::kSingleRequested);  // entry 7: e, 2011-05-03 10:30
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  auto* single = dynamic_cast<ChartControl*>(view->GetControl(IDC_SINGLE));
+  const auto shown = [&] { return single->Cells().empty() ? -1 : int(std::int16_t(single->Cells()[0]->TestIdfTestTimeMinute)); };
+  ASSERT_EQ(shown(), 30);
+
+  // Two earlier examinations arrive: e moves down two rows.
+  const ExaminationRecord early[] = {Exam('S', 2009, 1, 1), Exam('D', 2009, 6, 1)};
+  const ClipboardFormat format(u"VIDERORU: VISUALFIELD 2.0"_s);
+  format.Set(QByteArray(reinterpret_cast<const char*>(early), sizeof early));
+  app->MainFrame()->ExecuteCommand(ID_EDIT_PASTE);
+  EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), 11);
+  EXPECT_TRUE(Chart()->IsCurrentItem(10));
+  EXPECT_EQ(view->m_mode, CDataShowView::ModeSingle);
+  EXPECT_EQ(shown(), 30);
+
+  // The user removes it: nothing is current and the analysis is empty.
+  ScriptedResponder responder;
+  responder.Expect(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::Yes);
+  app->MainFrame()->ExecuteCommand(ID_EDIT_CUT);
+  EXPECT_EQ(responder.Pending(), 0);
+  EXPECT_EQ(Doc()->GetController().ItemCount(), 7);
+  EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), -1);
+  EXPECT_EQ(view->m_mode, CDataShowView::ModeNone);
+  EXPECT_FALSE(single->isVisible());
+  EXPECT_FALSE(app->MainFrame()->Action(ID_EDIT_CUT)->isEnabled());
+}
+
+// The printed pages name the clinic of the profile ("Lumetra" when it names
+// none) and the user who logged in.
+TEST_F(Analysis, ChartsLearnTheClinicAndTheUserFromTheirHost) {
+  AddSix();
+  DispatchControl* control = Series()->GetControl(IDC_SERIES);
+  auto* chart = dynamic_cast<ChartControl*>(control);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->PrintIdentity().clinic, u"Lumetra"_s);
+  EXPECT_EQ(chart->PrintIdentity().printedBy, u"LEGE"_s);
+  ASSERT_TRUE(ProfileFile::WriteString(m_profile, u"LUM"_s, u"Klinikk"_s, u"Øyeavdelingen, Bodø"_s));
+  EXPECT_EQ(chart->PrintIdentity().clinic, u"Øyeavdelingen, Bodø"_s);
+  EXPECT_EQ(chart->PrintIdentity().analysis, u"Serie"_s);
 }

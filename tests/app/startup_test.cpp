@@ -2,12 +2,19 @@
 #include "app/cmainframe.h"
 #include "app/cdummydoc.h"
 #include "patients/cvelgpas.h"
+#include "platform/framework/cdialog.h"
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/system/singleinstance.h"
 #include "tests/app/shellfixture.h"
 #include "tests/platform/scriptedresponder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QEventLoop>
 #include <QMdiArea>
 #include <QProcess>
@@ -38,7 +45,8 @@ TEST_F(Startup, AnIncompleteInstallationIsRefused) {
 TEST_F(Startup, FourCharactersPassTheCheckAndReachTheLogin) {
   WriteProfile(u"abcd"_s);
   ScriptedResponder responder;
-  responder.Expect(u"Kan ikke finne  Oracle Server. Kontakt Vardex!!"_s);
+  responder.Expect(u"Kan ikke finne  Oracle Server. Kontakt Vardex!!\n\n"
+                   u"ORA-12154: the connect identifier \"abcd\" names no known database engine"_s);
   EXPECT_FALSE(StartUp());
   ASSERT_NE(app->m_pMainWnd, nullptr);  // the main window stood before the login
   EXPECT_EQ(app->m_pMainWnd->windowTitle(), u"Lumetra - Vardex as"_s);
@@ -111,4 +119,34 @@ TEST_F(Startup, ASecondProcessFindsTheFirstByWindowClass) {
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_FALSE(window.isMinimized());  // brought forward
   SingleInstance::UnregisterWindowClass();
+}
+
+// "Om &Lumetra..." in menu "&Hjelp" shows dialog 100 with the program icon and
+// the version of the build.
+TEST_F(Startup, TheAboutBoxShowsIconAndVersion) {
+  WriteProfile(ConnectId());
+  ASSERT_TRUE(StartUp());
+  QAction* about = nullptr;
+  for (QAction* menu : app->m_pMainWnd->menuBar()->actions())
+    if (menu->text() == u"&Hjelp"_s)
+      for (QAction* entry : menu->menu()->actions())
+        if (entry->text() == u"Om &Lumetra..."_s) about = entry;
+  ASSERT_NE(about, nullptr);
+  QString caption, version;
+  bool iconShown = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<CDialog*>(QApplication::activeModalWidget());
+    if (!box) return;
+    caption = box->windowTitle();
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+      if (label->text().startsWith(u"Lumetra Version"_s)) version = label->text();
+      if (!label->pixmap().isNull() && label->isVisibleTo(box)) iconShown = true;
+    }
+    qobject_cast<QPushButton*>(box->GetDlgItem(CDialog::IDOK))->click();
+  });
+  about->trigger();
+  EXPECT_EQ(caption, u"About Lumetra"_s);
+  EXPECT_EQ(version, u"Lumetra Version %1.%2"_s.arg(LUMETRA_VERSION_MAJOR).arg(LUMETRA_VERSION_MINOR));
+  EXPECT_EQ(version, u"Lumetra Version 1.0"_s);
+  EXPECT_TRUE(iconShown);
 }

@@ -1,10 +1,10 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/trendfit.h"
 #include "exam/examinationrecord.h"
+#include "tests/controls/referencedata.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMap>
 #include <QStringList>
 
@@ -12,47 +12,15 @@
 
 using namespace Qt::StringLiterals;
 
+using referencedata::Csv;
+using referencedata::Location;
+
 namespace {
 
-const QString kData = QStringLiteral(LUMETRA_REFERENCE_DIR);
-
-QList<QStringList> Csv(const QString& name) {
-  QList<QStringList> rows;
-  QFile f(kData + u'/' + name);
-  if (!f.open(QIODevice::ReadOnly)) return rows;
-  f.readLine();  // header
-  while (!f.atEnd()) {
-    const QString line = QString::fromUtf8(f.readLine()).trimmed();
-    if (!line.isEmpty()) rows << line.split(u',');
-  }
-  return rows;
-}
-
-struct Location {
-  int x, y;
-  bool bs;
-};
+const QString kData = referencedata::Folder();
 
 ExaminationRecord Field(const QStringList& row, const std::vector<Location>& map) {
-  ExaminationRecord r{};
-  r.TestIdfEye = row[1] == u"OS"_s ? 'S' : 'D';
-  const QStringList date = row[2].split(u'-');
-  const QStringList time = row[3].split(u':');
-  r.TestIdfTestDateYear = static_cast<std::int16_t>(date[0].toInt());
-  r.TestIdfTestDateMonth = static_cast<std::int16_t>(date[1].toInt());
-  r.TestIdfTestDateDay = static_cast<std::int16_t>(date[2].toInt());
-  r.TestIdfTestTimeHour = static_cast<std::int16_t>(time[0].toInt());
-  r.TestIdfTestTimeMinute = static_cast<std::int16_t>(time[1].toInt());
-  r.TestIdfTestTimeSecond = static_cast<std::int16_t>(time[2].toInt());
-  r.TRBlindSpotX = 15;  // both eyes are stored in right-eye orientation
-  r.PtNrMax = 54;
-  for (int i = 0; i < 54; ++i) {
-    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(map[static_cast<std::size_t>(i)].x);
-    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(map[static_cast<std::size_t>(i)].y);
-    r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(row[10 + i].toInt());
-    r.PointValues[i].PointBaseNorm = 30.0f;
-  }
-  return r;
+  return referencedata::Record(row, map, referencedata::Orientation::AsStored);
 }
 
 }  // namespace

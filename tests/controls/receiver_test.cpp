@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +53,8 @@ class Receiver : public ::testing::Test {
       auto* cells = std::get<std::intptr_t*>(args[1]);
       const auto* record = reinterpret_cast<const ExaminationRecord*>(cells[1]);
       delivered.push_back(QByteArray(reinterpret_cast<const char*>(record), sizeof *record));
+      if (onDelivery) onDelivery();
+      *std::get<std::intptr_t*>(args[0]) = take ? 1 : 0;  // the host took the record, or not
     });
     const ReceiverFamily& f = ReceiverFamily::Hfa();
     rx->PutProperty(f.timeout, 3);  // 0.3 s of silence drops a partial frame
@@ -85,6 +88,8 @@ class Receiver : public ::testing::Test {
   std::unique_ptr<SerialReceiver> rx;
   QSerialPort perimeter;
   std::vector<QByteArray> delivered;
+  bool take = true;
+  std::function<void()> onDelivery;
 };
 
 TEST_F(Receiver, GoodFramesAreAcknowledgedAndDelivered) {
@@ -148,6 +153,84 @@ TEST_F(Receiver, PerimeterSimSendsDemoFieldsAndResendsAfterNak) {
   ExaminationRecord first;
   std::memcpy(&first, delivered[0].constData(), sizeof first);
   EXPECT_EQ(std::int16_t(first.PtNrMax), 54);
+}
+
+TEST_F(Receiver, AFrameThatCameWhileTheHandlerRanIsAnsweredWhenItReturns) {
+  // The first delivery's handler runs the event loop, as a message box does,
+  // while the second frame arrives whole; no byte follows it.
+  onDelivery = [this] {
+    onDelivery = nullptr;
+    Send(WireFrame::Encode("HFA7", Record(9)));
+    WaitFor([] { return false; }, 500);
+  };
+  Send(WireFrame::Encode("HFA7", Record(8)));
+  EXPECT_EQ(Answer(), WireFrame::kAck);
+  EXPECT_EQ(Answer(), WireFrame::kAck);
+  ASSERT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(delivered[1], Record(9));
+}
+
+TEST_F(Receiver, AGoodFrameRightBehindABadOneIsDelivered) {
+  const QByteArray good = WireFrame::Encode("HFA7", Record(11));
+  QByteArray crc = WireFrame::Encode("HFA7", Record(10));
+  crc[200] = static_cast<char>(crc[200] ^ 1);
+  QByteArray length = WireFrame::Encode("HFA7", Record(10));
+  length[5] = 0x10;  // a length that is not a record's
+  const QByteArray cut = WireFrame::Encode("HFA7", Record(10)).left(9000);  // the cable pulled mid-frame
+  QByteArray etx = WireFrame::Encode("HFA7", Record(10));
+  etx[etx.size() - 1] = 0x04;
+  for (const QByteArray& bad : {crc, length, cut, etx}) {
+    delivered.clear();
+    Send(bad + good);  // at once, no pause between them
+    EXPECT_EQ(Answer(), WireFrame::kNak);
+    EXPECT_EQ(Answer(), WireFrame::kAck);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0], Record(11));
+    WaitFor([this] { return perimeter.bytesAvailable() > 0; }, 300);
+    EXPECT_EQ(perimeter.bytesAvailable(), 0) << "one answer per frame";
+  }
+}
+
+TEST_F(Receiver, ARecordTheHostDoesNotTakeIsAnsweredNak) {
+  take = false;
+  Send(WireFrame::Encode("HFA7", Record(12)));
+  EXPECT_EQ(Answer(), WireFrame::kNak);
+  EXPECT_EQ(delivered.size(), 1u);
+  rx->SetEventSink(nullptr);  // nobody listening at all
+  Send(WireFrame::Encode("HFA7", Record(13)));
+  EXPECT_EQ(Answer(), WireFrame::kNak);
+}
+
+TEST(PerimeterSimLine, WaitsForTheFrameTimeAndIgnoresStaleAnswers) {
+  QTemporaryDir dir;
+  PtyPair pty(dir.path());
+  ASSERT_TRUE(pty.Start());
+  QSerialPort receiver(pty.Device());
+  ASSERT_TRUE(receiver.open(QIODevice::ReadWrite));
+  receiver.write(QByteArray(1, WireFrame::kNak));  // an answer left on the line from before
+  receiver.waitForBytesWritten(2000);
+  QProcess sim;
+  sim.start(QStringLiteral(PERIMETER_SIM), {u"--device"_s, pty.Perimeter(), u"--demo"_s, u"1"_s, u"--parity"_s,
+                                            u"E"_s, u"--data-bits"_s, u"8"_s, u"--stop-bits"_s, u"1"_s});
+  ASSERT_TRUE(sim.waitForStarted(5000));
+  // A slow receiver: it answers 6 s after the frame, within what 9600 baud needs.
+  QByteArray got;
+  ASSERT_TRUE(WaitFor([&] {
+    got += receiver.readAll();
+    return got.size() >= 15214;
+  }, 20000));
+  WaitFor([] { return false; }, 6000);
+  got += receiver.readAll();
+  receiver.write(QByteArray(1, WireFrame::kAck));
+  receiver.waitForBytesWritten(2000);
+  ASSERT_TRUE(WaitFor([&] { return sim.state() == QProcess::NotRunning; }, 20000));
+  EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardOutput().toStdString();
+  EXPECT_EQ(got.size(), 15214) << "one frame, not sent again";
+
+  QProcess bad;
+  bad.start(QStringLiteral(PERIMETER_SIM), {u"--device"_s, pty.Perimeter(), u"--demo"_s, u"1"_s, u"--parity"_s, u"Q"_s});
+  ASSERT_TRUE(bad.waitForFinished(10000));
+  EXPECT_EQ(bad.exitCode(), 2);
 }
 
 TEST(ReceiverSettings, PortCheckFailsForAMissingDevice) {

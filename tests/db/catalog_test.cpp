@@ -1,6 +1,7 @@
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
+#include "db/postgrescatalog.h"
 #include "db/sqlitecatalog.h"
 #include "platform/database/dbclock.h"
 #include "tests/db/dbfixture.h"
@@ -41,10 +42,10 @@ struct Rows {
 
 }  // namespace
 
-class Catalog : public DbFixture {
+class Catalog : public EngineFixture {
  protected:
   void SetUp() override {
-    DbFixture::SetUp();
+    EngineFixture::SetUp();
     Login(session);
   }
   void TearDown() override {
@@ -99,9 +100,12 @@ class Catalog : public DbFixture {
   OraSession session;
 };
 
-TEST_F(Catalog, EveryStatementTextOfTheSystemHasASqliteForm) {
-  for (const char* text : OracleText::kAll)
-    EXPECT_TRUE(SqliteCatalog().contains(QString::fromUtf8(text))) << text;
+TEST(CatalogTexts, EveryStatementTextOfTheSystemHasAFormOnEveryEngine) {
+  for (const DbCatalog* catalog : {&SqliteCatalog(), &PostgresCatalog()}) {
+    EXPECT_EQ(catalog->size(), static_cast<qsizetype>(std::size(OracleText::kAll)));
+    for (const char* text : OracleText::kAll)
+      EXPECT_TRUE(catalog->contains(QString::fromUtf8(text))) << text;
+  }
 
   // The texts file lists every text it declares ...
   QFile texts(QStringLiteral(LUMETRA_SOURCE_DIR "/db/oracletexts.h"));
@@ -120,7 +124,9 @@ TEST_F(Catalog, EveryStatementTextOfTheSystemHasASqliteForm) {
       // The texts themselves, the embedded engine's forms of them and the schema
       // the administrator's tool creates are the engine's own SQL.
       if (path.endsWith(u"/db/oracletexts.h"_s) || path.endsWith(u"/db/sqlitecatalog.cpp"_s) ||
-          path.endsWith(u"/db/klinorschema.cpp"_s))
+          path.endsWith(u"/db/postgrescatalog.cpp"_s) ||
+          path.endsWith(u"/db/perimetricatalog.cpp"_s) || path.endsWith(u"/db/klinorschema.cpp"_s) ||
+          path.endsWith(u"/db/klinorserverschema.cpp"_s))
         continue;
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -130,7 +136,7 @@ TEST_F(Catalog, EveryStatementTextOfTheSystemHasASqliteForm) {
   }
 }
 
-TEST_F(Catalog, NameSearchMatchesPrefixesWildcardsAndCapitalsOnly) {
+TEST_P(Catalog, NameSearchMatchesPrefixesWildcardsAndCapitalsOnly) {
   Patient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s, u"STORGATA 1"_s);
   Patient(2, u"HANSEN"_s, u"KARI"_s, {}, {});
   Patient(3, u"HAUGEN"_s, u"PER"_s, u"1961-07-30 00:00:00"_s);
@@ -164,7 +170,7 @@ TEST_F(Catalog, NameSearchMatchesPrefixesWildcardsAndCapitalsOnly) {
   EXPECT_EQ(nordic.Name(5), "S\xD8RENSEN,\xC5SE        ");  // 20 characters, one byte each
 }
 
-TEST_F(Catalog, MoreMatchesThanTheCapacityAreCountedButNotFetched) {
+TEST_P(Catalog, MoreMatchesThanTheCapacityAreCountedButNotFetched) {
   for (int i = 0; i < 151; ++i) Patient(100 + i, u"MASSE"_s, u"NR%1"_s.arg(i, 3, 10, QChar(u'0')), {});
   EXPECT_EQ(Count("MASSE%", "%"), 151);
   EXPECT_EQ(Count("MASSE%", "NR1%"), 51);
@@ -173,7 +179,7 @@ TEST_F(Catalog, MoreMatchesThanTheCapacityAreCountedButNotFetched) {
   EXPECT_EQ(rows.count, 100);
 }
 
-TEST_F(Catalog, BirthDateSearch) {
+TEST_P(Catalog, BirthDateSearch) {
   Patient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
   Patient(2, u"BERG"_s, u"LIV"_s, u"1950-03-01 00:00:00"_s);
   Patient(3, u"DAHL"_s, u"PER"_s, u"1950-01-03 00:00:00"_s);
@@ -184,7 +190,18 @@ TEST_F(Catalog, BirthDateSearch) {
   EXPECT_EQ(List(OracleText::kSelectPasientFodt, 100, {"30081955"}).count, 0);
 }
 
-TEST_F(Catalog, TodaysSchedulesOfTheUserIncludingOneThatEndsAtMidnight) {
+TEST_P(Catalog, BirthDateSearchListsRowsWithoutANameLast) {
+  // Ascending order puts NULLs last in the Oracle text's database.
+  Patient(1, QVariant(), u"OLE"_s, u"1950-03-01 00:00:00"_s);
+  Patient(2, u"BERG"_s, QVariant(), u"1950-03-01 00:00:00"_s);
+  Patient(3, u"BERG"_s, u"LIV"_s, u"1950-03-01 00:00:00"_s);
+  Patient(4, u"AAS"_s, u"KARI"_s, u"1950-03-01 00:00:00"_s);
+  const Rows rows = List(OracleText::kSelectPasientFodt, 100, {"01031950"});
+  ASSERT_EQ(rows.count, 4);
+  EXPECT_EQ(std::vector<int>(rows.number.begin(), rows.number.begin() + 4), (std::vector<int>{4, 3, 2, 1}));
+}
+
+TEST_P(Catalog, TodaysSchedulesOfTheUserIncludingOneThatEndsAtMidnight) {
   DbClock::Pin(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
   const QVariantList plans[] = {
       {1, kUserNumber, u"2026-12-18 08:00:00"_s, u"2026-12-18 15:30:00"_s},
@@ -207,7 +224,7 @@ TEST_F(Catalog, TodaysSchedulesOfTheUserIncludingOneThatEndsAtMidnight) {
   EXPECT_EQ(numbers[1], 1);
 }
 
-TEST_F(Catalog, TodaysPatientsWithAndWithoutTreatmentGroup) {
+TEST_P(Catalog, TodaysPatientsWithAndWithoutTreatmentGroup) {
   Sql(u"INSERT INTO klinor.beh_gruppe VALUES (1, 'Glaukomkontroll')"_s);
   const char* insert =
       "INSERT INTO klinor.pasienter_i_timeplan (TIMEPLAN_LOPENR, PASIENTNR1, etternavn, fornavn, "
@@ -233,7 +250,7 @@ TEST_F(Catalog, TodaysPatientsWithAndWithoutTreatmentGroup) {
   EXPECT_EQ(rows.Detail(1), "09.00 - 09.25  Glaukomkontroll");
 }
 
-TEST_F(Catalog, RecentConsultationsOfTheUser) {
+TEST_P(Catalog, RecentConsultationsOfTheUser) {
   Patient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
   Patient(2, u"BERG"_s, u"LIV"_s, {});
   const QVariantList consultations[] = {
@@ -251,7 +268,7 @@ TEST_F(Catalog, RecentConsultationsOfTheUser) {
   EXPECT_EQ(rows.Birth(1), "");
 }
 
-TEST_F(Catalog, SequenceHandsOutAscendingNumbers) {
+TEST_P(Catalog, SequenceHandsOutAscendingNumbers) {
   for (int expected : {1, 2, 3}) {
     std::int32_t number = 0;
     OraStatement s;
@@ -261,3 +278,5 @@ TEST_F(Catalog, SequenceHandsOutAscendingNumbers) {
     EXPECT_EQ(number, expected);
   }
 }
+
+LUMETRA_ON_EVERY_ENGINE(Catalog);

@@ -1,23 +1,57 @@
 #include "tests/db/dbfixture.h"
 
 #include "db/klinorschema.h"
+#include "db/klinorserverschema.h"
+#include "tests/db/pgtestcluster.h"
 
+#include <QCoreApplication>
+#include <QDirIterator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+int g_serial = 0;
+}
+
+std::string EngineName(const ::testing::TestParamInfo<TestEngine>& info) {
+  return info.param == TestEngine::kSqlite ? "sqlite" : "postgresql";
+}
+
 void DbFixture::SetUp() {
   ASSERT_TRUE(m_dir.isValid());
-  m_path = m_dir.filePath(u"klinikk.db"_s);
+  m_connection = u"fixture-%1"_s.arg(++g_serial);
   QString error;
-  ASSERT_TRUE(KlinorSchema::Create(m_path, error)) << error.toStdString();
-  static int serial = 0;
-  m_connection = u"fixture-%1"_s.arg(++serial);
-  ASSERT_TRUE(KlinorSchema::Open(m_connection, m_path, error)) << error.toStdString();
+  if (Engine() == TestEngine::kSqlite) {
+    m_path = m_dir.filePath(u"klinikk.db"_s);
+    ASSERT_TRUE(KlinorSchema::Create(m_path, error)) << error.toStdString();
+    ASSERT_TRUE(KlinorSchema::Open(m_connection, m_path, error)) << error.toStdString();
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    ASSERT_TRUE(KlinorSchema::AddUser(db, u"lege"_s, kUserNumber, QString::fromUtf8(Password()), error))
+        << error.toStdString();
+    return;
+  }
+  // The tests fail, never skip, when the server cannot run.
+  PgTestCluster& cluster = PgTestCluster::Shared();
+  ASSERT_TRUE(cluster.Error().isEmpty()) << cluster.Error().toStdString();
+  m_database = u"klinikk_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(g_serial);
+  const QString maintenance = m_connection + u"-postgres"_s;
+  ASSERT_TRUE(cluster.OpenAdmin(maintenance, u"postgres"_s, error)) << error.toStdString();
+  {
+    QSqlQuery q(QSqlDatabase::database(maintenance, false));
+    const bool made = q.exec(u"CREATE DATABASE %1 STRATEGY FILE_COPY"_s.arg(m_database));
+    error = q.lastError().text();
+    q.finish();
+    QSqlDatabase::database(maintenance, false).close();
+    QSqlDatabase::removeDatabase(maintenance);
+    ASSERT_TRUE(made) << error.toStdString();
+  }
+  ASSERT_TRUE(cluster.OpenAdmin(m_connection, m_database, error)) << error.toStdString();
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-  ASSERT_TRUE(KlinorSchema::AddUser(db, u"lege"_s, kUserNumber, QString::fromUtf8(Password()), error))
+  ASSERT_TRUE(KlinorServerSchema::Create(db, error)) << error.toStdString();
+  ASSERT_TRUE(KlinorServerSchema::AddUser(db, u"lege"_s, kUserNumber, QString::fromUtf8(Password()), error))
       << error.toStdString();
 }
 
@@ -27,12 +61,35 @@ void DbFixture::TearDown() {
     db.close();
   }
   QSqlDatabase::removeDatabase(m_connection);
+  if (m_database.isEmpty()) return;
+  // Roles belong to the whole cluster: the next test makes its own again.
+  const QString maintenance = m_connection + u"-postgres"_s;
+  QString error;
+  if (PgTestCluster::Shared().OpenAdmin(maintenance, u"postgres"_s, error)) {
+    QSqlDatabase db = QSqlDatabase::database(maintenance, false);
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(m_database)))
+        << q.lastError().text().toStdString();
+    QStringList roles;
+    q.exec(u"select format('DROP ROLE %I', rolname) from pg_roles where rolname !~ '^pg_' "
+           u"and rolname <> current_user"_s);
+    while (q.next()) roles << q.value(0).toString();
+    for (const QString& drop : roles) EXPECT_TRUE(q.exec(drop)) << q.lastError().text().toStdString();
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(maintenance);
+}
+
+QString DbFixture::ConnectId() const {
+  return Engine() == TestEngine::kSqlite ? u"sqlite:"_s + m_path
+                                         : PgTestCluster::Shared().ConnectId(m_database);
 }
 
 void DbFixture::Login(OraSession& session) {
   const OraLoginResult result =
       OraLogin(session, ConnectId(), u"LEGE"_s, QString::fromUtf8(Password()));
-  ASSERT_EQ(result.kind, OraLoginResult::kOpen);
+  ASSERT_EQ(result.kind, OraLoginResult::kOpen) << result.setupMessage.toStdString();
 }
 
 void DbFixture::Sql(const QString& sql, const QVariantList& values) {
@@ -51,4 +108,32 @@ QVariant DbFixture::Scalar(const QString& sql, const QVariantList& values) {
     return {};
   }
   return q.value(0);
+}
+
+QString DbFixture::RefuseInserts(const QString& table, const QString& condition, const QString& message) {
+  QSqlQuery q(QSqlDatabase::database(m_connection, false));
+  if (Engine() == TestEngine::kSqlite) {
+    EXPECT_TRUE(q.exec(u"CREATE TRIGGER klinor.refuse_%1 BEFORE INSERT ON %1 WHEN %2 "
+                       u"BEGIN SELECT RAISE(ABORT, '%3'); END"_s.arg(table, condition, message)))
+        << q.lastError().text().toStdString();
+    return message;
+  }
+  EXPECT_TRUE(q.exec(u"CREATE FUNCTION klinor.refuse_%1() RETURNS trigger LANGUAGE plpgsql AS "
+                     u"$$BEGIN IF %2 THEN RAISE EXCEPTION '%3'; END IF; RETURN NEW; END$$"_s
+                         .arg(table, condition, message)))
+      << q.lastError().text().toStdString();
+  EXPECT_TRUE(q.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON klinor.%1 FOR EACH ROW "
+                     u"EXECUTE FUNCTION klinor.refuse_%1()"_s.arg(table)))
+      << q.lastError().text().toStdString();
+  return u"ERROR: %1 (P0001)"_s.arg(message);
+}
+
+QStringList DbFixture::StoredFiles() const {
+  if (Engine() == TestEngine::kSqlite) return {m_path, m_path + u"-wal"_s};
+  QSqlQuery q(QSqlDatabase::database(m_connection, false));
+  q.exec(u"CHECKPOINT"_s);  // the server's buffers onto its files
+  QStringList files;
+  QDirIterator it(PgTestCluster::Shared().Folder(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  return files;
 }

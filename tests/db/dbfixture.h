@@ -4,12 +4,19 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// A new embedded clinic database in a temporary folder with one user, LEGE
-// (number 7, password "riktig passord"), and a raw connection for fixture rows.
+#include <string>
+
+// The engines a clinic database can live on.
+enum class TestEngine { kSqlite, kPostgres };
+
+// A new clinic database with one user, LEGE (number 7, password "riktig passord"),
+// and a raw connection for fixture rows: an embedded database in a temporary
+// folder, or a new database on the process's private PostgreSQL cluster.
 class DbFixture : public ::testing::Test {
  protected:
   static constexpr int kUserNumber = 7;
@@ -17,15 +24,35 @@ class DbFixture : public ::testing::Test {
 
   void SetUp() override;
   void TearDown() override;
+  virtual TestEngine Engine() const { return TestEngine::kSqlite; }
 
-  QString ConnectId() const { return QStringLiteral("sqlite:") + m_path; }
+  QString ConnectId() const;
   // Logs the session in as LEGE; fails the test otherwise.
   void Login(OraSession& session);
   // Runs fixture SQL on the raw connection (unqualified names need klinor.).
   void Sql(const QString& sql, const QVariantList& values = {});
   QVariant Scalar(const QString& sql, const QVariantList& values = {});
+  // Makes the database refuse inserts into the klinor table where the condition
+  // (on NEW) holds; gives the text the user then sees.
+  QString RefuseInserts(const QString& table, const QString& condition, const QString& message);
+  // The files that hold the database's contents (and, for a server, its log).
+  QStringList StoredFiles() const;
 
   QTemporaryDir m_dir;
   QString m_path;
   QString m_connection;
+  QString m_database;  // on the server
 };
+
+// The same tests on every engine: TEST_P on a fixture derived from this one, then
+// LUMETRA_ON_EVERY_ENGINE(Fixture).
+class EngineFixture : public DbFixture, public ::testing::WithParamInterface<TestEngine> {
+ protected:
+  TestEngine Engine() const override { return GetParam(); }
+};
+
+std::string EngineName(const ::testing::TestParamInfo<TestEngine>& info);
+
+#define LUMETRA_ON_EVERY_ENGINE(fixture)                                                          \
+  INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                      \
+                           ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres), EngineName)

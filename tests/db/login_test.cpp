@@ -2,9 +2,12 @@
 #include "db/orasession.h"
 #include "res/resource.h"
 #include "tests/db/dbfixture.h"
+#include "tests/db/pgtestcluster.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <QFile>
+
+#include <vector>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,9 +30,12 @@ void Attempt(CInnlogg& dialog, const QString& user, const QString& password) {
 
 }  // namespace
 
-class Login : public DbFixture {};
+class Login : public EngineFixture {};
 
-TEST_F(Login, RightPasswordOpensTheSessionWithTheUsersNumber) {
+// A server identifier at a loopback port where nobody listens.
+QString NoServerId() { return u"postgresql://127.0.0.1:%1/klinikk"_s.arg(PgTestCluster::FreePort()); }
+
+TEST_P(Login, RightPasswordOpensTheSessionWithTheUsersNumber) {
   OraSession session;
   CInnlogg dialog(session, ConnectId());
   dialog.show();
@@ -43,7 +49,7 @@ TEST_F(Login, RightPasswordOpensTheSessionWithTheUsersNumber) {
   EXPECT_TRUE(dialog.m_password.isEmpty());
 }
 
-TEST_F(Login, FourFailuresEndTheDialogAndEachEmptiesTheFields) {
+TEST_P(Login, FourFailuresEndTheDialogAndEachEmptiesTheFields) {
   ScriptedResponder responder;
   OraSession session;
   CInnlogg dialog(session, ConnectId());
@@ -74,7 +80,7 @@ TEST_F(Login, FourFailuresEndTheDialogAndEachEmptiesTheFields) {
   EXPECT_EQ(responder.Messages()[0].icon, MsgIcon::Error);
 }
 
-TEST_F(Login, WrongThenRightLogsInOnTheSecondAttempt) {
+TEST_P(Login, WrongThenRightLogsInOnTheSecondAttempt) {
   ScriptedResponder responder;
   responder.Expect(kDenied);
   OraSession session;
@@ -86,25 +92,40 @@ TEST_F(Login, WrongThenRightLogsInOnTheSecondAttempt) {
   EXPECT_EQ(session.UserNumber(), kUserNumber);
 }
 
-TEST_F(Login, UnreachableDatabaseEndsAtOnceWithoutCountingAnAttempt) {
-  const QStringList connectIds = {u"sqlite:"_s + m_dir.filePath(u"mangler.db"_s), u"oracle:KLINIKK"_s,
-                                  u"sqlite:"_s};
-  for (const QString& connectId : connectIds) {
+TEST_P(Login, UnreachableDatabaseEndsAtOnceWithoutCountingAnAttempt) {
+  // Each identifier with what the cause beneath the message says.
+  const std::vector<std::pair<QString, QString>> cases =
+      Engine() == TestEngine::kSqlite
+          ? std::vector<std::pair<QString, QString>>{
+                {u"sqlite:"_s + m_dir.filePath(u"mangler.db"_s), u"no such file"_s},
+                {u"oracle:KLINIKK"_s, u"names no known database engine"_s},
+                {u"sqlite:"_s, u"no such file"_s}}
+          : std::vector<std::pair<QString, QString>>{
+                {NoServerId(), u"Connection refused"_s},
+                {u"postgresql://127.0.0.1/"_s, u"names no database"_s},
+                {u"postgresql://LEGE:hemmelig@127.0.0.1/klinikk"_s, u"password does not belong"_s},
+                {u"postgresql://LEGE@127.0.0.1/klinikk"_s, u"names no role"_s}};
+  for (const auto& [connectId, cause] : cases) {
     SCOPED_TRACE(connectId.toStdString());
     ScriptedResponder responder;
-    responder.Expect(kNoServer);
+    responder.Expect({});
     OraSession session;
     CInnlogg dialog(session, connectId);
     dialog.show();
     Attempt(dialog, u"LEGE"_s, QString::fromUtf8(Password()));
     EXPECT_EQ(dialog.result(), CDialog::IDCANCEL);
     EXPECT_EQ(dialog.m_failedAttempts, 0);
+    ASSERT_EQ(responder.Messages().size(), 1u);
+    const QString text = responder.Messages()[0].text;
+    EXPECT_TRUE(text.startsWith(kNoServer + u"\n\nORA-"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(cause)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"hemmelig"_s)) << "a password reached a message";
     EXPECT_EQ(responder.Messages()[0].icon, MsgIcon::None);
   }
   EXPECT_FALSE(QFile::exists(m_dir.filePath(u"mangler.db"_s))) << "attach created the file";
 }
 
-TEST_F(Login, CancelAndLogoffOfAnEmptySessionEndCleanly) {
+TEST_P(Login, CancelAndLogoffOfAnEmptySessionEndCleanly) {
   OraSession session;
   CInnlogg dialog(session, ConnectId());
   dialog.show();
@@ -115,12 +136,14 @@ TEST_F(Login, CancelAndLogoffOfAnEmptySessionEndCleanly) {
   EXPECT_FALSE(session.IsOpen());
 }
 
-TEST_F(Login, NoPasswordIsStoredInTheClear) {
+TEST_P(Login, NoPasswordIsStoredInTheClear) {
   QByteArray bytes;
-  for (const QString& path : QStringList{m_path, m_path + u"-wal"_s}) {
+  for (const QString& path : StoredFiles()) {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) bytes += file.readAll();
   }
   EXPECT_FALSE(bytes.contains(Password()));
-  EXPECT_TRUE(bytes.contains("$argon2id$"));
+  EXPECT_TRUE(bytes.contains(Engine() == TestEngine::kSqlite ? "$argon2id$" : "SCRAM-SHA-256$"));
 }
+
+LUMETRA_ON_EVERY_ENGINE(Login);

@@ -9,10 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
-class Statement : public DbFixture {
+class Statement : public EngineFixture {
  protected:
   void SetUp() override {
-    DbFixture::SetUp();
+    EngineFixture::SetUp();
     Login(session);
   }
   // A stored examination header for patient 5 with number n (all fields NULL but the keys).
@@ -23,7 +23,7 @@ class Statement : public DbFixture {
   OraSession session;
 };
 
-TEST_F(Statement, SelectDeliversUpToItsCapacityAndLeavesTheRestUntouched) {
+TEST_P(Statement, SelectDeliversUpToItsCapacityAndLeavesTheRestUntouched) {
   for (int n : {11, 12, 13}) Header(n);
   std::array<std::int32_t, 400> numbers;
   numbers.fill(-77);
@@ -59,7 +59,7 @@ TEST_F(Statement, SelectDeliversUpToItsCapacityAndLeavesTheRestUntouched) {
   EXPECT_EQ(numbers[0], -77);
 }
 
-TEST_F(Statement, NullLeavesTheElementAndGivesTextLengthZero) {
+TEST_P(Statement, NullLeavesTheElementAndGivesTextLengthZero) {
   Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, kjonn, adresse) VALUES (1, 'NÆSS', NULL, NULL, 'HAGEN')"_s);
   std::int32_t number = 1;
   char surname[30];
@@ -91,7 +91,7 @@ TEST_F(Statement, NullLeavesTheElementAndGivesTextLengthZero) {
 
 // A statement run again takes the values now at its bound addresses; binds
 // need not follow the order of the text.
-TEST_F(Statement, RunAgainUsesTheValuesInPlaceWhateverTheBindOrder) {
+TEST_P(Statement, RunAgainUsesTheValuesInPlaceWhateverTheBindOrder) {
   Header(21);
   std::int32_t number = 21, index = 0;
   std::array<std::int16_t, 8> v{};
@@ -140,7 +140,8 @@ TEST_F(Statement, RunAgainUsesTheValuesInPlaceWhateverTheBindOrder) {
 // Numbers reach integer defines as the database holds them: a real is rounded
 // half away from zero, a number too large for the define or a text that is no
 // number fails the execution with ORA-01722.
-TEST_F(Statement, NumbersAreRoundedAndRefusedWhenTheyDoNotFit) {
+TEST_P(Statement, NumbersAreRoundedAndRefusedWhenTheyDoNotFit) {
+  if (GetParam() != TestEngine::kSqlite) GTEST_SKIP() << "a column of a server keeps its own type";
   struct Case {
     const char* stored;
     int expected;  // the delivered value, or 1722 for a refusal
@@ -177,7 +178,7 @@ TEST_F(Statement, NumbersAreRoundedAndRefusedWhenTheyDoNotFit) {
   }
 }
 
-TEST_F(Statement, PositionsAndReadiness) {
+TEST_P(Statement, PositionsAndReadiness) {
   OraStatement s;
   std::int32_t v = 0;
   EXPECT_EQ(s.Execute(), -1);  // never opened
@@ -194,7 +195,7 @@ TEST_F(Statement, PositionsAndReadiness) {
   EXPECT_EQ(s.BindInt(":a", &v, 120), 0);  // replaces entry 120
 }
 
-TEST_F(Statement, TextsOutsideTheCatalogAndBadBindsFailWithAClearRecord) {
+TEST_P(Statement, TextsOutsideTheCatalogAndBadBindsFailWithAClearRecord) {
   const char* text = "select * from klinor.pasient_nr";
   OraStatement s;
   s.Open("unknown", &session, text, 1);
@@ -222,7 +223,7 @@ TEST_F(Statement, TextsOutsideTheCatalogAndBadBindsFailWithAClearRecord) {
   EXPECT_EQ(s.Execute(), -1);
 }
 
-TEST_F(Statement, ReportOciErrorShowsTheDatabaseTextInAnErrorBox) {
+TEST_P(Statement, ReportOciErrorShowsTheDatabaseTextInAnErrorBox) {
   OraStatement s;
   s.Open("unknown", &session, "select 1 from dual", 1);
   s.Execute();
@@ -234,3 +235,5 @@ TEST_F(Statement, ReportOciErrorShowsTheDatabaseTextInAnErrorBox) {
   EXPECT_EQ(responder.Messages()[0].icon, MsgIcon::Error);
   EXPECT_EQ(responder.Messages()[0].caption, u"Lumetra"_s);
 }
+
+LUMETRA_ON_EVERY_ENGINE(Statement);

@@ -85,10 +85,10 @@ ExaminationRecord Expected(const ExaminationRecord& saved) {
 
 }  // namespace
 
-class Persistence : public DbFixture {
+class Persistence : public EngineFixture {
  protected:
   void SetUp() override {
-    DbFixture::SetUp();
+    EngineFixture::SetUp();
     Login(session);
   }
   ExaminationRecord ReadBack(std::int32_t number) {
@@ -104,7 +104,7 @@ class Persistence : public DbFixture {
   OraSession session;
 };
 
-TEST_F(Persistence, FullRecordRoundTrip) {
+TEST_P(Persistence, FullRecordRoundTrip) {
   for (int points : {0, 54, 400}) {
     SCOPED_TRACE(points);
     const ExaminationRecord saved = FullRecord(points);
@@ -120,7 +120,7 @@ TEST_F(Persistence, FullRecordRoundTrip) {
   }
 }
 
-TEST_F(Persistence, SaveDrawsNewNumbersAndListsThemPerPatient) {
+TEST_P(Persistence, SaveDrawsNewNumbersAndListsThemPerPatient) {
   const ExaminationRecord r = FullRecord(3);
   std::int32_t first = 0, second = 0, other = 0;
   ASSERT_TRUE(SavePerimetri(session, 42, r, &first));
@@ -135,7 +135,7 @@ TEST_F(Persistence, SaveDrawsNewNumbersAndListsThemPerPatient) {
   EXPECT_EQ(ReadPerimetriIndexes(session, 44, numbers, 1000), 0);
 }
 
-TEST_F(Persistence, MorePointsThanSlotsStoresTheFourHundredSlots) {
+TEST_P(Persistence, MorePointsThanSlotsStoresTheFourHundredSlots) {
   ExaminationRecord r = FullRecord(0);
   r.PtNrMax = 500;
   std::int32_t number = 0;
@@ -144,11 +144,10 @@ TEST_F(Persistence, MorePointsThanSlotsStoresTheFourHundredSlots) {
   EXPECT_EQ(std::int16_t(ReadBack(number).PtNrMax), 500);
 }
 
-TEST_F(Persistence, FailureAtAPointLeavesNoRowAndTheNextSaveDrawsANewNumber) {
-  Sql(u"CREATE TRIGGER klinor.fail_at_point BEFORE INSERT ON perimetriData WHEN NEW.indexno = 5 "
-      u"BEGIN SELECT RAISE(ABORT, 'point 5 refused'); END"_s);
+TEST_P(Persistence, FailureAtAPointLeavesNoRowAndTheNextSaveDrawsANewNumber) {
+  const QString refusal = RefuseInserts(u"perimetriData"_s, u"NEW.indexno = 5"_s, u"point 5 refused"_s);
   ScriptedResponder responder;
-  responder.Expect(u"point 5 refused"_s);
+  responder.Expect(refusal);
   std::int32_t failed = 0;
   EXPECT_FALSE(SavePerimetri(session, 42, FullRecord(54), &failed));
   EXPECT_GT(failed, 0);  // written before the inserts
@@ -161,17 +160,16 @@ TEST_F(Persistence, FailureAtAPointLeavesNoRowAndTheNextSaveDrawsANewNumber) {
   EXPECT_EQ(next, failed + 1);
 }
 
-TEST_F(Persistence, FailingHeaderInsertIsReportedAndRolledBack) {
-  Sql(u"CREATE TRIGGER klinor.fail_header BEFORE INSERT ON perimetriInfo "
-      u"BEGIN SELECT RAISE(ABORT, 'header refused'); END"_s);
+TEST_P(Persistence, FailingHeaderInsertIsReportedAndRolledBack) {
+  const QString refusal = RefuseInserts(u"perimetriInfo"_s, u"true"_s, u"header refused"_s);
   ScriptedResponder responder;
-  responder.Expect(u"header refused"_s);
+  responder.Expect(refusal);
   std::int32_t number = 0;
   EXPECT_FALSE(SavePerimetri(session, 42, FullRecord(10), &number));
   EXPECT_EQ(Rows("perimetriData", number), 0);
 }
 
-TEST_F(Persistence, DeleteRemovesBothTablesAndAnUnknownNumberSucceeds) {
+TEST_P(Persistence, DeleteRemovesBothTablesAndAnUnknownNumberSucceeds) {
   std::int32_t number = 0;
   ASSERT_TRUE(SavePerimetri(session, 42, FullRecord(54), &number));
   EXPECT_TRUE(DeleteSinglePerimetriExamination(session, number));
@@ -180,13 +178,13 @@ TEST_F(Persistence, DeleteRemovesBothTablesAndAnUnknownNumberSucceeds) {
   EXPECT_TRUE(DeleteSinglePerimetriExamination(session, 987654));
 }
 
-TEST_F(Persistence, ReadingAnUnknownNumberLeavesTheRecordZero) {
+TEST_P(Persistence, ReadingAnUnknownNumberLeavesTheRecordZero) {
   const ExaminationRecord back = ReadBack(555);
   const ExaminationRecord zero{};
   EXPECT_EQ(std::memcmp(&back, &zero, sizeof back), 0);
 }
 
-TEST_F(Persistence, InsertTextBindsTheFieldsInColumnOrder) {
+TEST(PerimetriTexts, InsertTextBindsTheFieldsInColumnOrder) {
   // The header insert names the fields in the order of the table's columns.
   const QString text = QString::fromUtf8(OracleText::kInsertPerimetriInfo);
   qsizetype at = text.indexOf(u":lopenummer"_s);
@@ -197,3 +195,5 @@ TEST_F(Persistence, InsertTextBindsTheFieldsInColumnOrder) {
     at = found;
   }
 }
+
+LUMETRA_ON_EVERY_ENGINE(Persistence);

@@ -6,16 +6,16 @@
 
 using namespace Qt::StringLiterals;
 
-class PatientRead : public DbFixture {
+class PatientRead : public EngineFixture {
  protected:
   void SetUp() override {
-    DbFixture::SetUp();
+    EngineFixture::SetUp();
     Login(session);
   }
   OraSession session;
 };
 
-TEST_F(PatientRead, ReadsEveryColumnAndDerivesTheBirthFields) {
+TEST_P(PatientRead, ReadsEveryColumnAndDerivesTheBirthFields) {
   Sql(u"INSERT INTO klinor.pasient_nr VALUES (17, 'SØRENSEN', 'ÅSE MARIE', '1950-03-01 00:00:00', "
       u"12345, 2, 'ØVRE SLOTTSGATE 3', '91234567', 1, 4, '0157', 'OSLO', 'OSLO', 'VARDEX AS', "
       u"'POSTBOKS 9', '22000000', 105, 1, 'Allergi')"_s);
@@ -43,7 +43,7 @@ TEST_F(PatientRead, ReadsEveryColumnAndDerivesTheBirthFields) {
   EXPECT_EQ(p.NameStamp(), QByteArray("S\xD8RENSEN, \xC5SE MARIE"));
 }
 
-TEST_F(PatientRead, NullsGiveTheirDefaults) {
+TEST_P(PatientRead, NullsGiveTheirDefaults) {
   Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn) VALUES (18, ?, ?)"_s,
       {QString(30, u'E'), QString(30, u'F')});
   PatientRecord p;
@@ -58,7 +58,7 @@ TEST_F(PatientRead, NullsGiveTheirDefaults) {
   EXPECT_EQ(p.NameStamp().size(), 62);
 }
 
-TEST_F(PatientRead, MissingPatientReportsAndKeepsTheTexts) {
+TEST_P(PatientRead, MissingPatientReportsAndKeepsTheTexts) {
   ScriptedResponder responder;
   responder.Expect(u"ORA-01403: no data found"_s);
   PatientRecord p;
@@ -69,3 +69,5 @@ TEST_F(PatientRead, MissingPatientReportsAndKeepsTheTexts) {
   EXPECT_STREQ(p.etternavn, "FORRIGE");
   EXPECT_EQ(p.fodselsaar, 1944);
 }
+
+LUMETRA_ON_EVERY_ENGINE(PatientRead);

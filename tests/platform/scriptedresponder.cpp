@@ -16,6 +16,18 @@ void ScriptedResponder::Expect(const QString& text, MsgAnswer answer) {
   m_expected.push_back({text, answer});
 }
 
+void ScriptedResponder::ExpectEscape(const QString& text, MsgAnswer thenAnswer) {
+  m_expected.push_back({text, thenAnswer, true});
+}
+
+void ScriptedResponder::Notify(const Message& message) { m_notices.push_back(message); }
+
+QStringList ScriptedResponder::Notices() const {
+  QStringList texts;
+  for (const Message& m : m_notices) texts << m.text;
+  return texts;
+}
+
 MsgAnswer ScriptedResponder::Present(const Message& message) {
   m_messages.push_back(message);
   if (m_expected.empty()) {
@@ -27,6 +39,7 @@ MsgAnswer ScriptedResponder::Present(const Message& message) {
   if (!e.text.isEmpty()) {
     EXPECT_EQ(message.text.toStdString(), e.text.toStdString()) << "message text differs";
   }
+  if (e.escapeFirst && !message.answerRequired) return CautiousAnswer(message.buttons);  // what Escape gives
   return e.answer;
 }
 

@@ -23,8 +23,15 @@ class ScriptedResponder final : public MessagePresenter {
   // Expects one more message with exactly this text (any text when empty) and
   // answers it with the given answer.
   void Expect(const QString& text, MsgAnswer answer = MsgAnswer::Ok);
+  // Expects a message that the user tries to dismiss with Escape and the close
+  // box first: a message that allows it gets the answer Escape gives; one that
+  // requires an answer gets the given answer once the user presses a button.
+  void ExpectEscape(const QString& text, MsgAnswer thenAnswer);
 
   MsgAnswer Present(const Message& message) override;
+  // Notices are recorded, never answered.
+  void Notify(const Message& message) override;
+  QStringList Notices() const;
 
   const std::vector<Message>& Messages() const { return m_messages; }
   QStringList Texts() const;
@@ -34,8 +41,10 @@ class ScriptedResponder final : public MessagePresenter {
   struct Expected {
     QString text;
     MsgAnswer answer;
+    bool escapeFirst = false;
   };
   MessagePresenter* m_previous;
   std::deque<Expected> m_expected;
   std::vector<Message> m_messages;
+  std::vector<Message> m_notices;
 };

@@ -1,0 +1,75 @@
+#include "controls/analysis/recordfacts.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+RecordFacts::Reliability Ratio(int hits, int total, int limitPercent, bool limitIncluded) {
+  RecordFacts::Reliability r;
+  r.hits = hits;
+  r.total = total;
+  if (total > 0 && hits >= 0)
+    r.over = limitIncluded ? hits * 100 >= total * limitPercent : hits * 100 > total * limitPercent;
+  return r;
+}
+
+}  // namespace
+
+RecordFacts::Reliability RecordFacts::FixationLosses(const ExaminationRecord& r) {
+  return Ratio(std::int16_t(r.TRFixLostHits), std::int16_t(r.TRFixLostTotal), 20, false);
+}
+
+RecordFacts::Reliability RecordFacts::FalsePositives(const ExaminationRecord& r) {
+  return Ratio(std::int16_t(r.TRPosCatchTrialsHits), std::int16_t(r.TRPosCatchTrialsTotal), 15, false);
+}
+
+RecordFacts::Reliability RecordFacts::FalseNegatives(const ExaminationRecord& r) {
+  return Ratio(std::int16_t(r.TRNegCatchTrialsHits), std::int16_t(r.TRNegCatchTrialsTotal), 33, true);
+}
+
+bool RecordFacts::Unreliable(const ExaminationRecord& r) {
+  return FixationLosses(r).over || FalsePositives(r).over || FalseNegatives(r).over;
+}
+
+std::optional<long long> RecordFacts::DayNumber(int year, int month, int day) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1000 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return {};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month == 2 && day == 29 && !leap) return {};
+  // Days since 1 March of year 0 (proleptic Gregorian).
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = y / 400;
+  const int yoe = y - era * 400;
+  const int m = month + (month > 2 ? -3 : 9);
+  const int doy = (153 * m + 2) / 5 + day - 1;
+  return static_cast<long long>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+}
+
+std::optional<double> RecordFacts::AgeAtTest(const ExaminationRecord& r) {
+  const double stated = r.TestIdfPatientenAge;
+  if (std::isfinite(stated) && stated > 0 && stated < 130) return stated;
+  const auto born = DayNumber(std::int16_t(r.PatientBirthYear), std::int16_t(r.PatientBirthMonth),
+                              std::int16_t(r.PatientBirthDay));
+  const auto tested = DayNumber(std::int16_t(r.TestIdfTestDateYear), std::int16_t(r.TestIdfTestDateMonth),
+                                std::int16_t(r.TestIdfTestDateDay));
+  if (!born || !tested || *tested < *born) return {};
+  return static_cast<double>(*tested - *born) / 365.25;
+}
+
+bool RecordFacts::InBlindSpot(const ExaminationRecord& r, int x, int y) {
+  const int markX = std::int16_t(r.TRBlindSpotX), markY = std::int16_t(r.TRBlindSpotY);
+  if (markX != 0) return std::abs(x - markX) <= 3 && (std::abs(y - markY) <= 3 || std::abs(y + markY) <= 3);
+  const int side = std::int16_t(r.TestIdfEye) == 'S' ? -1 : 1;
+  return x == 15 * side && std::abs(y) == 3;
+}
+
+bool RecordFacts::BirthDateDiffers(const ExaminationRecord& r) {
+  const int day = std::int16_t(r.TestIdfPatDobDay), month = std::int16_t(r.TestIdfPatDobMonth),
+            year = std::int16_t(r.TestIdfPatDobYear);
+  if (day == 0 && month == 0 && year == 0) return false;  // the perimeter recorded none
+  return day != std::int16_t(r.PatientBirthDay) || month != std::int16_t(r.PatientBirthMonth) ||
+         year != std::int16_t(r.PatientBirthYear);
+}
+
+bool RecordFacts::NormalsAvailable(const ExaminationRecord& r) { return std::int16_t(r.TMNormalsAvailable) != 0; }

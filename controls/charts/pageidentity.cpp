@@ -1,0 +1,36 @@
+#include "controls/charts/pageidentity.h"
+
+#include "controls/charts/fieldpainter.h"
+#include "controls/analysis/recordfacts.h"
+#include "exam/recordtext.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Text(std::string_view bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+}  // namespace
+
+PageIdentity PageIdentity::Of(const ExaminationRecord& r) {
+  PageIdentity id;
+  id.patientName = Text(RecordText(r.PatientName)).trimmed();
+  if (RecordFacts::DayNumber(std::int16_t(r.PatientBirthYear), std::int16_t(r.PatientBirthMonth),
+                             std::int16_t(r.PatientBirthDay)))
+    id.birthDate = QString::asprintf("%02d-%02d-%d", int(std::int16_t(r.PatientBirthDay)),
+                                     int(std::int16_t(r.PatientBirthMonth)), int(std::int16_t(r.PatientBirthYear)));
+  id.patientNumber = r.PatientNummer > 0 ? QString::number(r.PatientNummer) : QString();
+  id.ident = Text(RecordText(r.PatientIdent)).trimmed();
+  id.eye = FieldPainter::EyeName(r);
+  id.examined = FieldPainter::DateTime(r);
+  if (const auto age = RecordFacts::AgeAtTest(r)) id.age = u"%1 år"_s.arg(static_cast<int>(std::floor(*age)));
+  return id;
+}
+
+QString PageIdentity::ExaminedRange(const ExaminationRecord& first, const ExaminationRecord& last, int count) {
+  const QString a = FieldPainter::Date(first), b = FieldPainter::Date(last);
+  const QString span = a == b ? a : a + u" – "_s + b;
+  return count == 1 ? span : u"%1 (%2 undersøkelser)"_s.arg(span).arg(count);
+}

@@ -1,0 +1,84 @@
+#include "controls/charts/pageprinter.h"
+
+#include "controls/charts/chartcontrol.h"
+#include "controls/charts/pageframe.h"
+
+#include "platform/system/messageseam.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kMarginMm = 12;
+
+void SetUp(QPrinter& printer, const ChartControl& chart) {
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(chart.PageOrientation());
+  printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+  printer.setDocName(chart.FileStem());
+}
+
+}  // namespace
+
+QString PagePrinter::UniquePath(const QString& folder, const QString& stem) {
+  QString clean = stem;
+  clean.replace(QRegularExpression(u"[^\\p{L}\\p{N} ,.()+-]"_s), u"_"_s);
+  clean = clean.trimmed();
+  if (clean.isEmpty() || clean.startsWith(u'.')) clean.prepend(u"Utskrift "_s);
+  const QString base = folder + u'/' + clean;
+  QString path = base + u".pdf"_s;
+  for (int n = 2; QFileInfo::exists(path); ++n) path = base + u" (%1).pdf"_s.arg(n);
+  return path;
+}
+
+bool PagePrinter::Run(QPagedPaintDevice& device, double dotsPerInch, ChartControl& chart) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const double scale = dotsPerInch / 72.0;
+  painter.scale(scale, scale);
+  const QRectF page(QPointF(0, 0), device.pageLayout().paintRect(QPageLayout::Point).size());
+  const PageIdentity identity = chart.PrintIdentity();
+  const int count = chart.PrintedPageCount(painter, page);
+  for (int index = 0; index < count; ++index) {
+    if (index > 0 && !device.newPage()) return false;
+    chart.PaintPrintedPage(painter, page, identity, index, count);
+  }
+  return painter.end();
+}
+
+bool PagePrinter::WritePdf(ChartControl& chart, const QString& path) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUp(printer, chart);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  return Run(printer, printer.resolution(), chart) && QFileInfo(path).size() > 0;
+}
+
+QString PagePrinter::Print(ChartControl& chart) {
+  if (QPrinterInfo::defaultPrinter().isNull()) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    const QString path = UniquePath(folder, chart.FileStem());
+    if (WritePdf(chart, path)) return path;
+    QFile::remove(path);  // no half-written printout left behind
+    ShowMessage(u"Utskriften kunne ikke lagres i %1"_s.arg(path), MsgButtons::Ok, MsgIcon::Error);
+    return {};
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  SetUp(printer, chart);
+  if (!Run(printer, printer.resolution(), chart))
+    ShowMessage(u"Utskriften kunne ikke skrives ut på %1"_s.arg(printer.printerName()), MsgButtons::Ok,
+                MsgIcon::Error);
+  return {};
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+// The klinor schema on a clinic server: tables, indexes, the examination number
+// sequence, the user table and the schema version, made in an existing database
+// by its administrator; and the login roles of the clinicians.
+class KlinorServerSchema {
+ public:
+  // Creates the schema in the database of the administrator's connection; refuses
+  // a database that holds one already. False with a message.
+  static bool Create(QSqlDatabase& db, QString& error);
+  // Creates a login role for the user with a SCRAM verifier of the password, the
+  // grants a clinician needs and nothing more, and the user's row in klinor.bruker.
+  static bool AddUser(QSqlDatabase& db, const QString& name, int number, const QString& password,
+                      QString& error);
+  // Whether a name can be a clinician's role: a letter, then letters, digits or _.
+  static bool IsRoleName(const QString& role);
+  // The CREATE statements, in order.
+  static QStringList Statements();
+};

@@ -1,0 +1,34 @@
+#include "db/perimetricatalog.h"
+
+#include "db/oracletexts.h"
+#include "exam/perimetrifields.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlotsAsBytes) {
+  auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}});
+  };
+  DbCatalogEntry header{
+      QString::fromUtf8(OracleText::kInsertPerimetriInfo).replace(u"sysdate"_s, u":lum_now"_s), true, {}};
+  if (textSlotsAsBytes) {
+    for (const PerimetriField& f : kPerimetriFields)
+      if (f.kind == PerimetriField::kText) header.byteBinds.insert(QString::fromLatin1(f.name));
+  }
+  c.insert(QString::fromUtf8(OracleText::kInsertPerimetriInfo), header);
+  add(OracleText::kInsertPerimetriData, QString::fromUtf8(OracleText::kInsertPerimetriData), true);
+
+  add(OracleText::kSelectPerimetriIndexes,
+      u"select lopenummer from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1 order by lopenummer"_s);
+
+  QStringList columns = {u"PASIENTNR1"_s, storedDate, u"lopenummer"_s};
+  for (const PerimetriField& f : kPerimetriFields) columns << QString::fromLatin1(f.name);
+  add(OracleText::kSelectPerimetriInfo,
+      u"select "_s + columns.join(u", "_s) + u" from klinor.perimetriInfo where lopenummer = :lopenummer"_s);
+
+  add(OracleText::kSelectPerimetriData, QString::fromUtf8(OracleText::kSelectPerimetriData));
+  add(OracleText::kDeletePerimetriInfo, QString::fromUtf8(OracleText::kDeletePerimetriInfo), true);
+  add(OracleText::kDeletePerimetriData, QString::fromUtf8(OracleText::kDeletePerimetriData), true);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/database/dbtypes.h"
+
+#include <QString>
+
+// The examination texts every engine runs nearly as written: the header and point
+// inserts (sysdate as the engine's :lum_now), the number list in number order, the
+// header read with its columns named, the point read and the deletes.
+class PerimetriCatalog {
+ public:
+  // storedDate: the engine's form of the storage date as Oracle shows it (DD.MM.YY);
+  // textSlotsAsBytes: the engine keeps the record's text slots as bytes.
+  static void Add(DbCatalog& catalog, const QString& storedDate, bool textSlotsAsBytes);
+};

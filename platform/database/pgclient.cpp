@@ -1,0 +1,122 @@
+#include "platform/database/pgclient.h"
+
+#include "platform/database/pgconnectid.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Keyword/value arrays for libpq's *Params functions.
+class Params {
+ public:
+  Params(const PgConnectId& id, const QString& role) {
+    Add("host", id.Host());
+    Add("port", QString::number(id.Port()));
+    Add("dbname", id.Database());
+    if (!role.isEmpty()) Add("user", role);
+    Add("connect_timeout", QString::number(PgClient::kConnectTimeoutSeconds));
+    if (!id.SslMode().isEmpty()) Add("sslmode", id.SslMode());
+    Add("application_name", u"lumetra"_s);
+  }
+  const char* const* Keywords() {
+    Finish();
+    return m_keywords.data();
+  }
+  const char* const* Values() {
+    Finish();
+    return m_values.data();
+  }
+
+ private:
+  void Add(const char* keyword, const QString& value) {
+    m_storage.push_back(value.toUtf8());
+    m_keywordNames.push_back(keyword);
+  }
+  void Finish() {
+    if (!m_keywords.empty()) return;
+    for (std::size_t i = 0; i < m_storage.size(); ++i) {
+      m_keywords.push_back(m_keywordNames[i]);
+      m_values.push_back(m_storage[i].constData());
+    }
+    m_keywords.push_back(nullptr);
+    m_values.push_back(nullptr);
+  }
+  std::vector<QByteArray> m_storage;
+  std::vector<const char*> m_keywordNames;
+  std::vector<const char*> m_keywords;
+  std::vector<const char*> m_values;
+};
+
+QString MessageOf(PGconn* conn) {
+  return QString::fromUtf8(PQerrorMessage(conn)).simplified();
+}
+
+PGconn* HandleOf(const QSqlDatabase& db) {
+  if (!db.driver()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  // Qt's driver names the type by libpq's struct tag.
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
+                            qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+}  // namespace
+
+bool PgClient::Answers(const PgConnectId& id, QString& cause) {
+  Params params(id, {});
+  if (PQpingParams(params.Keywords(), params.Values(), 0) == PQPING_OK) return true;
+  // The ping keeps its reason to itself: one connection attempt tells it. The
+  // server did not answer, so no credential is at stake.
+  PGconn* conn = PQconnectdbParams(params.Keywords(), params.Values(), 0);
+  cause = conn ? MessageOf(conn) : u"out of memory"_s;
+  if (cause.isEmpty()) cause = u"the server does not answer"_s;
+  PQfinish(conn);
+  return false;
+}
+
+PgClient::Probe PgClient::TryWithoutPassword(const PgConnectId& id, const QString& role, QString& error) {
+  Params params(id, role);
+  PGconn* conn = PQconnectdbParams(params.Keywords(), params.Values(), 0);
+  Probe probe = Probe::kOpen;
+  if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    probe = conn && PQconnectionNeedsPassword(conn) ? Probe::kNeedsPassword : Probe::kFailed;
+    error = conn ? MessageOf(conn) : u"out of memory"_s;
+  }
+  PQfinish(conn);
+  return probe;
+}
+
+bool PgClient::UsedPassword(const QSqlDatabase& db) {
+  PGconn* conn = HandleOf(db);
+  return conn && PQconnectionUsedPassword(conn) == 1;
+}
+
+QByteArray PgClient::ScramVerifier(const QSqlDatabase& db, const QString& role, const QString& password) {
+  PGconn* conn = HandleOf(db);
+  if (!conn) return {};
+  QByteArray secret = password.toUtf8();
+  char* verifier = PQencryptPasswordConn(conn, secret.constData(), role.toUtf8().constData(),
+                                         "scram-sha-256");
+  std::fill(secret.begin(), secret.end(), '\0');
+  if (!verifier) return {};
+  QByteArray result(verifier);
+  PQfreemem(verifier);
+  return result;
+}
+
+QString PgClient::DriverOptions(const PgConnectId& id) {
+  // Qt's driver passes these to libpq as they are: only fixed keywords and values.
+  QString options = u"connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
+  if (!id.SslMode().isEmpty()) options += u";sslmode="_s + id.SslMode();
+  return options;
+}

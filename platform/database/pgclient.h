@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class PgConnectId;
+class QSqlDatabase;
+
+// What the server engine needs of libpq beyond Qt's driver: whether a server
+// answers, whether it checked a password, and SCRAM verifiers made on the client
+// so that a new password never travels or lands in a server log in the clear.
+class PgClient {
+ public:
+  static constexpr int kConnectTimeoutSeconds = 10;
+
+  // True when a server answers at the identifier (it may still refuse a login);
+  // otherwise false with libpq's reason.
+  static bool Answers(const PgConnectId& id, QString& cause);
+
+  enum class Probe { kOpen, kNeedsPassword, kFailed };
+  // Tries the role with the password libpq finds itself (PGPASSWORD, ~/.pgpass).
+  static Probe TryWithoutPassword(const PgConnectId& id, const QString& role, QString& error);
+
+  // Whether the server asked the open connection for a password.
+  static bool UsedPassword(const QSqlDatabase& db);
+  // The SCRAM-SHA-256 verifier of the password for the role; empty on failure.
+  static QByteArray ScramVerifier(const QSqlDatabase& db, const QString& role, const QString& password);
+
+  // libpq's connection options for the identifier, ready for Qt's driver.
+  static QString DriverOptions(const PgConnectId& id);
+};

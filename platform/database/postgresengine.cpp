@@ -1,0 +1,131 @@
+#include "platform/database/postgresengine.h"
+
+#include "platform/database/dberrorhandle.h"
+#include "platform/database/pgclient.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int g_connectionSerial = 0;
+
+const QString kLogonDenied = u"ORA-01017: invalid username/password; logon denied"_s;
+
+QString TextOf(const QSqlError& e) {
+  return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).simplified();
+}
+
+}  // namespace
+
+PostgresEngine::PostgresEngine(const DbCatalog& catalog) : m_catalog(catalog) {}
+
+PostgresEngine::~PostgresEngine() { Detach(); }
+
+bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConnectId& id,
+                                    const QString& role, const QString& password, QString& errorText) {
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
+    db.setHostName(id.Host());
+    db.setPort(id.Port());
+    db.setDatabaseName(id.Database());
+    db.setConnectOptions(PgClient::DriverOptions(id));
+    ok = db.open(role, password);
+    // The driver keeps what it was given; the connection is made, so drop it.
+    db.setPassword(QString());
+    if (!ok) errorText = TextOf(db.lastError());
+  }
+  if (!ok) QSqlDatabase::removeDatabase(connectionName);
+  return ok;
+}
+
+int PostgresEngine::Attach(const QString& connectId, DbErrorHandle& error) {
+  Detach();
+  QString reason;
+  if (!PgConnectId::Parse(connectId, m_id, reason)) {
+    error.Set(12154, u"ORA-12154: %1"_s.arg(reason));
+    return kDbError;
+  }
+  if (!m_id.Role().isEmpty()) {
+    error.Set(12154, u"ORA-12154: the profile's identifier names no role; the login gives it"_s);
+    return kDbError;
+  }
+  if (!PgClient::Answers(m_id, reason)) {
+    error.Set(12541, u"ORA-12541: %1"_s.arg(reason));
+    return kDbError;
+  }
+  return kDbSuccess;
+}
+
+void PostgresEngine::Close() { CloseConnection(m_connectionName); }
+
+void PostgresEngine::Detach() { Close(); }
+
+int PostgresEngine::Authenticate(const QString& user, const QString& password, int& userNumber,
+                                 DbErrorHandle& error) {
+  Close();
+  // Without a name or a password libpq would use the workstation's own (the
+  // operating system user, PGPASSWORD, ~/.pgpass): refuse as the server would.
+  const QString role = RoleName(user);
+  if (role.isEmpty() || password.isEmpty()) {
+    error.Set(1017, kLogonDenied);
+    return kDbError;
+  }
+  const QString name = u"lumetra-pg-%1"_s.arg(++g_connectionSerial);
+  QString reason;
+  if (!OpenConnection(name, m_id, role, password, reason)) {
+    // The server's reason for a wrong password or an unknown role (it does not
+    // tell the two apart) is the embedded engine's refusal; any other reason,
+    // a missing database or a role that may not log in, is shown as it is.
+    if (reason.contains(u"password authentication failed"_s))
+      error.Set(1017, kLogonDenied);
+    else
+      error.Set(1017, reason);
+    return kDbError;
+  }
+  m_connectionName = name;
+  QSqlDatabase db = Database();
+  if (!PgClient::UsedPassword(db)) {
+    Close();
+    error.Set(28040, u"ORA-28040: the server let the role in without checking its password; "
+                     u"its pg_hba.conf must ask for scram-sha-256"_s);
+    return kDbError;
+  }
+  QSqlQuery q(db);
+  if (!q.exec(u"select (select max(versjon) from klinor.skjema), "
+              u"(select bruker_no from klinor.bruker where brukernavn = session_user)"_s)) {
+    const QString text = TextOf(q.lastError());
+    Close();
+    error.Set(12154, text);
+    return kDbError;
+  }
+  q.next();
+  const QVariant version = q.value(0);
+  const QVariant number = q.value(1);
+  q.finish();
+  if (version.isNull() || version.toInt() < 1 || version.toInt() > kSchemaVersion) {
+    Close();
+    error.Set(12154, version.isNull() || version.toInt() < 1
+                         ? u"ORA-12154: the database is not a Lumetra database"_s
+                         : u"ORA-12154: the database was made by a newer Lumetra"_s);
+    return kDbError;
+  }
+  if (number.isNull()) {
+    Close();
+    error.Set(1045, u"ORA-01045: the role %1 is no user of this clinic; logon denied"_s.arg(role));
+    return kDbError;
+  }
+  userNumber = number.toInt();
+  return kDbSuccess;
+}
+
+const DbCatalogEntry* PostgresEngine::Translate(const QString& oracleText) const {
+  const auto it = m_catalog.constFind(oracleText);
+  return it == m_catalog.constEnd() ? nullptr : &it.value();
+}
+
+QSqlDatabase PostgresEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/database/dbengine.h"
+#include "platform/database/pgconnectid.h"
+
+// The clinic server engine: connect identifier postgresql://HOST:PORT/DATABASE.
+// Attach checks that a server answers; the session begins by connecting as the
+// server role of the login's user name and password, which the server checks
+// (SCRAM-SHA-256). The user's number comes from klinor.bruker by role name.
+class PostgresEngine final : public DbEngine {
+ public:
+  static constexpr int kSchemaVersion = 1;  // klinor.skjema.versjon of a current database
+
+  explicit PostgresEngine(const DbCatalog& catalog);
+  ~PostgresEngine() override;
+
+  int Attach(const QString& connectId, DbErrorHandle& error) override;
+  void Detach() override;
+  int Authenticate(const QString& user, const QString& password, int& userNumber,
+                   DbErrorHandle& error) override;
+  const DbCatalogEntry* Translate(const QString& oracleText) const override;
+  QSqlDatabase Database() const override;
+
+  // Role names are capitals, as an Oracle user's are unless quoted.
+  static QString RoleName(const QString& userName) { return userName.trimmed().toUpper(); }
+  // Opens a connection under connectionName as role (password empty: libpq's own
+  // places). False with the server's reason otherwise; the password is not kept.
+  static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const QString& role,
+                             const QString& password, QString& errorText);
+
+ private:
+  void Close();
+
+  const DbCatalog& m_catalog;
+  PgConnectId m_id;
+  QString m_connectionName;
+};

@@ -1,0 +1,324 @@
+#include "controls/analysis/fieldanalysis.h"
+#include "controls/analysis/normativeanalysis.h"
+#include "controls/analysis/poplr.h"
+#include "tests/controls/referencedata.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using referencedata::Csv;
+using referencedata::Orientation;
+
+namespace {
+
+const NormativeModel& Model() { return NormativeModel::Builtin24d2(); }
+
+ProbabilityLevel Level(const QString& text) {
+  const double percent = text.toDouble();
+  for (ProbabilityLevel l : {ProbabilityLevel::P0_5, ProbabilityLevel::P1, ProbabilityLevel::P2, ProbabilityLevel::P5})
+    if (LevelPercent(l) == percent) return l;
+  return ProbabilityLevel::None;
+}
+
+std::vector<double> Numbers(const QString& list) {
+  std::vector<double> v;
+  for (const QString& s : list.split(u' ')) v.push_back(s == u"NA"_s ? std::nan("") : s.toDouble());
+  return v;
+}
+
+// The fields of one series of a pwg table, in true orientation, ordered by date and time.
+using Series = std::vector<ExaminationRecord>;
+QMap<QString, Series> SeriesOf(const QString& dataset) {
+  QMap<QString, Series> series;
+  const auto map = referencedata::Map();
+  for (const QStringList& row : Csv(dataset + u".csv"_s))
+    series[row[0] + u'|' + row[1]].push_back(referencedata::Record(row, map, Orientation::True));
+  for (Series& s : series) {
+    std::sort(s.begin(), s.end(), [](const ExaminationRecord& a, const ExaminationRecord& b) {
+      const auto key = [](const ExaminationRecord& r) {
+        return std::tuple(int(r.TestIdfTestDateYear), int(r.TestIdfTestDateMonth), int(r.TestIdfTestDateDay),
+                          int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute), int(r.TestIdfTestTimeSecond));
+      };
+      return key(a) < key(b);
+    });
+  }
+  return series;
+}
+
+PointwiseRegression RegressionOf(const Series& s) {
+  std::vector<NormativeAnalysis> fields;
+  std::vector<double> years;
+  for (const ExaminationRecord& r : s) {
+    fields.push_back(NormativeAnalysis::Of(r, Model()));
+    years.push_back(FieldAnalysis::YearsBetween(s.front(), r));
+  }
+  return PointwiseRegression::Of(fields, years);
+}
+
+// A field on the 24-2 grid in right-eye orientation, every point at `db`.
+ExaminationRecord Flat(int db, float age) {
+  ExaminationRecord r{};
+  r.TestIdfEye = 'D';
+  r.TestIdfPatientenAge = age;
+  r.TestIdfTestDateYear = 2024, r.TestIdfTestDateMonth = 5, r.TestIdfTestDateDay = 2;
+  const auto& locations = Model().Locations();
+  r.PtNrMax = static_cast<std::int16_t>(locations.size());
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(locations[i].x);
+    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(locations[i].y);
+    r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(db);
+  }
+  return r;
+}
+
+// A level as the reference gives it. A value on a cut-off to the tables' 12
+// digits is not below it here; the reference decided such ties on digits the
+// tables do not carry, so there either side of that cut-off is counted, not failed.
+void ExpectLevel(ProbabilityLevel ours, ProbabilityLevel reference, double value,
+                 const std::array<double, kProbabilityLevels>& cutoffs, int& ties, int& decidedOtherwise) {
+  const auto tie = std::find_if(cutoffs.begin(), cutoffs.end(), [&](double c) { return std::fabs(value - c) < 1e-9; });
+  if (tie == cutoffs.end()) {
+    EXPECT_EQ(ours, reference) << "value " << value;
+    return;
+  }
+  ++ties;
+  const auto onCutoff = static_cast<ProbabilityLevel>(tie - cutoffs.begin());
+  EXPECT_NE(ours, onCutoff);  // on a cut-off is not below it
+  if (ours != reference) {
+    EXPECT_EQ(reference, onCutoff);
+    ++decidedOtherwise;
+  }
+}
+
+}  // namespace
+
+TEST(NormativeModel, ShippedModelAndMalformedTables) {
+  const NormativeModel& m = Model();
+  ASSERT_EQ(m.Locations().size(), 54u);
+  EXPECT_EQ(m.UsedLocations(), 52);
+  EXPECT_EQ(m.Find(15, 3), 25);  // l26, blind spot
+  EXPECT_TRUE(m.Locations()[25].blindSpot && m.Locations()[34].blindSpot);
+  EXPECT_EQ(m.Locations()[static_cast<std::size_t>(m.Find(-15, 3))].y, 3);
+  EXPECT_EQ(m.Locations()[static_cast<std::size_t>(m.Find(-15, 3))].x, -15);
+  // On a cut-off is not below it.
+  EXPECT_EQ(NormativeModel::LevelBelow(-5, {-9, -8, -7, -5}), ProbabilityLevel::None);
+  EXPECT_EQ(NormativeModel::LevelBelow(-5.001, {-9, -8, -7, -5}), ProbabilityLevel::P5);
+  EXPECT_EQ(NormativeModel::LevelBelow(-8.5, {-9, -8, -7, -5}), ProbabilityLevel::P1);
+  EXPECT_EQ(m.Find(0, 0), -1);
+  EXPECT_TRUE(NormativeModel::LicenceText().contains(u"Apache License"_s));
+  EXPECT_TRUE(NormativeModel::SourceNotice().contains(u"visualFields"_s));
+  EXPECT_EQ(LevelText(ProbabilityLevel::P1), u"p < 1 %"_s);
+  EXPECT_EQ(LevelText(ProbabilityLevel::P0_5), u"p < 0,5 %"_s);
+  EXPECT_EQ(LevelText(ProbabilityLevel::None), QString());
+
+  const QByteArray global = "level_percent,md_below,psd_above\n0.5,-3,3\n1,-2,2.5\n2,-1,2\n5,0,1\n";
+  const QByteArray header = "loc,x,y,blind_spot,intercept,slope_per_year,sd_td,sd_pd,td_0.5,td_1,td_2,td_5,pd_0.5,pd_1,pd_2,pd_5\n";
+  EXPECT_TRUE(NormativeModel::FromCsv(header + "1,3,3,0,30,-0.1,2,2,-9,-8,-7,-5,-9,-8,-7,-5\n", global));
+  EXPECT_TRUE(NormativeModel::FromCsv(header + "1,15,3,1,NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,NA\n", global));
+  EXPECT_FALSE(NormativeModel::FromCsv(header + "1,15,3,0,NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,NA,NA\n", global));
+  for (const QByteArray& bad : std::vector<QByteArray>{header + "1,3,3,0,30,-0.1,2,2,-9,-8,-7\n",  // a cut-off short
+                                header + "1,3,3,0,30,-0.1,0,2,-9,-8,-7,-5,-9,-8,-7,-5\n",  // SD 0
+                                header + "1,3,x,0,30,-0.1,2,2,-9,-8,-7,-5,-9,-8,-7,-5\n",  // not a number
+                                header})
+    EXPECT_FALSE(NormativeModel::FromCsv(bad, global));
+  EXPECT_FALSE(NormativeModel::FromCsv(header + "1,3,3,0,30,-0.1,2,2,-9,-8,-7,-5,-9,-8,-7,-5\n", "level_percent,md_below,psd_above\n0.5,-3,3\n"));
+}
+
+// Every TD, PD, GH, MD and PSD and every level of the 42 reference fields, built
+// as records in true orientation (left eyes mirrored), against the values from R.
+TEST(NormativeAnalysis, MatchesTheReferenceFields) {
+  const QList<QStringList> expected = Csv(u"expected_normative_per_field.csv"_s);
+  if (expected.isEmpty()) GTEST_SKIP() << "no reference data at " << referencedata::Folder().toStdString();
+  QMap<QString, ExaminationRecord> fields;  // id|eye|date|time
+  const auto map = referencedata::Map();
+  for (const QStringList& row : Csv(u"vfpwgSunyiu24d2.csv"_s))
+    fields[row[0] + u'|' + row[1] + u'|' + row[2] + u'|' + row[3]] = referencedata::Record(row, map, Orientation::True);
+  int checked = 0, ties = 0, tiesDecidedOtherwise = 0;
+  for (const QStringList& e : expected) {
+    const QString key = e[1] + u'|' + e[2] + u'|' + e[3] + u'|' + e[4];
+    SCOPED_TRACE(key.toStdString());
+    ASSERT_TRUE(fields.contains(key));
+    const NormativeAnalysis a = NormativeAnalysis::Of(fields[key], Model());
+    ASSERT_TRUE(a.valid && a.complete);
+    EXPECT_EQ(a.uncovered, 0);
+    EXPECT_EQ(a.used, 52);
+    EXPECT_DOUBLE_EQ(a.age, e[5].toDouble());
+    EXPECT_NEAR(a.gh, e[6].toDouble(), 1e-6);
+    EXPECT_NEAR(a.md, e[7].toDouble(), 1e-6);
+    EXPECT_EQ(a.mdLevel, Level(e[8]));
+    EXPECT_NEAR(a.psd, e[9].toDouble(), 1e-6);
+    EXPECT_EQ(a.psdLevel, Level(e[10]));
+    const auto td = Numbers(e[11]), pd = Numbers(e[13]);
+    const QStringList tdLevel = e[12].split(u' '), pdLevel = e[14].split(u' ');
+    ASSERT_EQ(td.size(), 54u);
+    for (int loc = 0; loc < 54; ++loc) {
+      const NormativeAnalysis::Point* p = a.AtLocation(loc);
+      ASSERT_TRUE(p) << "l" << loc + 1;
+      EXPECT_EQ(p->slot, loc);
+      EXPECT_EQ(p->blindSpot, tdLevel[loc] == u"NA"_s);
+      if (p->blindSpot) {
+        EXPECT_TRUE(std::isnan(p->td) && std::isnan(p->pd) && std::isnan(td[static_cast<std::size_t>(loc)]));
+        continue;
+      }
+      EXPECT_NEAR(p->td, td[static_cast<std::size_t>(loc)], 1e-6) << "l" << loc + 1;
+      EXPECT_NEAR(p->pd, pd[static_cast<std::size_t>(loc)], 1e-6) << "l" << loc + 1;
+      const auto& l = Model().Locations()[static_cast<std::size_t>(loc)];
+      ExpectLevel(p->tdLevel, Level(tdLevel[loc]), p->td, l.tdCutoff, ties, tiesDecidedOtherwise);
+      ExpectLevel(p->pdLevel, Level(pdLevel[loc]), p->pd, l.pdCutoff, ties, tiesDecidedOtherwise);
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 42);
+  // Of the 4368 levels, two TDs sit on their 5 % cut-off; the reference splits them one each way.
+  EXPECT_EQ(ties, 2);
+  EXPECT_LE(tiesDecidedOtherwise, 1);
+}
+
+TEST(NormativeAnalysis, GridsEyesAndAge) {
+  // A left eye in true orientation is the mirror of the right eye.
+  ExaminationRecord right = Flat(25, 60);
+  right.PointValues[0].PointBasedB1 = 5;  // l1 at (-9, 21)
+  ExaminationRecord left = right;
+  left.TestIdfEye = 'S';
+  for (int i = 0; i < 54; ++i)
+    left.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(-std::int16_t(right.PointCoordinates[i].PointCoordinateX));
+  const NormativeAnalysis r = NormativeAnalysis::Of(right, Model()), l = NormativeAnalysis::Of(left, Model());
+  ASSERT_TRUE(r.valid && l.valid);
+  EXPECT_DOUBLE_EQ(r.md, l.md);
+  EXPECT_EQ(l.AtLocation(0)->x, 9);
+  EXPECT_DOUBLE_EQ(l.AtLocation(0)->td, r.AtLocation(0)->td);
+  // The left eye read as right-eye oriented puts its blind spot on the wrong side.
+  ExaminationRecord wrongSide = left;
+  wrongSide.TestIdfEye = 'D';
+  EXPECT_FALSE(NormativeAnalysis::Of(wrongSide, Model()).AtLocation(0)->sensitivity == 5);
+
+  // A 30-2 grid: the 24-2 points and more; the analysis at the points the model covers.
+  ExaminationRecord wide = Flat(25, 60);
+  const int extra[][2] = {{-27, 3}, {27, 3}, {-27, -3}, {27, -3}, {-3, 27}, {3, -27}};
+  int slots = 54;
+  for (const auto& xy : extra) {
+    wide.PointCoordinates[slots].PointCoordinateX = static_cast<std::int16_t>(xy[0]);
+    wide.PointCoordinates[slots].PointCoordinateY = static_cast<std::int16_t>(xy[1]);
+    wide.PointValues[slots++].PointBasedB1 = 20;
+  }
+  wide.PtNrMax = static_cast<std::int16_t>(slots);
+  const NormativeAnalysis w = NormativeAnalysis::Of(wide, Model());
+  EXPECT_TRUE(w.valid && w.complete);
+  EXPECT_EQ(w.recordPoints, 60);
+  EXPECT_EQ(w.uncovered, 6);
+  EXPECT_EQ(w.points.size(), 54u);
+  EXPECT_DOUBLE_EQ(w.md, NormativeAnalysis::Of(Flat(25, 60), Model()).md);
+
+  // Part of the grid: pointwise figures, but no MD or PSD level.
+  ExaminationRecord part = Flat(10, 60);
+  part.PtNrMax = 30;
+  const NormativeAnalysis pa = NormativeAnalysis::Of(part, Model());
+  EXPECT_TRUE(pa.valid);
+  EXPECT_FALSE(pa.complete);
+  EXPECT_EQ(pa.mdLevel, ProbabilityLevel::None);
+  EXPECT_EQ(pa.AtLocation(0)->tdLevel, ProbabilityLevel::P0_5);
+
+  // A grid without any 24-2 point, and a record without points: no analysis.
+  ExaminationRecord other = Flat(25, 60);
+  for (int i = 0; i < 54; ++i) other.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(2 * i + 100);
+  EXPECT_FALSE(NormativeAnalysis::Of(other, Model()).valid);
+  EXPECT_EQ(NormativeAnalysis::Of(other, Model()).uncovered, 54);
+  ExaminationRecord empty = Flat(25, 60);
+  empty.PtNrMax = 0;
+  EXPECT_FALSE(NormativeAnalysis::Of(empty, Model()).valid);
+  empty.PtNrMax = -7;
+  EXPECT_FALSE(NormativeAnalysis::Of(empty, Model()).valid);
+
+  // Age: the record's, else from the patient's birth date to the test date, else none.
+  ExaminationRecord aged = Flat(25, 0);
+  EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).valid);
+  EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
+  aged.PatientBirthYear = 1954, aged.PatientBirthMonth = 5, aged.PatientBirthDay = 2;
+  EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
+  aged.TestIdfPatientenAge = 61.5f;
+  EXPECT_DOUBLE_EQ(NormativeAnalysis::Of(aged, Model()).age, 61.5);
+  aged.TestIdfPatientenAge = std::nanf("");
+  EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
+  aged.PatientBirthYear = 2030;  // after the test: not an age
+  EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
+}
+
+// PLR slope and p at every location and PoPLR S and p of the 32 reference series.
+TEST(PointwiseRegression, MatchesTheReferenceSeries) {
+  const QList<QStringList> expected = Csv(u"expected_poplr.csv"_s);
+  if (expected.isEmpty()) GTEST_SKIP() << "no reference data at " << referencedata::Folder().toStdString();
+  QMap<QString, Series> series;
+  for (const QString& dataset : {u"vfpwgSunyiu24d2"_s, u"vfpwgRetest24d2"_s}) {
+    const QMap<QString, Series> of = SeriesOf(dataset);
+    for (auto it = of.begin(); it != of.end(); ++it) series[dataset + u'|' + it.key()] = it.value();
+  }
+  int checked = 0;
+  double worst = 0;
+  for (const QStringList& e : expected) {
+    const QString key = e[0] + u'|' + e[1] + u'|' + e[2];
+    SCOPED_TRACE(key.toStdString());
+    ASSERT_TRUE(series.contains(key));
+    const Series& s = series[key];
+    ASSERT_EQ(static_cast<int>(s.size()), e[3].toInt());
+    const PointwiseRegression plr = RegressionOf(s);
+    ASSERT_TRUE(plr.valid);
+    ASSERT_EQ(plr.locations.size(), 52u);
+    const auto slope = Numbers(e[7]), p = Numbers(e[8]);
+    for (const PointwiseRegression::Location& l : plr.locations) {
+      const auto i = static_cast<std::size_t>(l.location);
+      EXPECT_NEAR(l.fit.slope, slope[i], 1e-6) << "l" << i + 1;
+      EXPECT_NEAR(l.p, p[i], 1e-6) << "l" << i + 1;
+    }
+    const Poplr poplr = Poplr::Of(plr);
+    ASSERT_TRUE(poplr.valid);
+    EXPECT_EQ(poplr.permutations, 5000);
+    EXPECT_EQ(poplr.locations, 52);
+    EXPECT_NEAR(poplr.s, e[4].toDouble(), 1e-6);
+    EXPECT_NEAR(poplr.p, e[5].toDouble(), 0.02);
+    worst = std::max(worst, std::fabs(poplr.p - e[5].toDouble()));
+    ++checked;
+  }
+  EXPECT_EQ(checked, 32);
+  RecordProperty("worst_poplr_p_difference", QString::number(worst).toStdString());
+  std::printf("largest PoPLR p difference to the reference: %.4f\n", worst);
+}
+
+TEST(Poplr, SeededDeterministicAndDegenerate) {
+  const QMap<QString, Series> s = SeriesOf(u"vfpwgRetest24d2"_s);
+  if (s.isEmpty()) GTEST_SKIP() << "no reference data";
+  const PointwiseRegression plr = RegressionOf(s.first());
+  const Poplr a = Poplr::Of(plr, 300, 7), b = Poplr::Of(plr, 300, 7), c = Poplr::Of(plr, 300, 8);
+  EXPECT_EQ(a.p, b.p);
+  EXPECT_EQ(a.s, c.s);
+  EXPECT_EQ(a.permutations, 300);
+  EXPECT_GE(a.p, 1.0 / 301);
+  EXPECT_EQ(Poplr::Of(plr, 0).p, 1.0);  // the observed order alone
+
+  // A series whose every location is flat: p 0.5 everywhere and every order ties.
+  std::vector<NormativeAnalysis> flat;
+  for (int i = 0; i < 4; ++i) flat.push_back(NormativeAnalysis::Of(Flat(25, 60), Model()));
+  const PointwiseRegression still = PointwiseRegression::Of(flat, {0, 0.5, 1, 1.5});
+  ASSERT_TRUE(still.valid);
+  EXPECT_DOUBLE_EQ(still.locations[0].p, 0.5);
+  const Poplr tied = Poplr::Of(still, 100);
+  EXPECT_NEAR(tied.s, -52 * std::log(0.5), 1e-9);
+  EXPECT_DOUBLE_EQ(tied.p, 1.0);
+  // Too few fields, or all on one day: no regression.
+  EXPECT_FALSE(PointwiseRegression::Of({flat[0], flat[1]}, {0, 1}).valid);
+  EXPECT_FALSE(PointwiseRegression::Of(flat, {1, 1, 1, 1}).valid);
+  EXPECT_FALSE(Poplr::Of(PointwiseRegression::Of(flat, {1, 1, 1, 1})).valid);
+}
+
+TEST(TrendFit, ConfidenceInterval) {
+  EXPECT_NEAR(TrendFit::StudentQuantile(0.975, 10), 2.228138851986, 1e-9);
+  EXPECT_NEAR(TrendFit::StudentQuantile(0.025, 25), -2.059538552753, 1e-9);
+  const TrendFit f = TrendFit::Of({0, 1, 2, 3, 4}, {30, 29.5, 28, 27.8, 26});
+  ASSERT_TRUE(f.valid);
+  EXPECT_NEAR(f.SlopeHalfWidth95(), TrendFit::StudentQuantile(0.975, 3) * f.slopeSe, 1e-12);
+  EXPECT_TRUE(std::isnan(TrendFit::Of({0, 1}, {1, 2}).SlopeHalfWidth95()));
+}

@@ -1,0 +1,143 @@
+#include "controls/charts/pageprinter.h"
+#include "controls/charts/serieschart.h"
+#include "controls/charts/singlechart.h"
+#include "controls/charts/trendchart.h"
+#include "tests/controls/chartrecords.h"
+#include "tests/controls/textrecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A printed page as PagePrinter paints it: A4 less 12 mm margins, in points.
+struct Printout {
+  std::vector<std::unique_ptr<TextRecorder>> pages;
+  QRectF page;
+};
+
+Printout Print(ChartControl& chart) {
+  const QPageLayout layout(QPageSize(QPageSize::A4), chart.PageOrientation(), QMarginsF(12, 12, 12, 12),
+                           QPageLayout::Millimeter);
+  Printout out;
+  out.page = QRectF(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
+  const PageIdentity identity = chart.PrintIdentity();
+  TextRecorder probe(out.page.size().toSize());
+  QPainter counter(&probe);
+  const int count = chart.PrintedPageCount(counter, out.page);
+  counter.end();
+  for (int index = 0; index < count; ++index) {
+    out.pages.push_back(std::make_unique<TextRecorder>(out.page.size().toSize()));
+    QPainter painter(out.pages.back().get());
+    chart.PaintPrintedPage(painter, out.page, identity, index, count);
+  }
+  return out;
+}
+
+void Ambient(ChartControl& chart, const QString& clinic, const QString& user) {
+  chart.SetAmbientSource([=](int dispid, DispVariant& value) {
+    if (dispid == DispatchControl::kAmbientClinicName) value = clinic;
+    else if (dispid == DispatchControl::kAmbientUserName) value = user;
+    else return false;
+    return true;
+  });
+}
+
+}  // namespace
+
+// 14 rows of both eyes print whole on as many portrait pages as they need, every
+// page with the patient's identity, the clinic, the printer and page n of m,
+// and nothing outside the page or on top of something else.
+TEST(Printout, TheSeriesPrintsEveryRowWithTheIdentityOnEachPage) {
+  const std::vector<ExaminationRecord> records = ChartRecords::BothEyes(14, 2012);
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : records) cells.push_back(&r);
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  SeriesChart chart;
+  chart.resize(350, 300);  // on screen only a few rows are in view
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  chart.Select(4, SeriesChart::kEntrySelected);
+  Ambient(chart, u"Øyeklinikken Tromsø"_s, u"LEGE"_s);
+  EXPECT_EQ(chart.PageOrientation(), QPageLayout::Portrait);
+
+  const Printout out = Print(chart);
+  ASSERT_GE(out.pages.size(), 2u);
+  const QString pages = QString::number(out.pages.size());
+  int rows = 0;
+  for (std::size_t i = 0; i < out.pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TextRecorder& page = *out.pages[i];
+    EXPECT_EQ(page.Find(u"BRÅTEN, ÅSE MARIE"_s).size(), 1u);
+    EXPECT_EQ(page.Find(u"f. 14-02-1952"_s).size(), 1u);
+    EXPECT_EQ(page.Find(u"Pasientnr. 10009"_s).size(), 1u);
+    EXPECT_EQ(page.Find(u"Ident 10009"_s).size(), 1u);
+    EXPECT_EQ(page.Find(u"Øyeklinikken Tromsø"_s).size(), 2u);  // header and footer
+    EXPECT_EQ(page.Find(u" av LEGE"_s).size(), 1u);
+    EXPECT_EQ(page.Find(u"Side %1 av %2"_s.arg(i + 1).arg(pages)).size(), 1u);
+    EXPECT_EQ(page.Find(u"Venstre øye (OS)"_s).size(), 1u);
+    EXPECT_EQ(page.Outside(out.page), QStringList());
+    EXPECT_EQ(page.Overlaps(), QStringList());
+    rows += static_cast<int>(page.Find(u"10:00"_s).size());
+  }
+  EXPECT_EQ(rows, 14);
+  for (const ExaminationRecord& r : records) {  // every examination's date is printed
+    const QString date = QString::asprintf("%02d-%02d-%d", int(r.TestIdfTestDateDay), int(r.TestIdfTestDateMonth),
+                                           int(r.TestIdfTestDateYear));
+    int found = 0;
+    for (const auto& page : out.pages) found += static_cast<int>(page->Find(date).size());
+    EXPECT_GE(found, 2) << date.toStdString();
+  }
+}
+
+TEST(Printout, TheClinicIsLumetraWhenTheProfileNamesNone) {
+  const ExaminationRecord r = ChartRecords::Field('D', 2020, 5, 4);
+  std::vector<std::intptr_t> block = ChartRecords::Block({&r});
+  SingleChart chart;
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  Ambient(chart, u"  "_s, QString());
+  const Printout out = Print(chart);
+  ASSERT_EQ(out.pages.size(), 1u);
+  EXPECT_EQ(out.pages[0]->Find(u"Lumetra"_s).size(), 2u);
+  EXPECT_EQ(out.pages[0]->Find(u"Side 1 av 1"_s).size(), 1u);
+  EXPECT_EQ(out.pages[0]->Find(u"Høyre øye (OD)   Undersøkt 04-05-2020 10:00   Alder 68 år"_s).size(), 1u);
+}
+
+// Printouts of different analyses, eyes or days get different names, and a
+// name already taken gets a number: nothing is ever overwritten.
+TEST(Printout, PdfFilesNeverOverwriteEachOther) {
+  QTemporaryDir dir;
+  const ExaminationRecord od = ChartRecords::Field('D', 2020, 5, 4), os = ChartRecords::Field('S', 2020, 5, 4);
+  std::vector<std::intptr_t> right = ChartRecords::Block({nullptr, &od}), left = ChartRecords::Block({&os, nullptr});
+  TrendChart trend;
+  ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, right.data()));
+  const QString first = PagePrinter::UniquePath(dir.path(), trend.FileStem());
+  EXPECT_EQ(QFileInfo(first).fileName(), u"BRÅTEN, ÅSE MARIE - Trend analyse - OD - 2020-05-04.pdf"_s);
+  ASSERT_TRUE(PagePrinter::WritePdf(trend, first));
+  ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, left.data()));
+  const QString second = PagePrinter::UniquePath(dir.path(), trend.FileStem());
+  EXPECT_EQ(QFileInfo(second).fileName(), u"BRÅTEN, ÅSE MARIE - Trend analyse - OS - 2020-05-04.pdf"_s);
+  ASSERT_TRUE(PagePrinter::WritePdf(trend, second));
+  const QString again = PagePrinter::UniquePath(dir.path(), trend.FileStem());
+  EXPECT_EQ(QFileInfo(again).fileName(), u"BRÅTEN, ÅSE MARIE - Trend analyse - OS - 2020-05-04 (2).pdf"_s);
+  EXPECT_TRUE(QFileInfo(first).size() > 1000 && QFileInfo(second).size() > 1000);
+
+  // Characters a file name must not hold are replaced, never used as a path.
+  EXPECT_EQ(QFileInfo(PagePrinter::UniquePath(dir.path(), u"../A/B: C"_s)).fileName(), u".._A_B_ C.pdf"_s.prepend(u"Utskrift "_s));
+  EXPECT_EQ(QFileInfo(PagePrinter::UniquePath(dir.path(), u"../A/B: C"_s)).path(), dir.path());
+}
+
+TEST(Printout, AFolderThatCannotBeWrittenFailsThePdf) {
+  const ExaminationRecord od = ChartRecords::Field('D', 2020, 5, 4);
+  std::vector<std::intptr_t> block = ChartRecords::Block({&od});
+  SingleChart chart;
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_FALSE(PagePrinter::WritePdf(chart, u"/nonexistent-folder/x.pdf"_s));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "exam/examinationrecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The public visual-field reference data next to the checkout: its CSV tables
+// and its fields built as examination records.
+namespace referencedata {
+
+struct Location {
+  int x, y;  // degrees, right-eye orientation
+  bool bs;
+};
+
+QString Folder();
+// The rows of a table without its header; none when the file is missing.
+QList<QStringList> Csv(const QString& name);
+// The 24-2 locations l1..l54.
+std::vector<Location> Map();
+
+enum class Orientation {
+  AsStored,  // left eyes too in right-eye orientation, as the data keep them
+  True,      // left eyes mirrored: blind spot at negative x, as a perimeter records them
+};
+
+// A row of a pwg table (id, eye, date, time, age, …, l1..l54) as a record with
+// TestIdfPatientenAge from the age column and PointBaseNorm 30.
+ExaminationRecord Record(const QStringList& row, const std::vector<Location>& map, Orientation orientation);
+
+}  // namespace referencedata

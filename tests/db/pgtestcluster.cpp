@@ -1,0 +1,252 @@
+#include "tests/db/pgtestcluster.h"
+
+#include "platform/database/pgclient.h"
+#include "platform/database/pgconnectid.h"
+#include "platform/database/postgresengine.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The server's program folder: LUMETRA_PG_BINDIR, the newest Debian install, or PATH.
+QString FindBinFolder() {
+  const QString given = qEnvironmentVariable("LUMETRA_PG_BINDIR");
+  if (!given.isEmpty()) return given;
+  QDir debian(u"/usr/lib/postgresql"_s);
+  QStringList versions = debian.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  std::sort(versions.begin(), versions.end(),
+            [](const QString& a, const QString& b) { return a.toDouble() > b.toDouble(); });
+  for (const QString& v : versions)
+    if (QFile::exists(debian.filePath(v + u"/bin/initdb"_s))) return debian.filePath(v + u"/bin"_s);
+  const QString initdb = QStandardPaths::findExecutable(u"initdb"_s);
+  return initdb.isEmpty() ? QString() : QFileInfo(initdb).absolutePath();
+}
+
+// The account the cluster runs under: postgres when we are root (the server
+// refuses to run as root), ourselves otherwise.
+struct Account {
+  bool switchUser = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+bool FindAccount(Account& account, QString& error) {
+  if (geteuid() != 0) return true;
+  const passwd* pw = getpwnam("postgres");
+  if (!pw) {
+    error = u"running as root, but there is no postgres user to run the server as"_s;
+    return false;
+  }
+  account = {true, pw->pw_uid, pw->pw_gid};
+  return true;
+}
+
+// Starts program with args under the account, output to logPath. The child gets
+// deathSignal when this process ends. Everything the child needs is made before
+// the fork: between fork and exec only async-signal-safe calls.
+pid_t Spawn(const Account& account, const QString& program, const QStringList& args,
+            const QString& logPath, int deathSignal) {
+  std::vector<QByteArray> storage;
+  storage.push_back(QFile::encodeName(program));
+  for (const QString& a : args) storage.push_back(a.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const QByteArray log = QFile::encodeName(logPath);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (account.switchUser &&
+      (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
+    _exit(126);
+  prctl(PR_SET_PDEATHSIG, deathSignal);  // after setuid, which clears it
+  if (getppid() != parent) _exit(125);
+  const int out = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  const int in = open("/dev/null", O_RDONLY);
+  if (out < 0 || in < 0) _exit(124);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(out, 2);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+// Waits for the child; -1 when it is still running at the deadline.
+int WaitFor(pid_t pid, QDeadlineTimer deadline) {
+  while (true) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (done < 0 || deadline.hasExpired()) return -1;
+    QThread::msleep(10);
+  }
+}
+
+QString Tail(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray all = f.readAll();
+  return QString::fromUtf8(all.right(2000));
+}
+
+}  // namespace
+
+int PgTestCluster::FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return 0;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+    port = ntohs(addr.sin_port);
+  close(s);
+  return port;
+}
+
+PgTestCluster& PgTestCluster::Shared() {
+  static PgTestCluster* cluster = [] {
+    auto* c = new PgTestCluster;
+    c->Start();
+    std::atexit([] { Shared().Stop(); });
+    return c;
+  }();
+  return *cluster;
+}
+
+QString PgTestCluster::ConnectId(const QString& database) const {
+  return u"postgresql://127.0.0.1:%1/%2"_s.arg(m_port).arg(database);
+}
+
+bool PgTestCluster::OpenAdmin(const QString& connectionName, const QString& database, QString& error) const {
+  PgConnectId id;
+  if (!PgConnectId::Parse(ConnectId(database), id, error)) return false;
+  return PostgresEngine::OpenConnection(connectionName, id, AdminRole(), m_password, error);
+}
+
+void PgTestCluster::Start() {
+  m_bin = FindBinFolder();
+  if (m_bin.isEmpty()) {
+    m_error = u"no PostgreSQL server programs (initdb) found; tools/deps.sh installs postgresql"_s;
+    return;
+  }
+  Account account;
+  if (!FindAccount(account, m_error)) return;
+  QByteArray folder = QFile::encodeName(QDir::tempPath() + u"/lumetra-pg-XXXXXX"_s);
+  if (!mkdtemp(folder.data())) {
+    m_error = u"cannot make a temporary folder"_s;
+    return;
+  }
+  m_folder = QFile::decodeName(folder);
+  if (account.switchUser && chown(folder.constData(), account.uid, account.gid) != 0) {
+    m_error = u"cannot hand %1 to the postgres user"_s.arg(m_folder);
+    return;
+  }
+
+  // The superuser's password goes to initdb in a file of its own, removed at once.
+  m_password = QString::number(QRandomGenerator::system()->generate64(), 36) +
+               QString::number(QRandomGenerator::system()->generate64(), 36);
+  const QString pwfile = m_folder + u"/pw"_s;
+  {
+    QFile f(pwfile);
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_password.toUtf8() + '\n') < 0) {
+      m_error = u"cannot write the password file"_s;
+      return;
+    }
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  }
+  if (account.switchUser && chown(QFile::encodeName(pwfile).constData(), account.uid, account.gid) != 0) {
+    m_error = u"cannot hand the password file to the postgres user"_s;
+    return;
+  }
+  const QString initLog = m_folder + u"/initdb.log"_s;
+  const pid_t initdb = Spawn(account, m_bin + u"/initdb"_s,
+                             {u"-D"_s, m_folder + u"/data"_s, u"-U"_s, AdminRole(), u"-A"_s,
+                              u"scram-sha-256"_s, u"--pwfile="_s + pwfile, u"-E"_s, u"UTF8"_s,
+                              u"--locale=C.UTF-8"_s, u"--no-sync"_s, u"--no-instructions"_s},
+                             initLog, SIGKILL);
+  const int rc = initdb > 0 ? WaitFor(initdb, QDeadlineTimer(180000)) : -2;
+  QFile::remove(pwfile);
+  if (rc != 0) {
+    m_error = u"initdb failed (%1):\n%2"_s.arg(rc).arg(Tail(initLog));
+    return;
+  }
+  for (int attempt = 0; attempt < 10; ++attempt)
+    if (StartServer()) return;
+}
+
+bool PgTestCluster::StartServer() {
+  Account account;
+  FindAccount(account, m_error);
+  m_port = FreePort();
+  const QString log = m_folder + u"/server.log"_s;
+  QFile::remove(log);
+  m_server = Spawn(account, m_bin + u"/postgres"_s,
+                   {u"-D"_s, m_folder + u"/data"_s, u"-k"_s, m_folder, u"-p"_s, QString::number(m_port),
+                    u"-c"_s, u"listen_addresses=127.0.0.1"_s, u"-c"_s, u"fsync=off"_s, u"-c"_s,
+                    u"full_page_writes=off"_s, u"-c"_s, u"max_connections=40"_s, u"-c"_s,
+                    u"shared_buffers=16MB"_s, u"-c"_s, u"unix_socket_permissions=0700"_s},
+                   log, SIGQUIT);
+  PgConnectId id;
+  QString ignored;
+  PgConnectId::Parse(ConnectId(u"postgres"_s), id, ignored);
+  const QDeadlineTimer deadline(120000);
+  while (!deadline.hasExpired()) {
+    int status = 0;
+    if (waitpid(m_server, &status, WNOHANG) == m_server) {
+      m_server = -1;
+      const QString tail = Tail(log);
+      m_error = u"the server did not start:\n%1"_s.arg(tail);
+      // Someone took the port between our look and the server's bind: try another.
+      return false;
+    }
+    QString cause;
+    if (PgClient::Answers(id, cause)) {
+      m_error.clear();
+      return true;
+    }
+    QThread::msleep(20);
+  }
+  m_error = u"the server did not answer within two minutes:\n%1"_s.arg(Tail(log));
+  Stop();
+  return false;
+}
+
+void PgTestCluster::Stop() {
+  if (m_server > 0) {
+    kill(m_server, SIGINT);  // fast shutdown: sessions end, nothing is kept
+    if (WaitFor(m_server, QDeadlineTimer(30000)) < 0) {
+      kill(m_server, SIGQUIT);
+      if (WaitFor(m_server, QDeadlineTimer(10000)) < 0) kill(m_server, SIGKILL);
+    }
+    m_server = -1;
+  }
+  if (!m_folder.isEmpty()) QDir(m_folder).removeRecursively();
+  m_folder.clear();
+}

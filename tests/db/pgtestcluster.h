@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <sys/types.h>
+
+// A private PostgreSQL cluster for the tests of one process: initdb in a new
+// temporary folder (as the postgres user when run as root), the server on a Unix
+// socket in that folder and a free loopback port, SCRAM-SHA-256 for every login,
+// a superuser with a random password. Started on first use, stopped at exit; the
+// server also ends when the test process dies.
+class PgTestCluster {
+ public:
+  static PgTestCluster& Shared();
+
+  // Empty while the server runs; otherwise why it could not start (with its log).
+  const QString& Error() const { return m_error; }
+  int Port() const { return m_port; }
+  const QString& Folder() const { return m_folder; }
+  static QString AdminRole() { return QStringLiteral("lumetra_admin"); }
+  const QString& AdminPassword() const { return m_password; }
+  // postgresql://127.0.0.1:PORT/DATABASE
+  QString ConnectId(const QString& database) const;
+  // A superuser connection on the database; false with the server's reason.
+  bool OpenAdmin(const QString& connectionName, const QString& database, QString& error) const;
+
+  void Stop();
+
+  // A loopback port nobody listens on at the moment.
+  static int FreePort();
+
+ private:
+  PgTestCluster() = default;
+  void Start();
+  bool StartServer();
+
+  QString m_error;
+  QString m_folder;
+  QString m_bin;
+  QString m_password;
+  int m_port = 0;
+  pid_t m_server = -1;
+};

@@ -1,0 +1,167 @@
+#include "db/klinorschema.h"
+#include "db/orasession.h"
+#include "platform/database/dberrorhandle.h"
+#include "exam/examinationrecord.h"
+#include "exam/perimetripersistence.h"
+#include "tests/db/dbfixture.h"
+#include "tests/exam/examfixture.h"
+#include "tests/platform/scriptedresponder.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ExaminationRecord PointsExam(int points) {
+  ExaminationRecord r = MakeExam({'D', 2024, 5, 6, 10, 0});
+  r.PtNrMax = static_cast<std::int16_t>(points);
+  for (int i = 0; i < points; ++i) {
+    r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(i % 35);
+    r.PointValues[i].PointBaseNorm = 30.0f - 0.01f * static_cast<float>(i);
+  }
+  return r;
+}
+
+std::uint32_t Bits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return u;
+}
+
+float FromBits(std::uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+}  // namespace
+
+class PersistenceFaults : public DbFixture {
+ protected:
+  void SetUp() override {
+    DbFixture::SetUp();
+    Login(session);
+  }
+  int Rows(std::int32_t number) {
+    return Scalar(u"SELECT count(*) FROM klinor.perimetriData WHERE lopenummer = ?"_s, {number}).toInt();
+  }
+  OraSession session;
+};
+
+TEST_F(PersistenceFaults, NanAndNegativeZeroSurviveBitForBit) {
+  ExaminationRecord r = PointsExam(6);
+  const std::uint32_t values[] = {0x7fc00001u /* NaN with a payload */, 0x80000000u /* -0.0 */,
+                                  0xffc00000u /* negative NaN */, 0x00000000u, 0x7f800000u /* +inf */,
+                                  0x00000001u /* smallest subnormal */};
+  for (int i = 0; i < 6; ++i) r.PointValues[i].PointBaseNorm = FromBits(values[i]);
+  r.TMBackgrdIntensity = FromBits(0x7fc12345u);
+  r.TestIdfPatientenAge = -0.0f;
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, r, &number));
+  ExaminationRecord back{};
+  ASSERT_TRUE(ReadPerimetriWhole(session, number, &back));
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Bits(back.PointValues[i].PointBaseNorm), values[i]) << "point " << i;
+  EXPECT_EQ(Bits(back.TMBackgrdIntensity), 0x7fc12345u);
+  EXPECT_EQ(Bits(back.TestIdfPatientenAge), 0x80000000u);
+  // Ordinary values stay plain numbers in the table.
+  EXPECT_EQ(Scalar(u"SELECT typeof(PointBaseNorm) FROM klinor.perimetriData WHERE lopenummer = ? AND indexno = 3"_s,
+                   {number}).toString(), u"real"_s);
+}
+
+TEST_F(PersistenceFaults, ASaveIntoADeletedOrReplacedFileIsRefused) {
+  // Deleted: the session would write on into a file nobody can open again.
+  for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(m_path + QString::fromLatin1(suffix));
+  // Replaced: another clinic file now stands under the name the session logged in to.
+  const QString other = m_dir.filePath(u"other.db"_s);
+  QString error;
+  ASSERT_TRUE(KlinorSchema::Create(other, error)) << error.toStdString();
+  OraSession replaced;
+  {
+    const QString name = u"faults-other"_s;
+    ASSERT_TRUE(KlinorSchema::Open(name, other, error));
+    {
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      ASSERT_TRUE(KlinorSchema::AddUser(db, u"lege"_s, kUserNumber, QString::fromUtf8(Password()), error));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+  ASSERT_EQ(OraLogin(replaced, u"sqlite:"_s + other, u"LEGE"_s, QString::fromUtf8(Password())).kind,
+            OraLoginResult::kOpen);
+  const QString spare = m_dir.filePath(u"spare.db"_s);
+  ASSERT_TRUE(KlinorSchema::Create(spare, error));
+  ASSERT_TRUE(QFile::remove(other));
+  ASSERT_TRUE(QFile::rename(spare, other));
+
+  for (OraSession* s : {&session, &replaced}) {
+    ScriptedResponder responder;
+    responder.Expect({});
+    std::int32_t number = 0;
+    EXPECT_FALSE(SavePerimetri(*s, 42, PointsExam(3), &number));
+    ASSERT_EQ(responder.Messages().size(), 1u);
+    EXPECT_TRUE(responder.Texts()[0].contains(u"was deleted or replaced after login"_s))
+        << responder.Texts()[0].toStdString();
+    EXPECT_TRUE(OraDatabaseUnavailable(*s));
+  }
+}
+
+TEST_F(PersistenceFaults, ARowTheDatabaseCannotDeliverMakesTheReadIncomplete) {
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(54), &number));
+  Sql(u"UPDATE klinor.perimetriData SET PointBasedB1 = 'x' WHERE lopenummer = ? AND indexno = 20"_s, {number});
+  ExaminationRecord r{};
+  EXPECT_FALSE(ReadPerimetriWhole(session, number, &r));
+  ExaminationRecord missing{};
+  Sql(u"UPDATE klinor.perimetriData SET PointBasedB1 = 1 WHERE lopenummer = ? AND indexno = 20"_s, {number});
+  Sql(u"DELETE FROM klinor.perimetriData WHERE lopenummer = ? AND indexno = 53"_s, {number});  // a point row gone
+  EXPECT_FALSE(ReadPerimetriWhole(session, number, &missing));
+  EXPECT_FALSE(ReadPerimetriWhole(session, 999999, &missing));  // no header row
+}
+
+TEST_F(PersistenceFaults, ADamagedPageMakesTheReadIncomplete) {
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(400), &number));
+  OraLogoff(session);
+  int root = 0;
+  {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(u"SELECT rootpage FROM klinor.sqlite_master WHERE name = 'perimetriData'"_s) && q.next());
+    root = q.value(0).toInt();
+    q.finish();
+    db.close();  // the last connection: the log goes into the file
+  }
+  QFile file(m_path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  const QByteArray header = file.read(100);
+  const int pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+  // Follow the right-most child pointers down to the last leaf: the examination's last rows.
+  int page = root;
+  for (;;) {
+    file.seek(static_cast<qint64>(page - 1) * pageSize);
+    const QByteArray bytes = file.read(12);
+    ASSERT_EQ(bytes.size(), 12);
+    if (bytes[0] != 0x02) break;  // not an interior index page: the leaf
+    page = static_cast<int>(qFromBigEndian<quint32>(bytes.constData() + 8));
+  }
+  ASSERT_NE(page, root) << "the rows fit one page: nothing partial to read";
+  file.seek(static_cast<qint64>(page - 1) * pageSize);
+  file.write(QByteArray(pageSize, '\xA5'));
+  file.close();
+
+  OraSession s;
+  Login(s);
+  ExaminationRecord r{};
+  EXPECT_FALSE(ReadPerimetriWhole(s, number, &r));
+  DbErrorRecord error;
+  ASSERT_TRUE(s.m_error->Get(1, error));
+  EXPECT_TRUE(error.unavailable) << error.text.toStdString();
+}

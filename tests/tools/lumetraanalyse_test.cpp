@@ -1,0 +1,233 @@
+#include "exam/examinationrecord.h"
+#include "tests/controls/referencedata.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using referencedata::Csv;
+
+namespace {
+
+struct AnalyseRun {
+  int exitCode;
+  QString out;
+  QString err;
+};
+
+AnalyseRun Analyse(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(LUMETRA_ANALYSE), args);
+  p.waitForFinished(120000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+QByteArray Bytes(const ExaminationRecord& r) { return QByteArray(reinterpret_cast<const char*>(&r), sizeof r); }
+
+// The fields of the small reference set as record files (true orientation),
+// keyed eye|date|time, in file order.
+struct Files {
+  QTemporaryDir dir;
+  QStringList paths;
+  QStringList keys;
+  QMap<QString, QStringList> byEye;
+};
+
+void WriteReferenceFields(Files& files) {
+  const auto map = referencedata::Map();
+  int n = 0;
+  for (const QStringList& row : Csv(u"vfpwgSunyiu24d2.csv"_s)) {
+    const ExaminationRecord r = referencedata::Record(row, map, referencedata::Orientation::True);
+    const QString path = Write(files.dir, u"field %1.rec"_s.arg(n++, 2, 10, QChar(u'0')), Bytes(r));
+    files.paths << path;
+    files.keys << row[1] + u'|' + row[2] + u'|' + row[3];
+    files.byEye[row[1]] << path;
+  }
+}
+
+QList<QStringList> Rows(const QString& csv) {
+  QList<QStringList> rows;
+  for (const QString& line : csv.split(u'\n'))
+    if (!line.isEmpty()) rows << line.split(u',');
+  return rows;
+}
+
+}  // namespace
+
+TEST(LumetraAnalyse, RecordRowsMatchTheReference) {
+  Files files;
+  WriteReferenceFields(files);
+  if (files.paths.isEmpty()) GTEST_SKIP() << "no reference data";
+  const AnalyseRun run = Analyse(files.paths);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QList<QStringList> rows = Rows(run.out);
+  ASSERT_EQ(rows.size(), files.paths.size() + 1);
+  EXPECT_EQ(rows[0].join(u','), u"eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level"_s);
+  QMap<QString, QStringList> out;
+  for (qsizetype i = 1; i < rows.size(); ++i) out[rows[i][0] + u'|' + rows[i][1] + u'|' + rows[i][2]] = rows[i];
+  int checked = 0;
+  for (const QStringList& e : Csv(u"expected_normative_per_field.csv"_s)) {
+    const QStringList& r = out[e[2] + u'|' + e[3] + u'|' + e[4]];
+    ASSERT_EQ(r.size(), 11) << e[3].toStdString();
+    EXPECT_EQ(r[3].toDouble(), e[5].toDouble());
+    EXPECT_NEAR(r[6].toDouble(), e[6].toDouble(), 1e-6);
+    EXPECT_NEAR(r[7].toDouble(), e[7].toDouble(), 1e-6);
+    EXPECT_EQ(r[8], e[8]);
+    EXPECT_NEAR(r[9].toDouble(), e[9].toDouble(), 1e-6);
+    EXPECT_EQ(r[10], e[10]);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 42);
+  for (const QStringList& e : Csv(u"expected_ms_per_field.csv"_s)) {
+    if (e[0] != u"vfpwgSunyiu24d2"_s) continue;
+    const auto it = std::find_if(out.begin(), out.end(), [&](const QStringList& r) { return r[0] == e[2] && r[1] == e[3]; });
+    ASSERT_NE(it, out.end());
+    EXPECT_NEAR(it->at(4).toDouble(), e[5].toDouble(), 1e-6);
+  }
+}
+
+TEST(LumetraAnalyse, PointRowsAndTheSeries) {
+  Files files;
+  WriteReferenceFields(files);
+  if (files.paths.isEmpty()) GTEST_SKIP() << "no reference data";
+  const AnalyseRun points = Analyse({u"--points"_s, files.paths[0], files.paths.last()});
+  ASSERT_EQ(points.exitCode, 0) << points.err.toStdString();
+  QList<QStringList> rows;
+  for (const QString& line : points.out.split(u'\n'))  // file names hold a space, no comma
+    if (!line.isEmpty()) rows << line.split(u',');
+  ASSERT_EQ(rows.size(), 1 + 2 * 54);
+  EXPECT_EQ(rows[0].join(u','), u"record,x,y,sensitivity,td,td_level,pd,pd_level"_s);
+  const QStringList expected = Csv(u"expected_normative_per_field.csv"_s).first();
+  const QStringList td = expected[11].split(u' '), tdLevel = expected[12].split(u' ');
+  for (int loc = 0; loc < 54; ++loc) {
+    const QStringList& r = rows[1 + loc];
+    EXPECT_EQ(r[0], files.paths[0]);
+    if (td[loc] == u"NA"_s) {
+      EXPECT_TRUE(r[4].isEmpty() && r[5].isEmpty());
+      continue;
+    }
+    EXPECT_NEAR(r[4].toDouble(), td[loc].toDouble(), 1e-6);
+    EXPECT_EQ(r[5], tdLevel[loc]);
+  }
+  // The last field is a left eye, recorded in true orientation.
+  EXPECT_EQ(rows[1 + 54][1], u"9"_s);
+
+  // The left eye as one series, in shuffled file order.
+  QStringList os = files.byEye[u"OS"_s];
+  std::reverse(os.begin(), os.end());
+  const AnalyseRun series = Analyse(QStringList{u"--series"_s, u"--permutations"_s, u"2000"_s, u"--seed"_s, u"5"_s} + os);
+  ASSERT_EQ(series.exitCode, 0) << series.err.toStdString();
+  const QStringList blocks = series.out.split(u"\n\n"_s);
+  ASSERT_EQ(blocks.size(), 2);
+  const QList<QStringList> plr = Rows(blocks[0]), poplr = Rows(blocks[1]);
+  ASSERT_EQ(plr.size(), 53);
+  EXPECT_EQ(plr[0].join(u','), u"x,y,slope,p"_s);
+  ASSERT_EQ(poplr.size(), 2);
+  EXPECT_EQ(poplr[0].join(u','), u"poplr_s,poplr_p,permutations"_s);
+  EXPECT_EQ(poplr[1][2], u"2000"_s);
+  for (const QStringList& e : Csv(u"expected_poplr.csv"_s)) {
+    if (e[1] != u"sample1"_s || e[2] != u"OS"_s) continue;
+    EXPECT_NEAR(poplr[1][0].toDouble(), e[4].toDouble(), 1e-6);
+    EXPECT_NEAR(poplr[1][1].toDouble(), e[5].toDouble(), 0.03);
+    const QStringList slope = e[7].split(u' ');
+    const auto map = referencedata::Map();
+    int row = 1;
+    for (int loc = 0; loc < 54; ++loc) {
+      if (map[static_cast<std::size_t>(loc)].bs) continue;
+      EXPECT_EQ(plr[row][0].toInt(), -map[static_cast<std::size_t>(loc)].x);  // as recorded
+      EXPECT_NEAR(plr[row][2].toDouble(), slope[loc].toDouble(), 1e-6);
+      ++row;
+    }
+  }
+  // Same seed, same p.
+  EXPECT_EQ(Analyse(QStringList{u"--series"_s, u"--permutations"_s, u"2000"_s, u"--seed"_s, u"5"_s} + os).out, series.out);
+  const AnalyseRun mixed = Analyse(QStringList{u"--series"_s} + files.paths);
+  EXPECT_EQ(mixed.exitCode, 2);
+  EXPECT_TRUE(mixed.err.contains(u"one eye"_s));
+}
+
+// The printouts without a display: one page each, with the analysis's text.
+TEST(LumetraAnalyse, PrintoutsWithoutADisplay) {
+  Files files;
+  WriteReferenceFields(files);
+  if (files.paths.isEmpty()) GTEST_SKIP() << "no reference data";
+  const QString lastOd = files.byEye[u"OD"_s].last(), lastOs = files.byEye[u"OS"_s].last();
+  const struct {
+    QString analysis;
+    QStringList records;
+  } cases[] = {{u"single"_s, {lastOd}}, {u"odos"_s, {lastOd, lastOs}}, {u"trend"_s, files.byEye[u"OS"_s]}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.analysis.toStdString());
+    const QString pdf = files.dir.filePath(c.analysis + u".pdf"_s);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"DISPLAY"_s);
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(LUMETRA_ANALYSE), QStringList{u"--pdf"_s, pdf, u"--analysis"_s, c.analysis} + c.records);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+  }
+  // Both eyes wanted for odos, one eye for a trend.
+  EXPECT_EQ(Analyse({u"--pdf"_s, files.dir.filePath(u"x.pdf"_s), u"--analysis"_s, u"odos"_s, lastOd}).exitCode, 2);
+  EXPECT_EQ(Analyse(QStringList{u"--pdf"_s, files.dir.filePath(u"x.pdf"_s), u"--analysis"_s, u"trend"_s} + files.paths).exitCode, 2);
+  EXPECT_NE(Analyse({u"--pdf"_s, files.dir.filePath(u"no/folder/x.pdf"_s), u"--analysis"_s, u"single"_s, lastOd}).exitCode, 0);
+}
+
+TEST(LumetraAnalyse, BadFilesAndArguments) {
+  QTemporaryDir dir;
+  ExaminationRecord good{};
+  good.TestIdfEye = 'D';
+  good.TestIdfTestDateYear = 2024, good.TestIdfTestDateMonth = 3, good.TestIdfTestDateDay = 1;
+  const QString ok = Write(dir, u"ok.rec"_s, Bytes(good));
+  const struct {
+    QByteArray bytes;
+    const char* message;
+  } bad[] = {
+      {Bytes(good).left(15000), "truncated: 15000 of 15200"},
+      {QByteArray(), "truncated: 0 of 15200"},
+      {Bytes(good) + "x", "not an examination record"},
+      {QByteArray(15200, 'a'), "not an examination record"},
+  };
+  int n = 0;
+  for (const auto& b : bad) {
+    const QString path = Write(dir, u"bad%1.rec"_s.arg(n++), b.bytes);
+    const AnalyseRun run = Analyse({ok, path});
+    EXPECT_EQ(run.exitCode, 2) << b.message;
+    EXPECT_TRUE(run.err.contains(QString::fromLatin1(b.message))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+  EXPECT_EQ(Analyse({dir.filePath(u"missing.rec"_s)}).exitCode, 2);
+  EXPECT_EQ(Analyse({}).exitCode, 2);
+  EXPECT_EQ(Analyse({u"--frobnicate"_s, ok}).exitCode, 2);
+  EXPECT_EQ(Analyse({u"--permutations"_s, u"many"_s, ok}).exitCode, 2);
+  EXPECT_EQ(Analyse({u"--pdf"_s, dir.filePath(u"x.pdf"_s), ok}).exitCode, 2);  // no --analysis
+  EXPECT_EQ(Analyse({u"--pdf"_s, dir.filePath(u"x.pdf"_s), u"--analysis"_s, u"map"_s, ok}).exitCode, 2);
+  const AnalyseRun help = Analyse({u"--help"_s});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.contains(u"--series"_s) && help.out.contains(u"--pdf OUT"_s));
+  // A record without points or age: empty normative figures, not a failure.
+  const AnalyseRun empty = Analyse({ok});
+  EXPECT_EQ(empty.exitCode, 0);
+  EXPECT_EQ(empty.out, u"eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level\nOD,2024-03-01,00:00:00,,,,,,,,\n"_s);
+  // Two fields are no series.
+  EXPECT_EQ(Analyse({u"--series"_s, ok, ok}).exitCode, 2);
+}

@@ -1,0 +1,234 @@
+// lumetra-analyse: the analyses of examination record files as CSV on standard
+// output, and their printouts as PDF, without a display.
+#include "controls/analysis/fieldanalysis.h"
+#include "controls/analysis/normativeanalysis.h"
+#include "controls/analysis/poplr.h"
+#include "exam/examinationrecord.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+int RenderPdf(const std::vector<ExaminationRecord>& records, const QString& analysis, const QString& out);
+
+namespace {
+
+const char kUsage[] =
+    "Usage: lumetra-analyse [--points] RECORD...\n"
+    "       lumetra-analyse --series [--permutations N] [--seed S] RECORD...\n"
+    "       lumetra-analyse --pdf OUT --analysis single|odos|trend RECORD...\n"
+    "  Reads examination record files (15200 bytes each) and writes CSV to standard output.\n"
+    "  Default: one row per record: eye, date, time, age, ms, mtd, gh, md, md_level, psd,\n"
+    "    psd_level. ms and mtd are the record's own (normal PointBaseNorm); gh, md and psd\n"
+    "    come from the normative 24-2 model (empty where it covers no point or the age is\n"
+    "    unknown; levels only for a complete 24-2 field).\n"
+    "  --points  one row per point the model covers: record, x, y, sensitivity, td, td_level,\n"
+    "    pd, pd_level (x and y in degrees as recorded).\n"
+    "  A level is the smallest of 0.5, 1, 2, 5 (%) whose normative limit the value passes,\n"
+    "    100 when none, empty at a blind-spot location.\n"
+    "  --series  the records are one series of one eye (ordered by test date and time):\n"
+    "    pointwise linear regression, one row per location (x, y, slope in dB/year, one-sided\n"
+    "    p), then an empty line and PoPLR as poplr_s, poplr_p, permutations.\n"
+    "  --permutations N  visit orders for PoPLR (default 5000); --seed S  their seed.\n"
+    "  --pdf OUT --analysis single|odos|trend  renders the printout of the analysis to OUT:\n"
+    "    single: the first record; odos: a right and a left eye; trend: one eye's series.\n"
+    "  Exit status: 0 on success, 2 for bad arguments or a file that is not a record.\n";
+
+int Fail(const std::string& message) {
+  std::cerr << "lumetra-analyse: " << message << '\n';
+  return 2;
+}
+
+std::string Local(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+// A CSV field: quoted when it holds a separator, quote or line break.
+std::string Field(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + '"';
+}
+
+std::string Number(double v) {
+  if (!std::isfinite(v)) return {};
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.10g", v);
+  return buffer;
+}
+
+std::string Level(ProbabilityLevel level) { return Number(LevelPercent(level)); }
+
+// A record file, or the reason it is not one.
+std::optional<ExaminationRecord> ReadRecord(const QString& path, std::string& error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    error = Local(path) + ": cannot be read (" + Local(f.errorString()) + ")";
+    return std::nullopt;
+  }
+  const QByteArray bytes = f.read(sizeof(ExaminationRecord) + 1);
+  if (bytes.size() < static_cast<qsizetype>(sizeof(ExaminationRecord))) {
+    error = Local(path) + ": truncated: " + std::to_string(bytes.size()) + " of 15200 bytes";
+    return std::nullopt;
+  }
+  if (bytes.size() > static_cast<qsizetype>(sizeof(ExaminationRecord))) {
+    error = Local(path) + ": not an examination record (longer than 15200 bytes)";
+    return std::nullopt;
+  }
+  ExaminationRecord r;
+  std::memcpy(&r, bytes.constData(), sizeof r);
+  const int eye = std::int16_t(r.TestIdfEye), points = std::int16_t(r.PtNrMax);
+  const int month = r.TestIdfTestDateMonth, day = r.TestIdfTestDateDay, year = r.TestIdfTestDateYear;
+  if ((eye != 'D' && eye != 'S') || points < 0 || points > ExaminationRecord::kPointSlots || month < 1 ||
+      month > 12 || day < 1 || day > 31 || year < 100) {
+    error = Local(path) + ": not an examination record (eye, test date or point count out of range)";
+    return std::nullopt;
+  }
+  return r;
+}
+
+std::string Eye(const ExaminationRecord& r) { return std::int16_t(r.TestIdfEye) == 'S' ? "OS" : "OD"; }
+
+std::string Date(const ExaminationRecord& r) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d", int(r.TestIdfTestDateYear), int(r.TestIdfTestDateMonth),
+                int(r.TestIdfTestDateDay));
+  return b;
+}
+
+std::string Time(const ExaminationRecord& r) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%02d:%02d:%02d", int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute),
+                int(r.TestIdfTestTimeSecond));
+  return b;
+}
+
+auto Moment(const ExaminationRecord& r) {
+  return std::tuple(int(r.TestIdfTestDateYear), int(r.TestIdfTestDateMonth), int(r.TestIdfTestDateDay),
+                    int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute), int(r.TestIdfTestTimeSecond));
+}
+
+void PrintRecords(const std::vector<ExaminationRecord>& records) {
+  std::cout << "eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level\n";
+  for (const ExaminationRecord& r : records) {
+    const FieldAnalysis f = FieldAnalysis::Of(r);
+    const NormativeAnalysis a = NormativeAnalysis::Of(r, NormativeModel::Builtin24d2());
+    const bool levels = a.valid && a.complete;
+    std::cout << Eye(r) << ',' << Date(r) << ',' << Time(r) << ',' << (a.ageKnown ? Number(a.age) : "") << ','
+              << (f.n > 0 ? Number(f.ms) : "") << ',' << (f.n > 0 ? Number(f.mtd) : "") << ','
+              << (a.valid ? Number(a.gh) : "") << ',' << (a.valid ? Number(a.md) : "") << ','
+              << (levels ? Level(a.mdLevel) : "") << ',' << (a.valid ? Number(a.psd) : "") << ','
+              << (levels ? Level(a.psdLevel) : "") << '\n';
+  }
+}
+
+void PrintPoints(const std::vector<ExaminationRecord>& records, const QStringList& paths) {
+  std::cout << "record,x,y,sensitivity,td,td_level,pd,pd_level\n";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const NormativeAnalysis a = NormativeAnalysis::Of(records[i], NormativeModel::Builtin24d2());
+    for (const NormativeAnalysis::Point& p : a.points) {
+      const bool figures = a.valid && !p.blindSpot;
+      std::cout << Field(Local(paths[static_cast<qsizetype>(i)])) << ',' << p.x << ',' << p.y << ','
+                << Number(p.sensitivity) << ',' << (figures ? Number(p.td) : "") << ','
+                << (figures ? Level(p.tdLevel) : "") << ',' << (figures ? Number(p.pd) : "") << ','
+                << (figures ? Level(p.pdLevel) : "") << '\n';
+    }
+  }
+}
+
+int PrintSeries(std::vector<ExaminationRecord> records, int permutations, std::uint64_t seed) {
+  if (std::any_of(records.begin(), records.end(), [&](const ExaminationRecord& r) { return Eye(r) != Eye(records[0]); }))
+    return Fail("--series: the records are not all of one eye");
+  std::stable_sort(records.begin(), records.end(),
+                   [](const ExaminationRecord& a, const ExaminationRecord& b) { return Moment(a) < Moment(b); });
+  std::vector<NormativeAnalysis> fields;
+  std::vector<double> years;
+  for (const ExaminationRecord& r : records) {
+    fields.push_back(NormativeAnalysis::Of(r, NormativeModel::Builtin24d2()));
+    years.push_back(FieldAnalysis::YearsBetween(records.front(), r));
+  }
+  const PointwiseRegression plr = PointwiseRegression::Of(fields, years);
+  if (!plr.valid)
+    return Fail("--series: no regression (at least three fields on different days with common 24-2 locations)");
+  std::cout << "x,y,slope,p\n";
+  for (const PointwiseRegression::Location& l : plr.locations)
+    std::cout << l.x << ',' << l.y << ',' << Number(l.fit.slope) << ',' << Number(l.p) << '\n';
+  const Poplr poplr = Poplr::Of(plr, permutations, seed);
+  std::cout << "\npoplr_s,poplr_p,permutations\n"
+            << Number(poplr.s) << ',' << Number(poplr.p) << ',' << poplr.permutations << '\n';
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool points = false, series = false;
+  int permutations = Poplr::kDefaultPermutations;
+  std::uint64_t seed = Poplr::kDefaultSeed;
+  QString pdf, analysis;
+  QStringList paths;
+  for (int i = 1; i < argc; ++i) {
+    const QString a = QString::fromLocal8Bit(argv[i]);
+    const auto value = [&](QString& into) {
+      if (i + 1 >= argc) return false;
+      into = QString::fromLocal8Bit(argv[++i]);
+      return true;
+    };
+    QString v;
+    bool ok = true;
+    if (a == u"--help" || a == u"-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == u"--points") {
+      points = true;
+    } else if (a == u"--series") {
+      series = true;
+    } else if (a == u"--permutations") {
+      ok = value(v);
+      permutations = v.toInt(&ok);
+      if (!ok || permutations < 0 || permutations > 10'000'000) return Fail("--permutations wants a number 0 to 10000000");
+    } else if (a == u"--seed") {
+      ok = value(v);
+      seed = v.toULongLong(&ok);
+      if (!ok) return Fail("--seed wants a non-negative number");
+    } else if (a == u"--pdf") {
+      if (!value(pdf) || pdf.isEmpty()) return Fail("--pdf wants a file name");
+    } else if (a == u"--analysis") {
+      if (!value(analysis)) return Fail("--analysis wants single, odos or trend");
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      std::cerr << kUsage;
+      return Fail("unknown option " + Local(a));
+    } else {
+      paths << a;
+    }
+  }
+  if (paths.isEmpty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  if (!pdf.isEmpty() && analysis != u"single" && analysis != u"odos" && analysis != u"trend")
+    return Fail("--pdf wants --analysis single, odos or trend");
+  if (pdf.isEmpty() && !analysis.isEmpty()) return Fail("--analysis goes with --pdf");
+  if (!pdf.isEmpty() && (series || points)) return Fail("--pdf goes with neither --series nor --points");
+  std::vector<ExaminationRecord> records;
+  for (const QString& path : paths) {
+    std::string error;
+    const std::optional<ExaminationRecord> r = ReadRecord(path, error);
+    if (!r) return Fail(error);
+    records.push_back(*r);
+  }
+  if (!pdf.isEmpty()) return RenderPdf(records, analysis, pdf);
+  if (series) return PrintSeries(records, permutations, seed);
+  if (points) PrintPoints(records, paths);
+  else PrintRecords(records);
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
