@@ -11,6 +11,7 @@
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QResizeEvent>
 
@@ -19,6 +20,9 @@ using namespace Qt::StringLiterals;
 CSeriesView::CSeriesView(QWidget* parent) : CFormView(*FindDialogTemplate(IDD_SERIESVIEW), parent) {
   m_series.Attach(GetControl(IDC_SERIES));
   setMinimumSize(0, 0);
+  m_empty = new QLabel(u"Ingen undersøkelser"_s, this);
+  m_empty->setAlignment(Qt::AlignCenter);
+  m_empty->hide();
 }
 
 void CSeriesView::LoadSeries() {
@@ -33,6 +37,7 @@ void CSeriesView::LoadSeries() {
       m_series.SetBounds(0, 0, width(), height());
       m_chartHidden = false;
     }
+    m_empty->hide();
     // The chart keeps its selection on the examination, wherever the reload put
     // it; when the examination is gone, no entry is current, so the analysis
     // never silently shows another examination in its place.
@@ -48,6 +53,8 @@ void CSeriesView::LoadSeries() {
     m_series.SetBounds(0, 0, 0, 0);
     m_chartHidden = true;
     c.SetCurrentEntry(-1);
+    m_empty->setGeometry(rect());
+    m_empty->show();
   }
 }
 
@@ -112,6 +119,7 @@ void CSeriesView::OnInitialUpdate() {
 }
 
 void CSeriesView::resizeEvent(QResizeEvent* event) {
+  m_empty->setGeometry(QRect(QPoint(0, 0), event->size()));
   if (m_series.Exists()) m_series.SetBounds(0, 0, event->size().width(), event->size().height());
 }
 

@@ -3,6 +3,8 @@
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cmultidoctemplate.h"
 #include "platform/framework/cview.h"
+#include "platform/framework/cwinapp.h"
+#include "platform/framework/cmdiframewnd.h"
 
 #include <algorithm>
 
@@ -32,6 +34,10 @@ void CDocument::UpdateAllViews(CView* sender, int hint, void* hintObject) {
     if (view != sender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
       view->OnUpdate(sender, hint, hintObject);
   }
+  // Every change of the examinations or of the current entry is broadcast: the
+  // commands' enabled states follow it at once, so their keys work without a
+  // menu being opened first.
+  if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
 }
 
 void CDocument::OnCloseDocument() {

@@ -7,6 +7,8 @@
 #include "platform/system/uitext.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -15,6 +17,9 @@
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent), m_area(new QMdiArea(this)) {
   setCentralWidget(m_area);
   connect(m_area, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
+  // Paste follows what the clipboard offers, whoever changed it.
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 
 using namespace Qt::StringLiterals;
@@ -57,9 +58,13 @@ TEST_F(Analysis, SeriesLoadsTitlesAndPlacesItsFrame) {
   EXPECT_EQ(frame->x(), 0);
   EXPECT_EQ(frame->width(), 350);
   EXPECT_EQ(frame->height(), app->MainFrame()->MdiArea()->height() - 32);
-  EXPECT_TRUE(Series()->m_chartHidden);  // no examinations: collapsed
+  EXPECT_TRUE(Series()->m_chartHidden);  // no examinations: collapsed, and said so
   EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), -1);
+  EXPECT_TRUE(Series()->m_empty->isVisibleTo(Series()));
+  EXPECT_EQ(Series()->m_empty->text(), u"Ingen undersøkelser"_s);
+  EXPECT_EQ(Series()->m_empty->geometry(), Series()->rect());
   AddSix();
+  EXPECT_FALSE(Series()->m_empty->isVisibleTo(Series()));
   EXPECT_FALSE(Series()->m_chartHidden);
   EXPECT_EQ(Chart()->Cells().size(), 8u);
   EXPECT_FALSE(Chart()->Cells()[2].has_value());
@@ -230,4 +235,34 @@ TEST_F(Analysis, ChartsLearnTheClinicAndTheUserFromTheirHost) {
   ASSERT_TRUE(ProfileFile::WriteString(m_profile, u"LUM"_s, u"Klinikk"_s, u"Øyeavdelingen, Bodø"_s));
   EXPECT_EQ(chart->PrintIdentity().clinic, u"Øyeavdelingen, Bodø"_s);
   EXPECT_EQ(chart->PrintIdentity().analysis, u"Serie"_s);
+}
+
+// The keys work as the menu would: no menu is opened and nothing recomputes the
+// states on the test's behalf.
+TEST_F(Analysis, CommandKeysFollowTheCurrentEntryTheClipboardAndTheView) {
+  CMainFrame* main = app->MainFrame();
+  AddSix();
+  EXPECT_FALSE(main->Action(ID_EDIT_COPY)->isEnabled());
+  Chart()->Select(3, SeriesChart::kEntrySelected);  // the user picks entry 4
+  EXPECT_TRUE(main->Action(ID_EDIT_COPY)->isEnabled());
+  EXPECT_TRUE(main->Action(ID_EDIT_CUT)->isEnabled());
+  ClipboardFormat::EmptyClipboard();
+  EXPECT_FALSE(main->Action(ID_EDIT_PASTE)->isEnabled());
+  main->Action(ID_EDIT_COPY)->trigger();  // Ctrl+C
+  EXPECT_TRUE(ClipboardFormat(u"VIDERORU: VISUALFIELD 2.0"_s).IsAvailable());
+  EXPECT_TRUE(main->Action(ID_EDIT_PASTE)->isEnabled());
+  ClipboardFormat::EmptyClipboard();  // another program takes the clipboard
+  EXPECT_FALSE(main->Action(ID_EDIT_PASTE)->isEnabled());
+  ClipboardFormat(u"VIDERORU: VISUALFIELD 2.0"_s).Set(QByteArray(ExaminationRecord::kSize, '\0'));
+  EXPECT_TRUE(main->Action(ID_EDIT_PASTE)->isEnabled());
+
+  Chart()->Select(3, SeriesChart::kSingleRequested);  // an analysis that can print
+  ASSERT_NE(AnalysisView(), nullptr);
+  EXPECT_TRUE(main->Action(ID_FILE_PRINT)->isEnabled());
+
+  ScriptedResponder responder;
+  responder.Expect(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::Yes);
+  main->Action(ID_EDIT_CUT)->trigger();  // Ctrl+X: the current examination goes, none is current
+  EXPECT_FALSE(main->Action(ID_EDIT_COPY)->isEnabled());
+  EXPECT_FALSE(main->Action(ID_EDIT_CUT)->isEnabled());
 }
