@@ -43,6 +43,33 @@ QByteArray FileIdentity(const QString& path) {
 #endif
 }
 
+sqlite3* NativeHandle(const QSqlDatabase& db) {
+#if LUMETRA_SQLITE_NATIVE
+  const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+  if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+    return *static_cast<sqlite3* const*>(handle.constData());
+#else
+  (void)db;
+#endif
+  return nullptr;
+}
+
+// Another workstation's write lock is waited for in steps of a millisecond, for
+// about as long as the busy timeout: SQLite's own steps grow to 100 ms, and a
+// workstation that saves one examination after another can then keep the lock
+// from the other for the whole timeout.
+void WaitBrieflyWhenBusy(const QSqlDatabase& db) {
+  if (sqlite3* connection = NativeHandle(db)) {
+    sqlite3_busy_handler(
+        connection,
+        [](void*, int attempt) {
+          sqlite3_sleep(1);
+          return attempt < 5000 ? 1 : 0;
+        },
+        nullptr);
+  }
+}
+
 bool Exec(QSqlDatabase& db, const QString& sql, QString& errorText) {
   QSqlQuery q(db);
   if (q.exec(sql)) return true;
@@ -67,6 +94,7 @@ bool SqliteEngine::OpenConnection(const QString& connectionName, const QString& 
   db.setDatabaseName(u":memory:"_s);
   db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"_s);
   bool ok = db.open();
+  if (ok) WaitBrieflyWhenBusy(db);
   if (!ok) errorText = db.lastError().text();
   if (ok) {
     // mode=rw: a missing file is an error, never a new empty database.
@@ -152,14 +180,7 @@ const DbCatalogEntry* SqliteEngine::Translate(const QString& oracleText) const {
 }
 
 std::unique_ptr<DbCursor> SqliteEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
-#if LUMETRA_SQLITE_NATIVE
-  const QSqlDatabase db = Database();
-  const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
-  if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-    if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData()))
-      return SqliteCursor::Prepare(connection, entry.sql.toUtf8(), error);
-  }
-#endif
+  if (sqlite3* connection = NativeHandle(Database())) return SqliteCursor::Prepare(connection, entry.sql.toUtf8(), error);
   return DbEngine::CreateCursor(entry, error);
 }
 
