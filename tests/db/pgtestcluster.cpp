@@ -247,12 +247,13 @@ bool PgTestCluster::StartServer() {
   m_port = FreePort();
   const QString log = m_folder + u"/server.log"_s;
   QFile::remove(log);
-  m_server = Spawn(account, m_bin + u"/postgres"_s,
-                   {u"-D"_s, m_folder + u"/data"_s, u"-k"_s, m_folder, u"-p"_s, QString::number(m_port),
-                    u"-c"_s, u"listen_addresses=127.0.0.1"_s, u"-c"_s, u"fsync=off"_s, u"-c"_s,
-                    u"full_page_writes=off"_s, u"-c"_s, u"max_connections=40"_s, u"-c"_s,
-                    u"shared_buffers=16MB"_s, u"-c"_s, u"unix_socket_permissions=0700"_s},
-                   log, SIGQUIT);
+  QStringList args = {u"-D"_s, m_folder + u"/data"_s, u"-k"_s, m_folder, u"-p"_s, QString::number(m_port),
+                      u"-c"_s, u"listen_addresses=127.0.0.1"_s, u"-c"_s, u"max_connections=40"_s,
+                      u"-c"_s, u"shared_buffers=16MB"_s, u"-c"_s, u"unix_socket_permissions=0700"_s};
+  // Tests need no durability; benchmarks ask for a server as a clinic runs it.
+  if (!qEnvironmentVariableIsSet("LUMETRA_PG_DURABLE"))
+    args << u"-c"_s << u"fsync=off"_s << u"-c"_s << u"full_page_writes=off"_s;
+  m_server = Spawn(account, m_bin + u"/postgres"_s, args, log, SIGQUIT);
   PgConnectId id;
   QString ignored;
   PgConnectId::Parse(ConnectId(u"postgres"_s), id, ignored);

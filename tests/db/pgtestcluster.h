@@ -8,7 +8,8 @@
 // temporary folder (as the postgres user when run as root), the server on a Unix
 // socket in that folder and a free loopback port, SCRAM-SHA-256 for every login,
 // a superuser with a random password. Started on first use, stopped at exit; the
-// server also ends when the test process dies.
+// server also ends when the test process dies. Without fsync unless
+// LUMETRA_PG_DURABLE is set.
 class PgTestCluster {
  public:
   static PgTestCluster& Shared();
