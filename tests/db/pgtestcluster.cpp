@@ -237,6 +237,18 @@ void PgTestCluster::Start() {
     m_error = u"initdb failed (%1):\n%2"_s.arg(rc).arg(Tail(initLog));
     return;
   }
+  // Every login by password (SCRAM); only the role TILLIT is let in unchecked, for the
+  // test that a workstation refuses such a server.
+  {
+    QFile hba(m_folder + u"/data/pg_hba.conf"_s);
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        hba.write("local all all scram-sha-256\n"
+                  "host all " + TrustedRole().toUtf8() + " 127.0.0.1/32 trust\n"
+                  "host all all 127.0.0.1/32 scram-sha-256\n") < 0) {
+      m_error = u"cannot write pg_hba.conf"_s;
+      return;
+    }
+  }
   for (int attempt = 0; attempt < 10; ++attempt)
     if (StartServer()) return;
 }

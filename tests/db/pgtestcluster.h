@@ -19,6 +19,8 @@ class PgTestCluster {
   int Port() const { return m_port; }
   const QString& Folder() const { return m_folder; }
   static QString AdminRole() { return QStringLiteral("lumetra_admin"); }
+  // The one role the server lets in over TCP without checking its password.
+  static QString TrustedRole() { return QStringLiteral("TILLIT"); }
   const QString& AdminPassword() const { return m_password; }
   // postgresql://127.0.0.1:PORT/DATABASE
   QString ConnectId(const QString& database) const;
