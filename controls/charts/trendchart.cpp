@@ -52,9 +52,9 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
 
   TrendPlot ms, mtd;
   ms.title = u"MS"_s;
-  ms.note = u"middelsensitivitet; inkluderer normal aldring"_s;
+  ms.note = u"inkluderer normal aldring"_s;
   mtd.title = u"MTD"_s;
-  mtd.note = u"middel totalavvik; alderskorrigert av normalverdiene"_s;
+  mtd.note = u"alderskorrigert av normalverdiene"_s;
   for (TrendPlot* plot : {&ms, &mtd}) {
     plot->firstYear = std::int16_t(records.front()->TestIdfTestDateYear);
     plot->firstDayOfYear = DayOfYear(*records.front());
