@@ -220,7 +220,8 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
                            QString::asprintf("%02d:%02d", int(record.TestIdfTestTimeHour),
                                              int(record.TestIdfTestTimeMinute)),
                            FieldPainter::Program(record), u"MS "_s + NumberText::Decimal(f.ms, 1)};
-      if (f.normals) lines.back() += u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
+      const QString both = lines.back() + u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
+      if (f.normals && m.horizontalAdvance(both) + 1 <= text.width()) lines.back() = both;  // MTD where it fits
       const double line = m.height();
       for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
         const QRectF box(text.left(), text.top() + i * line, text.width(), line);

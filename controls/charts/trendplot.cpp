@@ -64,12 +64,46 @@ QStringList TrendPlot::Summary() const {
   return lines;
 }
 
-TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) const {
+QStringList TrendPlot::Wrap(const QFontMetricsF& m, const QString& text, double width) {
+  QStringList lines;
+  QString current;
+  for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+    const QString longer = current.isEmpty() ? word : current + u' ' + word;
+    if (!current.isEmpty() && m.horizontalAdvance(longer) + 1 > width) {
+      lines << current;
+      current = word;
+    } else {
+      current = longer;
+    }
+  }
+  if (!current.isEmpty()) lines << current;
+  return lines;
+}
+
+TrendPlot::Texts TrendPlot::TextsFor(const QFont& font, double width) const {
+  Texts t;
+  QFont bold = font;
+  bold.setBold(true);
+  const QFontMetricsF m(font);
+  t.titleWidth = QFontMetricsF(bold).horizontalAdvance(title) + 1;
+  const double beside = width - t.titleWidth - m.horizontalAdvance(u"  "_s);
+  if (note.isEmpty() || m.horizontalAdvance(note) + 1 <= beside) t.noteBeside = true;
+  else t.noteLines = Wrap(m, note, width);
+  const QStringList summary = Summary();
+  for (int i = 0; i < summary.size(); ++i)
+    for (const QString& part : Wrap(m, summary[i], width)) t.summary.push_back({part, i == 2});
+  return t;
+}
+
+TrendPlot::Drawn TrendPlot::Layout(const QFont& font, const QRectF& area) const {
   Drawn d;
+  const QFontMetricsF m(font);
   const double line = m.height();
+  const Texts t = TextsFor(font, area.width());
+  const double top = (1 + t.noteLines.size()) * line + 4;
   const double labelWidth = m.horizontalAdvance(u"-30,0"_s) + 6;
-  const QRectF frame(area.left() + labelWidth, area.top() + line + 4, area.width() - labelWidth - 4,
-                     area.height() - line - 4 - line - 4 - Summary().size() * line - 4);
+  const QRectF frame(area.left() + labelWidth, area.top() + top, area.width() - labelWidth - 4,
+                     area.height() - top - line - 4 - static_cast<double>(t.summary.size()) * line - 4);
   if (frame.height() < 2 * line || frame.width() < 4 * labelWidth || fields.empty()) return d;
   d.frame = frame;
   // Scales with room around the points, so none sits on the frame.
@@ -106,24 +140,27 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   p.save();
   const QFontMetricsF m(p.font());
   const double line = m.height();
-  const QStringList summary = Summary();
-  const bool tooShort = summary.size() > 2;
+  const Texts t = TextsFor(p.font(), area.width());
+  const bool tooShort = Summary().size() > 2;
 
-  // Title and note above, summary below, scales left and under the frame.
-  QFont bold = p.font();
+  // Title and note above (the note wrapped under the title when it is long),
+  // summary below, scales left and under the frame.
+  QFont plain = p.font();
+  QFont bold = plain;
   bold.setBold(true);
   p.setFont(bold);
-  const double titleWidth = QFontMetricsF(bold).horizontalAdvance(title) + 1;
   p.setPen(Qt::black);
-  p.drawText(QRectF(area.left(), area.top(), titleWidth, line), Qt::AlignLeft | Qt::AlignVCenter, title);
-  QFont plain = bold;
-  plain.setBold(false);
+  p.drawText(QRectF(area.left(), area.top(), t.titleWidth, line), Qt::AlignLeft | Qt::AlignVCenter, title);
   p.setFont(plain);
-  const double noteLeft = area.left() + titleWidth + m.horizontalAdvance(u"  "_s);
-  p.drawText(QRectF(noteLeft, area.top(), area.right() - noteLeft, line), Qt::AlignLeft | Qt::AlignVCenter,
-             m.elidedText(note, Qt::ElideRight, area.right() - noteLeft));
+  if (t.noteBeside) {
+    const double noteLeft = area.left() + t.titleWidth + m.horizontalAdvance(u"  "_s);
+    p.drawText(QRectF(noteLeft, area.top(), area.right() - noteLeft, line), Qt::AlignLeft | Qt::AlignVCenter, note);
+  }
+  for (int i = 0; i < t.noteLines.size(); ++i)
+    p.drawText(QRectF(area.left(), area.top() + (i + 1) * line, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+               m.elidedText(t.noteLines[i], Qt::ElideRight, area.width()));
 
-  const Drawn d = Layout(m, area);
+  const Drawn d = Layout(plain, area);
   if (d.frame.isEmpty()) {
     p.restore();
     return;
@@ -189,10 +226,11 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   // The summary under the year labels.
   p.setBrush(Qt::NoBrush);
   double y = frame.bottom() + 3 + line + 4;
-  for (int i = 0; i < summary.size(); ++i, y += line) {
-    p.setPen(i == 2 ? QColor(150, 0, 0) : Qt::black);
+  for (const auto& [text, warning] : t.summary) {
+    p.setPen(warning ? QColor(150, 0, 0) : Qt::black);
     p.drawText(QRectF(area.left(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(summary[i], Qt::ElideRight, area.width()));
+               m.elidedText(text, Qt::ElideRight, area.width()));
+    y += line;
   }
   p.restore();
 }

@@ -2,12 +2,15 @@
 
 #include "controls/analysis/trendfit.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -42,12 +45,22 @@ class TrendPlot {
     QLineF fit;
     bool hasFit = false;
   };
-  Drawn Layout(const QFontMetricsF& metrics, const QRectF& area) const;
+  Drawn Layout(const QFont& font, const QRectF& area) const;
   void Paint(QPainter& p, const QRectF& area) const;
   // The lines under the plot, as painted.
   QStringList Summary() const;
 
  private:
+  // The texts around the plot as they are laid out in the width: nothing is
+  // cut, a long note or summary line wraps.
+  struct Texts {
+    double titleWidth = 0;
+    bool noteBeside = false;
+    QStringList noteLines;                           // under the title when it does not fit beside
+    std::vector<std::pair<QString, bool>> summary;   // wrapped lines; true: a warning
+  };
+  Texts TextsFor(const QFont& font, double width) const;
+  static QStringList Wrap(const QFontMetricsF& m, const QString& text, double width);
   // The fit of the fitted fields, whose years it leaves in the list.
   TrendFit Fit(std::vector<double>& years) const;
 };

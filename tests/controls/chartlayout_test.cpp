@@ -79,7 +79,9 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     SCOPED_TRACE(screen.name);
     SeriesChart series;
     ASSERT_TRUE(series.LoadData(u"LUMCHART"_s, seriesBlock.data()));
-    ExpectClean(*Paint(series, screen.series), screen.series);
+    auto strip = Paint(series, screen.series);
+    ExpectClean(*strip, screen.series);
+    EXPECT_TRUE(strip->Find(u"…"_s).empty());
     SingleChart singleChart;
     ASSERT_TRUE(singleChart.LoadData(u"LUMCHART"_s, single.data()));
     auto texts = Paint(singleChart, screen.analysis);
@@ -93,7 +95,10 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     EXPECT_EQ(texts->Find(u"Testtid 6:12"_s).size(), 2u);
     TrendChart trend;
     ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, trendSeries.block.data()));
-    ExpectClean(*Paint(trend, screen.analysis), screen.analysis);
+    texts = Paint(trend, screen.analysis);
+    ExpectClean(*texts, screen.analysis);
+    EXPECT_TRUE(texts->Find(u"…"_s).empty());  // the slopes, their intervals and notes are whole
+    EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
   }
 }
 
@@ -154,7 +159,7 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   TrendPlot drawn;
   for (int i = 0; i < 7; ++i) drawn.fields.push_back({i * 1.0, 28.0 - i, i < 5});
   const QFont font;
-  const TrendPlot::Drawn d = drawn.Layout(QFontMetricsF(font), QRectF(0, 0, 400, 300));
+  const TrendPlot::Drawn d = drawn.Layout(font, QRectF(0, 0, 400, 300));
   ASSERT_FALSE(d.frame.isEmpty());
   ASSERT_TRUE(d.hasFit);
   for (const QPointF& point : d.points) {
