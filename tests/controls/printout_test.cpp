@@ -226,6 +226,7 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"med p < 1 % ("_s).size(), 1u);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
   EXPECT_EQ(page.Outside(out.page), QStringList());
+  EXPECT_EQ(page.Overlaps(), QStringList());
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   EXPECT_EQ(TextsOf(*Print(chart).pages[0]), TextsOf(page));
 }
