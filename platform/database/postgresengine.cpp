@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -129,3 +131,19 @@ const DbCatalogEntry* PostgresEngine::Translate(const QString& oracleText) const
 }
 
 QSqlDatabase PostgresEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }
+
+bool PostgresEngine::IsUnavailable(const QSqlError& e) const {
+  const QString state = e.nativeErrorCode();
+  if (state.isEmpty()) return e.type() == QSqlError::ConnectionError;
+  for (const char* prefix : {"08", "53", "57", "58", "XX", "55P03", "25006"})
+    if (state.startsWith(QLatin1String(prefix))) return true;
+  return false;
+}
+
+QVariant PostgresEngine::FloatBindValue(const void* value, int size) const {
+  const QVariant plain = DbEngine::FloatBindValue(value, size);
+  const double v = plain.toDouble();
+  if (v == 0 && std::signbit(v)) return QStringLiteral("-0");
+  if (std::isnan(v)) return QStringLiteral("NaN");
+  return plain;
+}

@@ -151,8 +151,20 @@ bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
   // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB.
   bool ok = false;
   const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
-  return ok && (code == 5 || code == 6 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13 ||
-                code == 14 || code == 26);
+  if (ok)
+    return code == 5 || code == 6 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13 ||
+           code == 14 || code == 26;
+  // A failed commit or rollback comes without its code: the library's own texts
+  // for the same results.
+  static const char* const kTexts[] = {"database is locked",       "database table is locked",
+                                       "out of memory",            "attempt to write a readonly database",
+                                       "disk I/O error",           "database disk image is malformed",
+                                       "database or disk is full", "unable to open database file",
+                                       "file is not a database"};
+  const QString text = e.databaseText();
+  for (const char* known : kTexts)
+    if (text.startsWith(QLatin1String(known))) return true;
+  return false;
 }
 
 int SqliteEngine::CheckDatabase(DbErrorHandle& error) {
