@@ -4,6 +4,7 @@
 #include "app/clumdoc.h"
 #include "app/hints.h"
 #include "exam/torvadataexporter.h"
+#include "platform/controlhost/dispatchcontrol.h"
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cmdiframewnd.h"
 #include "platform/system/messageseam.h"
@@ -11,6 +12,7 @@
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QResizeEvent>
 
@@ -19,6 +21,9 @@ using namespace Qt::StringLiterals;
 CSeriesView::CSeriesView(QWidget* parent) : CFormView(*FindDialogTemplate(IDD_SERIESVIEW), parent) {
   m_series.Attach(GetControl(IDC_SERIES));
   setMinimumSize(0, 0);
+  m_empty = new QLabel(u"Ingen undersøkelser"_s, this);
+  m_empty->setAlignment(Qt::AlignCenter);
+  m_empty->hide();
 }
 
 void CSeriesView::LoadSeries() {
@@ -33,6 +38,7 @@ void CSeriesView::LoadSeries() {
       m_series.SetBounds(0, 0, width(), height());
       m_chartHidden = false;
     }
+    m_empty->hide();
     // The chart keeps its selection on the examination, wherever the reload put
     // it; when the examination is gone, no entry is current, so the analysis
     // never silently shows another examination in its place.
@@ -48,6 +54,8 @@ void CSeriesView::LoadSeries() {
     m_series.SetBounds(0, 0, 0, 0);
     m_chartHidden = true;
     c.SetCurrentEntry(-1);
+    m_empty->setGeometry(rect());
+    m_empty->show();
   }
 }
 
@@ -71,6 +79,12 @@ void CSeriesView::Requested(std::intptr_t* second, int hint, bool show) {
   if (!doc || !second) return;
   doc->GetController().SetCurrentEntry(static_cast<int>(second[1]));  // a refusal is ignored
   NotifyAnalysis(hint, static_cast<int>(second[1]), show);
+  // A selection only brings the analysis forward: the strip stays the active
+  // frame with the keyboard, so the user can go on moving through the rows.
+  if (hint == HintRefreshAnalysis && !show) {
+    if (CMDIChildWnd* frame = GetParentFrame()) frame->ActivateFrame();
+    if (DispatchControl* chart = m_series.Control(); chart && chart->Widget()) chart->Widget()->setFocus();
+  }
 }
 
 void CSeriesView::OnOdOsRequested(std::intptr_t*, std::intptr_t* second) { Requested(second, HintShowOdOs, true); }
@@ -112,6 +126,7 @@ void CSeriesView::OnInitialUpdate() {
 }
 
 void CSeriesView::resizeEvent(QResizeEvent* event) {
+  m_empty->setGeometry(QRect(QPoint(0, 0), event->size()));
   if (m_series.Exists()) m_series.SetBounds(0, 0, event->size().width(), event->size().height());
 }
 

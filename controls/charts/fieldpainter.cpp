@@ -1,6 +1,12 @@
 #include "controls/charts/fieldpainter.h"
 
+#include "controls/analysis/recordfacts.h"
+#include "controls/charts/numbertext.h"
+#include "controls/charts/pageidentity.h"
 #include "exam/recordtext.h"
+
+#include <QFontMetricsF>
+#include <QRegularExpression>
 
 #include <QPainter>
 
@@ -27,7 +33,20 @@ QPointF Place(const QRectF& area, double extent, int x, int y) {
   return {area.center().x() + x * s, area.center().y() - y * s};
 }
 
-QString Ratio(int hits, int total) { return total > 0 ? u"%1/%2"_s.arg(hits).arg(total) : u"-"_s; }
+// A number as the perimeter wrote it ("-1.25", "0.8"), with a decimal comma.
+QString DecimalComma(QString text) {
+  static const QRegularExpression number(u"^[+-]?\\d+\\.\\d+$"_s);
+  if (number.match(text).hasMatch()) text.replace(u'.', u',');
+  return text;
+}
+
+// The horizontal and vertical meridian across the field's square, not the whole area.
+void Axes(QPainter& p, const QRectF& area) {
+  const double half = std::min(area.width(), area.height()) / 2;
+  const QPointF c = area.center();
+  p.drawLine(QPointF(c.x() - half, c.y()), QPointF(c.x() + half, c.y()));
+  p.drawLine(QPointF(c.x(), c.y() - half), QPointF(c.x(), c.y() + half));
+}
 
 }  // namespace
 
@@ -43,8 +62,7 @@ void FieldPainter::Grayscale(QPainter& p, const QRectF& area, const FieldAnalysi
     p.drawRect(QRectF(c.x() - cell / 2, c.y() - cell / 2, cell, cell));
   }
   p.setPen(QPen(QColor(160, 160, 160), 0));
-  p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
-  p.drawLine(QPointF(area.center().x(), area.top()), QPointF(area.center().x(), area.bottom()));
+  Axes(p, area);
   p.restore();
 }
 
@@ -56,14 +74,14 @@ void FieldPainter::Numbers(QPainter& p, const QRectF& area, const FieldAnalysis&
   font.setPixelSize(std::max(6, static_cast<int>(cell * 0.42)));
   p.setFont(font);
   p.setPen(QPen(QColor(200, 200, 200), 0));
-  p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
-  p.drawLine(QPointF(area.center().x(), area.top()), QPointF(area.center().x(), area.bottom()));
+  Axes(p, area);
   for (const auto& pt : f.points) {
     const QPointF c = Place(area, extent, pt.x, pt.y);
     QString text;
+    const double deviation = values == kTotalDeviation ? pt.td : pt.pd;
     if (values == kThreshold) text = pt.seen ? QString::number(int(pt.measured)) : u"<0"_s;
-    else text = pt.blindSpot ? QString() : QString::number(std::lround(pt.td));
-    p.setPen(values == kTotalDeviation && pt.td <= -5 ? QColor(170, 0, 0) : Qt::black);
+    else text = pt.blindSpot ? QString() : QString::number(std::lround(deviation));
+    p.setPen(values != kThreshold && deviation <= -5 ? QColor(170, 0, 0) : Qt::black);
     p.drawText(QRectF(c.x() - cell / 2, c.y() - cell / 2, cell, cell), Qt::AlignCenter, text);
   }
   p.restore();
@@ -89,45 +107,141 @@ QString FieldPainter::Program(const ExaminationRecord& r) {
   return name.isEmpty() ? u"Program %1"_s.arg(r.TestIdfProgrammNumber) : name;
 }
 
-double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRecord& r) {
-  const QStringList lines = {
-      Text(RecordText(r.PatientName)) +
-          QString::asprintf("   f. %02d-%02d-%d", int(r.PatientBirthDay), int(r.PatientBirthMonth),
-                            int(r.PatientBirthYear)),
-      EyeName(r) + u"   "_s + DateTime(r) + u"   "_s + Program(r),
-      u"Strategi: %1   Stimulus %2   Varighet %3 s   Testtid %4:%5"_s
-          .arg(Text(RecordText(r.TMStrategieName)))
-          .arg(int(std::int16_t(r.TMStimulusSize)))
-          .arg(double(r.TMStimulusDuration), 0, 'f', 1)
-          .arg(int(std::int16_t(r.TRDurationMinute)))
-          .arg(int(std::int16_t(r.TRDurationSecond)), 2, 10, QChar(u'0'))};
-  const double line = p.fontMetrics().height() + 2;
-  for (int i = 0; i < lines.size(); ++i)
-    p.drawText(QRectF(area.left(), area.top() + i * line, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               lines[i]);
-  return lines.size() * line;
+double FieldPainter::Flow(QPainter& p, const QRectF& area, const std::vector<Item>& items, bool draw) {
+  const QFontMetricsF m(p.font());
+  const double line = m.height() + 2;
+  const double gap = m.horizontalAdvance(u"   "_s);
+  double x = 0, y = 0;
+  p.save();
+  // An item wider than the area flows word by word.
+  std::vector<Item> pieces;
+  for (const Item& item : items) {
+    if (m.horizontalAdvance(item.text) + 1 <= area.width()) {
+      pieces.push_back(item);
+      continue;
+    }
+    QString piece;
+    for (const QString& word : item.text.split(u' ', Qt::SkipEmptyParts)) {
+      const QString longer = piece.isEmpty() ? word : piece + u' ' + word;
+      if (!piece.isEmpty() && m.horizontalAdvance(longer) + 1 > area.width()) {
+        pieces.push_back({piece, item.warning, true});
+        piece = word;
+      } else {
+        piece = longer;
+      }
+    }
+    if (!piece.isEmpty()) pieces.push_back({piece, item.warning, true});
+  }
+  for (const Item& item : pieces) {
+    if (item.text.isEmpty()) continue;
+    double w = m.horizontalAdvance(item.text) + 1;
+    if (item.alone && x > 0) {  // a part of a wrapped item starts its own line
+      x = 0;
+      y += line;
+    }
+    if (x > 0 && x + gap + w > area.width()) {  // on the next line
+      x = 0;
+      y += line;
+    } else if (x > 0) {
+      x += gap;
+    }
+    w = std::min(w, area.width() - x);
+    if (draw) {
+      p.setPen(item.warning ? QColor(170, 0, 0) : Qt::black);
+      p.drawText(QRectF(area.left() + x, area.top() + y, w, line), Qt::AlignLeft | Qt::AlignVCenter,
+                 m.elidedText(item.text, Qt::ElideRight, w));
+    }
+    x += w;
+  }
+  p.restore();
+  return x > 0 ? y + line : y;
 }
 
-double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationRecord& r, const FieldAnalysis& f) {
-  const int flHits = std::int16_t(r.TRFixLostHits), flTotal = std::int16_t(r.TRFixLostTotal);
-  const int fpHits = std::int16_t(r.TRPosCatchTrialsHits), fpTotal = std::int16_t(r.TRPosCatchTrialsTotal);
-  const int fnHits = std::int16_t(r.TRNegCatchTrialsHits), fnTotal = std::int16_t(r.TRNegCatchTrialsTotal);
-  // Unreliable by the usual limits: fixation losses over 20 %, false positives
-  // over 15 %, false negatives over 33 %.
-  const bool flBad = flTotal > 0 && flHits * 5 > flTotal;
-  const bool fpBad = fpTotal > 0 && fpHits * 100 > fpTotal * 15;
-  const bool fnBad = fnTotal > 0 && fnHits * 3 > fnTotal;
-  const QStringList lines = {
-      u"MS %1 dB   MTD %2 dB   PSD %3 dB"_s.arg(f.ms, 0, 'f', 1).arg(f.mtd, 0, 'f', 1).arg(f.psd, 0, 'f', 1),
-      u"Fiksasjonstap %1%2   Falske pos. %3%4   Falske neg. %5%6"_s.arg(Ratio(flHits, flTotal), flBad ? u" xx"_s : QString())
-          .arg(Ratio(fpHits, fpTotal), fpBad ? u" xx"_s : QString())
-          .arg(Ratio(fnHits, fnTotal), fnBad ? u" xx"_s : QString())};
-  const double line = p.fontMetrics().height() + 2;
-  for (int i = 0; i < lines.size(); ++i) {
-    p.setPen(i == 1 && (flBad || fpBad || fnBad) ? QColor(170, 0, 0) : Qt::black);
-    p.drawText(QRectF(area.left(), area.top() + i * line, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               lines[i]);
+std::vector<FieldPainter::Item> FieldPainter::Measures(const ExaminationRecord& r) {
+  std::vector<Item> items;
+  const auto field = [&](const QString& label, std::string_view value) {
+    const QString v = DecimalComma(Text(value).trimmed());
+    if (!v.isEmpty()) items.push_back({label + u' ' + v, false});
+  };
+  field(u"Visus"_s, RecordText(r.PatientActAcuity));
+  QStringList refraction;
+  for (std::string_view v : {RecordText(r.PatientActSphere), RecordText(r.PatientActCylinder)})
+    if (!Text(v).trimmed().isEmpty()) refraction << DecimalComma(Text(v).trimmed());
+  QString axis = Text(RecordText(r.PatientActAxis)).trimmed();
+  if (!refraction.isEmpty())
+    items.push_back({u"Refraksjon "_s + refraction.join(u" / "_s) + (axis.isEmpty() ? QString() : u" × "_s + axis + u"°"_s),
+                     false});
+  field(u"Pupille"_s, RecordText(r.PatientActPupil));
+  return items;
+}
+
+double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient) {
+  std::vector<Item> items;
+  const PageIdentity id = PageIdentity::Of(r);
+  if (patient) {
+    items.push_back({id.patientName, false});
+    if (!id.birthDate.isEmpty()) items.push_back({u"f. "_s + id.birthDate, false});
   }
-  p.setPen(Qt::black);
-  return lines.size() * line;
+  double height = Flow(p, area, items, true);
+  items = {{EyeName(r), false}, {DateTime(r), false}, {Program(r), false}};
+  if (!id.age.isEmpty()) items.push_back({u"Alder "_s + id.age, false});
+  height += Flow(p, area.adjusted(0, height, 0, 0), items, true);
+  items = {{u"Strategi: "_s + Text(RecordText(r.TMStrategieName)), false},
+           {u"Stimulus %1"_s.arg(int(std::int16_t(r.TMStimulusSize))), false},
+           {u"Varighet %1 s"_s.arg(NumberText::Decimal(r.TMStimulusDuration, 1)), false},
+           {u"Testtid %1:%2"_s.arg(int(std::int16_t(r.TRDurationMinute)))
+                .arg(int(std::int16_t(r.TRDurationSecond)), 2, 10, QChar(u'0')),
+            false}};
+  const std::vector<Item> measures = Measures(r);
+  items.insert(items.end(), measures.begin(), measures.end());
+  height += Flow(p, area.adjusted(0, height, 0, 0), items, true);
+  return height;
+}
+
+double FieldPainter::Warnings(QPainter& p, const QRectF& area, const std::vector<const ExaminationRecord*>& records) {
+  std::vector<Item> items;
+  int noNormals = 0;
+  for (const ExaminationRecord* r : records) {
+    if (RecordFacts::BirthDateDiffers(*r))
+      items.push_back({u"Advarsel: fødselsdato i undersøkelsen %1 (%2) avviker fra pasientens (%3)"_s.arg(
+                           Date(*r),
+                           QString::asprintf("%02d-%02d-%d", int(std::int16_t(r->TestIdfPatDobDay)),
+                                             int(std::int16_t(r->TestIdfPatDobMonth)),
+                                             int(std::int16_t(r->TestIdfPatDobYear))),
+                           PageIdentity::Of(*r).birthDate),
+                       true});
+    if (!RecordFacts::NormalsAvailable(*r)) ++noNormals;
+  }
+  if (noNormals > 0)
+    items.push_back({records.size() == 1 ? u"Undersøkelsen har ingen normalverdier: totalavvik, MTD, PSD, GH og "
+                                           u"mønsteravvik vises ikke"_s
+                                         : u"%1 av %2 undersøkelser har ingen normalverdier: de er utelatt fra MTD"_s
+                                               .arg(noNormals)
+                                               .arg(records.size()),
+                     true});
+  // One warning a line.
+  double height = 0;
+  for (const Item& item : items) height += Flow(p, area.adjusted(0, height, 0, 0), {item}, true);
+  return height;
+}
+
+double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationRecord& r, const FieldAnalysis& f,
+                             bool draw) {
+  std::vector<Item> items = {{u"MS %1 dB"_s.arg(NumberText::Decimal(f.ms, 1)), false}};
+  if (f.normals) {
+    items.push_back({u"MTD %1 dB"_s.arg(NumberText::Decimal(f.mtd, 1)), false});
+    items.push_back({u"PSD %1 dB"_s.arg(NumberText::Decimal(f.psd, 1)), false});
+    items.push_back({u"GH %1 dB"_s.arg(NumberText::Signed(f.gh, 1)), false});
+  }
+  double height = Flow(p, area, items, draw);
+  // Each index over its limit is marked on its own.
+  const auto index = [](const QString& label, const RecordFacts::Reliability& rel) {
+    const QString ratio = rel.Known() ? u"%1/%2"_s.arg(rel.hits).arg(rel.total) : u"–"_s;
+    return Item{label + u' ' + ratio + (rel.over ? u" (over grensen)"_s : QString()), rel.over};
+  };
+  items = {index(u"Fiksasjonstap"_s, RecordFacts::FixationLosses(r)),
+           index(u"Falske pos."_s, RecordFacts::FalsePositives(r)),
+           index(u"Falske neg."_s, RecordFacts::FalseNegatives(r))};
+  height += Flow(p, area.adjusted(0, height, 0, 0), items, draw);
+  return height;
 }

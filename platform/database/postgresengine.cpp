@@ -130,15 +130,17 @@ const DbCatalogEntry* PostgresEngine::Translate(const QString& oracleText) const
   return it == m_catalog.constEnd() ? nullptr : &it.value();
 }
 
-QSqlDatabase PostgresEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }
-
 bool PostgresEngine::IsUnavailable(const QSqlError& e) const {
+  // SQLSTATE classes 08 (connection), 53 (insufficient resources), 57 (operator
+  // intervention, shutdown), 58 (system error), XX (data corrupted), and 55P03
+  // (lock not available), 25006 (read-only transaction).
   const QString state = e.nativeErrorCode();
-  if (state.isEmpty()) return e.type() == QSqlError::ConnectionError;
   for (const char* prefix : {"08", "53", "57", "58", "XX", "55P03", "25006"})
     if (state.startsWith(QLatin1String(prefix))) return true;
-  return false;
+  return e.type() == QSqlError::ConnectionError || PgClient::Lost(Database());
 }
+
+QSqlDatabase PostgresEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }
 
 QVariant PostgresEngine::FloatBindValue(const void* value, int size) const {
   const QVariant plain = DbEngine::FloatBindValue(value, size);

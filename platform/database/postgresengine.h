@@ -20,9 +20,9 @@ class PostgresEngine final : public DbEngine {
                    DbErrorHandle& error) override;
   const DbCatalogEntry* Translate(const QString& oracleText) const override;
   QSqlDatabase Database() const override;
-  // SQLSTATE classes of a server that cannot take the work now: connection lost,
-  // resources (disk full), operator intervention, system errors, data corrupted,
-  // a lock not available, a read-only transaction.
+  // The server cannot take the work now: connection lost, shutting down, out of
+  // disk or memory, system errors, data corrupted, a lock not available, a
+  // read-only transaction.
   bool IsUnavailable(const QSqlError& e) const override;
   // -0.0 goes as the text "-0", which keeps its sign; a NaN stays a NaN (the
   // server's real type keeps neither its sign nor its payload).

@@ -60,7 +60,7 @@ void MessagePresenter::Notify(const Message& message) {
 
 void ShowNotice(const QString& text) {
   Message message;
-  message.text = text;
+  message.text = Translated(text);
   message.caption = ApplicationCaption();
   message.icon = MsgIcon::Information;
   if (g_presenter) g_presenter->Notify(message);

@@ -18,7 +18,8 @@ MsgAnswer ShowMessage(Message message);
 // A Yes/No question with the question icon that Escape and the close box do not
 // answer: for questions where No loses what the user collected.
 MsgAnswer AskYesNoRequired(const QString& text);
-// A notice the user sees without a modal box: work goes on while it shows.
+// A notice the user sees without a modal box: work goes on while it shows. Its
+// text is translated as ShowMessage translates.
 void ShowNotice(const QString& text);
 
 // Installs a presenter (not owned) and returns the one it replaces.

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 
 using namespace Qt::StringLiterals;
@@ -57,9 +58,13 @@ TEST_F(Analysis, SeriesLoadsTitlesAndPlacesItsFrame) {
   EXPECT_EQ(frame->x(), 0);
   EXPECT_EQ(frame->width(), 350);
   EXPECT_EQ(frame->height(), app->MainFrame()->MdiArea()->height() - 32);
-  EXPECT_TRUE(Series()->m_chartHidden);  // no examinations: collapsed
+  EXPECT_TRUE(Series()->m_chartHidden);  // no examinations: collapsed, and said so
   EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), -1);
+  EXPECT_TRUE(Series()->m_empty->isVisibleTo(Series()));
+  EXPECT_EQ(Series()->m_empty->text(), u"Ingen undersøkelser"_s);
+  EXPECT_EQ(Series()->m_empty->geometry(), Series()->rect());
   AddSix();
+  EXPECT_FALSE(Series()->m_empty->isVisibleTo(Series()));
   EXPECT_FALSE(Series()->m_chartHidden);
   EXPECT_EQ(Chart()->Cells().size(), 8u);
   EXPECT_FALSE(Chart()->Cells()[2].has_value());
@@ -260,4 +265,19 @@ TEST_F(Analysis, CommandKeysFollowTheCurrentEntryTheClipboardAndTheView) {
   main->Action(ID_EDIT_CUT)->trigger();  // Ctrl+X: the current examination goes, none is current
   EXPECT_FALSE(main->Action(ID_EDIT_COPY)->isEnabled());
   EXPECT_FALSE(main->Action(ID_EDIT_CUT)->isEnabled());
+}
+
+// Moving through the strip keeps the strip the active frame: the analysis
+// follows, the keyboard stays where the user is.
+TEST_F(Analysis, ASelectionLeavesTheStripActive) {
+  AddSix();
+  Chart()->Select(0, SeriesChart::kSingleRequested);
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(app->MainFrame()->MdiArea()->activeSubWindow(), view->GetParentFrame());
+  Chart()->Select(3, SeriesChart::kEntrySelected);
+  EXPECT_EQ(app->MainFrame()->MdiArea()->activeSubWindow(), Series()->GetParentFrame());
+  auto* single = dynamic_cast<ChartControl*>(view->GetControl(IDC_SINGLE));
+  ASSERT_EQ(single->Cells().size(), 1u);
+  EXPECT_EQ(std::int16_t(single->Cells()[0]->TestIdfTestDateDay), 2);  // the analysis followed: c
 }
