@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -64,10 +65,40 @@ QStringList TrendPlot::Summary() const {
   return lines;
 }
 
-QStringList TrendPlot::Wrap(const QFontMetricsF& m, const QString& text, double width) {
+std::vector<TrendPlot::Line> TrendPlot::Lines(const QFontMetricsF& m, double width) const {
+  std::vector<Line> lines;
+  const QStringList summary = Summary();
+  for (qsizetype i = 0; i < summary.size(); ++i) {
+    // A line too wide breaks before " (" and after ", ", never inside a figure.
+    QStringList pieces;
+    QString rest = summary[i];
+    for (qsizetype at; (at = rest.indexOf(QRegularExpression(u" \\(|, "_s), 1)) > 0;) {
+      const qsizetype end = rest[at] == u',' ? at + 1 : at;
+      pieces << rest.left(end);
+      rest = rest.mid(end);
+    }
+    pieces << rest;
+    QString current;
+    for (const QString& piece : pieces) {
+      if (!current.isEmpty() && m.horizontalAdvance(current + piece) > width) {
+        lines.push_back({current, i >= 2});
+        current = piece.trimmed();
+      } else {
+        current += piece;
+      }
+    }
+    lines.push_back({current, i >= 2});
+  }
+  return lines;
+}
+
+QStringList TrendPlot::NoteLines(const QFontMetricsF& m, double width) const {
+  // The title is bold: allow for its wider letters.
+  const double beside = width - (m.horizontalAdvance(title) * 1.2 + 1) - m.horizontalAdvance(u"  "_s);
+  if (note.isEmpty() || m.horizontalAdvance(note) + 1 <= beside) return {};
   QStringList lines;
   QString current;
-  for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+  for (const QString& word : note.split(u' ', Qt::SkipEmptyParts)) {
     const QString longer = current.isEmpty() ? word : current + u' ' + word;
     if (!current.isEmpty() && m.horizontalAdvance(longer) + 1 > width) {
       lines << current;
@@ -80,30 +111,13 @@ QStringList TrendPlot::Wrap(const QFontMetricsF& m, const QString& text, double 
   return lines;
 }
 
-TrendPlot::Texts TrendPlot::TextsFor(const QFont& font, double width) const {
-  Texts t;
-  QFont bold = font;
-  bold.setBold(true);
-  const QFontMetricsF m(font);
-  t.titleWidth = QFontMetricsF(bold).horizontalAdvance(title) + 1;
-  const double beside = width - t.titleWidth - m.horizontalAdvance(u"  "_s);
-  if (note.isEmpty() || m.horizontalAdvance(note) + 1 <= beside) t.noteBeside = true;
-  else t.noteLines = Wrap(m, note, width);
-  const QStringList summary = Summary();
-  for (int i = 0; i < summary.size(); ++i)
-    for (const QString& part : Wrap(m, summary[i], width)) t.summary.push_back({part, i == 2});
-  return t;
-}
-
-TrendPlot::Drawn TrendPlot::Layout(const QFont& font, const QRectF& area) const {
+TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) const {
   Drawn d;
-  const QFontMetricsF m(font);
   const double line = m.height();
-  const Texts t = TextsFor(font, area.width());
-  const double top = (1 + t.noteLines.size()) * line + 4;
   const double labelWidth = m.horizontalAdvance(u"-30,0"_s) + 6;
+  const double top = static_cast<double>(1 + NoteLines(m, area.width()).size()) * line + 4;
   const QRectF frame(area.left() + labelWidth, area.top() + top, area.width() - labelWidth - 4,
-                     area.height() - top - line - 4 - static_cast<double>(t.summary.size()) * line - 4);
+                     area.height() - top - line - 4 - Lines(m, area.width()).size() * line - 4);
   if (frame.height() < 2 * line || frame.width() < 4 * labelWidth || fields.empty()) return d;
   d.frame = frame;
   // Scales with room around the points, so none sits on the frame.
@@ -140,27 +154,30 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   p.save();
   const QFontMetricsF m(p.font());
   const double line = m.height();
-  const Texts t = TextsFor(p.font(), area.width());
-  const bool tooShort = Summary().size() > 2;
+  const QStringList summary = Summary();
+  const bool tooShort = summary.size() > 2;
+  const std::vector<Line> lines = Lines(m, area.width());
 
-  // Title and note above (the note wrapped under the title when it is long),
-  // summary below, scales left and under the frame.
-  QFont plain = p.font();
-  QFont bold = plain;
+  // Title and note above, summary below, scales left and under the frame.
+  QFont bold = p.font();
   bold.setBold(true);
   p.setFont(bold);
+  const double titleWidth = QFontMetricsF(bold).horizontalAdvance(title) + 1;
   p.setPen(Qt::black);
-  p.drawText(QRectF(area.left(), area.top(), t.titleWidth, line), Qt::AlignLeft | Qt::AlignVCenter, title);
+  p.drawText(QRectF(area.left(), area.top(), titleWidth, line), Qt::AlignLeft | Qt::AlignVCenter, title);
+  QFont plain = bold;
+  plain.setBold(false);
   p.setFont(plain);
-  if (t.noteBeside) {
-    const double noteLeft = area.left() + t.titleWidth + m.horizontalAdvance(u"  "_s);
+  const QStringList noteLines = NoteLines(m, area.width());
+  if (noteLines.isEmpty()) {
+    const double noteLeft = area.left() + titleWidth + m.horizontalAdvance(u"  "_s);
     p.drawText(QRectF(noteLeft, area.top(), area.right() - noteLeft, line), Qt::AlignLeft | Qt::AlignVCenter, note);
   }
-  for (int i = 0; i < t.noteLines.size(); ++i)
-    p.drawText(QRectF(area.left(), area.top() + (i + 1) * line, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(t.noteLines[i], Qt::ElideRight, area.width()));
+  for (qsizetype i = 0; i < noteLines.size(); ++i)
+    p.drawText(QRectF(area.left(), area.top() + static_cast<double>(i + 1) * line, area.width(), line),
+               Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(noteLines[i], Qt::ElideRight, area.width()));
 
-  const Drawn d = Layout(plain, area);
+  const Drawn d = Layout(m, area);
   if (d.frame.isEmpty()) {
     p.restore();
     return;
@@ -226,10 +243,10 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   // The summary under the year labels.
   p.setBrush(Qt::NoBrush);
   double y = frame.bottom() + 3 + line + 4;
-  for (const auto& [text, warning] : t.summary) {
-    p.setPen(warning ? QColor(150, 0, 0) : Qt::black);
+  for (const Line& l : lines) {
+    p.setPen(l.warning ? QColor(150, 0, 0) : Qt::black);
     p.drawText(QRectF(area.left(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(text, Qt::ElideRight, area.width()));
+               m.elidedText(l.text, Qt::ElideRight, area.width()));
     y += line;
   }
   p.restore();

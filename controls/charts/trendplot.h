@@ -2,7 +2,6 @@
 
 #include "controls/analysis/trendfit.h"
 
-#include <QFont>
 #include <QFontMetricsF>
 #include <QLineF>
 #include <QPointF>
@@ -10,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
 class QPainter;
@@ -45,22 +43,21 @@ class TrendPlot {
     QLineF fit;
     bool hasFit = false;
   };
-  Drawn Layout(const QFont& font, const QRectF& area) const;
+  Drawn Layout(const QFontMetricsF& metrics, const QRectF& area) const;
   void Paint(QPainter& p, const QRectF& area) const;
   // The lines under the plot, as painted.
   QStringList Summary() const;
+  // The summary broken into lines no wider than the width where it can be
+  // (before " (" and after ", "); the lines from the third on are warnings.
+  struct Line {
+    QString text;
+    bool warning;
+  };
+  std::vector<Line> Lines(const QFontMetricsF& metrics, double width) const;
+  // The note under the title, wrapped, when it does not fit beside it; else none.
+  QStringList NoteLines(const QFontMetricsF& metrics, double width) const;
 
  private:
-  // The texts around the plot as they are laid out in the width: nothing is
-  // cut, a long note or summary line wraps.
-  struct Texts {
-    double titleWidth = 0;
-    bool noteBeside = false;
-    QStringList noteLines;                           // under the title when it does not fit beside
-    std::vector<std::pair<QString, bool>> summary;   // wrapped lines; true: a warning
-  };
-  Texts TextsFor(const QFont& font, double width) const;
-  static QStringList Wrap(const QFontMetricsF& m, const QString& text, double width);
   // The fit of the fitted fields, whose years it leaves in the list.
   TrendFit Fit(std::vector<double>& years) const;
 };

@@ -159,7 +159,7 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   TrendPlot drawn;
   for (int i = 0; i < 7; ++i) drawn.fields.push_back({i * 1.0, 28.0 - i, i < 5});
   const QFont font;
-  const TrendPlot::Drawn d = drawn.Layout(font, QRectF(0, 0, 400, 300));
+  const TrendPlot::Drawn d = drawn.Layout(QFontMetricsF(font), QRectF(0, 0, 400, 300));
   ASSERT_FALSE(d.frame.isEmpty());
   ASSERT_TRUE(d.hasFit);
   for (const QPointF& point : d.points) {
