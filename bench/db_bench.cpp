@@ -32,6 +32,7 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -217,6 +218,17 @@ void BM_OpenPatient1000x400(benchmark::State& state) {
   state.counters["entries"] = entries;
   state.counters["messages_per_open"] =
       double(g_presenter.count - messagesBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  {
+    // The heap an open patient keeps: the controller's records and the chart's cells.
+    const std::size_t before = mallinfo2().uordblks;
+    auto controller = std::make_unique<CTorvaDataController>();
+    auto kept = std::make_unique<SeriesChart>();
+    controller->TryAddBatch(std::move(ReadPerimetriSeries(clinic.session, kPatient, 1000).items));
+    TorvaDataExporter block;
+    controller->BuildSeriesBlock(block);
+    kept->LoadData(QString::fromLatin1(TorvaDataExporter::kOwnerTag), block.Cells());
+    state.counters["kept_MB"] = double(mallinfo2().uordblks - before) / 1e6;
+  }
 }
 BENCHMARK(BM_OpenPatient1000x400)->Unit(benchmark::kMillisecond);
 

@@ -6,32 +6,23 @@
 #include <cmath>
 #include <functional>
 
-int FieldAnalysis::PointCount(const ExaminationRecord& r) {
-  return std::clamp<int>(std::int16_t(r.PtNrMax), 0, ExaminationRecord::kPointSlots);
-}
-
-FieldAnalysis::Point FieldAnalysis::PointOf(const ExaminationRecord& r, int slot) {
-  Point p{};
-  p.slot = slot;
-  p.x = std::int16_t(r.PointCoordinates[slot].PointCoordinateX);
-  p.y = std::int16_t(r.PointCoordinates[slot].PointCoordinateY);
-  const int value = std::int16_t(r.PointValues[slot].PointBasedB1);
-  p.seen = value >= 0;
-  p.measured = std::max(value, 0);
-  p.normal = r.PointValues[slot].PointBaseNorm;
-  p.td = p.measured - p.normal;
-  p.blindSpot = RecordFacts::InBlindSpot(r, p.x, p.y);
-  return p;
-}
-
 FieldAnalysis FieldAnalysis::Of(const ExaminationRecord& r) {
   FieldAnalysis f;
-  const int slots = PointCount(r);
+  const int slots = std::clamp<int>(std::int16_t(r.PtNrMax), 0, ExaminationRecord::kPointSlots);
   f.normals = RecordFacts::NormalsAvailable(r);
   std::vector<double> tds;
   double sumMeasured = 0, sumTd = 0;
   for (int i = 0; i < slots; ++i) {
-    const Point p = PointOf(r, i);
+    Point p{};
+    p.slot = i;
+    p.x = std::int16_t(r.PointCoordinates[i].PointCoordinateX);
+    p.y = std::int16_t(r.PointCoordinates[i].PointCoordinateY);
+    const int value = std::int16_t(r.PointValues[i].PointBasedB1);
+    p.seen = value >= 0;
+    p.measured = std::max(value, 0);
+    p.normal = r.PointValues[i].PointBaseNorm;
+    p.td = p.measured - p.normal;
+    p.blindSpot = RecordFacts::InBlindSpot(r, p.x, p.y);
     if (!p.blindSpot) {
       sumMeasured += p.measured;
       sumTd += p.td;

@@ -32,10 +32,6 @@ class FieldAnalysis {
   double gh = 0;      // the ⌊0.15·n⌋-th highest TD (the highest when that is 0)
 
   static FieldAnalysis Of(const ExaminationRecord& record);
-  // The test points in use (PtNrMax, at most the record's 400 slots) and one of
-  // them, without the global figures (pd is 0).
-  static int PointCount(const ExaminationRecord& record);
-  static Point PointOf(const ExaminationRecord& record, int slot);
   // Whole days from a to b divided by 365.25, the time of day left out.
   static double YearsBetween(const ExaminationRecord& a, const ExaminationRecord& b);
 };

@@ -213,9 +213,9 @@ double FieldPainter::Warnings(QPainter& p, const QRectF& area, const std::vector
     if (!RecordFacts::NormalsAvailable(*r)) ++noNormals;
   }
   if (noNormals > 0)
-    items.push_back({records.size() == 1 ? u"Undersøkelsen har ingen normalverdier: totalavvik, MTD, PSD, GH og "
-                                           u"mønsteravvik vises ikke"_s
-                                         : u"%1 av %2 undersøkelser har ingen normalverdier: de er utelatt fra MTD"_s
+    items.push_back({records.size() == 1 ? u"Undersøkelsen har ingen egne normalverdier: postens totalavvik, "
+                                           u"mønsteravvik, MTD, PSD og GH vises ikke"_s
+                                         : u"%1 av %2 undersøkelser har ingen egne normalverdier: de er utelatt fra MTD"_s
                                                .arg(noNormals)
                                                .arg(records.size()),
                      true});
@@ -229,6 +229,8 @@ double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationR
                              bool draw) {
   std::vector<Item> items = {{u"MS %1 dB"_s.arg(NumberText::Decimal(f.ms, 1)), false}};
   if (f.normals) {
+    // From the record's own normals (PointBaseNorm), beside the normative MD and PSD.
+    items.push_back({u"Postens normaler:"_s, false});
     items.push_back({u"MTD %1 dB"_s.arg(NumberText::Decimal(f.mtd, 1)), false});
     items.push_back({u"PSD %1 dB"_s.arg(NumberText::Decimal(f.psd, 1)), false});
     items.push_back({u"GH %1 dB"_s.arg(NumberText::Signed(f.gh, 1)), false});

@@ -2,6 +2,7 @@
 
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
+#include "controls/charts/numbertext.h"
 #include "controls/charts/pageidentity.h"
 
 #include <QContextMenuEvent>
@@ -38,16 +39,20 @@ SeriesChart::Key SeriesChart::KeyOf(const ExaminationRecord& r) {
 }
 
 SeriesChart::Shown SeriesChart::ShownOf(const ExaminationRecord& r) {
-  Shown shown{KeyOf(r), r.EntryNumber, FieldPainter::Date(r),
+  const FieldAnalysis f = FieldAnalysis::Of(r);
+  QString figures = u"MS "_s + NumberText::Decimal(f.ms, 1);
+  if (f.normals) figures += u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
+  Shown shown{KeyOf(r),
+              r.EntryNumber,
+              FieldPainter::Date(r),
               QString::asprintf("%02d:%02d", int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute)),
-              FieldPainter::Program(r), {}};
-  const int count = FieldAnalysis::PointCount(r);
-  shown.map.reserve(static_cast<std::size_t>(count));
-  for (int slot = 0; slot < count; ++slot) {
-    const FieldAnalysis::Point p = FieldAnalysis::PointOf(r, slot);
+              FieldPainter::Program(r),
+              figures,
+              {}};
+  shown.map.reserve(f.points.size());
+  for (const FieldAnalysis::Point& p : f.points)
     shown.map.push_back({static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y),
                          static_cast<std::int16_t>(p.measured), p.seen, p.blindSpot});
-  }
   return shown;
 }
 
@@ -250,7 +255,7 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), field);
       const QRectF text(cell.left() + map + 8, cell.top() + 3, cell.width() - map - 10, cell.height() - 6);
       const QFontMetricsF m(p.font());
-      const QStringList lines = {shown.date, shown.time, shown.program};
+      const QStringList lines = {shown.date, shown.time, shown.program, shown.figures};
       const double line = m.height();
       for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
         const QRectF box(text.left(), text.top() + i * line, text.width(), line);

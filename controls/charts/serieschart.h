@@ -73,7 +73,7 @@ class SeriesChart : public ChartControl {
   struct Shown {
     Key key;
     int entry;  // EntryNumber
-    QString date, time, program;
+    QString date, time, program, figures;
     std::vector<MapPoint> map;
   };
   static Shown ShownOf(const ExaminationRecord& r);

@@ -56,7 +56,7 @@ QStringList TrendPlot::Summary() const {
   }
   QString counted = u"n = %1 over %2 år"_s.arg(xs.size()).arg(NumberText::Decimal(span, 1));
   const int unreliable = static_cast<int>(fields.size() - xs.size());
-  if (unreliable > 0) counted += u", %1 upålitelig%2 utelatt (hul)"_s.arg(unreliable).arg(unreliable == 1 ? u""_s : u"e"_s);
+  if (unreliable > 0) counted += u", %1 upålitelig%2 utelatt (hul, * ved kartet)"_s.arg(unreliable).arg(unreliable == 1 ? u""_s : u"e"_s);
   if (leftOut > 0) counted += u", %1 uten normalverdier"_s.arg(leftOut);
   lines << counted;
   if (static_cast<int>(xs.size()) < kMinFields || span < kMinYears)

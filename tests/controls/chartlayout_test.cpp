@@ -134,7 +134,7 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   QStringList lines = plot.Summary();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00), p < 0,001"_s)) << lines[0].toStdString();
-  EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul)"_s);
+  EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul, * ved kartet)"_s);
 
   TrendPlot shortPlot;
   for (int i = 0; i < 4; ++i) shortPlot.fields.push_back({i * 1.0, 28.0 + (i % 2), true});
@@ -233,8 +233,10 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   const auto texts = Paint(chart, {672, 640});
   EXPECT_TRUE(texts->Find(u"MTD "_s).empty());
-  EXPECT_TRUE(texts->Find(u"Totalavvik"_s).empty());
-  EXPECT_EQ(texts->Find(u"Undersøkelsen har ingen normalverdier"_s).size(), 1u);
+  EXPECT_TRUE(texts->Find(u"Postens totalavvik"_s).empty());
+  EXPECT_TRUE(texts->Find(u"Postens mønsteravvik"_s).empty());
+  EXPECT_EQ(texts->Find(u"Totalavvik (dB)"_s).size(), 1u);  // the normative model needs no record normals
+  EXPECT_EQ(texts->Find(u"Undersøkelsen har ingen egne normalverdier"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"Advarsel: fødselsdato i undersøkelsen 01-01-2020 (14-02-1953) avviker fra pasientens (14-02-1952)"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"MS "_s).size(), 1u);
 
