@@ -22,6 +22,10 @@
 #include <cstring>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -209,6 +213,19 @@ TEST(PerimeterSimLine, WaitsForTheFrameTimeAndIgnoresStaleAnswers) {
   ASSERT_TRUE(receiver.open(QIODevice::ReadWrite));
   receiver.write(QByteArray(1, WireFrame::kNak));  // an answer left on the line from before
   receiver.waitForBytesWritten(2000);
+  // socat relays it to the perimeter's end: wait until it waits there, so it is
+  // stale when the simulator starts. The descriptor stays open to the end, so
+  // the pty is never closed by its last user in between.
+  const int line = ::open(pty.Perimeter().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(line, 0);
+  struct CloseLine {
+    int fd;
+    ~CloseLine() { ::close(fd); }
+  } closeLine{line};
+  ASSERT_TRUE(WaitFor([line] {
+    int pending = 0;
+    return ::ioctl(line, FIONREAD, &pending) == 0 && pending > 0;
+  }, 5000));
   QProcess sim;
   sim.start(QStringLiteral(PERIMETER_SIM), {u"--device"_s, pty.Perimeter(), u"--demo"_s, u"1"_s, u"--parity"_s,
                                             u"E"_s, u"--data-bits"_s, u"8"_s, u"--stop-bits"_s, u"1"_s});
