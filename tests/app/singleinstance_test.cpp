@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -127,14 +129,18 @@ TEST_F(SingleInstanceStart, AListenerOfAnotherUserAtTheChannelDoesNotStopAStart)
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
   });
-  // Wait until it listens.
+  // Wait until it listens: a refused connection returns at once, so the wait
+  // is by the clock, long enough for a busy machine to schedule the child.
   bool listening = false;
-  for (int i = 0; i < 200 && !listening; ++i) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!listening && waited.elapsed() < 10000) {
     QLocalSocket probe;
     probe.connectToServer(QFile::decodeName(path));
     listening = probe.waitForConnected(50);
+    if (!listening) QThread::msleep(5);
   }
-  EXPECT_TRUE(listening);
+  ASSERT_TRUE(listening);
   ExpectANormalStart();
 }
 #endif
