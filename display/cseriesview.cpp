@@ -8,6 +8,7 @@
 #include "platform/framework/cmdiframewnd.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/systemmetrics.h"
+#include "platform/system/uitext.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
@@ -94,7 +95,7 @@ void CSeriesView::OnControlEvent(int id, int dispid, std::vector<DispVariant>& a
 
 void CSeriesView::UpdateTitle() {
   if (CMDIChildWnd* frame = GetParentFrame(); frame && GetDocument())
-    frame->setWindowTitle(u"Perimetri "_s + GetDocument()->GetTitle());
+    frame->setWindowTitle(UI_TR("Lumetra", "Perimetri ") + GetDocument()->GetTitle());
 }
 
 void CSeriesView::PlaceFrame() {
@@ -117,7 +118,7 @@ void CSeriesView::resizeEvent(QResizeEvent* event) {
 
 void CSeriesView::OnPrintChart() {
   const QString path = m_series.PrintChart(1, false);
-  if (!path.isEmpty()) ShowMessage(u"Ingen skriver er installert. Utskriften er lagret i %1"_s.arg(path));
+  if (!path.isEmpty()) ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
 bool CSeriesView::OnCmdMsg(int id, CCmdUI* ui) {

@@ -1,6 +1,7 @@
 #include "controls/charts/fieldpainter.h"
 
 #include "exam/recordtext.h"
+#include "platform/system/uitext.h"
 
 #include <QPainter>
 
@@ -71,7 +72,7 @@ void FieldPainter::Numbers(QPainter& p, const QRectF& area, const FieldAnalysis&
 
 QString FieldPainter::EyeName(const ExaminationRecord& r) {
   const int eye = std::int16_t(r.TestIdfEye);
-  return eye == 'D' ? u"Høyre øye (OD)"_s : eye == 'S' ? u"Venstre øye (OS)"_s : u"Øye ukjent"_s;
+  return eye == 'D' ? UI_TR("Lumetra", "Høyre øye (OD)") : eye == 'S' ? UI_TR("Lumetra", "Venstre øye (OS)") : UI_TR("Lumetra", "Øye ukjent");
 }
 
 QString FieldPainter::DateTime(const ExaminationRecord& r) {
@@ -86,7 +87,7 @@ QString FieldPainter::Date(const ExaminationRecord& r) {
 
 QString FieldPainter::Program(const ExaminationRecord& r) {
   const QString name = Text(RecordText(r.TestIdfProgrammName));
-  return name.isEmpty() ? u"Program %1"_s.arg(r.TestIdfProgrammNumber) : name;
+  return name.isEmpty() ? UI_TR("Lumetra", "Program %1").arg(r.TestIdfProgrammNumber) : name;
 }
 
 double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRecord& r) {
@@ -95,7 +96,7 @@ double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRe
           QString::asprintf("   f. %02d-%02d-%d", int(r.PatientBirthDay), int(r.PatientBirthMonth),
                             int(r.PatientBirthYear)),
       EyeName(r) + u"   "_s + DateTime(r) + u"   "_s + Program(r),
-      u"Strategi: %1   Stimulus %2   Varighet %3 s   Testtid %4:%5"_s
+      UI_TR("Lumetra", "Strategi: %1   Stimulus %2   Varighet %3 s   Testtid %4:%5")
           .arg(Text(RecordText(r.TMStrategieName)))
           .arg(int(std::int16_t(r.TMStimulusSize)))
           .arg(double(r.TMStimulusDuration), 0, 'f', 1)
@@ -119,7 +120,7 @@ double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationR
   const bool fnBad = fnTotal > 0 && fnHits * 3 > fnTotal;
   const QStringList lines = {
       u"MS %1 dB   MTD %2 dB   PSD %3 dB"_s.arg(f.ms, 0, 'f', 1).arg(f.mtd, 0, 'f', 1).arg(f.psd, 0, 'f', 1),
-      u"Fiksasjonstap %1%2   Falske pos. %3%4   Falske neg. %5%6"_s.arg(Ratio(flHits, flTotal), flBad ? u" xx"_s : QString())
+      UI_TR("Lumetra", "Fiksasjonstap %1%2   Falske pos. %3%4   Falske neg. %5%6").arg(Ratio(flHits, flTotal), flBad ? u" xx"_s : QString())
           .arg(Ratio(fpHits, fpTotal), fpBad ? u" xx"_s : QString())
           .arg(Ratio(fnHits, fnTotal), fnBad ? u" xx"_s : QString())};
   const double line = p.fontMetrics().height() + 2;

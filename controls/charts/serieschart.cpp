@@ -3,6 +3,7 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/pageidentity.h"
+#include "platform/system/uitext.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 const QString SeriesChart::kClsid = u"{0067A043-DDFD-11D0-BC1F-FFD6B612D73A}"_s;
 
-SeriesChart::SeriesChart(QWidget* parent) : ChartControl({4, 20, 2, 12, 11}, u"Serie"_s, parent) {
+SeriesChart::SeriesChart(QWidget* parent) : ChartControl({4, 20, 2, 12, 11}, UI_TR("Lumetra", "Serie"), parent) {
   setFocusPolicy(Qt::StrongFocus);
   m_bar = new QScrollBar(Qt::Vertical, this);
   m_bar->setSingleStep(kRowHeight / 3);
@@ -178,9 +179,9 @@ void SeriesChart::contextMenuEvent(QContextMenuEvent* e) {
   const int position = PositionAt(e->pos());
   if (!Filled(position)) return;
   QMenu menu(this);
-  QAction* odos = menu.addAction(u"Høyre/venstre øye"_s);
-  QAction* single = menu.addAction(u"Enkelt undersøkelse"_s);
-  menu.addAction(u"Trend"_s);
+  QAction* odos = menu.addAction(UI_TR("Lumetra", "Høyre/venstre øye"));
+  QAction* single = menu.addAction(UI_TR("Lumetra", "Enkelt undersøkelse"));
+  menu.addAction(UI_TR("Lumetra", "Trend"));
   QAction* chosen = menu.exec(e->globalPos());
   if (chosen) Select(position, chosen == odos ? kOdOsRequested : chosen == single ? kSingleRequested : kTrendRequested);
 }
@@ -192,8 +193,8 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
   const double half = area.width() / 2.0;
   const double header = p.fontMetrics().height() + 6;
   p.setPen(Qt::black);
-  p.drawText(QRectF(area.left(), area.top(), half, header), Qt::AlignCenter, u"Venstre øye (OS)"_s);
-  p.drawText(QRectF(area.left() + half, area.top(), half, header), Qt::AlignCenter, u"Høyre øye (OD)"_s);
+  p.drawText(QRectF(area.left(), area.top(), half, header), Qt::AlignCenter, UI_TR("Lumetra", "Venstre øye (OS)"));
+  p.drawText(QRectF(area.left() + half, area.top(), half, header), Qt::AlignCenter, UI_TR("Lumetra", "Høyre øye (OD)"));
   p.save();
   p.setClipRect(QRectF(area.left(), area.top() + header, area.width(), area.height() - header));
   for (int row = firstRow; row < lastRow; ++row) {
@@ -229,7 +230,7 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
 void SeriesChart::PaintChart(QPainter& p, const QRect& area) {
   p.fillRect(area, Qt::white);
   if (Records().empty()) {
-    p.drawText(area, Qt::AlignCenter, u"Ingen undersøkelser"_s);
+    p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }
   QRectF rows(area);
@@ -240,7 +241,7 @@ void SeriesChart::PaintChart(QPainter& p, const QRect& area) {
 PageIdentity SeriesChart::Identity() const {
   PageIdentity id = ChartControl::Identity();
   const std::vector<const ExaminationRecord*> records = Records();
-  id.eye = u"Begge øyne"_s;
+  id.eye = UI_TR("Lumetra", "Begge øyne");
   id.age.clear();
   id.examined = records.empty() ? QString()
                                 : PageIdentity::ExaminedRange(*records.front(), *records.back(),
@@ -250,8 +251,8 @@ PageIdentity SeriesChart::Identity() const {
 
 QString SeriesChart::FileStem() const {
   const std::vector<const ExaminationRecord*> records = Records();
-  const QString patient = records.empty() ? u"Pasient"_s : PageIdentity::Of(*records.front()).patientName;
-  QStringList parts = {patient.isEmpty() ? u"Pasient"_s : patient, AnalysisName()};
+  const QString patient = records.empty() ? UI_TR("Lumetra", "Pasient") : PageIdentity::Of(*records.front()).patientName;
+  QStringList parts = {patient.isEmpty() ? UI_TR("Lumetra", "Pasient") : patient, AnalysisName()};
   if (!records.empty())
     parts << QString::asprintf("%04d-%02d-%02d", int(std::int16_t(records.back()->TestIdfTestDateYear)),
                                int(std::int16_t(records.back()->TestIdfTestDateMonth)),
@@ -275,7 +276,7 @@ int SeriesChart::PageCount(QPainter& painter, const QRectF& content) {
 
 void SeriesChart::PaintPage(QPainter& painter, const QRectF& content, int index) {
   if (Records().empty()) {
-    painter.drawText(content, Qt::AlignHCenter | Qt::AlignTop, u"Ingen undersøkelser"_s);
+    painter.drawText(content, Qt::AlignHCenter | Qt::AlignTop, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }
   const int perPage = RowsPerPage(painter, content);

@@ -3,6 +3,7 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
 #include "controls/analysis/trendfit.h"
+#include "platform/system/uitext.h"
 
 #include <QPainter>
 
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 const QString TrendChart::kClsid = u"{1EBE3B23-CE3F-11D1-B12E-444553540000}"_s;
 
-TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, u"Trend analyse"_s, parent) {}
+TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, UI_TR("Lumetra", "Trend analyse"), parent) {}
 
 namespace {
 
@@ -34,15 +35,15 @@ void Plot(QPainter& p, const QRectF& area, const QString& name, const std::vecto
   if (fit.valid) {
     p.setPen(QPen(QColor(170, 0, 0), 1.5));
     p.drawLine(QPointF(X(x0), Y(fit.intercept)), QPointF(X(x1), Y(fit.intercept + fit.slope * x1)));
-    summary += u"%1 dB/år, p %2"_s.arg(fit.slope, 0, 'f', 2)
+    summary += UI_TR("Lumetra", "%1 dB/år, p %2").arg(fit.slope, 0, 'f', 2)
                    .arg(fit.pLower < 0.001 ? u"< 0,001"_s : u"= "_s + QString::number(fit.pLower, 'f', 3));
   } else {
-    summary += u"for få undersøkelser for en trend"_s;
+    summary += UI_TR("Lumetra", "for få undersøkelser for en trend");
   }
   p.setPen(Qt::black);
   p.drawText(QRectF(area.left() + 4, area.top() + 2, area.width() - 8, 18), Qt::AlignLeft, summary);
   p.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 16), Qt::AlignRight,
-             u"år fra første undersøkelse (%1)"_s.arg(x1, 0, 'f', 1));
+             UI_TR("Lumetra", "år fra første undersøkelse (%1)").arg(x1, 0, 'f', 1));
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ void TrendChart::PaintChart(QPainter& p, const QRect& area) {
   p.fillRect(area, Qt::white);
   const std::vector<const ExaminationRecord*> records = Records();
   if (records.empty()) {
-    p.drawText(area, Qt::AlignCenter, u"Ingen undersøkelser"_s);
+    p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }
   std::vector<double> years, ms, mtd;

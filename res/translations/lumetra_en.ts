@@ -183,5 +183,357 @@
         <source>Dette er en ugyldig innstallasjon av Perimetri program - Vardex, programmet avsluttes !</source>
         <translation>This is an invalid installation of the Perimetry program - Vardex, the program will close!</translation>
     </message>
+    <message>
+        <source>No application object</source>
+        <translation>No application object</translation>
+    </message>
+    <message>
+        <source>Undersøkelse nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke.</source>
+        <translation>Examination no. %1 could not be read completely from the database and is not shown.</translation>
+    </message>
+    <message>
+        <source>Undersøkelsene nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke.</source>
+        <translation>Examinations no. %1 could not be read completely from the database and are not shown.</translation>
+    </message>
+    <message>
+        <source>Denne perimetri undersøkelse finnes fra før !!</source>
+        <translation>This perimetry examination already exists!</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser ble ikke lagt til:</source>
+        <translation>%1 of %2 examinations were not added:</translation>
+    </message>
+    <message>
+        <source>
+%1 finnes fra før</source>
+        <translation>
+%1 already exist</translation>
+    </message>
+    <message>
+        <source>
+%1 har ugyldig dato eller klokkeslett</source>
+        <translation>
+%1 have an invalid date or time</translation>
+    </message>
+    <message>
+        <source>
+%1 fikk ikke plass i serien</source>
+        <translation>
+%1 did not fit in the series</translation>
+    </message>
+    <message>
+        <source>Lagre innsamlet perimetri ?</source>
+        <translation>Save collected perimetry?</translation>
+    </message>
+    <message>
+        <source>Ikke alle innsamlede undersøkelser ble lagret. Pasienten forblir åpen med dem, så lagringen kan prøves igjen.</source>
+        <translation>Not all collected examinations were saved. The patient stays open with them, so the save can be tried again.</translation>
+    </message>
+    <message>
+        <source>Fjerne innsamlet perimetri ?</source>
+        <translation>Remove collected perimetry?</translation>
+    </message>
+    <message>
+        <source>Ingen pasient er åpen. Undersøkelsene ligger fortsatt på utklippstavlen; åpne pasienten og lim dem inn der.</source>
+        <translation>No patient is open. The examinations are still on the clipboard; open the patient and paste them there.</translation>
+    </message>
+    <message>
+        <source>En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: åpne pasienten og send den på nytt.</source>
+        <translation>An examination came from the perimeter, but no patient is open. The perimeter keeps it: open the patient and send it again.</translation>
+    </message>
+    <message>
+        <source>den finnes fra før i serien</source>
+        <translation>it is already in the series</translation>
+    </message>
+    <message>
+        <source>serien har ikke plass til flere</source>
+        <translation>the series has no room for more</translation>
+    </message>
+    <message>
+        <source>En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.</source>
+        <translation>An examination from the perimeter was not taken in (%1). The perimeter keeps it.</translation>
+    </message>
+    <message>
+        <source>LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!</source>
+        <translation>LOGIN to ORACLE ends, you have used too many attempts!!</translation>
+    </message>
+    <message>
+        <source>OCIEnvInit error. Kontakt Vardex!!</source>
+        <translation>OCIEnvInit error. Contact Vardex!!</translation>
+    </message>
+    <message>
+        <source>Kan ikke finne  Oracle Server. Kontakt Vardex!!</source>
+        <translation>Cannot find  Oracle Server. Contact Vardex!!</translation>
+    </message>
+    <message>
+        <source>VELG PASIENT</source>
+        <translation>SELECT PATIENT</translation>
+    </message>
+    <message>
+        <source>pasient</source>
+        <translation>patient</translation>
+    </message>
+    <message>
+        <source>pasienter</source>
+        <translation>patients</translation>
+    </message>
+    <message>
+        <source>pasienter !!  Velg mer spesifikt , mer enn 150 pas.</source>
+        <translation>patients!!  Be more specific, more than 150 patients.</translation>
+    </message>
+    <message>
+        <source>Skriv en dato : f.eks. 30-8-55 eller 30-8-1955 !</source>
+        <translation>Enter a date: e.g. 30-8-55 or 30-8-1955!</translation>
+    </message>
+    <message>
+        <source>Ugyldig dato format, gammel verdi brukes</source>
+        <translation>Invalid date format, the old value is used</translation>
+    </message>
+    <message>
+        <source>Serien har ikke plass til flere undersøkelser (høyst %1 oppføringer).
+Undersøkelsen fra %2 er ikke lagt til.</source>
+        <translation>The series has no room for more examinations (at most %1 entries).
+The examination of %2 was not added.</translation>
+    </message>
+    <message>
+        <source>PROBLEM: Com port er opptatt eller fins ikke, velg en annen</source>
+        <translation>PROBLEM: the COM port is busy or does not exist, choose another</translation>
+    </message>
+    <message>
+        <source>analyse </source>
+        <translation>analysis </translation>
+    </message>
+    <message>
+        <source>OdOs analyse </source>
+        <translation>OD/OS analysis </translation>
+    </message>
+    <message>
+        <source>Trend analyse </source>
+        <translation>Trend analysis </translation>
+    </message>
+    <message>
+        <source>Single analyse </source>
+        <translation>Single analysis </translation>
+    </message>
+    <message>
+        <source>Ingen skriver er installert. Utskriften er lagret i %1</source>
+        <translation>No printer is installed. The printout was saved in %1</translation>
+    </message>
+    <message>
+        <source>Perimetri </source>
+        <translation>Perimetry </translation>
+    </message>
+    <message>
+        <source>Normative verdier 24-2: R-pakken visualFields 1.0.7 (Apache-2.0), data sunyiu_24d2</source>
+        <translation>Normative values 24-2: R package visualFields 1.0.7 (Apache-2.0), data sunyiu_24d2</translation>
+    </message>
+    <message>
+        <source>Pasient</source>
+        <translation>Patient</translation>
+    </message>
+    <message>
+        <source>Høyre øye (OD)</source>
+        <translation>Right eye (OD)</translation>
+    </message>
+    <message>
+        <source>Venstre øye (OS)</source>
+        <translation>Left eye (OS)</translation>
+    </message>
+    <message>
+        <source>Øye ukjent</source>
+        <translation>Eye unknown</translation>
+    </message>
+    <message>
+        <source>Program %1</source>
+        <translation>Program %1</translation>
+    </message>
+    <message>
+        <source>Strategi: %1   Stimulus %2   Varighet %3 s   Testtid %4:%5</source>
+        <translation>Strategy: %1   Stimulus %2   Duration %3 s   Test time %4:%5</translation>
+    </message>
+    <message>
+        <source>Fiksasjonstap %1%2   Falske pos. %3%4   Falske neg. %5%6</source>
+        <translation>Fixation losses %1%2   False pos. %3%4   False neg. %5%6</translation>
+    </message>
+    <message>
+        <source>OdOs analyse</source>
+        <translation>OD/OS analysis</translation>
+    </message>
+    <message>
+        <source>Venstre øye: ingen undersøkelse</source>
+        <translation>Left eye: no examination</translation>
+    </message>
+    <message>
+        <source>Høyre øye: ingen undersøkelse</source>
+        <translation>Right eye: no examination</translation>
+    </message>
+    <message>
+        <source>f. </source>
+        <translation>b. </translation>
+    </message>
+    <message>
+        <source>Pasientnr. </source>
+        <translation>Patient no. </translation>
+    </message>
+    <message>
+        <source>Ident </source>
+        <translation>Ident </translation>
+    </message>
+    <message>
+        <source>Undersøkt </source>
+        <translation>Examined </translation>
+    </message>
+    <message>
+        <source>Alder </source>
+        <translation>Age </translation>
+    </message>
+    <message>
+        <source>Skrevet ut </source>
+        <translation>Printed </translation>
+    </message>
+    <message>
+        <source> av </source>
+        <translation> by </translation>
+    </message>
+    <message>
+        <source>Side %1 av %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 år</source>
+        <translation>%1 years</translation>
+    </message>
+    <message>
+        <source>%1 (%2 undersøkelser)</source>
+        <translation>%1 (%2 examinations)</translation>
+    </message>
+    <message>
+        <source>Utskrift </source>
+        <translation>Printout </translation>
+    </message>
+    <message>
+        <source>Utskriften kunne ikke lagres i %1</source>
+        <translation>The printout could not be saved in %1</translation>
+    </message>
+    <message>
+        <source>Utskriften kunne ikke skrives ut på %1</source>
+        <translation>The printout could not be printed on %1</translation>
+    </message>
+    <message>
+        <source>Serie</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Høyre/venstre øye</source>
+        <translation>Right/left eye</translation>
+    </message>
+    <message>
+        <source>Enkelt undersøkelse</source>
+        <translation>Single examination</translation>
+    </message>
+    <message>
+        <source>Trend</source>
+        <translation>Trend</translation>
+    </message>
+    <message>
+        <source>Ingen undersøkelser</source>
+        <translation>No examinations</translation>
+    </message>
+    <message>
+        <source>Begge øyne</source>
+        <translation>Both eyes</translation>
+    </message>
+    <message>
+        <source>Enkelt analyse</source>
+        <translation>Single analysis</translation>
+    </message>
+    <message>
+        <source>Totalavvik (dB)</source>
+        <translation>Total deviation (dB)</translation>
+    </message>
+    <message>
+        <source>Terskel (dB)</source>
+        <translation>Threshold (dB)</translation>
+    </message>
+    <message>
+        <source>Ingen undersøkelse</source>
+        <translation>No examination</translation>
+    </message>
+    <message>
+        <source>Trend analyse</source>
+        <translation>Trend analysis</translation>
+    </message>
+    <message>
+        <source>%1 dB/år, p %2</source>
+        <translation>%1 dB/year, p %2</translation>
+    </message>
+    <message>
+        <source>for få undersøkelser for en trend</source>
+        <translation>too few examinations for a trend</translation>
+    </message>
+    <message>
+        <source>år fra første undersøkelse (%1)</source>
+        <translation>years from the first examination (%1)</translation>
+    </message>
+    <message>
+        <source>Ingen</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Like (even)</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Ulike (odd)</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Hastighet</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Paritet</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>Databiter</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>Stoppbiter</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>Håndtrykk</source>
+        <translation>Handshake</translation>
+    </message>
+    <message>
+        <source>Pause som avbryter</source>
+        <translation>Time-out</translation>
+    </message>
+    <message>
+        <source>Seriell</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>Enheter</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Ny</source>
+        <translation>New</translation>
+    </message>
 </context>
 </TS>
