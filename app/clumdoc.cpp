@@ -38,7 +38,7 @@ bool CLUMDoc::ReadPatient() {
 
 void CLUMDoc::SetPatientTitle() {
   SetTitle(FromCp1252(QByteArray(m_patient.fornavn)) + u' ' + FromCp1252(QByteArray(m_patient.etternavn)) +
-           u"  f."_s + DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)));
+           UI_TR("Lumetra", "  f.") + DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)));
 }
 
 void CLUMDoc::LoadExaminations() {

@@ -92,9 +92,9 @@ QString FieldPainter::Program(const ExaminationRecord& r) {
 
 double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRecord& r) {
   const QStringList lines = {
-      Text(RecordText(r.PatientName)) +
-          QString::asprintf("   f. %02d-%02d-%d", int(r.PatientBirthDay), int(r.PatientBirthMonth),
-                            int(r.PatientBirthYear)),
+      Text(RecordText(r.PatientName)) + UI_TR("Lumetra", "   f. %1")
+                                            .arg(QString::asprintf("%02d-%02d-%d", int(r.PatientBirthDay),
+                                                                   int(r.PatientBirthMonth), int(r.PatientBirthYear))),
       EyeName(r) + u"   "_s + DateTime(r) + u"   "_s + Program(r),
       UI_TR("Lumetra", "Strategi: %1   Stimulus %2   Varighet %3 s   Testtid %4:%5")
           .arg(Text(RecordText(r.TMStrategieName)))

@@ -3,6 +3,7 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
 #include "controls/analysis/trendfit.h"
+#include "controls/charts/numbertext.h"
 #include "platform/system/uitext.h"
 
 #include <QPainter>
@@ -35,8 +36,10 @@ void Plot(QPainter& p, const QRectF& area, const QString& name, const std::vecto
   if (fit.valid) {
     p.setPen(QPen(QColor(170, 0, 0), 1.5));
     p.drawLine(QPointF(X(x0), Y(fit.intercept)), QPointF(X(x1), Y(fit.intercept + fit.slope * x1)));
-    summary += UI_TR("Lumetra", "%1 dB/år, p %2").arg(fit.slope, 0, 'f', 2)
-                   .arg(fit.pLower < 0.001 ? u"< 0,001"_s : u"= "_s + QString::number(fit.pLower, 'f', 3));
+    summary += UI_TR("Lumetra", "%1 dB/år, p %2")
+                   .arg(fit.slope, 0, 'f', 2)
+                   .arg(fit.pLower < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3)
+                                           : u"= "_s + NumberText::Decimal(fit.pLower, 3));
   } else {
     summary += UI_TR("Lumetra", "for få undersøkelser for en trend");
   }

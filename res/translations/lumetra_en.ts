@@ -535,5 +535,13 @@ The examination of %2 was not added.</translation>
         <source>Ny</source>
         <translation>New</translation>
     </message>
+    <message>
+        <source>  f.</source>
+        <translation>  b.</translation>
+    </message>
+    <message>
+        <source>   f. %1</source>
+        <translation>   b. %1</translation>
+    </message>
 </context>
 </TS>
