@@ -153,7 +153,8 @@ void CDataShowView::OnPrintChart() {
     case ModeSingle: path = m_single.PrintChart(1, false); break;
     default: return;
   }
-  if (!path.isEmpty()) ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
+  if (!path.isEmpty())
+    ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
 bool CDataShowView::OnCmdMsg(int id, CCmdUI* ui) {

@@ -12,6 +12,7 @@
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QResizeEvent>
 
@@ -20,6 +21,9 @@ using namespace Qt::StringLiterals;
 CSeriesView::CSeriesView(QWidget* parent) : CFormView(*FindDialogTemplate(IDD_SERIESVIEW), parent) {
   m_series.Attach(GetControl(IDC_SERIES));
   setMinimumSize(0, 0);
+  m_empty = new QLabel(UI_TR("Lumetra", "Ingen undersøkelser"), this);
+  m_empty->setAlignment(Qt::AlignCenter);
+  m_empty->hide();
 }
 
 void CSeriesView::LoadSeries() {
@@ -34,6 +38,7 @@ void CSeriesView::LoadSeries() {
       m_series.SetBounds(0, 0, width(), height());
       m_chartHidden = false;
     }
+    m_empty->hide();
     // The chart keeps its selection on the examination, wherever the reload put
     // it; when the examination is gone, no entry is current, so the analysis
     // never silently shows another examination in its place.
@@ -49,6 +54,8 @@ void CSeriesView::LoadSeries() {
     m_series.SetBounds(0, 0, 0, 0);
     m_chartHidden = true;
     c.SetCurrentEntry(-1);
+    m_empty->setGeometry(rect());
+    m_empty->show();
   }
 }
 
@@ -113,12 +120,14 @@ void CSeriesView::OnInitialUpdate() {
 }
 
 void CSeriesView::resizeEvent(QResizeEvent* event) {
+  m_empty->setGeometry(QRect(QPoint(0, 0), event->size()));
   if (m_series.Exists()) m_series.SetBounds(0, 0, event->size().width(), event->size().height());
 }
 
 void CSeriesView::OnPrintChart() {
   const QString path = m_series.PrintChart(1, false);
-  if (!path.isEmpty()) ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
+  if (!path.isEmpty())
+    ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
 bool CSeriesView::OnCmdMsg(int id, CCmdUI* ui) {

@@ -3,6 +3,8 @@
 #include "display/cchartwrapper.h"
 #include "platform/framework/cformview.h"
 
+class QLabel;
+
 // The main view of an open patient: the series chart in a strip at the left.
 class CSeriesView : public CFormView {
   Q_OBJECT
@@ -26,6 +28,8 @@ class CSeriesView : public CFormView {
 
   CSERIES m_series;
   bool m_chartHidden = false;
+  // Shown where the collapsed chart would be: a patient without examinations.
+  QLabel* m_empty = nullptr;
 
  protected:
   void OnControlEvent(int id, int dispid, std::vector<DispVariant>& args) override;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +19,8 @@ namespace {
 
 // The first two bytes of a 16-bit slot, as the statement layer reads and writes them.
 const std::int16_t* Short(const S16Slot& slot) { return reinterpret_cast<const std::int16_t*>(&slot); }
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
@@ -110,6 +114,9 @@ bool ReadInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* r
   char stored[10];
   std::uint16_t storedLength = 0;
   std::array<std::uint16_t, kPerimetriFields.size()> lengths{};
+  // The database keeps a NaN as NULL, which leaves a define as it is: NaN again.
+  std::array<float, kPerimetriFields.size()> reals;
+  reals.fill(kNaN);
 
   char* bytes = reinterpret_cast<char*>(record);
   OraStatement read;
@@ -125,12 +132,18 @@ bool ReadInfo(OraSession& session, std::int32_t lopenummer, ExaminationRecord* r
     switch (f.kind) {
       case PerimetriField::kI32: read.DefineInt(reinterpret_cast<std::int32_t*>(slot), position); break;
       case PerimetriField::kS16: read.DefineShort(reinterpret_cast<std::int16_t*>(slot), position); break;
-      case PerimetriField::kF32: read.DefineFloat(reinterpret_cast<float*>(slot), position); break;
+      case PerimetriField::kF32: read.DefineFloat(&reals[k], position); break;
       case PerimetriField::kText: read.DefineText(slot, position, f.size, &lengths[k]); break;
     }
   }
   read.Execute();
-  return (read.Status() == 0 || read.Status() == 1) && read.RowCount() == 1;
+  const bool found = (read.Status() == 0 || read.Status() == 1) && read.RowCount() == 1;
+  if (found) {
+    for (std::size_t k = 0; k < kPerimetriFields.size(); ++k)
+      if (kPerimetriFields[k].kind == PerimetriField::kF32)
+        std::memcpy(bytes + kPerimetriFields[k].offset, &reals[k], sizeof(float));
+  }
+  return found;
 }
 
 // The point rows into the record; true when every row PtNrMax names was delivered.
@@ -138,7 +151,8 @@ bool ReadData(OraSession& session, std::int32_t lopenummer, ExaminationRecord* r
   constexpr int kRows = ExaminationRecord::kPointSlots;
   std::array<std::int32_t, kRows> number{};
   std::array<std::array<std::int16_t, kRows>, 9> shorts{};  // indexno, X, Y, B1, B2, B3, Pres, Prim, Fluct
-  std::array<float, kRows> norm{};
+  std::array<float, kRows> norm;
+  norm.fill(kNaN);  // a NULL, the database's form of a NaN, reads back as NaN
 
   OraStatement read;
   read.Open("ReadPerimetri", &session, OracleText::kSelectPerimetriData, kRows);

@@ -49,7 +49,8 @@ DateValue DateConverter::ParseDDMMYYYY(const QString& text) {
 }
 
 bool DateConverter::IsValidDate(const DateValue& d) const {
-  if (d.day < 1 || d.day > 31 || d.month < 1 || d.month > 12 || d.year < 1) return false;
+  // Years beyond four digits do not fit the database's DDMMYYYY: they would be cut.
+  if (d.day < 1 || d.day > 31 || d.month < 1 || d.month > 12 || d.year < 1 || d.year > 9999) return false;
   const bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
   if (d.month == 2 && leap) return d.day <= 29;
   return d.day <= m_daysInMonth[d.month - 1];

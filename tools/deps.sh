@@ -11,6 +11,7 @@ packages=(
   libsodium-dev zlib1g-dev
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat
+  clang libclang-rt-14-dev llvm
 )
 [ "${1:-}" = --package ] && packages+=(debhelper dpkg-dev fakeroot lintian)
 

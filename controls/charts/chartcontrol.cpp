@@ -6,9 +6,27 @@
 
 #include <QPainter>
 
+#include <cmath>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The record's floats come from instruments and files: one that is not a number,
+// or far beyond any field's range, is charted as 0 instead of as broken geometry.
+void Tame(float& value) {
+  if (!std::isfinite(value) || std::abs(value) > 1e6f) value = 0;
+}
+
+void TameFloats(ExaminationRecord& r) {
+  Tame(r.TestIdfPatientenAge);
+  Tame(r.TMBackgrdIntensity);
+  Tame(r.TMStimulusDuration);
+  for (PointValue& v : r.PointValues) Tame(v.PointBaseNorm);
+}
+
+}  // namespace
 
 ChartControl::ChartControl(const Dispids& dispids, const QString& analysisName, QWidget* parent)
     : QWidget(parent), m_dispids(dispids), m_analysisName(analysisName) {
@@ -55,6 +73,7 @@ bool ChartControl::LoadData(const QString& ownerTag, const std::intptr_t* cells)
     if (cells[k] == 0) continue;
     ExaminationRecord copy;
     std::memcpy(&copy, reinterpret_cast<const void*>(cells[k]), sizeof copy);
+    TameFloats(copy);
     m_cells[static_cast<std::size_t>(k - 1)] = copy;
   }
   Loaded();

@@ -1,7 +1,12 @@
 #include "controls/charts/fieldpainter.h"
 
+#include "controls/analysis/recordfacts.h"
+#include "controls/charts/numbertext.h"
+#include "controls/charts/pageidentity.h"
 #include "exam/recordtext.h"
 #include "platform/system/uitext.h"
+
+#include <QFontMetricsF>
 
 #include <QPainter>
 
@@ -27,8 +32,6 @@ QPointF Place(const QRectF& area, double extent, int x, int y) {
   const double s = std::min(area.width(), area.height()) / (2 * extent);
   return {area.center().x() + x * s, area.center().y() - y * s};
 }
-
-QString Ratio(int hits, int total) { return total > 0 ? u"%1/%2"_s.arg(hits).arg(total) : u"-"_s; }
 
 }  // namespace
 
@@ -62,9 +65,10 @@ void FieldPainter::Numbers(QPainter& p, const QRectF& area, const FieldAnalysis&
   for (const auto& pt : f.points) {
     const QPointF c = Place(area, extent, pt.x, pt.y);
     QString text;
+    const double deviation = values == kTotalDeviation ? pt.td : pt.pd;
     if (values == kThreshold) text = pt.seen ? QString::number(int(pt.measured)) : u"<0"_s;
-    else text = pt.blindSpot ? QString() : QString::number(std::lround(pt.td));
-    p.setPen(values == kTotalDeviation && pt.td <= -5 ? QColor(170, 0, 0) : Qt::black);
+    else text = pt.blindSpot ? QString() : QString::number(std::lround(deviation));
+    p.setPen(values != kThreshold && deviation <= -5 ? QColor(170, 0, 0) : Qt::black);
     p.drawText(QRectF(c.x() - cell / 2, c.y() - cell / 2, cell, cell), Qt::AlignCenter, text);
   }
   p.restore();
@@ -90,45 +94,121 @@ QString FieldPainter::Program(const ExaminationRecord& r) {
   return name.isEmpty() ? UI_TR("Lumetra", "Program %1").arg(r.TestIdfProgrammNumber) : name;
 }
 
-double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRecord& r) {
-  const QStringList lines = {
-      Text(RecordText(r.PatientName)) + UI_TR("Lumetra", "   f. %1")
-                                            .arg(QString::asprintf("%02d-%02d-%d", int(r.PatientBirthDay),
-                                                                   int(r.PatientBirthMonth), int(r.PatientBirthYear))),
-      EyeName(r) + u"   "_s + DateTime(r) + u"   "_s + Program(r),
-      UI_TR("Lumetra", "Strategi: %1   Stimulus %2   Varighet %3 s   Testtid %4:%5")
-          .arg(Text(RecordText(r.TMStrategieName)))
-          .arg(int(std::int16_t(r.TMStimulusSize)))
-          .arg(double(r.TMStimulusDuration), 0, 'f', 1)
-          .arg(int(std::int16_t(r.TRDurationMinute)))
-          .arg(int(std::int16_t(r.TRDurationSecond)), 2, 10, QChar(u'0'))};
-  const double line = p.fontMetrics().height() + 2;
-  for (int i = 0; i < lines.size(); ++i)
-    p.drawText(QRectF(area.left(), area.top() + i * line, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               lines[i]);
-  return lines.size() * line;
+double FieldPainter::Flow(QPainter& p, const QRectF& area, const std::vector<Item>& items, bool draw) {
+  const QFontMetricsF m(p.font());
+  const double line = m.height() + 2;
+  const double gap = m.horizontalAdvance(u"   "_s);
+  double x = 0, y = 0;
+  p.save();
+  for (const Item& item : items) {
+    if (item.text.isEmpty()) continue;
+    double w = m.horizontalAdvance(item.text) + 1;
+    if (x > 0 && x + gap + w > area.width()) {  // on the next line
+      x = 0;
+      y += line;
+    } else if (x > 0) {
+      x += gap;
+    }
+    w = std::min(w, area.width() - x);
+    if (draw) {
+      p.setPen(item.warning ? QColor(170, 0, 0) : Qt::black);
+      p.drawText(QRectF(area.left() + x, area.top() + y, w, line), Qt::AlignLeft | Qt::AlignVCenter,
+                 m.elidedText(item.text, Qt::ElideRight, w));
+    }
+    x += w;
+  }
+  p.restore();
+  return x > 0 ? y + line : y;
 }
 
-double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationRecord& r, const FieldAnalysis& f) {
-  const int flHits = std::int16_t(r.TRFixLostHits), flTotal = std::int16_t(r.TRFixLostTotal);
-  const int fpHits = std::int16_t(r.TRPosCatchTrialsHits), fpTotal = std::int16_t(r.TRPosCatchTrialsTotal);
-  const int fnHits = std::int16_t(r.TRNegCatchTrialsHits), fnTotal = std::int16_t(r.TRNegCatchTrialsTotal);
-  // Unreliable by the usual limits: fixation losses over 20 %, false positives
-  // over 15 %, false negatives over 33 %.
-  const bool flBad = flTotal > 0 && flHits * 5 > flTotal;
-  const bool fpBad = fpTotal > 0 && fpHits * 100 > fpTotal * 15;
-  const bool fnBad = fnTotal > 0 && fnHits * 3 > fnTotal;
-  const QStringList lines = {
-      u"MS %1 dB   MTD %2 dB   PSD %3 dB"_s.arg(f.ms, 0, 'f', 1).arg(f.mtd, 0, 'f', 1).arg(f.psd, 0, 'f', 1),
-      UI_TR("Lumetra", "Fiksasjonstap %1%2   Falske pos. %3%4   Falske neg. %5%6").arg(Ratio(flHits, flTotal), flBad ? u" xx"_s : QString())
-          .arg(Ratio(fpHits, fpTotal), fpBad ? u" xx"_s : QString())
-          .arg(Ratio(fnHits, fnTotal), fnBad ? u" xx"_s : QString())};
-  const double line = p.fontMetrics().height() + 2;
-  for (int i = 0; i < lines.size(); ++i) {
-    p.setPen(i == 1 && (flBad || fpBad || fnBad) ? QColor(170, 0, 0) : Qt::black);
-    p.drawText(QRectF(area.left(), area.top() + i * line, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               lines[i]);
+std::vector<FieldPainter::Item> FieldPainter::Measures(const ExaminationRecord& r) {
+  std::vector<Item> items;
+  const auto field = [&](const QString& label, std::string_view value) {
+    const QString v = Text(value).trimmed();
+    if (!v.isEmpty()) items.push_back({label + u' ' + v, false});
+  };
+  field(UI_TR("Lumetra", "Visus"), RecordText(r.PatientActAcuity));
+  QStringList refraction;
+  for (std::string_view v : {RecordText(r.PatientActSphere), RecordText(r.PatientActCylinder)})
+    if (!Text(v).trimmed().isEmpty()) refraction << Text(v).trimmed();
+  QString axis = Text(RecordText(r.PatientActAxis)).trimmed();
+  if (!refraction.isEmpty())
+    items.push_back({UI_TR("Lumetra", "Refraksjon ") + refraction.join(u" / "_s) +
+                         (axis.isEmpty() ? QString() : u" × "_s + axis + u"°"_s),
+                     false});
+  field(UI_TR("Lumetra", "Pupille"), RecordText(r.PatientActPupil));
+  return items;
+}
+
+double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient) {
+  std::vector<Item> items;
+  const PageIdentity id = PageIdentity::Of(r);
+  if (patient) {
+    items.push_back({id.patientName, false});
+    if (!id.birthDate.isEmpty()) items.push_back({UI_TR("Lumetra", "f. ") + id.birthDate, false});
   }
-  p.setPen(Qt::black);
-  return lines.size() * line;
+  double height = Flow(p, area, items, true);
+  items = {{EyeName(r), false}, {DateTime(r), false}, {Program(r), false}};
+  if (!id.age.isEmpty()) items.push_back({UI_TR("Lumetra", "Alder ") + id.age, false});
+  height += Flow(p, area.adjusted(0, height, 0, 0), items, true);
+  items = {{UI_TR("Lumetra", "Strategi: ") + Text(RecordText(r.TMStrategieName)), false},
+           {UI_TR("Lumetra", "Stimulus %1").arg(int(std::int16_t(r.TMStimulusSize))), false},
+           {UI_TR("Lumetra", "Varighet %1 s").arg(NumberText::Decimal(r.TMStimulusDuration, 1)), false},
+           {UI_TR("Lumetra", "Testtid %1:%2").arg(int(std::int16_t(r.TRDurationMinute)))
+                .arg(int(std::int16_t(r.TRDurationSecond)), 2, 10, QChar(u'0')),
+            false}};
+  const std::vector<Item> measures = Measures(r);
+  items.insert(items.end(), measures.begin(), measures.end());
+  height += Flow(p, area.adjusted(0, height, 0, 0), items, true);
+  return height;
+}
+
+double FieldPainter::Warnings(QPainter& p, const QRectF& area, const std::vector<const ExaminationRecord*>& records) {
+  std::vector<Item> items;
+  int noNormals = 0;
+  for (const ExaminationRecord* r : records) {
+    if (RecordFacts::BirthDateDiffers(*r))
+      items.push_back({UI_TR("Lumetra", "Advarsel: fødselsdato i undersøkelsen %1 (%2) avviker fra pasientens (%3)")
+                           .arg(Date(*r),
+                                QString::asprintf("%02d-%02d-%d", int(std::int16_t(r->TestIdfPatDobDay)),
+                                                  int(std::int16_t(r->TestIdfPatDobMonth)),
+                                                  int(std::int16_t(r->TestIdfPatDobYear))),
+                                PageIdentity::Of(*r).birthDate),
+                       true});
+    if (!RecordFacts::NormalsAvailable(*r)) ++noNormals;
+  }
+  if (noNormals > 0)
+    items.push_back({records.size() == 1
+                         ? UI_TR("Lumetra",
+                                 "Undersøkelsen har ingen normalverdier: totalavvik, MTD, PSD, GH og "
+                                 "mønsteravvik vises ikke")
+                         : UI_TR("Lumetra", "%1 av %2 undersøkelser har ingen normalverdier: de er utelatt fra MTD")
+                               .arg(noNormals)
+                               .arg(records.size()),
+                     true});
+  // One warning a line.
+  double height = 0;
+  for (const Item& item : items) height += Flow(p, area.adjusted(0, height, 0, 0), {item}, true);
+  return height;
+}
+
+double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationRecord& r, const FieldAnalysis& f,
+                             bool draw) {
+  std::vector<Item> items = {{u"MS %1 dB"_s.arg(NumberText::Decimal(f.ms, 1)), false}};
+  if (f.normals) {
+    items.push_back({u"MTD %1 dB"_s.arg(NumberText::Decimal(f.mtd, 1)), false});
+    items.push_back({u"PSD %1 dB"_s.arg(NumberText::Decimal(f.psd, 1)), false});
+    items.push_back({u"GH %1 dB"_s.arg(NumberText::Signed(f.gh, 1)), false});
+  }
+  double height = Flow(p, area, items, draw);
+  // Each index over its limit is marked on its own.
+  const auto index = [](const QString& label, const RecordFacts::Reliability& rel) {
+    const QString ratio = rel.Known() ? u"%1/%2"_s.arg(rel.hits).arg(rel.total) : u"–"_s;
+    return Item{label + u' ' + ratio + (rel.over ? UI_TR("Lumetra", " (over grensen)") : QString()), rel.over};
+  };
+  items = {index(UI_TR("Lumetra", "Fiksasjonstap"), RecordFacts::FixationLosses(r)),
+           index(UI_TR("Lumetra", "Falske pos."), RecordFacts::FalsePositives(r)),
+           index(UI_TR("Lumetra", "Falske neg."), RecordFacts::FalseNegatives(r))};
+  height += Flow(p, area.adjusted(0, height, 0, 0), items, draw);
+  return height;
 }

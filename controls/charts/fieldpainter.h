@@ -3,6 +3,9 @@
 #include "controls/analysis/fieldanalysis.h"
 
 #include <QRectF>
+#include <QString>
+
+#include <vector>
 
 class QPainter;
 
@@ -10,12 +13,26 @@ class QPainter;
 // locations, and the text blocks of header, indices and reliability.
 class FieldPainter {
  public:
-  enum Values { kThreshold, kTotalDeviation };
+  enum Values { kThreshold, kTotalDeviation, kPatternDeviation };
   static void Grayscale(QPainter& p, const QRectF& area, const FieldAnalysis& f);
   static void Numbers(QPainter& p, const QRectF& area, const FieldAnalysis& f, Values values);
-  // Returns the height used.
-  static double Header(QPainter& p, const QRectF& area, const ExaminationRecord& r);
-  static double Indices(QPainter& p, const QRectF& area, const ExaminationRecord& r, const FieldAnalysis& f);
+  // A text of a block; a warning is drawn in red.
+  struct Item {
+    QString text;
+    bool warning;
+  };
+  // Lays the items out in lines, as many as fit the width each, and returns the
+  // height used; draws them unless draw is false. No text leaves the area's width.
+  static double Flow(QPainter& p, const QRectF& area, const std::vector<Item>& items, bool draw);
+  // The examination: patient (unless the page frame shows it), eye, date,
+  // program, age, test parameters, acuity, refraction and pupil. Returns the height used.
+  static double Header(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient = true);
+  // Birth dates that differ from the patient's and missing normals, one warning a line.
+  static double Warnings(QPainter& p, const QRectF& area, const std::vector<const ExaminationRecord*>& records);
+  // Global figures and the reliability indices, each index over its limit in red.
+  static double Indices(QPainter& p, const QRectF& area, const ExaminationRecord& r, const FieldAnalysis& f,
+                        bool draw = true);
+  static std::vector<Item> Measures(const ExaminationRecord& r);
   static QString EyeName(const ExaminationRecord& r);
   static QString DateTime(const ExaminationRecord& r);
   static QString Date(const ExaminationRecord& r);

@@ -1,5 +1,6 @@
 #include "controls/charts/odoschart.h"
 
+#include "controls/charts/fieldpainter.h"
 #include "controls/charts/singlechart.h"
 #include "platform/system/uitext.h"
 
@@ -9,17 +10,42 @@ using namespace Qt::StringLiterals;
 
 const QString OdOsChart::kClsid = u"{27C26343-903D-11D0-B0E5-444553540000}"_s;
 
-OdOsChart::OdOsChart(QWidget* parent) : ChartControl({4, 15, 2, 7, 0}, UI_TR("Lumetra", "OdOs analyse"), parent) {}
+OdOsChart::OdOsChart(QWidget* parent)
+    : ChartControl({4, 15, 2, 7, 0}, UI_TR("Lumetra", "OdOs analyse"), parent) {}
+
+void OdOsChart::PaintBoth(QPainter& p, const QRectF& area, bool patient) const {
+  const double gap = 16;
+  const double half = (area.width() - gap) / 2.0;
+  for (int side = 0; side < 2; ++side) {
+    const QRectF part(area.left() + side * (half + gap), area.top(), half, area.height());
+    const auto& cell = side < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(side)] : std::nullopt;
+    if (cell) SingleChart::PaintField(p, part, *cell, patient);
+    else p.drawText(part, Qt::AlignCenter, side == 0 ? UI_TR("Lumetra", "Venstre øye: ingen undersøkelse")
+                                                     : UI_TR("Lumetra", "Høyre øye: ingen undersøkelse"));
+  }
+  p.setPen(QPen(QColor(180, 180, 180), 0));
+  p.drawLine(QPointF(area.left() + half + gap / 2, area.top()), QPointF(area.left() + half + gap / 2, area.bottom()));
+}
 
 void OdOsChart::PaintChart(QPainter& p, const QRect& area) {
   p.fillRect(area, Qt::white);
-  const double half = area.width() / 2.0;
-  for (int side = 0; side < 2; ++side) {
-    const QRectF part(area.left() + side * half, area.top(), half, area.height());
-    const auto& cell = side < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(side)] : std::nullopt;
-    if (cell) SingleChart::PaintField(p, part, *cell, true);
-    else p.drawText(part, Qt::AlignCenter, side == 0 ? UI_TR("Lumetra", "Venstre øye: ingen undersøkelse") : UI_TR("Lumetra", "Høyre øye: ingen undersøkelse"));
+  PaintBoth(p, QRectF(area).adjusted(8, 8, -8, -8), true);
+}
+
+void OdOsChart::PaintPage(QPainter& p, const QRectF& content, int) { PaintBoth(p, content, false); }
+
+PageIdentity OdOsChart::Identity() const {
+  PageIdentity id = ChartControl::Identity();
+  const std::vector<const ExaminationRecord*> records = Records();
+  if (records.size() == 2) {
+    id.eye = UI_TR("Lumetra", "Begge øyne");
+    id.examined = FieldPainter::Date(*records.front());
   }
-  p.setPen(QPen(QColor(180, 180, 180), 0));
-  p.drawLine(QPointF(area.left() + half, area.top() + 8), QPointF(area.left() + half, area.bottom() - 8));
+  return id;
+}
+
+QString OdOsChart::FileStem() const {
+  QString stem = ChartControl::FileStem();
+  if (Records().size() == 2) stem.replace(u" - OS - "_s, u" - OS og OD - "_s).replace(u" - OD - "_s, u" - OS og OD - "_s);
+  return stem;
 }

@@ -10,4 +10,12 @@ class OdOsChart : public ChartControl {
   static const QString kClsid;
   explicit OdOsChart(QWidget* parent = nullptr);
   void PaintChart(QPainter& painter, const QRect& area) override;
+  PageIdentity Identity() const override;
+  QString FileStem() const override;
+
+ protected:
+  void PaintPage(QPainter& painter, const QRectF& content, int index) override;
+
+ private:
+  void PaintBoth(QPainter& p, const QRectF& area, bool patient) const;
 };

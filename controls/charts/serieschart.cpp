@@ -196,7 +196,8 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
   p.drawText(QRectF(area.left(), area.top(), half, header), Qt::AlignCenter, UI_TR("Lumetra", "Venstre øye (OS)"));
   p.drawText(QRectF(area.left() + half, area.top(), half, header), Qt::AlignCenter, UI_TR("Lumetra", "Høyre øye (OD)"));
   p.save();
-  p.setClipRect(QRectF(area.left(), area.top() + header, area.width(), area.height() - header));
+  const QRectF visible(area.left(), area.top() + header, area.width(), area.height() - header);
+  p.setClipRect(visible);
   for (int row = firstRow; row < lastRow; ++row) {
     const double y = area.top() + header + (row - firstRow) * rowHeight - offset;
     if (y > area.bottom()) break;
@@ -219,9 +220,11 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
                                                    int(record.TestIdfTestTimeMinute)),
                                  FieldPainter::Program(record)};
       const double line = m.height();
-      for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i)
-        p.drawText(QRectF(text.left(), text.top() + i * line, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                   m.elidedText(lines[i], Qt::ElideRight, text.width()));
+      for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
+        const QRectF box(text.left(), text.top() + i * line, text.width(), line);
+        if (box.top() < visible.top() || box.bottom() > visible.bottom()) continue;  // only whole lines
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(lines[i], Qt::ElideRight, text.width()));
+      }
     }
   }
   p.restore();

@@ -3,7 +3,7 @@
 #include "controls/charts/chartcontrol.h"
 
 // One examination as it is printed: header, grayscale map, thresholds, total
-// deviation, indices and reliability.
+// and pattern deviation, the global figures and the reliability indices.
 class SingleChart : public ChartControl {
   Q_OBJECT
 
@@ -11,6 +11,10 @@ class SingleChart : public ChartControl {
   static const QString kClsid;
   explicit SingleChart(QWidget* parent = nullptr);
   void PaintChart(QPainter& painter, const QRect& area) override;
-  // One examination in an area: used by the right/left-eye chart too.
-  static void PaintField(QPainter& painter, const QRectF& area, const ExaminationRecord& r, bool compact);
+  // One examination in an area, with the patient's name unless the page frame
+  // shows it: used by the right/left-eye chart too.
+  static void PaintField(QPainter& painter, const QRectF& area, const ExaminationRecord& r, bool patient);
+
+ protected:
+  void PaintPage(QPainter& painter, const QRectF& content, int index) override;
 };

@@ -1,86 +1,128 @@
 #include "controls/charts/trendchart.h"
 
 #include "controls/analysis/fieldanalysis.h"
+#include "controls/analysis/recordfacts.h"
 #include "controls/charts/fieldpainter.h"
-#include "controls/analysis/trendfit.h"
-#include "controls/charts/numbertext.h"
+#include "controls/charts/pageidentity.h"
+#include "controls/charts/trendplot.h"
 #include "platform/system/uitext.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 const QString TrendChart::kClsid = u"{1EBE3B23-CE3F-11D1-B12E-444553540000}"_s;
 
-TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, UI_TR("Lumetra", "Trend analyse"), parent) {}
+TrendChart::TrendChart(QWidget* parent)
+    : ChartControl({4, 15, 5, 7, 0}, UI_TR("Lumetra", "Trend analyse"), parent) {}
 
 namespace {
 
-void Plot(QPainter& p, const QRectF& area, const QString& name, const std::vector<double>& years,
-          const std::vector<double>& values) {
-  p.setPen(Qt::black);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(area);
-  const TrendFit fit = TrendFit::Of(years, values);
-  const double x0 = 0, x1 = std::max(1.0, years.empty() ? 1.0 : years.back());
-  double y0 = *std::min_element(values.begin(), values.end()) - 2;
-  double y1 = *std::max_element(values.begin(), values.end()) + 2;
-  const auto X = [&](double x) { return area.left() + (x - x0) / (x1 - x0) * area.width(); };
-  const auto Y = [&](double y) { return area.bottom() - (y - y0) / (y1 - y0) * area.height(); };
-  p.setBrush(QColor(30, 60, 140));
-  for (std::size_t i = 0; i < years.size(); ++i) p.drawEllipse(QPointF(X(years[i]), Y(values[i])), 3, 3);
-  p.setBrush(Qt::NoBrush);
-  QString summary = name + u": "_s;
-  if (fit.valid) {
-    p.setPen(QPen(QColor(170, 0, 0), 1.5));
-    p.drawLine(QPointF(X(x0), Y(fit.intercept)), QPointF(X(x1), Y(fit.intercept + fit.slope * x1)));
-    summary += UI_TR("Lumetra", "%1 dB/år, p %2")
-                   .arg(fit.slope, 0, 'f', 2)
-                   .arg(fit.pLower < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3)
-                                           : u"= "_s + NumberText::Decimal(fit.pLower, 3));
-  } else {
-    summary += UI_TR("Lumetra", "for få undersøkelser for en trend");
-  }
-  p.setPen(Qt::black);
-  p.drawText(QRectF(area.left() + 4, area.top() + 2, area.width() - 8, 18), Qt::AlignLeft, summary);
-  p.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 16), Qt::AlignRight,
-             UI_TR("Lumetra", "år fra første undersøkelse (%1)").arg(x1, 0, 'f', 1));
+int DayOfYear(const ExaminationRecord& r) {
+  const int y = std::int16_t(r.TestIdfTestDateYear);
+  const auto day = RecordFacts::DayNumber(y, std::int16_t(r.TestIdfTestDateMonth), std::int16_t(r.TestIdfTestDateDay));
+  const auto first = RecordFacts::DayNumber(y, 1, 1);
+  return day && first ? static_cast<int>(*day - *first) + 1 : 1;
 }
 
 }  // namespace
 
-void TrendChart::PaintChart(QPainter& p, const QRect& area) {
-  p.fillRect(area, Qt::white);
+TrendChart::Layout TrendChart::MapGrid(const QRectF& area, int count, double labelHeight) {
+  Layout best{1, 0};
+  for (int columns = 1; columns <= std::max(1, count); ++columns) {
+    const int rows = (count + columns - 1) / columns;
+    const double size = std::min(area.width() / columns, area.height() / rows - labelHeight);
+    if (size > best.size) best = {columns, size};
+  }
+  best.size = std::max(0.0, best.size);
+  return best;
+}
+
+void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const {
   const std::vector<const ExaminationRecord*> records = Records();
   if (records.empty()) {
     p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }
-  std::vector<double> years, ms, mtd;
+  const double line = p.fontMetrics().height();
+  QRectF rest = area;
+  rest.setTop(rest.top() + FieldPainter::Header(p, rest, *records.back(), !onPage) + 2);
+  rest.setTop(rest.top() + FieldPainter::Warnings(p, rest, records) + 4);
+
+  TrendPlot ms, mtd;
+  ms.title = u"MS"_s;
+  ms.note = UI_TR("Lumetra", "middelsensitivitet; inkluderer normal aldring");
+  mtd.title = u"MTD"_s;
+  mtd.note = UI_TR("Lumetra", "middel totalavvik; alderskorrigert av normalverdiene");
+  for (TrendPlot* plot : {&ms, &mtd}) {
+    plot->firstYear = std::int16_t(records.front()->TestIdfTestDateYear);
+    plot->firstDayOfYear = DayOfYear(*records.front());
+  }
   for (const ExaminationRecord* r : records) {
     const FieldAnalysis f = FieldAnalysis::Of(*r);
-    years.push_back(FieldAnalysis::YearsBetween(*records.front(), *r));
-    ms.push_back(f.ms);
-    mtd.push_back(f.mtd);
+    const double years = FieldAnalysis::YearsBetween(*records.front(), *r);
+    const bool reliable = !RecordFacts::Unreliable(*r);
+    ms.fields.push_back({years, f.ms, reliable});
+    if (f.normals) mtd.fields.push_back({years, f.mtd, reliable});
+    else ++mtd.leftOut;
   }
-  QRectF rest = QRectF(area).adjusted(10, 8, -10, -8);
-  const double header = FieldPainter::Header(p, rest, *records.back());
-  rest.setTop(rest.top() + header + 8);
-  const double plotHeight = rest.height() * 0.3;
-  Plot(p, QRectF(rest.left(), rest.top(), rest.width() / 2 - 10, plotHeight), u"MS"_s, years, ms);
-  Plot(p, QRectF(rest.left() + rest.width() / 2 + 10, rest.top(), rest.width() / 2 - 10, plotHeight), u"MTD"_s,
-       years, mtd);
-  // The maps in order, as many rows as needed.
-  const double top = rest.top() + plotHeight + 28;
-  const int perRow = std::max(1, static_cast<int>(rest.width() / 110));
-  const double cell = rest.width() / perRow;
+  const double plotHeight = std::max(line * 12, rest.height() * 0.46);
+  const double gap = line * 1.5;
+  const double half = (rest.width() - gap) / 2;
+  ms.Paint(p, QRectF(rest.left(), rest.top(), half, plotHeight));
+  mtd.Paint(p, QRectF(rest.left() + half + gap, rest.top(), half, plotHeight));
+
+  // Every field's map, in order, as large as lets all of them fit.
+  const QRectF maps(rest.left(), rest.top() + plotHeight + line * 0.8, rest.width(),
+                    rest.bottom() - rest.top() - plotHeight - line * 0.8);
+  const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2);
+  const double cellWidth = maps.width() / grid.columns;
+  const double cellHeight = grid.size + line + 2;
+  p.save();
+  QFont small = p.font();
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const double x = rest.left() + (i % perRow) * cell;
-    const double y = top + (i / perRow) * (cell + 16);
-    if (y + cell > rest.bottom()) break;
-    FieldPainter::Grayscale(p, QRectF(x + 4, y + 16, cell - 8, cell - 8), FieldAnalysis::Of(*records[i]));
-    p.drawText(QRectF(x, y, cell, 16), Qt::AlignHCenter, FieldPainter::DateTime(*records[i]).left(10));
+    const double x = maps.left() + static_cast<double>(i % grid.columns) * cellWidth;
+    const double y = maps.top() + static_cast<double>(i / grid.columns) * cellHeight;
+    const double size = std::min(grid.size, cellWidth - 4);
+    const QRectF map(x + (cellWidth - size) / 2, y + line + 2, size, size);
+    FieldPainter::Grayscale(p, map, FieldAnalysis::Of(*records[i]));
+    const bool unreliable = RecordFacts::Unreliable(*records[i]);
+    p.setPen(unreliable ? QColor(170, 0, 0) : Qt::black);
+    const QString label = FieldPainter::Date(*records[i]) + (unreliable ? u" *"_s : QString());
+    p.setFont(small);
+    p.drawText(QRectF(x, y, cellWidth, line), Qt::AlignCenter,
+               p.fontMetrics().elidedText(label, Qt::ElideRight, static_cast<int>(cellWidth)));
   }
+  p.restore();
+}
+
+void TrendChart::PaintChart(QPainter& p, const QRect& area) {
+  p.fillRect(area, Qt::white);
+  PaintTrend(p, QRectF(area).adjusted(10, 8, -10, -8), false);
+}
+
+void TrendChart::PaintPage(QPainter& p, const QRectF& content, int) { PaintTrend(p, content, true); }
+
+PageIdentity TrendChart::Identity() const {
+  PageIdentity id = ChartControl::Identity();
+  const std::vector<const ExaminationRecord*> records = Records();
+  if (records.empty()) return id;
+  const PageIdentity last = PageIdentity::Of(*records.back());
+  id.age = last.age;
+  id.examined = PageIdentity::ExaminedRange(*records.front(), *records.back(), static_cast<int>(records.size()));
+  return id;
+}
+
+QString TrendChart::FileStem() const {
+  const std::vector<const ExaminationRecord*> records = Records();
+  if (records.empty()) return ChartControl::FileStem();
+  const ExaminationRecord& last = *records.back();
+  QString stem = ChartControl::FileStem();
+  // The newest examination names the printout.
+  return stem.left(stem.lastIndexOf(u" - "_s)) +
+         QString::asprintf(" - %04d-%02d-%02d", int(std::int16_t(last.TestIdfTestDateYear)),
+                           int(std::int16_t(last.TestIdfTestDateMonth)), int(std::int16_t(last.TestIdfTestDateDay)));
 }

@@ -2,8 +2,9 @@
 
 #include "controls/charts/chartcontrol.h"
 
-// The chosen examinations of one eye over time: MS and MTD against the date,
-// each with its least-squares line, slope and one-sided p, and the maps in order.
+// The chosen examinations of one eye over time: MS and MTD against the
+// calendar, each with its least-squares line, slope ± 95 % confidence interval
+// and one-sided p, and every field's map in order.
 class TrendChart : public ChartControl {
   Q_OBJECT
 
@@ -12,4 +13,20 @@ class TrendChart : public ChartControl {
   explicit TrendChart(QWidget* parent = nullptr);
   void PaintChart(QPainter& painter, const QRect& area) override;
   using ChartControl::Records;
+  PageIdentity Identity() const override;
+  QString FileStem() const override;
+
+  struct Layout {
+    int columns;
+    double size;  // side of one map
+  };
+  // The columns that give count maps the largest size in the area, each with a
+  // label line of the height above it.
+  static Layout MapGrid(const QRectF& area, int count, double labelHeight);
+
+ protected:
+  void PaintPage(QPainter& painter, const QRectF& content, int index) override;
+
+ private:
+  void PaintTrend(QPainter& p, const QRectF& area, bool onPage) const;
 };

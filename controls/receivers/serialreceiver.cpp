@@ -190,8 +190,22 @@ void SerialReceiver::Drain() {
     Parse();
   }
   m_draining = false;
+  WaitForMore();
+}
+
+void SerialReceiver::Receive(const QByteArray& bytes) {
+  m_buffer += bytes;
+  Parse();
+  WaitForMore();
+}
+
+void SerialReceiver::WaitForMore() {
   if (m_buffer.isEmpty()) m_silence.stop();
   else m_silence.start(SilenceMs());
+}
+
+void SerialReceiver::Answer(char byte) {
+  if (m_port.isOpen()) m_port.write(&byte, 1);
 }
 
 void SerialReceiver::Parse() {
@@ -210,7 +224,7 @@ void SerialReceiver::Parse() {
       continue;
     }
     if (WireFrame::ReadU32(m_buffer.constData() + 5) != static_cast<std::uint32_t>(kRecordSize)) {
-      m_port.write(&WireFrame::kNak, 1);  // a frame with a wrong length
+      Answer(WireFrame::kNak);  // a frame with a wrong length
       m_buffer.remove(0, 1);
       continue;
     }
@@ -221,12 +235,12 @@ void SerialReceiver::Parse() {
                             WireFrame::Crc(frame + 1, 8 + kRecordSize);
     if (!intact) {
       // Cut short or damaged: the next frame may start anywhere inside it.
-      m_port.write(&WireFrame::kNak, 1);
+      Answer(WireFrame::kNak);
       m_buffer.remove(0, 1);
       continue;
     }
     if (tag != m_family.tag) {  // another family's frame, whole: not ours to take
-      m_port.write(&WireFrame::kNak, 1);
+      Answer(WireFrame::kNak);
       m_buffer.remove(0, kFrameSize);
       continue;
     }
@@ -237,7 +251,7 @@ void SerialReceiver::Parse() {
     std::vector<DispVariant> args = {&m_taken, m_cells.data()};
     RaiseEvent(ReceiverFamily::kRecordReady, args);
     if (!m_port.isOpen()) return;  // closed while the delivery was handled
-    m_port.write(m_taken ? &WireFrame::kAck : &WireFrame::kNak, 1);
+    Answer(m_taken ? WireFrame::kAck : WireFrame::kNak);
   }
 }
 

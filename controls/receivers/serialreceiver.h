@@ -52,6 +52,9 @@ class SerialReceiver : public QObject, public DispatchControl {
   int SilenceMs() const;
   // Monotonic nanoseconds when the bytes that completed the last frame were read.
   std::int64_t LastArrivalNs() const { return m_lastArrivalNs; }
+  // Takes bytes as if the port had read them: frames complete, are delivered and
+  // answered (while the port is open).
+  void Receive(const QByteArray& bytes);
   // The control's buffer of the last delivered record.
   const ExaminationRecord& LastRecord() const { return m_record; }
 
@@ -70,6 +73,10 @@ class SerialReceiver : public QObject, public DispatchControl {
   // Reads what the port holds and handles every frame in it, again as long as
   // bytes came in while a delivery was being handled.
   void Drain();
+  // A partial frame waits for the rest until the line stays silent.
+  void WaitForMore();
+  // ACK or NAK to the perimeter, while the port is open.
+  void Answer(char byte);
   void OnError(QSerialPort::SerialPortError error);
   void Parse();
   void Apply();

@@ -348,14 +348,6 @@ The examination of %2 was not added.</translation>
         <translation>Program %1</translation>
     </message>
     <message>
-        <source>Strategi: %1   Stimulus %2   Varighet %3 s   Testtid %4:%5</source>
-        <translation>Strategy: %1   Stimulus %2   Duration %3 s   Test time %4:%5</translation>
-    </message>
-    <message>
-        <source>Fiksasjonstap %1%2   Falske pos. %3%4   Falske neg. %5%6</source>
-        <translation>Fixation losses %1%2   False pos. %3%4   False neg. %5%6</translation>
-    </message>
-    <message>
         <source>OdOs analyse</source>
         <translation>OD/OS analysis</translation>
     </message>
@@ -464,18 +456,6 @@ The examination of %2 was not added.</translation>
         <translation>Trend analysis</translation>
     </message>
     <message>
-        <source>%1 dB/år, p %2</source>
-        <translation>%1 dB/year, p %2</translation>
-    </message>
-    <message>
-        <source>for få undersøkelser for en trend</source>
-        <translation>too few examinations for a trend</translation>
-    </message>
-    <message>
-        <source>år fra første undersøkelse (%1)</source>
-        <translation>years from the first examination (%1)</translation>
-    </message>
-    <message>
         <source>Ingen</source>
         <translation>None</translation>
     </message>
@@ -540,8 +520,104 @@ The examination of %2 was not added.</translation>
         <translation>  b.</translation>
     </message>
     <message>
-        <source>   f. %1</source>
-        <translation>   b. %1</translation>
+        <source>Visus</source>
+        <translation>Visual acuity</translation>
+    </message>
+    <message>
+        <source>Refraksjon </source>
+        <translation>Refraction </translation>
+    </message>
+    <message>
+        <source>Pupille</source>
+        <translation>Pupil</translation>
+    </message>
+    <message>
+        <source>Strategi: </source>
+        <translation>Strategy: </translation>
+    </message>
+    <message>
+        <source>Stimulus %1</source>
+        <translation>Stimulus %1</translation>
+    </message>
+    <message>
+        <source>Varighet %1 s</source>
+        <translation>Duration %1 s</translation>
+    </message>
+    <message>
+        <source>Testtid %1:%2</source>
+        <translation>Test time %1:%2</translation>
+    </message>
+    <message>
+        <source>Advarsel: fødselsdato i undersøkelsen %1 (%2) avviker fra pasientens (%3)</source>
+        <translation>Warning: the date of birth in the examination of %1 (%2) differs from the patient&apos;s (%3)</translation>
+    </message>
+    <message>
+        <source>Undersøkelsen har ingen normalverdier: totalavvik, MTD, PSD, GH og mønsteravvik vises ikke</source>
+        <translation>The examination has no normal values: total deviation, MTD, PSD, GH and pattern deviation are not shown</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser har ingen normalverdier: de er utelatt fra MTD</source>
+        <translation>%1 of %2 examinations have no normal values: they are left out of MTD</translation>
+    </message>
+    <message>
+        <source> (over grensen)</source>
+        <translation> (over the limit)</translation>
+    </message>
+    <message>
+        <source>Fiksasjonstap</source>
+        <translation>Fixation losses</translation>
+    </message>
+    <message>
+        <source>Falske pos.</source>
+        <translation>False pos.</translation>
+    </message>
+    <message>
+        <source>Falske neg.</source>
+        <translation>False neg.</translation>
+    </message>
+    <message>
+        <source>Gråtone</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>Mønsteravvik (dB)</source>
+        <translation>Pattern deviation (dB)</translation>
+    </message>
+    <message>
+        <source>middelsensitivitet; inkluderer normal aldring</source>
+        <translation>mean sensitivity; includes normal ageing</translation>
+    </message>
+    <message>
+        <source>middel totalavvik; alderskorrigert av normalverdiene</source>
+        <translation>mean total deviation; age-corrected by the normal values</translation>
+    </message>
+    <message>
+        <source>%1 dB/år (95 % KI %2 til %3), p %4</source>
+        <translation>%1 dB/year (95 % CI %2 to %3), p %4</translation>
+    </message>
+    <message>
+        <source>Ingen helning: for få undersøkelser</source>
+        <translation>No slope: too few examinations</translation>
+    </message>
+    <message>
+        <source>n = %1 over %2 år</source>
+        <translation>n = %1 over %2 years</translation>
+    </message>
+    <message>
+        <source>, 1 upålitelig utelatt (hul)</source>
+        <translation>, 1 unreliable left out (hollow)</translation>
+    </message>
+    <message>
+        <source>, %1 upålitelige utelatt (hul)</source>
+        <translation>, %1 unreliable left out (hollow)</translation>
+    </message>
+    <message>
+        <source>, %1 uten normalverdier</source>
+        <translation>, %1 without normal values</translation>
+    </message>
+    <message>
+        <source>For kort serie til å bedømme (under %1 undersøkelser eller %2 år)</source>
+        <translation>Series too short to judge (under %1 examinations or %2 years)</translation>
     </message>
 </context>
 </TS>

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 
 using namespace Qt::StringLiterals;
@@ -57,9 +58,13 @@ TEST_F(Analysis, SeriesLoadsTitlesAndPlacesItsFrame) {
   EXPECT_EQ(frame->x(), 0);
   EXPECT_EQ(frame->width(), 350);
   EXPECT_EQ(frame->height(), app->MainFrame()->MdiArea()->height() - 32);
-  EXPECT_TRUE(Series()->m_chartHidden);  // no examinations: collapsed
+  EXPECT_TRUE(Series()->m_chartHidden);  // no examinations: collapsed, and said so
   EXPECT_EQ(Doc()->GetController().GetCurrentEntry(), -1);
+  EXPECT_TRUE(Series()->m_empty->isVisibleTo(Series()));
+  EXPECT_EQ(Series()->m_empty->text(), u"Ingen undersøkelser"_s);
+  EXPECT_EQ(Series()->m_empty->geometry(), Series()->rect());
   AddSix();
+  EXPECT_FALSE(Series()->m_empty->isVisibleTo(Series()));
   EXPECT_FALSE(Series()->m_chartHidden);
   EXPECT_EQ(Chart()->Cells().size(), 8u);
   EXPECT_FALSE(Chart()->Cells()[2].has_value());

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,15 @@ int Inked(ChartControl& chart) {
   return inked;
 }
 
+std::vector<std::unique_ptr<ChartControl>> AllCharts() {
+  std::vector<std::unique_ptr<ChartControl>> charts;
+  charts.push_back(std::make_unique<SeriesChart>());
+  charts.push_back(std::make_unique<SingleChart>());
+  charts.push_back(std::make_unique<OdOsChart>());
+  charts.push_back(std::make_unique<TrendChart>());
+  return charts;
+}
+
 }  // namespace
 
 // Every chart takes empty, single and full blocks, and draws more for more data.
@@ -57,11 +67,7 @@ TEST(Charts, EachChartPaintsEveryKindOfBlock) {
     for (int k : which) cells.push_back(k < 0 ? 0 : reinterpret_cast<std::intptr_t>(&fields[static_cast<std::size_t>(k)]));
     return cells;
   };
-  std::vector<std::unique_ptr<ChartControl>> charts;
-  charts.push_back(std::make_unique<SeriesChart>());
-  charts.push_back(std::make_unique<SingleChart>());
-  charts.push_back(std::make_unique<OdOsChart>());
-  charts.push_back(std::make_unique<TrendChart>());
+  std::vector<std::unique_ptr<ChartControl>> charts = AllCharts();
   for (auto& chart : charts) {
     SCOPED_TRACE(chart->metaObject()->className());
     chart->resize(700, 500);
@@ -100,4 +106,30 @@ TEST(Charts, SeriesChartSelectsOnlyExaminationsAndAnswersForThem) {
   EXPECT_EQ(seen, (std::vector<std::intptr_t>{SeriesChart::kTrendRequested, 1}));
   EXPECT_TRUE(chart.IsCurrentItem(0));
   EXPECT_FALSE(chart.IsCurrentItem(1));
+}
+
+// Floats from outside that are no numbers, or absurdly large, paint as nothing
+// broken: no invalid geometry reaches the painter (Qt would warn about each path).
+TEST(Charts, NotANumberInARecordPaintsNoBrokenGeometry) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && type != QtInfoMsg) warnings << text;
+  });
+  std::vector<ExaminationRecord> fields = {Field('S', 2010, 30), Field('S', 2012, 26), Field('S', 2014, 22)};
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3e38f};
+  for (int k = 0; k < 3; ++k) {
+    for (int i = 0; i < 4; ++i) fields[static_cast<std::size_t>(k)].PointValues[i].PointBaseNorm = bad[k];
+    fields[static_cast<std::size_t>(k)].TMStimulusDuration = bad[k];
+  }
+  std::vector<std::intptr_t> cells = {3};
+  for (const ExaminationRecord& f : fields) cells.push_back(reinterpret_cast<std::intptr_t>(&f));
+  std::vector<std::unique_ptr<ChartControl>> charts = AllCharts();
+  for (auto& chart : charts) {
+    chart->resize(700, 500);
+    ASSERT_TRUE(chart->LoadData(u"LUMCHART"_s, cells.data()));
+    Inked(*chart);
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }

@@ -84,8 +84,8 @@ TEST(Printout, TheSeriesPrintsEveryRowWithTheIdentityOnEachPage) {
     EXPECT_EQ(page.Find(u" av LEGE"_s).size(), 1u);
     EXPECT_EQ(page.Find(u"Side %1 av %2"_s.arg(i + 1).arg(pages)).size(), 1u);
     EXPECT_EQ(page.Find(u"Venstre øye (OS)"_s).size(), 1u);
-    EXPECT_EQ(page.Outside(out.page), QStringList());
-    EXPECT_EQ(page.Overlaps(), QStringList());
+    EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
+    EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
     rows += static_cast<int>(page.Find(u"10:00"_s).size());
   }
   EXPECT_EQ(rows, 14);

@@ -8,7 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -176,6 +178,26 @@ TEST_P(Persistence, DeleteRemovesBothTablesAndAnUnknownNumberSucceeds) {
   EXPECT_EQ(Rows("perimetriInfo", number), 0);
   EXPECT_EQ(Rows("perimetriData", number), 0);
   EXPECT_TRUE(DeleteSinglePerimetriExamination(session, 987654));
+}
+
+// The database keeps no NaN (it becomes NULL): it comes back as NaN, not as a
+// plausible 0, in the header and in the points; -0 comes back as 0.
+TEST_P(Persistence, NotANumberComesBackAsNotANumber) {
+  ExaminationRecord r = FullRecord(3);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  r.TMStimulusDuration = nan;
+  r.TestIdfPatientenAge = -0.0f;
+  r.PointValues[1].PointBaseNorm = nan;
+  r.PointValues[2].PointBaseNorm = std::numeric_limits<float>::infinity();
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, r, &number));
+  const ExaminationRecord back = ReadBack(number);
+  EXPECT_TRUE(std::isnan(back.TMStimulusDuration));
+  EXPECT_EQ(back.TestIdfPatientenAge, 0.0f);
+  EXPECT_EQ(back.TMBackgrdIntensity, r.TMBackgrdIntensity);
+  EXPECT_EQ(back.PointValues[0].PointBaseNorm, r.PointValues[0].PointBaseNorm);
+  EXPECT_TRUE(std::isnan(back.PointValues[1].PointBaseNorm));
+  EXPECT_EQ(back.PointValues[2].PointBaseNorm, std::numeric_limits<float>::infinity());
 }
 
 TEST_P(Persistence, ReadingAnUnknownNumberLeavesTheRecordZero) {

@@ -42,6 +42,8 @@ TEST(DateConverter, TypedTextIsReadAndNormalised) {
       {"1-2-3-2001", u"01-02-2001"_s},
       {"30.8.1955", MonthHas30Days() ? ThisMonth(30) : QString()},
       {"1-1-100", u"01-01-100"_s},
+      {"31-12-9999", u"31-12-9999"_s},
+      {"3-1-240121", {}},  // beyond the four digits of DDMMYYYY
       {" 7 - 6 -1999", u"07-06-1999"_s},
   };
   for (const Case& c : cases) {

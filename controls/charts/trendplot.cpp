@@ -1,0 +1,180 @@
+#include "controls/charts/trendplot.h"
+
+#include "controls/analysis/trendfit.h"
+#include "controls/charts/numbertext.h"
+#include "platform/system/uitext.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A tick step of 1, 2 or 5 times a power of ten giving at most `most` ticks.
+double NiceStep(double span, int most) {
+  const double raw = span / std::max(1, most);
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (m * power >= raw) return m * power;
+  return 10 * power;
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+}  // namespace
+
+TrendFit TrendPlot::Fit(std::vector<double>& years) const {
+  std::vector<double> values;
+  years.clear();
+  for (const Field& f : fields)
+    if (f.fitted) {
+      years.push_back(f.years);
+      values.push_back(f.value);
+    }
+  return TrendFit::Of(years, values);
+}
+
+QStringList TrendPlot::Summary() const {
+  std::vector<double> xs;
+  const TrendFit fit = Fit(xs);
+  double span = 0;
+  if (!xs.empty()) span = *std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end());
+  QStringList lines;
+  if (fit.valid) {
+    const double half = fit.SlopeHalfWidth95();
+    lines << UI_TR("Lumetra", "%1 dB/år (95 % KI %2 til %3), p %4")
+                 .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
+                      NumberText::Signed(fit.slope + half, 2),
+                      fit.pLower < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3)
+                                         : u"= "_s + NumberText::Decimal(fit.pLower, 3));
+  } else {
+    lines << UI_TR("Lumetra", "Ingen helning: for få undersøkelser");
+  }
+  QString counted = UI_TR("Lumetra", "n = %1 over %2 år").arg(xs.size()).arg(NumberText::Decimal(span, 1));
+  const int unreliable = static_cast<int>(fields.size() - xs.size());
+  if (unreliable > 0) counted += unreliable == 1 ? UI_TR("Lumetra", ", 1 upålitelig utelatt (hul)")
+                                                : UI_TR("Lumetra", ", %1 upålitelige utelatt (hul)").arg(unreliable);
+  if (leftOut > 0) counted += UI_TR("Lumetra", ", %1 uten normalverdier").arg(leftOut);
+  lines << counted;
+  if (static_cast<int>(xs.size()) < kMinFields || span < kMinYears)
+    lines << UI_TR("Lumetra", "For kort serie til å bedømme (under %1 undersøkelser eller %2 år)")
+                 .arg(kMinFields)
+                 .arg(int(kMinYears));
+  return lines;
+}
+
+void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
+  p.save();
+  const QFontMetricsF m(p.font());
+  const double line = m.height();
+  const QStringList summary = Summary();
+  const bool tooShort = summary.size() > 2;
+
+  // Title and note above, summary below, scales left and under the frame.
+  QFont bold = p.font();
+  bold.setBold(true);
+  p.setFont(bold);
+  const double titleWidth = QFontMetricsF(bold).horizontalAdvance(title) + 1;
+  p.setPen(Qt::black);
+  p.drawText(QRectF(area.left(), area.top(), titleWidth, line), Qt::AlignLeft | Qt::AlignVCenter, title);
+  QFont plain = bold;
+  plain.setBold(false);
+  p.setFont(plain);
+  const double noteLeft = area.left() + titleWidth + m.horizontalAdvance(u"  "_s);
+  p.drawText(QRectF(noteLeft, area.top(), area.right() - noteLeft, line), Qt::AlignLeft | Qt::AlignVCenter,
+             m.elidedText(note, Qt::ElideRight, area.right() - noteLeft));
+
+  const double labelWidth = m.horizontalAdvance(u"-30,0"_s) + 6;
+  const QRectF frame(area.left() + labelWidth, area.top() + line + 4, area.width() - labelWidth - 4,
+                     area.height() - line - 4 - line - 4 - summary.size() * line - 4);
+  if (frame.height() < 2 * line || frame.width() < 4 * labelWidth || fields.empty()) {
+    p.restore();
+    return;
+  }
+  p.setPen(QPen(Qt::black, 0));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(frame);
+
+  // Scales with room around the points, so none sits on the frame.
+  double x0 = 0, x1 = 0, y0 = fields.front().value, y1 = y0;
+  for (const Field& f : fields) {
+    x1 = std::max(x1, f.years);
+    y0 = std::min(y0, f.value);
+    y1 = std::max(y1, f.value);
+  }
+  const double xPad = std::max(0.1, (x1 - x0) * 0.05);
+  x0 -= xPad;
+  x1 += xPad;
+  const double yPad = std::max(1.0, (y1 - y0) * 0.1);
+  y0 -= yPad;
+  y1 += yPad;
+  const auto X = [&](double x) { return frame.left() + (x - x0) / (x1 - x0) * frame.width(); };
+  const auto Y = [&](double y) { return frame.bottom() - (y - y0) / (y1 - y0) * frame.height(); };
+
+  // dB ticks.
+  const int most = std::max(2, static_cast<int>(frame.height() / (line * 1.6)));
+  const double step = NiceStep(y1 - y0, most);
+  const int decimals = step < 1 ? 1 : 0;
+  for (double v = std::ceil(y0 / step) * step; v <= y1 + 1e-9; v += step) {
+    const double y = Y(v);
+    p.setPen(QPen(QColor(225, 225, 225), 0));
+    p.drawLine(QPointF(frame.left() + 1, y), QPointF(frame.right() - 1, y));
+    p.setPen(Qt::black);
+    p.drawLine(QPointF(frame.left() - 3, y), QPointF(frame.left(), y));
+    if (y - line / 2 >= frame.top() - 1 && y + line / 2 <= frame.bottom() + 1)
+      p.drawText(QRectF(area.left(), y - line / 2, labelWidth - 5, line), Qt::AlignRight | Qt::AlignVCenter,
+                 NumberText::Decimal(v, decimals));
+  }
+
+  // Calendar year ticks (1 January), every k-th labelled so labels never collide.
+  std::vector<std::pair<double, int>> ticks;
+  double toNext = (IsLeap(firstYear) ? 366 : 365) - (firstDayOfYear - 1);
+  for (int year = firstYear + 1; ; ++year) {
+    const double x = toNext / 365.25;
+    if (x > x1) break;
+    if (x >= x0) ticks.emplace_back(x, year);
+    toNext += IsLeap(year) ? 366 : 365;
+  }
+  const double yearWidth = m.horizontalAdvance(u"2000"_s) + 8;
+  const std::size_t every = std::max<std::size_t>(1, static_cast<std::size_t>(
+                                                         std::ceil(yearWidth / std::max(1.0, frame.width() / (x1 - x0)))));
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const double x = X(ticks[i].first);
+    p.setPen(QPen(QColor(225, 225, 225), 0));
+    p.drawLine(QPointF(x, frame.top() + 1), QPointF(x, frame.bottom() - 1));
+    p.setPen(Qt::black);
+    p.drawLine(QPointF(x, frame.bottom()), QPointF(x, frame.bottom() + 3));
+    if (i % every == 0 && x - yearWidth / 2 >= area.left() && x + yearWidth / 2 <= area.right())
+      p.drawText(QRectF(x - yearWidth / 2, frame.bottom() + 3, yearWidth, line), Qt::AlignCenter,
+                 QString::number(ticks[i].second));
+  }
+
+  // The fit over the fitted fields' span only.
+  std::vector<double> xs;
+  const TrendFit fit = Fit(xs);
+  if (fit.valid || (fit.n == 2 && fit.slope != 0)) {
+    const double a = *std::min_element(xs.begin(), xs.end()), b = *std::max_element(xs.begin(), xs.end());
+    p.setPen(QPen(tooShort ? QColor(150, 150, 150) : QColor(170, 0, 0), 1.5, tooShort ? Qt::DashLine : Qt::SolidLine));
+    p.drawLine(QPointF(X(a), Y(fit.intercept + fit.slope * a)), QPointF(X(b), Y(fit.intercept + fit.slope * b)));
+  }
+  const double r = std::max(2.5, line / 5);
+  for (const Field& f : fields) {
+    p.setPen(QPen(QColor(30, 60, 140), 1.2));
+    p.setBrush(f.fitted ? QBrush(QColor(30, 60, 140)) : QBrush(Qt::white));
+    p.drawEllipse(QPointF(X(f.years), Y(f.value)), r, r);
+  }
+
+  // The summary under the year labels.
+  p.setBrush(Qt::NoBrush);
+  double y = frame.bottom() + 3 + line + 4;
+  for (int i = 0; i < summary.size(); ++i, y += line) {
+    p.setPen(i == 2 ? QColor(150, 0, 0) : Qt::black);
+    p.drawText(QRectF(area.left(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+               m.elidedText(summary[i], Qt::ElideRight, area.width()));
+  }
+  p.restore();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "controls/analysis/trendfit.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// One figure of a trend drawn against the calendar: dB and year scales with
+// tick labels, the fields as points (hollow when left out of the fit), the
+// least-squares line over the span of the fitted fields only, and under the
+// plot the slope with its 95 % confidence interval and p, n and the follow-up,
+// what was left out, and whether the series is too short to judge.
+class TrendPlot {
+ public:
+  struct Field {
+    double years;    // since the first examination of the series
+    double value;    // dB
+    bool fitted;     // reliable: in the fit, drawn filled
+  };
+  // A series shorter than this in fields or years is drawn but not judged.
+  static constexpr int kMinFields = 5;
+  static constexpr double kMinYears = 2.0;
+
+  QString title;                 // "MS", "MTD"
+  QString note;                  // what the figure includes, beside the title
+  std::vector<Field> fields;
+  int firstYear = 0, firstDayOfYear = 1;  // the calendar date of years = 0
+  int leftOut = 0;               // fields without a value (no normals), not drawn
+
+  void Paint(QPainter& p, const QRectF& area) const;
+  // The lines under the plot, as painted.
+  QStringList Summary() const;
+
+ private:
+  // The fit of the fitted fields, whose years it leaves in the list.
+  TrendFit Fit(std::vector<double>& years) const;
+};

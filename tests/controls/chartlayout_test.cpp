@@ -1,0 +1,304 @@
+#include "controls/analysis/recordfacts.h"
+#include "controls/charts/numbertext.h"
+#include "controls/charts/odoschart.h"
+#include "controls/charts/serieschart.h"
+#include "controls/charts/singlechart.h"
+#include "controls/charts/trendchart.h"
+#include "controls/charts/trendplot.h"
+#include "tests/controls/chartrecords.h"
+#include "tests/controls/textrecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The analysis view's and the series strip's client sizes in a maximised main
+// window of 1024 × 768 and of 1280 × 900.
+struct Screen {
+  const char* name;
+  QSize analysis, series;
+};
+const Screen kScreens[] = {{"1024x768", {672, 640}, {350, 640}}, {"1280x900", {928, 772}, {350, 772}}};
+
+std::unique_ptr<TextRecorder> Paint(ChartControl& chart, QSize size) {
+  chart.resize(size);
+  auto recorder = std::make_unique<TextRecorder>(size);
+  QPainter painter(recorder.get());
+  painter.setFont(chart.font());
+  chart.PaintChart(painter, QRect(QPoint(0, 0), size));
+  return recorder;
+}
+
+void ExpectClean(const TextRecorder& texts, QSize size) {
+  const QStringList outside = texts.Outside(QRectF(QPointF(0, 0), QSizeF(size)));
+  EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
+  const QStringList overlaps = texts.Overlaps();
+  EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(u'\n').toStdString();
+}
+
+struct Series {
+  std::vector<ExaminationRecord> records;
+  std::vector<std::intptr_t> block;
+};
+
+// The left eye's 14 fields as a trend block.
+Series LeftTrend(int fields) {
+  Series s;
+  s.records = ChartRecords::BothEyes(fields, 2012);
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : s.records)
+    if (r.TestIdfEye == 'S') {
+      cells.push_back(&r);
+      cells.push_back(nullptr);
+    }
+  s.block = ChartRecords::Block(cells);
+  return s;
+}
+
+}  // namespace
+
+// At both screen sizes every text of every analysis lies whole inside its chart
+// and no two texts overlap; headers are never cut ("Testtid 6:12" stays whole).
+TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
+  Series trendSeries = LeftTrend(14);
+  std::vector<const ExaminationRecord*> all;
+  for (const ExaminationRecord& r : trendSeries.records) all.push_back(&r);
+  std::vector<std::intptr_t> seriesBlock = ChartRecords::Block(all);
+  std::vector<std::intptr_t> single = ChartRecords::Block({&trendSeries.records[26]});
+  std::vector<std::intptr_t> pair = ChartRecords::Block({&trendSeries.records[26], &trendSeries.records[27]});
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    SeriesChart series;
+    ASSERT_TRUE(series.LoadData(u"LUMCHART"_s, seriesBlock.data()));
+    ExpectClean(*Paint(series, screen.series), screen.series);
+    SingleChart singleChart;
+    ASSERT_TRUE(singleChart.LoadData(u"LUMCHART"_s, single.data()));
+    auto texts = Paint(singleChart, screen.analysis);
+    ExpectClean(*texts, screen.analysis);
+    EXPECT_EQ(texts->Find(u"Testtid 6:12"_s).size(), 1u);
+    EXPECT_EQ(texts->Find(u"Mønsteravvik (dB)"_s).size(), 1u);
+    OdOsChart odos;
+    ASSERT_TRUE(odos.LoadData(u"LUMCHART"_s, pair.data()));
+    texts = Paint(odos, screen.analysis);
+    ExpectClean(*texts, screen.analysis);
+    EXPECT_EQ(texts->Find(u"Testtid 6:12"_s).size(), 2u);
+    TrendChart trend;
+    ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, trendSeries.block.data()));
+    ExpectClean(*Paint(trend, screen.analysis), screen.analysis);
+  }
+}
+
+// Every field map of a 14-field trend is drawn, each under its date, on both
+// screens; the grid gives them all room.
+TEST(ChartLayout, EveryMapOfAFourteenFieldTrendIsDrawn) {
+  Series s = LeftTrend(14);
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    TrendChart trend;
+    ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, s.block.data()));
+    const auto texts = Paint(trend, screen.analysis);
+    for (const ExaminationRecord& r : s.records) {
+      if (r.TestIdfEye != 'S') continue;
+      const QString date = QString::asprintf("%02d-%02d-%d", int(r.TestIdfTestDateDay), int(r.TestIdfTestDateMonth),
+                                             int(r.TestIdfTestDateYear));
+      const auto labels = texts->Find(date);
+      EXPECT_EQ(std::count_if(labels.begin(), labels.end(), [&](const auto& t) { return t.text == date; }), 1)
+          << date.toStdString();
+    }
+  }
+  const QRectF area(0, 0, 650, 300);
+  for (int count : {1, 7, 14, 30}) {
+    const TrendChart::Layout grid = TrendChart::MapGrid(area, count, 14);
+    const int rows = (count + grid.columns - 1) / grid.columns;
+    EXPECT_LE(grid.columns * grid.size, area.width() + 1e-9) << count;
+    EXPECT_LE(rows * (grid.size + 14), area.height() + 1e-9) << count;
+    EXPECT_GT(grid.size, 20) << count;
+  }
+}
+
+// Under each plot: the slope with its 95 % interval and p, n and the span;
+// unreliable fields are drawn hollow and left out of the fit with a count; a
+// series under 5 fields or 2 years says it is too short to judge.
+TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
+  TrendPlot plot;
+  for (int i = 0; i < 8; ++i) plot.fields.push_back({i * 0.5, 30.0 - i * 0.5, i != 3 && i != 6});
+  QStringList lines = plot.Summary();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00), p < 0,001"_s)) << lines[0].toStdString();
+  EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul)"_s);
+
+  TrendPlot shortPlot;
+  for (int i = 0; i < 4; ++i) shortPlot.fields.push_back({i * 1.0, 28.0 + (i % 2), true});
+  lines = shortPlot.Summary();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[1], u"n = 4 over 3,0 år"_s);
+  EXPECT_EQ(lines[2], u"For kort serie til å bedømme (under 5 undersøkelser eller 2 år)"_s);
+
+  TrendPlot twoYears;
+  for (int i = 0; i < 9; ++i) twoYears.fields.push_back({i * 0.2, 27.0, true});
+  lines = twoYears.Summary();
+  EXPECT_EQ(lines.value(2), u"For kort serie til å bedømme (under 5 undersøkelser eller 2 år)"_s);
+  EXPECT_TRUE(lines[0].startsWith(u"0,00 dB/år"_s)) << lines[0].toStdString();  // never "-0,00"
+
+  TrendPlot none;
+  none.fields.push_back({0, 25, true});
+  EXPECT_EQ(none.Summary().value(0), u"Ingen helning: for få undersøkelser"_s);
+}
+
+// Each reliability index is judged on its own against its limit and marked on
+// its own: fixation losses over 20 %, false positives over 15 %, false
+// negatives of 33 % or more.
+TEST(ChartLayout, OneMarkPerUnreliableIndex) {
+  struct Case {
+    int fl, flTotal, fp, fpTotal, fn, fnTotal;
+    bool flOver, fpOver, fnOver;
+  };
+  const Case cases[] = {{3, 16, 1, 12, 4, 12, false, false, true},   // 4/12 = 33 %: over
+                        {4, 16, 2, 12, 3, 12, true, true, false},    // 25 %, 16,7 %, 25 %
+                        {3, 15, 3, 20, 0, 0, false, false, false}};  // exactly 20 % and 15 %: within
+  for (const Case& c : cases) {
+    ExaminationRecord r = ChartRecords::Field('D', 2020, 1, 1);
+    r.TRFixLostHits = static_cast<std::int16_t>(c.fl);
+    r.TRFixLostTotal = static_cast<std::int16_t>(c.flTotal);
+    r.TRPosCatchTrialsHits = static_cast<std::int16_t>(c.fp);
+    r.TRPosCatchTrialsTotal = static_cast<std::int16_t>(c.fpTotal);
+    r.TRNegCatchTrialsHits = static_cast<std::int16_t>(c.fn);
+    r.TRNegCatchTrialsTotal = static_cast<std::int16_t>(c.fnTotal);
+    EXPECT_EQ(RecordFacts::FixationLosses(r).over, c.flOver);
+    EXPECT_EQ(RecordFacts::FalsePositives(r).over, c.fpOver);
+    EXPECT_EQ(RecordFacts::FalseNegatives(r).over, c.fnOver);
+    EXPECT_EQ(RecordFacts::Unreliable(r), c.flOver || c.fpOver || c.fnOver);
+    std::vector<std::intptr_t> block = ChartRecords::Block({&r});
+    SingleChart chart;
+    ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+    const auto texts = Paint(chart, {672, 640});
+    EXPECT_EQ(texts->Find(u"(over grensen)"_s).size(), std::size_t(c.flOver + c.fpOver + c.fnOver));
+    EXPECT_EQ(texts->Find(u"Falske neg. %1/%2 (over grensen)"_s.arg(c.fn).arg(c.fnTotal)).size(), std::size_t(c.fnOver));
+  }
+}
+
+// What a record says is checked: the blind spot where the record puts it (a
+// left eye in either orientation), else by the eye; no normal-based figure
+// without normals, and why; a birth date that is not the patient's.
+TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
+  struct Spot {
+    char eye;
+    int markX, markY, x, y;
+    bool blind;
+  };
+  const Spot spots[] = {{'S', -15, -3, -15, 3, true},  {'S', -15, -3, -15, -3, true}, {'S', -15, -3, 15, 3, false},
+                        {'S', 15, -3, 15, 3, true},    {'S', 15, -3, -15, -3, false}, {'S', 0, 0, -15, 3, true},
+                        {'S', 0, 0, 15, 3, false},     {'D', 0, 0, 15, -3, true},     {'D', 15, -3, 15, -9, false},
+                        {'D', 15, 0, 15, 3, true},     {'D', 14, -2, 15, 3, true}};
+  for (const Spot& s : spots) {
+    ExaminationRecord r{};
+    r.TestIdfEye = static_cast<std::int16_t>(s.eye);
+    r.TRBlindSpotX = static_cast<std::int16_t>(s.markX);
+    r.TRBlindSpotY = static_cast<std::int16_t>(s.markY);
+    EXPECT_EQ(RecordFacts::InBlindSpot(r, s.x, s.y), s.blind) << s.eye << s.markX << "," << s.markY << " " << s.x << "," << s.y;
+  }
+
+  ExaminationRecord plain = ChartRecords::Field('S', 2020, 1, 1);
+  plain.TMNormalsAvailable = 0;
+  plain.TestIdfPatDobYear = 1953;
+  std::vector<std::intptr_t> block = ChartRecords::Block({&plain});
+  SingleChart chart;
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const auto texts = Paint(chart, {672, 640});
+  EXPECT_TRUE(texts->Find(u"MTD "_s).empty());
+  EXPECT_TRUE(texts->Find(u"Totalavvik"_s).empty());
+  EXPECT_EQ(texts->Find(u"Undersøkelsen har ingen normalverdier"_s).size(), 1u);
+  EXPECT_EQ(texts->Find(u"Advarsel: fødselsdato i undersøkelsen 01-01-2020 (14-02-1953) avviker fra pasientens (14-02-1952)"_s).size(), 1u);
+  EXPECT_EQ(texts->Find(u"MS "_s).size(), 1u);
+
+  ExaminationRecord aged = ChartRecords::Field('D', 2020, 2, 13);
+  aged.TestIdfPatientenAge = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_NEAR(*RecordFacts::AgeAtTest(aged), 67.99, 0.01);  // from the birth date, the day before the birthday
+  aged.TestIdfPatientenAge = 70.5f;
+  EXPECT_DOUBLE_EQ(*RecordFacts::AgeAtTest(aged), 70.5);
+  aged.TestIdfPatientenAge = 0;
+  aged.PatientBirthMonth = 13;
+  EXPECT_FALSE(RecordFacts::AgeAtTest(aged).has_value());
+}
+
+TEST(ChartLayout, NumbersAsANorwegianClinicWritesThem) {
+  const struct {
+    double value;
+    int decimals;
+    const char* plain;
+    const char* sign;
+  } cases[] = {{-0.04, 1, "0,0", "0,0"}, {-0.0, 2, "0,00", "0,00"}, {1.25, 1, "1,3", "+1,3"},
+               {-3.14159, 2, "-3,14", "-3,14"}, {12, 0, "12", "+12"}, {std::nan(""), 1, "–", "–"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberText::Decimal(c.value, c.decimals), QString::fromUtf8(c.plain));
+    EXPECT_EQ(NumberText::Signed(c.value, c.decimals), QString::fromUtf8(c.sign));
+  }
+}
+
+// The strip scrolls with its bar and the keyboard, Enter asks for the OD/OS
+// analysis, and a newly delivered examination is scrolled into view.
+TEST(ChartLayout, TheSeriesStripScrollsAndTakesTheKeyboard) {
+  std::vector<ExaminationRecord> records = ChartRecords::BothEyes(14, 2012);
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : records) cells.push_back(&r);
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  SeriesChart chart;
+  chart.resize(350, 400);
+  std::vector<std::pair<int, int>> events;
+  chart.SetEventSink([&](int dispid, std::vector<DispVariant>& args) {
+    events.emplace_back(dispid, static_cast<int>(std::get<std::intptr_t*>(args[1])[1]));
+  });
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_TRUE(chart.ScrollBar()->isVisibleTo(&chart));
+  EXPECT_EQ(chart.ScrollBar()->maximum(), chart.fontMetrics().height() + 6 + 14 * SeriesChart::kRowHeight - 400);
+
+  const auto press = [&](int key) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &e);
+  };
+  press(Qt::Key_Down);  // nothing selected: the first examination
+  EXPECT_EQ(chart.Selected(), 0);
+  press(Qt::Key_Right);
+  EXPECT_EQ(chart.Selected(), 1);
+  press(Qt::Key_Down);
+  EXPECT_EQ(chart.Selected(), 3);
+  press(Qt::Key_End);
+  EXPECT_EQ(chart.Selected(), 27);
+  EXPECT_EQ(chart.ScrollOffset(), chart.ScrollBar()->maximum());  // the selection is in view
+  press(Qt::Key_PageUp);
+  EXPECT_LT(chart.Selected(), 27);
+  EXPECT_GE(chart.CellRect(chart.Selected()).top(), chart.fontMetrics().height() + 6);
+  press(Qt::Key_Home);
+  EXPECT_EQ(chart.Selected(), 0);
+  EXPECT_EQ(chart.ScrollOffset(), 0);
+  press(Qt::Key_Up);  // at the top: stays
+  EXPECT_EQ(chart.Selected(), 0);
+  press(Qt::Key_Return);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), std::make_pair(int(SeriesChart::kOdOsRequested), 1));
+  EXPECT_EQ(events[events.size() - 2], std::make_pair(int(SeriesChart::kEntrySelected), 1));
+
+  // A delivery of a later examination: the strip scrolls to it, the selection stays.
+  records.push_back(ChartRecords::Field('D', 2030, 1, 1));
+  cells.clear();
+  for (const ExaminationRecord& r : records) cells.push_back(&r);
+  cells.insert(cells.end() - 1, nullptr);  // its row has no left eye
+  block = ChartRecords::Block(cells);
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_EQ(chart.Selected(), 0);
+  EXPECT_EQ(chart.ScrollOffset(), chart.ScrollBar()->maximum());
+  EXPECT_LE(chart.CellRect(29).bottom(), 400);
+
+  // A patient without examinations says so.
+  std::vector<std::intptr_t> empty = ChartRecords::Block({nullptr, nullptr});
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, empty.data()));
+  EXPECT_EQ(Paint(chart, {350, 400})->Find(u"Ingen undersøkelser"_s).size(), 1u);
+  EXPECT_EQ(chart.Selected(), -1);
+}
