@@ -7,6 +7,7 @@
 #include "platform/database/sqliteengine.h"
 #include "demo/demofield.h"
 #include "db/klinorschema.h"
+#include "db/klinorserverschema.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -76,19 +77,36 @@ bool Exec(QSqlQuery& q, QString& error) {
 
 bool DemoClinic::Build(const QString& path, Result& result, QString& error) {
   if (!KlinorSchema::Create(path, error)) return false;
-  std::mt19937 rng(1955);
   result.userName = u"DEMO"_s;
   result.password = RandomPassword();
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate today = now.date();
-  std::vector<Patient> patients;
-
   const QString name = u"lumetra-demo"_s;
   bool ok = KlinorSchema::Open(name, path, error);
   if (ok) {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     ok = KlinorSchema::AddUser(db, result.userName, kDemoUserNumber, result.password, error) &&
-         db.transaction();
+         Fill(db, u"sqlite:"_s + path, result, error);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return ok;
+}
+
+bool DemoClinic::BuildOnServer(QSqlDatabase& db, const QString& connectId, Result& result,
+                               QString& error) {
+  result.userName = u"DEMO"_s;
+  result.password = RandomPassword();
+  return KlinorServerSchema::Create(db, error) &&
+         KlinorServerSchema::AddUser(db, result.userName, kDemoUserNumber, result.password, error) &&
+         Fill(db, connectId, result, error);
+}
+
+bool DemoClinic::Fill(QSqlDatabase& db, const QString& connectId, Result& result, QString& error) {
+  std::mt19937 rng(1955);
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate today = now.date();
+  std::vector<Patient> patients;
+  bool ok = db.transaction();
+  {
     QSqlQuery q(db);
     for (int g = 0; ok && g < 4; ++g) {
       q.prepare(u"INSERT INTO klinor.beh_gruppe VALUES (?, ?)"_s);
@@ -168,16 +186,14 @@ bool DemoClinic::Build(const QString& path, Result& result, QString& error) {
     }
     ok = ok && db.commit();
     if (!ok) db.rollback();
-    db.close();
   }
-  QSqlDatabase::removeDatabase(name);
   result.patients = ok ? kPatients : 0;
   if (!ok) return false;
 
   // Examinations go in through the program's own save, as the demo user.
   OraSession session;
   const OraLoginResult login =
-      OraLogin(session, u"sqlite:"_s + path, result.userName, result.password);
+      OraLogin(session, connectId, result.userName, result.password);
   if (login.kind != OraLoginResult::kOpen) {
     error = u"The demo user could not log in."_s;
     return false;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlDatabase;
+
 // A demo clinic in a new embedded database: a user with a random password,
 // a few hundred patients, today's schedule and recent consultations for that
 // user, and years of 24-2 examinations of both eyes for some of the patients.
@@ -14,4 +16,12 @@ class DemoClinic {
     int examinations = 0;
   };
   static bool Build(const QString& path, Result& result, QString& error);
+  // The same on a clinic server, in the database of the administrator's connection;
+  // the demo user is a login role of the server.
+  static bool BuildOnServer(QSqlDatabase& db, const QString& connectId, Result& result, QString& error);
+
+ private:
+  // The clinic's rows through the connection, then the examinations through the
+  // program's own save as the demo user.
+  static bool Fill(QSqlDatabase& db, const QString& connectId, Result& result, QString& error);
 };

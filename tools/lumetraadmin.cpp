@@ -5,6 +5,9 @@
 #include "platform/system/profilefile.h"
 #include "demo/democlinic.h"
 #include "db/klinorschema.h"
+#include "db/klinorserverschema.h"
+#include "platform/database/pgconnectid.h"
+#include "tools/serveradmin.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -36,9 +39,13 @@ const char kUsage[] =
     "                                          from the terminal or standard input\n"
     "  lumetra-admin profile CONNECT-ID [--profile FILE]\n"
     "                                          write the database connect identifier\n"
-    "                                          (for an embedded database: sqlite:PATH)\n"
+    "                                          (for an embedded database: sqlite:PATH,\n"
+    "                                          for a clinic server: postgresql://HOST:PORT/DATABASE)\n"
     "  lumetra-admin --help\n"
-    "An existing database file is never overwritten.\n";
+    "An existing database file is never overwritten.\n"
+    "On a clinic server DB is postgresql://ADMIN@HOST:PORT/DATABASE: create makes the klinor\n"
+    "schema in that existing database, add-user a login role with a clinician's grants. The\n"
+    "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n";
 
 // Messages of the shared code (a failed store, say) go to standard error.
 class StderrPresenter final : public MessagePresenter {
@@ -103,7 +110,22 @@ bool ReadSecret(const char* prompt, QString& secret) {
   return ok;
 }
 
+bool Prompt(const QString& prompt, QString& password) {
+  return ReadSecret(prompt.toLocal8Bit().constData(), password);
+}
+
+int ServerCreate(const QString& connectId) {
+  ServerAdmin admin;
+  QString error;
+  if (!admin.Open(connectId, Prompt, error)) return Fail(error);
+  QSqlDatabase db = admin.Database();
+  if (!KlinorServerSchema::Create(db, error)) return Fail(error);
+  std::cout << "Created the klinor schema in " << admin.Id().WithoutRole().toStdString() << '\n';
+  return 0;
+}
+
 int Create(const QString& path) {
+  if (PgConnectId::IsServerId(path)) return ServerCreate(path);
   QString error;
   if (!KlinorSchema::Create(path, error)) return Fail(error);
   std::cout << "Created " << path.toStdString() << '\n';
@@ -113,7 +135,14 @@ int Create(const QString& path) {
 int Demo(const QString& path) {
   DemoClinic::Result result;
   QString error;
-  if (!DemoClinic::Build(path, result, error)) return Fail(error);
+  if (PgConnectId::IsServerId(path)) {
+    ServerAdmin admin;
+    if (!admin.Open(path, Prompt, error)) return Fail(error);
+    QSqlDatabase db = admin.Database();
+    if (!DemoClinic::BuildOnServer(db, admin.Id().WithoutRole(), result, error)) return Fail(error);
+  } else if (!DemoClinic::Build(path, result, error)) {
+    return Fail(error);
+  }
   std::cout << "Demo clinic " << path.toStdString() << ": " << result.patients << " patients, "
             << result.examinations << " examinations\n"
             << "User:     " << result.userName.toStdString() << '\n'
@@ -125,20 +154,27 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   bool numeric = false;
   const int number = numberText.toInt(&numeric);
   if (!numeric) return Fail(u"NUMBER must be an integer, not \"%1\"."_s.arg(numberText));
-  if (!QFileInfo(path).isFile()) return Fail(u"%1 does not exist."_s.arg(path));
+  const bool server = PgConnectId::IsServerId(path);
+  if (!server && !QFileInfo(path).isFile()) return Fail(u"%1 does not exist."_s.arg(path));
+  // On a server the administrator's password, where one is asked for, comes first.
+  ServerAdmin admin;
+  QString error;
+  if (server && !admin.Open(path, Prompt, error)) return Fail(error);
   QString password, again;
   if (!ReadSecret("Password: ", password) || !ReadSecret("Password again: ", again))
     return Fail(u"No password was given."_s);
   if (password != again) return Fail(u"The two passwords differ."_s);
-  QString error;
   const QString connection = u"lumetra-admin"_s;
-  bool ok = KlinorSchema::Open(connection, path, error);
-  if (ok) {
+  bool ok = false;
+  if (server) {
+    QSqlDatabase db = admin.Database();
+    ok = KlinorServerSchema::AddUser(db, name, number, password, error);
+  } else if ((ok = KlinorSchema::Open(connection, path, error))) {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     ok = KlinorSchema::AddUser(db, name, number, password, error);
     db.close();
   }
-  QSqlDatabase::removeDatabase(connection);
+  if (!server) QSqlDatabase::removeDatabase(connection);
   password.fill(QChar(u'\0'));
   again.fill(QChar(u'\0'));
   if (!ok) return Fail(error);
@@ -149,6 +185,14 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
 int Profile(const QString& connectId, const QString& file) {
   const QString path = file.isEmpty() ? ProfileFile::DefaultPath() : file;
   if (connectId.size() < 4) return Fail(u"The connect identifier is too short."_s);
+  if (PgConnectId::IsServerId(connectId)) {
+    // The profile names the server only: the login dialog gives the role and its password.
+    PgConnectId id;
+    QString error;
+    if (!PgConnectId::Parse(connectId, id, error)) return Fail(error);
+    if (!id.Role().isEmpty())
+      return Fail(u"The profile's identifier carries no credentials: leave out \"%1@\"."_s.arg(id.Role()));
+  }
   if (!ProfileFile::WriteString(path, u"LUM"_s, u"IPAddr"_s, connectId))
     return Fail(u"Cannot write %1."_s.arg(path));
   std::cout << "Wrote IPAddr=" << connectId.toStdString() << " to " << path.toStdString() << '\n';

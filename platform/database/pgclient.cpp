@@ -96,6 +96,11 @@ PgClient::Probe PgClient::TryWithoutPassword(const PgConnectId& id, const QStrin
   return probe;
 }
 
+bool PgClient::Lost(const QSqlDatabase& db) {
+  PGconn* conn = HandleOf(db);
+  return conn && PQstatus(conn) == CONNECTION_BAD;
+}
+
 bool PgClient::UsedPassword(const QSqlDatabase& db) {
   PGconn* conn = HandleOf(db);
   return conn && PQconnectionUsedPassword(conn) == 1;

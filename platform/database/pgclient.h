@@ -21,6 +21,8 @@ class PgClient {
   // Tries the role with the password libpq finds itself (PGPASSWORD, ~/.pgpass).
   static Probe TryWithoutPassword(const PgConnectId& id, const QString& role, QString& error);
 
+  // Whether the open connection has broken (the server went away).
+  static bool Lost(const QSqlDatabase& db);
   // Whether the server asked the open connection for a password.
   static bool UsedPassword(const QSqlDatabase& db);
   // The SCRAM-SHA-256 verifier of the password for the role; empty on failure.

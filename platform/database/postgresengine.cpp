@@ -128,4 +128,11 @@ const DbCatalogEntry* PostgresEngine::Translate(const QString& oracleText) const
   return it == m_catalog.constEnd() ? nullptr : &it.value();
 }
 
+bool PostgresEngine::IsUnavailable(const QSqlError& e) const {
+  // SQLSTATE classes 08 (connection), 53 (insufficient resources), 57P (shutdown).
+  const QString state = e.nativeErrorCode();
+  return e.type() == QSqlError::ConnectionError || state.startsWith(u"08"_s) ||
+         state.startsWith(u"53"_s) || state.startsWith(u"57P"_s) || PgClient::Lost(Database());
+}
+
 QSqlDatabase PostgresEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }

@@ -20,6 +20,8 @@ class PostgresEngine final : public DbEngine {
                    DbErrorHandle& error) override;
   const DbCatalogEntry* Translate(const QString& oracleText) const override;
   QSqlDatabase Database() const override;
+  // The connection lost, the server shutting down, out of disk or memory.
+  bool IsUnavailable(const QSqlError& e) const override;
 
   // Role names are capitals, as an Oracle user's are unless quoted.
   static QString RoleName(const QString& userName) { return userName.trimmed().toUpper(); }

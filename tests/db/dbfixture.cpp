@@ -4,7 +4,6 @@
 #include "db/klinorserverschema.h"
 #include "tests/db/pgtestcluster.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,18 +35,7 @@ void DbFixture::SetUp() {
   // The tests fail, never skip, when the server cannot run.
   PgTestCluster& cluster = PgTestCluster::Shared();
   ASSERT_TRUE(cluster.Error().isEmpty()) << cluster.Error().toStdString();
-  m_database = u"klinikk_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(g_serial);
-  const QString maintenance = m_connection + u"-postgres"_s;
-  ASSERT_TRUE(cluster.OpenAdmin(maintenance, u"postgres"_s, error)) << error.toStdString();
-  {
-    QSqlQuery q(QSqlDatabase::database(maintenance, false));
-    const bool made = q.exec(u"CREATE DATABASE %1 STRATEGY FILE_COPY"_s.arg(m_database));
-    error = q.lastError().text();
-    q.finish();
-    QSqlDatabase::database(maintenance, false).close();
-    QSqlDatabase::removeDatabase(maintenance);
-    ASSERT_TRUE(made) << error.toStdString();
-  }
+  ASSERT_TRUE(cluster.CreateDatabase(m_database, error)) << error.toStdString();
   ASSERT_TRUE(cluster.OpenAdmin(m_connection, m_database, error)) << error.toStdString();
   QSqlDatabase db = QSqlDatabase::database(m_connection, false);
   ASSERT_TRUE(KlinorServerSchema::Create(db, error)) << error.toStdString();
@@ -62,23 +50,7 @@ void DbFixture::TearDown() {
   }
   QSqlDatabase::removeDatabase(m_connection);
   if (m_database.isEmpty()) return;
-  // Roles belong to the whole cluster: the next test makes its own again.
-  const QString maintenance = m_connection + u"-postgres"_s;
-  QString error;
-  if (PgTestCluster::Shared().OpenAdmin(maintenance, u"postgres"_s, error)) {
-    QSqlDatabase db = QSqlDatabase::database(maintenance, false);
-    QSqlQuery q(db);
-    EXPECT_TRUE(q.exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(m_database)))
-        << q.lastError().text().toStdString();
-    QStringList roles;
-    q.exec(u"select format('DROP ROLE %I', rolname) from pg_roles where rolname !~ '^pg_' "
-           u"and rolname <> current_user"_s);
-    while (q.next()) roles << q.value(0).toString();
-    for (const QString& drop : roles) EXPECT_TRUE(q.exec(drop)) << q.lastError().text().toStdString();
-    q.finish();
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(maintenance);
+  PgTestCluster::Shared().DropDatabase(m_database);
 }
 
 QString DbFixture::ConnectId() const {

@@ -5,6 +5,9 @@
 #include "platform/database/postgresengine.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -148,6 +151,43 @@ bool PgTestCluster::OpenAdmin(const QString& connectionName, const QString& data
   PgConnectId id;
   if (!PgConnectId::Parse(ConnectId(database), id, error)) return false;
   return PostgresEngine::OpenConnection(connectionName, id, AdminRole(), m_password, error);
+}
+
+bool PgTestCluster::CreateDatabase(QString& name, QString& error) const {
+  static int serial = 0;
+  name = u"klinikk_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(++serial);
+  const QString connection = u"cluster-"_s + name;
+  if (!OpenAdmin(connection, u"postgres"_s, error)) return false;
+  bool made = false;
+  {
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery q(db);
+    made = q.exec(u"CREATE DATABASE %1 STRATEGY FILE_COPY"_s.arg(name));
+    if (!made) error = q.lastError().text();
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+  return made;
+}
+
+void PgTestCluster::DropDatabase(const QString& name) const {
+  const QString connection = u"cluster-drop-"_s + name;
+  QString error;
+  if (!OpenAdmin(connection, u"postgres"_s, error)) return;
+  {
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery q(db);
+    q.exec(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(name));
+    QStringList roles;
+    q.exec(u"select format('DROP ROLE %I', rolname) from pg_roles where rolname !~ '^pg_' "
+           u"and rolname <> current_user"_s);
+    while (q.next()) roles << q.value(0).toString();
+    for (const QString& drop : roles) q.exec(drop);
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
 }
 
 void PgTestCluster::Start() {

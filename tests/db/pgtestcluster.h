@@ -24,6 +24,12 @@ class PgTestCluster {
   // A superuser connection on the database; false with the server's reason.
   bool OpenAdmin(const QString& connectionName, const QString& database, QString& error) const;
 
+  // A new empty database; its name is made of the process id and a serial number.
+  bool CreateDatabase(QString& name, QString& error) const;
+  // Drops the database (ending its sessions) and every role but the superuser:
+  // roles belong to the whole cluster, and the next test makes its own again.
+  void DropDatabase(const QString& name) const;
+
   void Stop();
 
   // A loopback port nobody listens on at the moment.

@@ -1,10 +1,13 @@
 #include "db/orasession.h"
+#include "tests/db/pgtestcluster.h"
 #include "platform/system/profilefile.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -18,8 +21,10 @@ struct AdminRun {
   QString err;
 };
 
-AdminRun Admin(const QStringList& args, const QByteArray& input = {}) {
+AdminRun Admin(const QStringList& args, const QByteArray& input = {},
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
+  p.setProcessEnvironment(environment);
   p.start(QStringLiteral(LUMETRA_ADMIN), args);
   p.write(input);
   p.closeWriteChannel();
@@ -94,6 +99,136 @@ TEST(LumetraAdmin, DemoClinicPrintsItsUserOnceAndCanBeUsed) {
   EXPECT_EQ(OraLogin(session, u"sqlite:"_s + db, user.captured(1), password.captured(1)).kind,
             OraLoginResult::kOpen);
   EXPECT_NE(Admin({u"demo"_s, db}).exitCode, 0);  // never over an existing file
+}
+
+// lumetra-admin against a new empty database of the private cluster.
+class LumetraAdminServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(cluster.Error().isEmpty()) << cluster.Error().toStdString();
+    QString error;
+    ASSERT_TRUE(cluster.CreateDatabase(database, error)) << error.toStdString();
+    withPassword.insert(u"PGPASSWORD"_s, cluster.AdminPassword());
+    // No password anywhere libpq looks: the tool must ask for it.
+    withoutPassword.remove(u"PGPASSWORD"_s);
+    withoutPassword.insert(u"PGPASSFILE"_s, u"/nonexistent"_s);
+  }
+  void TearDown() override { cluster.DropDatabase(database); }
+  QString AdminId() const {
+    return u"postgresql://%1@127.0.0.1:%2/%3"_s.arg(PgTestCluster::AdminRole()).arg(cluster.Port()).arg(database);
+  }
+  QString ProfileId() const { return cluster.ConnectId(database); }
+  // Runs SQL as a role (not the administrator); false with the server's reason.
+  bool AsRole(const QString& role, const QString& password, const QString& sql, QString& reason) {
+    const QString name = u"as-role"_s;
+    bool ok = false;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+      db.setHostName(u"127.0.0.1"_s);
+      db.setPort(cluster.Port());
+      db.setDatabaseName(database);
+      ok = db.open(role, password);
+      if (ok) {
+        QSqlQuery q(db);
+        ok = q.exec(sql);
+        reason = q.lastError().databaseText();
+      } else {
+        reason = db.lastError().databaseText();
+      }
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+  }
+  PgTestCluster& cluster = PgTestCluster::Shared();
+  QString database;
+  QProcessEnvironment withPassword = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment withoutPassword = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(LumetraAdminServer, CreateMakesTheSchemaOnceAndAddUserMakesALoginRoleWithAClinicianGrants) {
+  const AdminRun created = Admin({u"create"_s, AdminId()}, {}, withPassword);
+  ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+  const AdminRun again = Admin({u"create"_s, AdminId()}, {}, withPassword);
+  EXPECT_NE(again.exitCode, 0);
+  EXPECT_TRUE(again.err.contains(u"klinor schema already"_s)) << again.err.toStdString();
+
+  EXPECT_NE(Admin({u"add-user"_s, AdminId(), u"ola"_s, u"3"_s}, "hemmelig\nannet\n", withPassword).exitCode, 0);
+  EXPECT_NE(Admin({u"add-user"_s, AdminId(), u"o'la"_s, u"3"_s}, "hemmelig\nhemmelig\n", withPassword).exitCode, 0);
+  const AdminRun added = Admin({u"add-user"_s, AdminId(), u"ola"_s, u"3"_s}, "hemmelig\nhemmelig\n", withPassword);
+  ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+  EXPECT_FALSE(added.out.contains(u"hemmelig"_s) || added.err.contains(u"hemmelig"_s));
+  EXPECT_NE(Admin({u"add-user"_s, AdminId(), u"OLA"_s, u"4"_s}, "x\nx\n", withPassword).exitCode, 0);  // taken
+
+  OraSession session;
+  EXPECT_EQ(OraLogin(session, ProfileId(), u"ola"_s, u"hemmelig"_s).kind, OraLoginResult::kOpen);
+  EXPECT_EQ(session.UserNumber(), 3);
+  OraSession wrong;
+  EXPECT_EQ(OraLogin(wrong, ProfileId(), u"OLA"_s, u"galt"_s).kind, OraLoginResult::kRefused);
+
+  // What a clinician may do, and nothing more.
+  QString reason;
+  EXPECT_TRUE(AsRole(u"OLA"_s, u"hemmelig"_s, u"select count(*) from klinor.pasient_nr"_s, reason)) << reason.toStdString();
+  EXPECT_TRUE(AsRole(u"OLA"_s, u"hemmelig"_s, u"select nextval('klinor.perimetriPas')"_s, reason)) << reason.toStdString();
+  EXPECT_TRUE(AsRole(u"OLA"_s, u"hemmelig"_s, u"delete from klinor.perimetriData where lopenummer = 1"_s, reason));
+  for (const QString& sql : {u"delete from klinor.pasient_nr"_s, u"insert into klinor.bruker values ('X', 9)"_s,
+                             u"update klinor.perimetriInfo set PASIENTNR1 = 1"_s,
+                             u"create table klinor.egen (a integer)"_s, u"create table public.egen (a integer)"_s,
+                             u"drop table klinor.perimetriData"_s}) {
+    EXPECT_FALSE(AsRole(u"OLA"_s, u"hemmelig"_s, sql, reason)) << sql.toStdString();
+    EXPECT_TRUE(reason.contains(u"permission denied"_s) || reason.contains(u"must be owner"_s))
+        << reason.toStdString();
+  }
+  ASSERT_EQ(Admin({u"add-user"_s, AdminId(), u"kari"_s, u"4"_s}, "annet\nannet\n", withPassword).exitCode, 0);
+  // Each sees only the own row of the user table.
+  EXPECT_TRUE(AsRole(u"KARI"_s, u"annet"_s, u"select 1 where (select count(*) from klinor.bruker) = 1"_s, reason));
+  {
+    OraSession kari;
+    EXPECT_EQ(OraLogin(kari, ProfileId(), u"kari"_s, u"annet"_s).kind, OraLoginResult::kOpen);
+    EXPECT_EQ(kari.UserNumber(), 4);
+  }
+}
+
+TEST_F(LumetraAdminServer, TheAdministratorsPasswordComesFromLibpqsPlacesOrThePromptNeverTheCommandLine) {
+  // Asked for when libpq finds none: the first line is the administrator's.
+  const AdminRun prompted =
+      Admin({u"create"_s, AdminId()}, cluster.AdminPassword().toUtf8() + '\n', withoutPassword);
+  ASSERT_EQ(prompted.exitCode, 0) << prompted.err.toStdString();
+  const AdminRun user = Admin({u"add-user"_s, AdminId(), u"per"_s, u"5"_s},
+                              cluster.AdminPassword().toUtf8() + "\nhemmelig\nhemmelig\n", withoutPassword);
+  ASSERT_EQ(user.exitCode, 0) << user.err.toStdString();
+
+  QProcessEnvironment wrong = withoutPassword;
+  wrong.insert(u"PGPASSWORD"_s, u"feil-admin-passord"_s);
+  const AdminRun refused = Admin({u"create"_s, AdminId()}, {}, wrong);
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_TRUE(refused.err.contains(u"password authentication failed"_s)) << refused.err.toStdString();
+  EXPECT_FALSE(refused.err.contains(u"feil-admin-passord"_s));
+
+  const QString inline_ = u"postgresql://%1:%2@127.0.0.1:%3/%4"_s.arg(PgTestCluster::AdminRole(), u"hemmelig"_s)
+                              .arg(cluster.Port()).arg(database);
+  const AdminRun onLine = Admin({u"create"_s, inline_}, {}, withPassword);
+  EXPECT_NE(onLine.exitCode, 0);
+  EXPECT_FALSE(onLine.err.contains(u"hemmelig"_s));
+  EXPECT_NE(Admin({u"create"_s, ProfileId()}, {}, withPassword).exitCode, 0);  // no administrator named
+}
+
+TEST_F(LumetraAdminServer, TheProfileNamesTheServerWithoutCredentialsAndTheDemoClinicRunsOnIt) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(u"XYZXYZ.INI"_s);
+  EXPECT_NE(Admin({u"profile"_s, AdminId(), u"--profile"_s, ini}).exitCode, 0);
+  EXPECT_NE(Admin({u"profile"_s, u"postgresql://127.0.0.1:5432/"_s, u"--profile"_s, ini}).exitCode, 0);
+  ASSERT_EQ(Admin({u"profile"_s, ProfileId(), u"--profile"_s, ini}).exitCode, 0);
+  EXPECT_EQ(ProfileFile::GetString(ini, u"LUM"_s, u"IPAddr"_s), ProfileId());
+
+  const AdminRun demo = Admin({u"demo"_s, AdminId()}, {}, withPassword);
+  ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
+  const auto user = QRegularExpression(u"User: +(\\S+)"_s).match(demo.out);
+  const auto password = QRegularExpression(u"Password: +(\\S+)"_s).match(demo.out);
+  ASSERT_TRUE(user.hasMatch() && password.hasMatch()) << demo.out.toStdString();
+  OraSession session;
+  EXPECT_EQ(OraLogin(session, ProfileId(), user.captured(1), password.captured(1)).kind, OraLoginResult::kOpen);
+  EXPECT_NE(Admin({u"demo"_s, AdminId()}, {}, withPassword).exitCode, 0);  // never over an existing schema
 }
 
 TEST(PerimeterSim, ArgumentsAndAMissingDevice) {

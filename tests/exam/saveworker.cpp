@@ -1,0 +1,72 @@
+// A workstation that saves examinations: logs in to CONNECT-ID as USER (password
+// on the first line of standard input), says "ready", waits for a second line,
+// then stores COUNT demo examinations for PATIENT through the
+// program's own save, test numbers TAG*1000 + 1 ... TAG*1000 + COUNT, and prints
+// each new examination number on a line. Exit 0 when every save succeeded.
+#include "db/orasession.h"
+#include "demo/demofield.h"
+#include "exam/perimetripersistence.h"
+#include "platform/system/messagepresenter.h"
+#include "platform/system/messageseam.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+class StderrPresenter final : public MessagePresenter {
+ public:
+  MsgAnswer Present(const Message& m) override {
+    std::cerr << m.text.toStdString() << '\n';
+    return CautiousAnswer(m.buttons);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  StderrPresenter presenter;
+  SetMessagePresenter(&presenter);
+  const QStringList args = app.arguments();
+  if (args.size() != 6) {
+    std::cerr << "usage: lumetra_save_worker CONNECT-ID USER PATIENT COUNT TAG < password\n";
+    return 2;
+  }
+  std::string password;
+  std::getline(std::cin, password);
+  OraSession session;
+  const OraLoginResult login =
+      OraLogin(session, args[1], args[2], QString::fromStdString(password));
+  if (login.kind != OraLoginResult::kOpen) {
+    std::cerr << "login failed " << login.setupMessage.toStdString() << '\n';
+    return 1;
+  }
+  std::cout << "ready" << std::endl;
+  std::string go;
+  std::getline(std::cin, go);
+  const int patient = args[3].toInt();
+  const int count = args[4].toInt();
+  const int tag = args[5].toInt();
+  std::mt19937 rng(static_cast<unsigned>(tag));
+  const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
+  int failures = 0;
+  for (int i = 1; i <= count; ++i) {
+    // Each workstation's examinations on days of their own.
+    const QDateTime when = start.addDays(tag * 1000 + i);
+    const ExaminationRecord r = DemoField::Make(patient, QDate(1950, 3, 1), i % 2 ? 'D' : 'S', when, 0.5,
+                                                tag * 1000 + i, rng);
+    std::int32_t number = 0;
+    if (SavePerimetri(session, patient, r, &number))
+      std::cout << number << std::endl;
+    else
+      ++failures;
+  }
+  OraLogoff(session);
+  return failures == 0 ? 0 : 1;
+}

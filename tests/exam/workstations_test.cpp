@@ -1,0 +1,98 @@
+#include "exam/examinationrecord.h"
+#include "exam/perimetripersistence.h"
+#include "tests/db/dbfixture.h"
+
+#include <QProcess>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPatient = 4711;
+constexpr int kPerWorkstation = 50;
+
+}  // namespace
+
+// Two workstations, each its own process with its own session, save examinations
+// for the same patient at the same time.
+class Workstations : public EngineFixture {};
+
+TEST_P(Workstations, ConcurrentSavesLoseNothingStoreNothingTwiceAndEachSeesTheOthers) {
+  QProcess workers[2];
+  for (int w = 0; w < 2; ++w) {
+    workers[w].start(QStringLiteral(SAVE_WORKER),
+                     {ConnectId(), u"LEGE"_s, QString::number(kPatient), QString::number(kPerWorkstation),
+                      QString::number(w + 1)});
+    ASSERT_TRUE(workers[w].waitForStarted(30000));
+    workers[w].write(QByteArray(Password()) + '\n');
+  }
+  // Both have logged in before either begins to save.
+  for (QProcess& worker : workers) {
+    while (!worker.canReadLine() && worker.waitForReadyRead(60000)) {
+    }
+    ASSERT_EQ(worker.readLine(), QByteArray("ready\n")) << worker.readAllStandardError().toStdString();
+  }
+  // A process's writes leave only while it is waited on: send both before waiting.
+  for (QProcess& worker : workers) worker.write("go\n");
+  for (QProcess& worker : workers) {
+    ASSERT_TRUE(worker.waitForBytesWritten(30000));
+    worker.closeWriteChannel();
+  }
+  std::set<std::int32_t> reported;
+  std::vector<std::int32_t> first;  // the first workstation's numbers
+  int reportedCount = 0;
+  for (QProcess& worker : workers) {
+    ASSERT_TRUE(worker.waitForFinished(120000));
+    EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
+    for (const QByteArray& line : worker.readAllStandardOutput().split('\n')) {
+      if (line.isEmpty()) continue;
+      reported.insert(line.toInt());
+      if (&worker == &workers[0]) first.push_back(line.toInt());
+      ++reportedCount;
+    }
+  }
+  // How often the sequence passed from one workstation to the other: the saves ran
+  // side by side when it is well above 1.
+  int switches = 0;
+  bool previousFirst = false;
+  for (auto it = reported.begin(); it != reported.end(); ++it) {
+    const bool isFirst = std::find(first.begin(), first.end(), *it) != first.end();
+    if (it != reported.begin() && isFirst != previousFirst) ++switches;
+    previousFirst = isFirst;
+  }
+  RecordProperty("switches", switches);
+  std::cout << "numbers passed between the workstations " << switches << " times\n";
+  EXPECT_EQ(reportedCount, 2 * kPerWorkstation);
+  EXPECT_EQ(reported.size(), std::size_t(2 * kPerWorkstation)) << "an examination number was handed out twice";
+
+  // Reopening the patient on either workstation lists all of them, each once.
+  for (int w = 0; w < 2; ++w) {
+    SCOPED_TRACE(w);
+    OraSession session;
+    Login(session);
+    std::int32_t numbers[1000];
+    const int n = ReadPerimetriIndexes(session, kPatient, numbers, 1000);
+    ASSERT_EQ(n, 2 * kPerWorkstation);
+    EXPECT_EQ(std::set<std::int32_t>(numbers, numbers + n), reported);
+    std::set<int> tests;
+    for (int i = 0; i < n; ++i) {
+      ExaminationRecord r{};
+      ReadPerimetriInfo(session, numbers[i], &r);
+      ReadPerimetriData(session, numbers[i], &r);
+      tests.insert(r.TestIdfNumber);
+      EXPECT_EQ(std::int16_t(r.PtNrMax), 54);
+      EXPECT_NE(r.PointValues[53].PointBaseNorm, 0.0f);
+    }
+    EXPECT_EQ(tests.size(), std::size_t(2 * kPerWorkstation)) << "an examination was stored twice";
+    EXPECT_EQ(tests.count(1001), 1u);
+    EXPECT_EQ(tests.count(2000 + kPerWorkstation), 1u);
+  }
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData"_s).toInt(), 2 * kPerWorkstation * 54);
+}
+
+LUMETRA_ON_EVERY_ENGINE(Workstations);

@@ -1,0 +1,43 @@
+#include "tools/serveradmin.h"
+
+#include "platform/database/pgclient.h"
+#include "platform/database/postgresengine.h"
+
+using namespace Qt::StringLiterals;
+
+ServerAdmin::~ServerAdmin() {
+  if (m_connection.isEmpty()) return;
+  QSqlDatabase::database(m_connection, false).close();
+  QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool ServerAdmin::Open(const QString& connectId, const PasswordPrompt& prompt, QString& error) {
+  if (!PgConnectId::Parse(connectId, m_id, error)) return false;
+  if (m_id.Role().isEmpty()) {
+    error = u"name the administrator's role: postgresql://ADMIN@HOST:PORT/DATABASE"_s;
+    return false;
+  }
+  const QString name = u"lumetra-admin-server"_s;
+  QString reason;
+  switch (PgClient::TryWithoutPassword(m_id, m_id.Role(), reason)) {
+    case PgClient::Probe::kOpen:
+      if (!PostgresEngine::OpenConnection(name, m_id, m_id.Role(), {}, error)) return false;
+      break;
+    case PgClient::Probe::kNeedsPassword: {
+      QString password;
+      if (!prompt(u"Password for %1: "_s.arg(m_id.Role()), password)) {
+        error = u"No password was given."_s;
+        return false;
+      }
+      const bool ok = PostgresEngine::OpenConnection(name, m_id, m_id.Role(), password, error);
+      password.fill(QChar(u'\0'));
+      if (!ok) return false;
+      break;
+    }
+    case PgClient::Probe::kFailed:
+      error = reason;
+      return false;
+  }
+  m_connection = name;
+  return true;
+}
