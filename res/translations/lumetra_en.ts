@@ -207,19 +207,19 @@
         <source>
 %1 finnes fra før</source>
         <translation>
-%1 already exist</translation>
+Already present: %1</translation>
     </message>
     <message>
         <source>
 %1 har ugyldig dato eller klokkeslett</source>
         <translation>
-%1 have an invalid date or time</translation>
+Invalid date or time: %1</translation>
     </message>
     <message>
         <source>
 %1 fikk ikke plass i serien</source>
         <translation>
-%1 did not fit in the series</translation>
+No room in the series: %1</translation>
     </message>
     <message>
         <source>Lagre innsamlet perimetri ?</source>
@@ -255,7 +255,7 @@
     </message>
     <message>
         <source>LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!</source>
-        <translation>LOGIN to ORACLE ends, you have used too many attempts!!</translation>
+        <translation>LOGIN to ORACLE is ended, you have used too many attempts!!</translation>
     </message>
     <message>
         <source>OCIEnvInit error. Kontakt Vardex!!</source>
@@ -557,7 +557,7 @@ The examination of %2 was not added.</translation>
     </message>
     <message>
         <source>%1 av %2 undersøkelser har ingen normalverdier: de er utelatt fra MTD</source>
-        <translation>%1 of %2 examinations have no normal values: they are left out of MTD</translation>
+        <translation>Left out of MTD for lack of normal values: %1 of %2 examinations</translation>
     </message>
     <message>
         <source> (over grensen)</source>
