@@ -4,6 +4,7 @@
 #include "app/clumdoc.h"
 #include "app/hints.h"
 #include "exam/torvadataexporter.h"
+#include "platform/controlhost/dispatchcontrol.h"
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cmdiframewnd.h"
 #include "platform/system/messageseam.h"
@@ -79,6 +80,12 @@ void CSeriesView::Requested(std::intptr_t* second, int hint, bool show) {
   if (!doc || !second) return;
   doc->GetController().SetCurrentEntry(static_cast<int>(second[1]));  // a refusal is ignored
   NotifyAnalysis(hint, static_cast<int>(second[1]), show);
+  // A selection only brings the analysis forward: the strip stays the active
+  // frame with the keyboard, so the user can go on moving through the rows.
+  if (hint == HintRefreshAnalysis && !show) {
+    if (CMDIChildWnd* frame = GetParentFrame()) frame->ActivateFrame();
+    if (DispatchControl* chart = m_series.Control(); chart && chart->Widget()) chart->Widget()->setFocus();
+  }
 }
 
 void CSeriesView::OnOdOsRequested(std::intptr_t*, std::intptr_t* second) { Requested(second, HintShowOdOs, true); }

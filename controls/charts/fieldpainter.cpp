@@ -7,6 +7,7 @@
 #include "platform/system/uitext.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 
 #include <QPainter>
 
@@ -33,6 +34,21 @@ QPointF Place(const QRectF& area, double extent, int x, int y) {
   return {area.center().x() + x * s, area.center().y() - y * s};
 }
 
+// A number as the perimeter wrote it ("-1.25", "0.8"), with a decimal comma.
+QString DecimalComma(QString text) {
+  static const QRegularExpression number(u"^[+-]?\\d+\\.\\d+$"_s);
+  if (number.match(text).hasMatch()) text.replace(u'.', u',');
+  return text;
+}
+
+// The horizontal and vertical meridian across the field's square, not the whole area.
+void Axes(QPainter& p, const QRectF& area) {
+  const double half = std::min(area.width(), area.height()) / 2;
+  const QPointF c = area.center();
+  p.drawLine(QPointF(c.x() - half, c.y()), QPointF(c.x() + half, c.y()));
+  p.drawLine(QPointF(c.x(), c.y() - half), QPointF(c.x(), c.y() + half));
+}
+
 }  // namespace
 
 void FieldPainter::Grayscale(QPainter& p, const QRectF& area, const FieldAnalysis& f) {
@@ -47,8 +63,7 @@ void FieldPainter::Grayscale(QPainter& p, const QRectF& area, const FieldAnalysi
     p.drawRect(QRectF(c.x() - cell / 2, c.y() - cell / 2, cell, cell));
   }
   p.setPen(QPen(QColor(160, 160, 160), 0));
-  p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
-  p.drawLine(QPointF(area.center().x(), area.top()), QPointF(area.center().x(), area.bottom()));
+  Axes(p, area);
   p.restore();
 }
 
@@ -60,8 +75,7 @@ void FieldPainter::Numbers(QPainter& p, const QRectF& area, const FieldAnalysis&
   font.setPixelSize(std::max(6, static_cast<int>(cell * 0.42)));
   p.setFont(font);
   p.setPen(QPen(QColor(200, 200, 200), 0));
-  p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
-  p.drawLine(QPointF(area.center().x(), area.top()), QPointF(area.center().x(), area.bottom()));
+  Axes(p, area);
   for (const auto& pt : f.points) {
     const QPointF c = Place(area, extent, pt.x, pt.y);
     QString text;
@@ -100,9 +114,32 @@ double FieldPainter::Flow(QPainter& p, const QRectF& area, const std::vector<Ite
   const double gap = m.horizontalAdvance(u"   "_s);
   double x = 0, y = 0;
   p.save();
+  // An item wider than the area flows word by word.
+  std::vector<Item> pieces;
   for (const Item& item : items) {
+    if (m.horizontalAdvance(item.text) + 1 <= area.width()) {
+      pieces.push_back(item);
+      continue;
+    }
+    QString piece;
+    for (const QString& word : item.text.split(u' ', Qt::SkipEmptyParts)) {
+      const QString longer = piece.isEmpty() ? word : piece + u' ' + word;
+      if (!piece.isEmpty() && m.horizontalAdvance(longer) + 1 > area.width()) {
+        pieces.push_back({piece, item.warning, true});
+        piece = word;
+      } else {
+        piece = longer;
+      }
+    }
+    if (!piece.isEmpty()) pieces.push_back({piece, item.warning, true});
+  }
+  for (const Item& item : pieces) {
     if (item.text.isEmpty()) continue;
     double w = m.horizontalAdvance(item.text) + 1;
+    if (item.alone && x > 0) {  // a part of a wrapped item starts its own line
+      x = 0;
+      y += line;
+    }
     if (x > 0 && x + gap + w > area.width()) {  // on the next line
       x = 0;
       y += line;
@@ -124,13 +161,13 @@ double FieldPainter::Flow(QPainter& p, const QRectF& area, const std::vector<Ite
 std::vector<FieldPainter::Item> FieldPainter::Measures(const ExaminationRecord& r) {
   std::vector<Item> items;
   const auto field = [&](const QString& label, std::string_view value) {
-    const QString v = Text(value).trimmed();
+    const QString v = DecimalComma(Text(value).trimmed());
     if (!v.isEmpty()) items.push_back({label + u' ' + v, false});
   };
   field(UI_TR("Lumetra", "Visus"), RecordText(r.PatientActAcuity));
   QStringList refraction;
   for (std::string_view v : {RecordText(r.PatientActSphere), RecordText(r.PatientActCylinder)})
-    if (!Text(v).trimmed().isEmpty()) refraction << Text(v).trimmed();
+    if (!Text(v).trimmed().isEmpty()) refraction << DecimalComma(Text(v).trimmed());
   QString axis = Text(RecordText(r.PatientActAxis)).trimmed();
   if (!refraction.isEmpty())
     items.push_back({UI_TR("Lumetra", "Refraksjon ") + refraction.join(u" / "_s) +

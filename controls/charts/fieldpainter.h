@@ -20,6 +20,7 @@ class FieldPainter {
   struct Item {
     QString text;
     bool warning;
+    bool alone = false;  // a line of its own (a part of a text too long for one line)
   };
   // Lays the items out in lines, as many as fit the width each, and returns the
   // height used; draws them unless draw is false. No text leaves the area's width.

@@ -11,6 +11,7 @@ class SingleChart : public ChartControl {
   static const QString kClsid;
   explicit SingleChart(QWidget* parent = nullptr);
   void PaintChart(QPainter& painter, const QRect& area) override;
+  QPageLayout::Orientation PageOrientation() const override { return QPageLayout::Portrait; }
   // One examination in an area, with the patient's name unless the page frame
   // shows it: used by the right/left-eye chart too.
   static void PaintField(QPainter& painter, const QRectF& area, const ExaminationRecord& r, bool patient);

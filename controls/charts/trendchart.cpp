@@ -54,9 +54,9 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
 
   TrendPlot ms, mtd;
   ms.title = u"MS"_s;
-  ms.note = UI_TR("Lumetra", "middelsensitivitet; inkluderer normal aldring");
+  ms.note = UI_TR("Lumetra", "inkluderer normal aldring");
   mtd.title = u"MTD"_s;
-  mtd.note = UI_TR("Lumetra", "middel totalavvik; alderskorrigert av normalverdiene");
+  mtd.note = UI_TR("Lumetra", "alderskorrigert av normalverdiene");
   for (TrendPlot* plot : {&ms, &mtd}) {
     plot->firstYear = std::int16_t(records.front()->TestIdfTestDateYear);
     plot->firstDayOfYear = DayOfYear(*records.front());

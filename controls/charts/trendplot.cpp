@@ -67,6 +67,44 @@ QStringList TrendPlot::Summary() const {
   return lines;
 }
 
+TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) const {
+  Drawn d;
+  const double line = m.height();
+  const double labelWidth = m.horizontalAdvance(u"-30,0"_s) + 6;
+  const QRectF frame(area.left() + labelWidth, area.top() + line + 4, area.width() - labelWidth - 4,
+                     area.height() - line - 4 - line - 4 - Summary().size() * line - 4);
+  if (frame.height() < 2 * line || frame.width() < 4 * labelWidth || fields.empty()) return d;
+  d.frame = frame;
+  // Scales with room around the points, so none sits on the frame.
+  d.x1 = 0;
+  d.y0 = d.y1 = fields.front().value;
+  for (const Field& f : fields) {
+    d.x1 = std::max(d.x1, f.years);
+    d.y0 = std::min(d.y0, f.value);
+    d.y1 = std::max(d.y1, f.value);
+  }
+  const double xPad = std::max(0.1, d.x1 * 0.05);
+  d.x0 = -xPad;
+  d.x1 += xPad;
+  const double yPad = std::max(1.0, (d.y1 - d.y0) * 0.1);
+  d.y0 -= yPad;
+  d.y1 += yPad;
+  const auto At = [&](double x, double y) {
+    return QPointF(frame.left() + (x - d.x0) / (d.x1 - d.x0) * frame.width(),
+                   frame.bottom() - (y - d.y0) / (d.y1 - d.y0) * frame.height());
+  };
+  for (const Field& f : fields) d.points.push_back(At(f.years, f.value));
+  // The line over the span of the fitted fields, never beyond.
+  std::vector<double> xs;
+  const TrendFit fit = Fit(xs);
+  if (fit.valid || (fit.n == 2 && fit.slope != 0)) {
+    const double a = *std::min_element(xs.begin(), xs.end()), b = *std::max_element(xs.begin(), xs.end());
+    d.fit = QLineF(At(a, fit.intercept + fit.slope * a), At(b, fit.intercept + fit.slope * b));
+    d.hasFit = true;
+  }
+  return d;
+}
+
 void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   p.save();
   const QFontMetricsF m(p.font());
@@ -88,30 +126,17 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   p.drawText(QRectF(noteLeft, area.top(), area.right() - noteLeft, line), Qt::AlignLeft | Qt::AlignVCenter,
              m.elidedText(note, Qt::ElideRight, area.right() - noteLeft));
 
-  const double labelWidth = m.horizontalAdvance(u"-30,0"_s) + 6;
-  const QRectF frame(area.left() + labelWidth, area.top() + line + 4, area.width() - labelWidth - 4,
-                     area.height() - line - 4 - line - 4 - summary.size() * line - 4);
-  if (frame.height() < 2 * line || frame.width() < 4 * labelWidth || fields.empty()) {
+  const Drawn d = Layout(m, area);
+  if (d.frame.isEmpty()) {
     p.restore();
     return;
   }
+  const QRectF frame = d.frame;
+  const double labelWidth = frame.left() - area.left();
   p.setPen(QPen(Qt::black, 0));
   p.setBrush(Qt::NoBrush);
   p.drawRect(frame);
-
-  // Scales with room around the points, so none sits on the frame.
-  double x0 = 0, x1 = 0, y0 = fields.front().value, y1 = y0;
-  for (const Field& f : fields) {
-    x1 = std::max(x1, f.years);
-    y0 = std::min(y0, f.value);
-    y1 = std::max(y1, f.value);
-  }
-  const double xPad = std::max(0.1, (x1 - x0) * 0.05);
-  x0 -= xPad;
-  x1 += xPad;
-  const double yPad = std::max(1.0, (y1 - y0) * 0.1);
-  y0 -= yPad;
-  y1 += yPad;
+  const double x0 = d.x0, x1 = d.x1, y0 = d.y0, y1 = d.y1;
   const auto X = [&](double x) { return frame.left() + (x - x0) / (x1 - x0) * frame.width(); };
   const auto Y = [&](double y) { return frame.bottom() - (y - y0) / (y1 - y0) * frame.height(); };
 
@@ -153,19 +178,15 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
                  QString::number(ticks[i].second));
   }
 
-  // The fit over the fitted fields' span only.
-  std::vector<double> xs;
-  const TrendFit fit = Fit(xs);
-  if (fit.valid || (fit.n == 2 && fit.slope != 0)) {
-    const double a = *std::min_element(xs.begin(), xs.end()), b = *std::max_element(xs.begin(), xs.end());
+  if (d.hasFit) {
     p.setPen(QPen(tooShort ? QColor(150, 150, 150) : QColor(170, 0, 0), 1.5, tooShort ? Qt::DashLine : Qt::SolidLine));
-    p.drawLine(QPointF(X(a), Y(fit.intercept + fit.slope * a)), QPointF(X(b), Y(fit.intercept + fit.slope * b)));
+    p.drawLine(d.fit);
   }
   const double r = std::max(2.5, line / 5);
-  for (const Field& f : fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
     p.setPen(QPen(QColor(30, 60, 140), 1.2));
-    p.setBrush(f.fitted ? QBrush(QColor(30, 60, 140)) : QBrush(Qt::white));
-    p.drawEllipse(QPointF(X(f.years), Y(f.value)), r, r);
+    p.setBrush(fields[i].fitted ? QBrush(QColor(30, 60, 140)) : QBrush(Qt::white));
+    p.drawEllipse(d.points[i], r, r);
   }
 
   // The summary under the year labels.

@@ -2,6 +2,9 @@
 
 #include "controls/analysis/trendfit.h"
 
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -31,6 +34,15 @@ class TrendPlot {
   int firstYear = 0, firstDayOfYear = 1;  // the calendar date of years = 0
   int leftOut = 0;               // fields without a value (no normals), not drawn
 
+  // Where Paint puts the frame, the fields and the fitted line.
+  struct Drawn {
+    QRectF frame;                // empty: no room to plot
+    double x0 = 0, x1 = 1, y0 = 0, y1 = 1;  // the scales' ranges (years, dB)
+    std::vector<QPointF> points;  // one per field, in order
+    QLineF fit;
+    bool hasFit = false;
+  };
+  Drawn Layout(const QFontMetricsF& metrics, const QRectF& area) const;
   void Paint(QPainter& p, const QRectF& area) const;
   // The lines under the plot, as painted.
   QStringList Summary() const;

@@ -584,14 +584,6 @@ The examination of %2 was not added.</translation>
         <translation>Pattern deviation (dB)</translation>
     </message>
     <message>
-        <source>middelsensitivitet; inkluderer normal aldring</source>
-        <translation>mean sensitivity; includes normal ageing</translation>
-    </message>
-    <message>
-        <source>middel totalavvik; alderskorrigert av normalverdiene</source>
-        <translation>mean total deviation; age-corrected by the normal values</translation>
-    </message>
-    <message>
         <source>%1 dB/år (95 % KI %2 til %3), p %4</source>
         <translation>%1 dB/year (95 % CI %2 to %3), p %4</translation>
     </message>
@@ -618,6 +610,14 @@ The examination of %2 was not added.</translation>
     <message>
         <source>For kort serie til å bedømme (under %1 undersøkelser eller %2 år)</source>
         <translation>Series too short to judge (under %1 examinations or %2 years)</translation>
+    </message>
+    <message>
+        <source>inkluderer normal aldring</source>
+        <translation>includes normal ageing</translation>
+    </message>
+    <message>
+        <source>alderskorrigert av normalverdiene</source>
+        <translation>age-corrected by the normal values</translation>
     </message>
 </context>
 </TS>

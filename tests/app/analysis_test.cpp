@@ -266,3 +266,18 @@ TEST_F(Analysis, CommandKeysFollowTheCurrentEntryTheClipboardAndTheView) {
   EXPECT_FALSE(main->Action(ID_EDIT_COPY)->isEnabled());
   EXPECT_FALSE(main->Action(ID_EDIT_CUT)->isEnabled());
 }
+
+// Moving through the strip keeps the strip the active frame: the analysis
+// follows, the keyboard stays where the user is.
+TEST_F(Analysis, ASelectionLeavesTheStripActive) {
+  AddSix();
+  Chart()->Select(0, SeriesChart::kSingleRequested);
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(app->MainFrame()->MdiArea()->activeSubWindow(), view->GetParentFrame());
+  Chart()->Select(3, SeriesChart::kEntrySelected);
+  EXPECT_EQ(app->MainFrame()->MdiArea()->activeSubWindow(), Series()->GetParentFrame());
+  auto* single = dynamic_cast<ChartControl*>(view->GetControl(IDC_SINGLE));
+  ASSERT_EQ(single->Cells().size(), 1u);
+  EXPECT_EQ(std::int16_t(single->Cells()[0]->TestIdfTestDateDay), 2);  // the analysis followed: c
+}

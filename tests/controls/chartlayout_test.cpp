@@ -5,12 +5,14 @@
 #include "controls/charts/singlechart.h"
 #include "controls/charts/trendchart.h"
 #include "controls/charts/trendplot.h"
+#include "exam/recordtext.h"
 #include "tests/controls/chartrecords.h"
 #include "tests/controls/textrecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -147,6 +149,24 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   EXPECT_EQ(lines.value(2), u"For kort serie til å bedømme (under 5 undersøkelser eller 2 år)"_s);
   EXPECT_TRUE(lines[0].startsWith(u"0,00 dB/år"_s)) << lines[0].toStdString();  // never "-0,00"
 
+  // No point sits on the frame, and the line runs from the first to the last
+  // fitted field, not beyond: here the last two fields are unreliable.
+  TrendPlot drawn;
+  for (int i = 0; i < 7; ++i) drawn.fields.push_back({i * 1.0, 28.0 - i, i < 5});
+  const QFont font;
+  const TrendPlot::Drawn d = drawn.Layout(QFontMetricsF(font), QRectF(0, 0, 400, 300));
+  ASSERT_FALSE(d.frame.isEmpty());
+  ASSERT_TRUE(d.hasFit);
+  for (const QPointF& point : d.points) {
+    EXPECT_GT(point.x(), d.frame.left() + 3);
+    EXPECT_LT(point.x(), d.frame.right() - 3);
+    EXPECT_GT(point.y(), d.frame.top() + 3);
+    EXPECT_LT(point.y(), d.frame.bottom() - 3);
+  }
+  EXPECT_DOUBLE_EQ(d.fit.p1().x(), d.points[0].x());
+  EXPECT_DOUBLE_EQ(d.fit.p2().x(), d.points[4].x());
+  EXPECT_NEAR(d.fit.p2().y(), d.points[4].y(), 1e-9);  // an exact line through the fitted fields
+
   TrendPlot none;
   none.fields.push_back({0, 25, true});
   EXPECT_EQ(none.Summary().value(0), u"Ingen helning: for få undersøkelser"_s);
@@ -218,6 +238,17 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   EXPECT_EQ(texts->Find(u"Advarsel: fødselsdato i undersøkelsen 01-01-2020 (14-02-1953) avviker fra pasientens (14-02-1952)"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"MS "_s).size(), 1u);
 
+  // In half the width (both eyes side by side) the warning wraps and is still whole.
+  std::vector<std::intptr_t> both = ChartRecords::Block({&plain, &plain});
+  OdOsChart odos;
+  ASSERT_TRUE(odos.LoadData(u"LUMCHART"_s, both.data()));
+  const auto half = Paint(odos, {672, 640});
+  ExpectClean(*half, {672, 640});
+  QStringList words;
+  for (const auto& t : half->Texts()) words << t.text;
+  EXPECT_TRUE(words.join(u' ').contains(u"avviker fra pasientens (14-02-1952)"_s));
+  EXPECT_TRUE(half->Find(u"…"_s).empty());  // nothing elided
+
   ExaminationRecord aged = ChartRecords::Field('D', 2020, 2, 13);
   aged.TestIdfPatientenAge = std::numeric_limits<float>::quiet_NaN();
   EXPECT_NEAR(*RecordFacts::AgeAtTest(aged), 67.99, 0.01);  // from the birth date, the day before the birthday
@@ -240,6 +271,21 @@ TEST(ChartLayout, NumbersAsANorwegianClinicWritesThem) {
     EXPECT_EQ(NumberText::Decimal(c.value, c.decimals), QString::fromUtf8(c.plain));
     EXPECT_EQ(NumberText::Signed(c.value, c.decimals), QString::fromUtf8(c.sign));
   }
+
+  // What the perimeter wrote with a decimal point is shown with a comma.
+  ExaminationRecord r = ChartRecords::Field('D', 2020, 1, 1);
+  SetRecordText(r.PatientActAcuity, "1.0");
+  SetRecordText(r.PatientActSphere, "-1.25");
+  SetRecordText(r.PatientActCylinder, "-0.50");
+  SetRecordText(r.PatientActPupil, "4.5 mm");
+  std::vector<std::intptr_t> block = ChartRecords::Block({&r});
+  SingleChart chart;
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const auto texts = Paint(chart, {928, 772});
+  EXPECT_EQ(texts->Find(u"Visus 1,0"_s).size(), 1u);
+  EXPECT_EQ(texts->Find(u"Refraksjon -1,25 / -0,50 × 90°"_s).size(), 1u);
+  EXPECT_EQ(texts->Find(u"Pupille 4.5 mm"_s).size(), 1u);  // not a number alone: as written
+  EXPECT_EQ(texts->Find(u"Varighet 0,2 s"_s).size(), 1u);
 }
 
 // The strip scrolls with its bar and the keyboard, Enter asks for the OD/OS

@@ -66,6 +66,10 @@ void DbFixture::Login(OraSession& session) {
 
 void DbFixture::Sql(const QString& sql, const QVariantList& values) {
   QSqlQuery q(QSqlDatabase::database(m_connection, false));
+  if (values.isEmpty()) {  // as it is: a server prepares no DDL
+    ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+    return;
+  }
   ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString() << " in " << sql.toStdString();
   for (const QVariant& v : values) q.addBindValue(v);
   ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();

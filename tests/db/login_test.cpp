@@ -1,5 +1,8 @@
 #include "db/cinnlogg.h"
+#include "db/oracletexts.h"
 #include "db/orasession.h"
+#include "db/orastatement.h"
+#include "platform/database/dberrorhandle.h"
 #include "res/resource.h"
 #include "tests/db/dbfixture.h"
 #include "tests/db/pgtestcluster.h"
@@ -134,6 +137,65 @@ TEST_P(Login, CancelAndLogoffOfAnEmptySessionEndCleanly) {
   OraLogoff(session);
   OraLogoff(session);
   EXPECT_FALSE(session.IsOpen());
+}
+
+// The server's half of the login: it must check the password, and a session
+// whose connection the server ends reports the database as unavailable.
+class ServerLogin : public DbFixture {
+ protected:
+  TestEngine Engine() const override { return TestEngine::kPostgres; }
+};
+
+TEST_F(ServerLogin, AServerThatDoesNotCheckThePasswordIsRefused) {
+  const QString role = PgTestCluster::TrustedRole();
+  const QString quoted = u'"' + role + u'"';
+  Sql(u"CREATE ROLE %1 LOGIN"_s.arg(quoted));
+  Sql(u"GRANT USAGE ON SCHEMA klinor TO %1"_s.arg(quoted));
+  Sql(u"GRANT SELECT ON klinor.bruker, klinor.skjema TO %1"_s.arg(quoted));
+  Sql(u"INSERT INTO klinor.bruker VALUES (?, 8)"_s, {role});
+  OraSession session;
+  EXPECT_EQ(OraLogin(session, ConnectId(), role, u"any password"_s).kind, OraLoginResult::kRefused);
+  EXPECT_FALSE(session.IsOpen());
+  DbErrorRecord record;
+  ASSERT_TRUE(session.m_error->Get(1, record));
+  EXPECT_TRUE(record.text.startsWith(u"ORA-28040"_s)) << record.text.toStdString();
+}
+
+TEST_F(ServerLogin, RefusalsOtherThanThePasswordShowTheServersReason) {
+  Sql(u"CREATE ROLE \"UTEN\" NOLOGIN PASSWORD 'hemmelig'"_s);
+  const QString missing = ConnectId().replace(m_database, u"finnes_ikke"_s);
+  const std::pair<QString, QString> cases[] = {
+      {ConnectId(), u"is not permitted to log in"_s},  // UTEN
+      {missing, u"does not exist"_s},
+  };
+  for (const auto& [connectId, reason] : cases) {
+    OraSession session;
+    EXPECT_EQ(OraLogin(session, connectId, connectId == missing ? u"LEGE"_s : u"uten"_s,
+                       connectId == missing ? QString::fromUtf8(Password()) : u"hemmelig"_s)
+                  .kind,
+              OraLoginResult::kRefused);
+    DbErrorRecord record;
+    ASSERT_TRUE(session.m_error->Get(1, record));
+    EXPECT_TRUE(record.text.contains(reason)) << record.text.toStdString();
+  }
+}
+
+TEST_F(ServerLogin, ASessionCutByTheServerReportsTheDatabaseUnavailable) {
+  OraSession session;
+  Login(session);
+  Sql(u"select pg_terminate_backend(pid) from pg_stat_activity where usename = 'LEGE'"_s);
+  std::int32_t number = 0;
+  ScriptedResponder responder;
+  responder.Expect({});
+  OraStatement s;
+  s.Open("SavePerimetri", &session, OracleText::kNextPerimetriNumber, 1);
+  s.DefineInt(&number, 1);
+  EXPECT_EQ(s.Execute(), -1);
+  DbErrorRecord record;
+  ASSERT_TRUE(session.m_error->Get(1, record));
+  EXPECT_TRUE(record.unavailable) << record.text.toStdString();
+  ReportOciError(u"SavePerimetri pass (0) "_s, session);
+  EXPECT_FALSE(responder.Messages().at(0).text.isEmpty());
 }
 
 TEST_P(Login, NoPasswordIsStoredInTheClear) {

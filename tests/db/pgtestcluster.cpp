@@ -237,6 +237,18 @@ void PgTestCluster::Start() {
     m_error = u"initdb failed (%1):\n%2"_s.arg(rc).arg(Tail(initLog));
     return;
   }
+  // Every login by password (SCRAM); only the role TILLIT is let in unchecked, for the
+  // test that a workstation refuses such a server.
+  {
+    QFile hba(m_folder + u"/data/pg_hba.conf"_s);
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        hba.write("local all all scram-sha-256\n"
+                  "host all " + TrustedRole().toUtf8() + " 127.0.0.1/32 trust\n"
+                  "host all all 127.0.0.1/32 scram-sha-256\n") < 0) {
+      m_error = u"cannot write pg_hba.conf"_s;
+      return;
+    }
+  }
   for (int attempt = 0; attempt < 10; ++attempt)
     if (StartServer()) return;
 }
@@ -247,12 +259,13 @@ bool PgTestCluster::StartServer() {
   m_port = FreePort();
   const QString log = m_folder + u"/server.log"_s;
   QFile::remove(log);
-  m_server = Spawn(account, m_bin + u"/postgres"_s,
-                   {u"-D"_s, m_folder + u"/data"_s, u"-k"_s, m_folder, u"-p"_s, QString::number(m_port),
-                    u"-c"_s, u"listen_addresses=127.0.0.1"_s, u"-c"_s, u"fsync=off"_s, u"-c"_s,
-                    u"full_page_writes=off"_s, u"-c"_s, u"max_connections=40"_s, u"-c"_s,
-                    u"shared_buffers=16MB"_s, u"-c"_s, u"unix_socket_permissions=0700"_s},
-                   log, SIGQUIT);
+  QStringList args = {u"-D"_s, m_folder + u"/data"_s, u"-k"_s, m_folder, u"-p"_s, QString::number(m_port),
+                      u"-c"_s, u"listen_addresses=127.0.0.1"_s, u"-c"_s, u"max_connections=40"_s,
+                      u"-c"_s, u"shared_buffers=16MB"_s, u"-c"_s, u"unix_socket_permissions=0700"_s};
+  // Tests need no durability; benchmarks ask for a server as a clinic runs it.
+  if (!qEnvironmentVariableIsSet("LUMETRA_PG_DURABLE"))
+    args << u"-c"_s << u"fsync=off"_s << u"-c"_s << u"full_page_writes=off"_s;
+  m_server = Spawn(account, m_bin + u"/postgres"_s, args, log, SIGQUIT);
   PgConnectId id;
   QString ignored;
   PgConnectId::Parse(ConnectId(u"postgres"_s), id, ignored);

@@ -8,7 +8,8 @@
 // temporary folder (as the postgres user when run as root), the server on a Unix
 // socket in that folder and a free loopback port, SCRAM-SHA-256 for every login,
 // a superuser with a random password. Started on first use, stopped at exit; the
-// server also ends when the test process dies.
+// server also ends when the test process dies. Without fsync unless
+// LUMETRA_PG_DURABLE is set.
 class PgTestCluster {
  public:
   static PgTestCluster& Shared();
@@ -18,6 +19,8 @@ class PgTestCluster {
   int Port() const { return m_port; }
   const QString& Folder() const { return m_folder; }
   static QString AdminRole() { return QStringLiteral("lumetra_admin"); }
+  // The one role the server lets in over TCP without checking its password.
+  static QString TrustedRole() { return QStringLiteral("TILLIT"); }
   const QString& AdminPassword() const { return m_password; }
   // postgresql://127.0.0.1:PORT/DATABASE
   QString ConnectId(const QString& database) const;
