@@ -25,6 +25,9 @@ void OraStatement::Open(const char* name, OraSession* session, const char* sql, 
   m_notReady = sql == nullptr || session == nullptr;
   m_rowCapacity = rowCapacity;
   m_name = name;
+  m_prepared = false;
+  m_bindsChanged = true;
+  m_definesChanged = true;
 }
 
 int OraStatement::Bind(const char* name, const void* value, int size, int type, int position) {
@@ -40,6 +43,7 @@ int OraStatement::Bind(const char* name, const void* value, int size, int type, 
   BindEntry& b = m_binds[static_cast<std::size_t>(index)];
   if (!b.used) ++m_bindCount;
   b = {name, value, size, type, true};
+  m_bindsChanged = true;
   return 0;
 }
 
@@ -70,6 +74,7 @@ int OraStatement::Define(int position, void* value, int size, int type, std::uin
   d.used = true;
   d.stringPost = false;
   d.string = nullptr;
+  m_definesChanged = true;
   if (!d.indicators && m_rowCapacity > 0)
     d.indicators = std::make_unique<std::int16_t[]>(static_cast<std::size_t>(m_rowCapacity));
   return 0;
@@ -97,6 +102,7 @@ int OraStatement::DefineString(QByteArray* string, int position, int maxLength) 
   DefineEntry& d = m_defines[static_cast<std::size_t>(position - 1)];
   d.lengths = &d.returnedLength;
   d.stringPost = true;
+  m_definesChanged = true;
   d.string = string;
   return 0;
 }
@@ -110,17 +116,30 @@ int OraStatement::Execute() {
     return m_lastReturnCode;
   }
   DbStatementHandle& h = *m_handle;
-  m_lastReturnCode = h.Prepare(m_sql);
-  for (int i = 0; i < m_bindCount; ++i) {
-    const BindEntry& b = m_binds[static_cast<std::size_t>(i)];
-    if (!b.used || !b.name) continue;
-    const char* name = b.name[0] == ':' ? b.name + 1 : b.name;  // placeholder without its colon
-    h.BindByName(QString::fromUtf8(name), b.value, b.size, b.type);
+  // The handle keeps the text, the binds and the defines between executions: a
+  // statement run again with its values changed in place rebuilds nothing.
+  if (!m_prepared) {
+    m_lastReturnCode = h.Prepare(m_sql);
+    m_prepared = true;
   }
-  for (int i = 0; i < m_defineCount; ++i) {
-    DefineEntry& d = m_defines[static_cast<std::size_t>(i)];
-    if (d.used)
-      m_lastReturnCode = h.DefineByPos(i + 1, d.value, d.size, d.type, d.indicators.get(), d.lengths);
+  if (m_bindsChanged) {
+    h.ClearBinds();
+    for (int i = 0; i < m_bindCount; ++i) {
+      const BindEntry& b = m_binds[static_cast<std::size_t>(i)];
+      if (!b.used || !b.name) continue;
+      const char* name = b.name[0] == ':' ? b.name + 1 : b.name;  // placeholder without its colon
+      h.BindByName(name, b.value, b.size, b.type);
+    }
+    m_bindsChanged = false;
+  }
+  if (m_definesChanged) {
+    h.ClearDefines();
+    for (int i = 0; i < m_defineCount; ++i) {
+      DefineEntry& d = m_defines[static_cast<std::size_t>(i)];
+      if (d.used)
+        m_lastReturnCode = h.DefineByPos(i + 1, d.value, d.size, d.type, d.indicators.get(), d.lengths);
+    }
+    m_definesChanged = false;
   }
   m_lastReturnCode = h.Execute(*m_session->m_serviceContext, m_rowCapacity, *m_session->m_error);
 

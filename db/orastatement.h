@@ -9,9 +9,10 @@
 class DbStatementHandle;
 struct OraSession;
 
-// One SQL statement on the session: opened, bound, defined, executed once with a
-// row capacity, closed. A plain local object of one operation; closes itself on
-// every path.
+// One SQL statement on the session: opened, bound, defined, executed with a row
+// capacity, closed. A plain local object of one operation; closes itself on
+// every path. Executed again, it runs with the values now at the bound
+// addresses, without preparing or binding anew.
 class OraStatement {
  public:
   static constexpr int kBindCapacity = 120;
@@ -82,5 +83,8 @@ class OraStatement {
   std::array<DefineEntry, kDefineCapacity> m_defines;
   int m_lastReturnCode = 0;
   std::unique_ptr<DbStatementHandle> m_handle;
+  bool m_prepared = false;        // the handle holds the text
+  bool m_bindsChanged = true;     // the handle's binds must be given again
+  bool m_definesChanged = true;   // the same for the defines
   OraSession* m_session = nullptr;
 };

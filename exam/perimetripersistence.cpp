@@ -60,24 +60,32 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
     return false;
   }
 
-  // A record has 400 point slots whatever PtNrMax claims.
+  // A record has 400 point slots whatever PtNrMax claims. One point insert runs
+  // for every point, with the point's values copied into the bound places.
   const int points = std::clamp<int>(std::int16_t(record.PtNrMax), 0, ExaminationRecord::kPointSlots);
-  for (std::int32_t i = 0; i < points; ++i) {
-    const PointCoordinate& c = record.PointCoordinates[i];
-    const PointValue& v = record.PointValues[i];
-    OraStatement point;
-    point.Open("Insert perimetri", &session, OracleText::kInsertPerimetriData, 1);
-    point.BindInt(":lopenummer", &number);
-    point.BindInt(":indexno", &i);
-    point.BindShort(":PointCoordinateX", Short(c.PointCoordinateX));
-    point.BindShort(":PointCoordinateY", Short(c.PointCoordinateY));
-    point.BindShort(":PointBasedB1", Short(v.PointBasedB1));
-    point.BindShort(":PointBasedB2", Short(v.PointBasedB2));
-    point.BindShort(":PointBasedB3", Short(v.PointBasedB3));
-    point.BindShort(":PointBasePres", Short(v.PointBasePres));
-    point.BindShort(":PointBasePrim", Short(v.PointBasePrim));
-    point.BindShort(":PointBaseFluct", Short(v.PointBaseFluct));
-    point.BindFloat(":PointBaseNorm", &v.PointBaseNorm);
+  std::int32_t index = 0;
+  std::array<std::int16_t, 8> values{};  // X, Y, B1, B2, B3, Pres, Prim, Fluct
+  float norm = 0;
+  OraStatement point;
+  point.Open("Insert perimetri", &session, OracleText::kInsertPerimetriData, 1);
+  point.BindInt(":lopenummer", &number);
+  point.BindInt(":indexno", &index);
+  point.BindShort(":PointCoordinateX", &values[0]);
+  point.BindShort(":PointCoordinateY", &values[1]);
+  point.BindShort(":PointBasedB1", &values[2]);
+  point.BindShort(":PointBasedB2", &values[3]);
+  point.BindShort(":PointBasedB3", &values[4]);
+  point.BindShort(":PointBasePres", &values[5]);
+  point.BindShort(":PointBasePrim", &values[6]);
+  point.BindShort(":PointBaseFluct", &values[7]);
+  point.BindFloat(":PointBaseNorm", &norm);
+  for (index = 0; index < points; ++index) {
+    const PointCoordinate& c = record.PointCoordinates[index];
+    const PointValue& v = record.PointValues[index];
+    values = {*Short(c.PointCoordinateX), *Short(c.PointCoordinateY), *Short(v.PointBasedB1),
+              *Short(v.PointBasedB2),     *Short(v.PointBasedB3),     *Short(v.PointBasePres),
+              *Short(v.PointBasePrim),    *Short(v.PointBaseFluct)};
+    std::memcpy(&norm, &v.PointBaseNorm, sizeof norm);  // the bits as they are, a NaN too
     point.Run();
     if (point.Status() != 0) {
       ReportOciError(u"SavePerimetri pass (2) "_s, session);

@@ -1,6 +1,8 @@
 #include "platform/database/dbengine.h"
 
+#include "platform/database/dbcursor.h"
 #include "platform/database/dberrorhandle.h"
+#include "platform/database/dbquerycursor.h"
 #include "platform/database/pgconnectid.h"
 #include "platform/database/postgresengine.h"
 #include "platform/database/sqliteengine.h"
@@ -47,47 +49,19 @@ bool DbEngine::IsUnavailable(const QSqlError&) const { return false; }
 int DbEngine::CheckDatabase(DbErrorHandle&) { return kDbSuccess; }
 
 QVariant DbEngine::FloatBindValue(const void* value, int size) const {
-  if (size == 4) {
-    float v;
-    std::memcpy(&v, value, 4);
-    return QVariant(static_cast<double>(v));
-  }
-  double v;
-  std::memcpy(&v, value, 8);
-  return QVariant(v);
+  return QVariant(DbCursor::FloatValue(value, size));
 }
 
-// Names of the :placeholders of a text, outside quoted literals.
-static QSet<QString> PlaceholdersOf(const QString& sql) {
-  QSet<QString> names;
-  bool quoted = false;
-  for (qsizetype i = 0; i < sql.size(); ++i) {
-    const QChar c = sql[i];
-    if (c == u'\'') {
-      quoted = !quoted;
-    } else if (!quoted && c == u':' && i + 1 < sql.size() &&
-               (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
-      qsizetype end = i + 1;
-      while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
-      names.insert(sql.mid(i + 1, end - i - 1));
-      i = end - 1;
-    }
-  }
-  return names;
+std::unique_ptr<DbCursor> DbEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
+  return DbQueryCursor::Prepare(*this, entry.sql, error);
 }
 
-DbEngine::Prepared* DbEngine::Prepare(const DbCatalogEntry& entry, DbErrorHandle& error) {
+DbCursor* DbEngine::Prepare(const DbCatalogEntry& entry, DbErrorHandle& error) {
   auto it = m_prepared.find(&entry);
   if (it != m_prepared.end()) return it.value().get();
-  auto prepared = std::make_shared<Prepared>();
-  prepared->query = QSqlQuery(Database());
-  prepared->query.setForwardOnly(true);
-  if (!prepared->query.prepare(entry.sql)) {
-    Failure(error, prepared->query.lastError());
-    return nullptr;
-  }
-  prepared->placeholders = PlaceholdersOf(entry.sql);
-  return m_prepared.insert(&entry, prepared).value().get();
+  std::shared_ptr<DbCursor> cursor = CreateCursor(entry, error);
+  if (!cursor) return nullptr;
+  return m_prepared.insert(&entry, std::move(cursor)).value().get();
 }
 
 const DbCatalogEntry* DbEngine::TranslateCached(const char* oracleText) {

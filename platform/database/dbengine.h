@@ -3,14 +3,13 @@
 #include "platform/database/dbtypes.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
+class DbCursor;
 class DbErrorHandle;
 class QSqlError;
 
@@ -48,12 +47,8 @@ class DbEngine {
   virtual QVariant FloatBindValue(const void* value, int size) const;
 
   // A catalog entry prepared on the connection, kept for reuse like a server's
-  // statement cache, with the names of its placeholders.
-  struct Prepared {
-    QSqlQuery query;
-    QSet<QString> placeholders;
-  };
-  Prepared* Prepare(const DbCatalogEntry& entry, DbErrorHandle& error);
+  // statement cache until the engine detaches.
+  DbCursor* Prepare(const DbCatalogEntry& entry, DbErrorHandle& error);
   // The catalog entry of a statement text kept at a fixed address.
   const DbCatalogEntry* TranslateCached(const char* oracleText);
 
@@ -64,6 +59,9 @@ class DbEngine {
   bool InTransaction() const { return m_inTransaction; }
 
  protected:
+  // Prepares a statement on the connection. The general form runs through Qt SQL;
+  // an engine may step its own driver's statements instead.
+  virtual std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error);
   // Drops the prepared statements; engines call it before closing the connection.
   void ClearPrepared();
   // Drops the prepared statements, rolls back what is open, closes the named
@@ -72,6 +70,6 @@ class DbEngine {
 
  private:
   bool m_inTransaction = false;
-  QHash<const DbCatalogEntry*, std::shared_ptr<Prepared>> m_prepared;
+  QHash<const DbCatalogEntry*, std::shared_ptr<DbCursor>> m_prepared;
   QHash<const char*, const DbCatalogEntry*> m_translated;
 };

@@ -1,25 +1,39 @@
 #pragma once
 
-#include <QString>
+#include "platform/database/dbcursor.h"
+
+#include <QByteArray>
 
 #include <cstdint>
 #include <vector>
 
 class DbErrorHandle;
+struct DbCatalogEntry;
 class DbServiceContext;
 
 // One statement on the client: prepared text, input values bound by placeholder
-// name, output columns defined by position into arrays, executed once with an
+// name, output columns defined by position into arrays, executed with an
 // iteration count. A select delivers up to that many rows in one execution; a
 // NULL value sets the row's indicator to -1 (and a text's length to 0) and leaves
-// the element as it was.
+// the element as it was. The statement runs on the engine's prepared form of the
+// text; each name is matched to its placeholder's position there, and the values
+// are read from their addresses at every execution, so a statement can run again
+// with the values changed in place.
 class DbStatementHandle {
  public:
-  // The text stays owned by the caller and must live until the execution.
+  // The text stays owned by the caller and must live until the last execution.
+  // Clears the binds and defines.
   int Prepare(const char* text);
-  // Placeholder name without the colon; value stays owned by the caller.
-  int BindByName(const QString& name, const void* value, int size, int type);
-  // Position from 1; indicators and lengths hold one element per row (either may be null).
+  void ClearBinds() {
+    m_binds.clear();
+    m_resolvedFor = 0;
+  }
+  void ClearDefines() { m_defines.clear(); }
+  // Placeholder name without the colon, zero-terminated; name and value stay owned
+  // by the caller. A name bound twice takes the later value.
+  int BindByName(const char* name, const void* value, int size, int type);
+  // Position from 1; indicators and lengths hold one element per row (either may
+  // be null). A position defined twice takes the later define.
   int DefineByPos(int position, void* value, int size, int type, std::int16_t* indicators,
                   std::uint16_t* lengths);
   int Execute(DbServiceContext& context, int iterations, DbErrorHandle& error);
@@ -27,22 +41,25 @@ class DbStatementHandle {
 
  private:
   struct Bind {
-    QString name;
+    const char* name;
     const void* value;
     int size;
     int type;
   };
-  struct Define {
-    int position;
-    void* value;
-    int size;
-    int type;
-    std::int16_t* indicators;
-    std::uint16_t* lengths;
-  };
+
+  // Matches every bind to its placeholder's slot; kept while binds and cursor stay.
+  int Resolve(const DbCursor& cursor, const DbCatalogEntry& entry, DbErrorHandle& error);
+  void BindValues(DbCursor& cursor);
 
   const char* m_text = nullptr;
   std::vector<Bind> m_binds;
-  std::vector<Define> m_defines;
+  std::vector<DbDefine> m_defines;
+  std::uint64_t m_resolvedFor = 0;    // the cursor the slots were matched on
+  int m_nowSlot = -1;
+  std::vector<int> m_slots;           // per bind: its placeholder's slot
+  std::vector<char> m_asBytes;        // per bind: a text its column keeps as bytes
+  std::vector<char> m_bound;          // per slot: bound by the caller
+  std::vector<QByteArray> m_texts;    // per bind: a text converted for the database
+  QByteArray m_now;
   int m_rowCount = 0;
 };

@@ -2,6 +2,11 @@
 
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/passwordhash.h"
+#include "platform/database/sqlitecursor.h"
+
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +43,33 @@ QByteArray FileIdentity(const QString& path) {
 #endif
 }
 
+sqlite3* NativeHandle(const QSqlDatabase& db) {
+#if LUMETRA_SQLITE_NATIVE
+  const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+  if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+    return *static_cast<sqlite3* const*>(handle.constData());
+#else
+  (void)db;
+#endif
+  return nullptr;
+}
+
+// Another workstation's write lock is waited for in steps of a millisecond, for
+// about as long as the busy timeout: SQLite's own steps grow to 100 ms, and a
+// workstation that saves one examination after another can then keep the lock
+// from the other for the whole timeout.
+void WaitBrieflyWhenBusy(const QSqlDatabase& db) {
+  if (sqlite3* connection = NativeHandle(db)) {
+    sqlite3_busy_handler(
+        connection,
+        [](void*, int attempt) {
+          sqlite3_sleep(1);
+          return attempt < 5000 ? 1 : 0;
+        },
+        nullptr);
+  }
+}
+
 bool Exec(QSqlDatabase& db, const QString& sql, QString& errorText) {
   QSqlQuery q(db);
   if (q.exec(sql)) return true;
@@ -62,6 +94,7 @@ bool SqliteEngine::OpenConnection(const QString& connectionName, const QString& 
   db.setDatabaseName(u":memory:"_s);
   db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"_s);
   bool ok = db.open();
+  if (ok) WaitBrieflyWhenBusy(db);
   if (!ok) errorText = db.lastError().text();
   if (ok) {
     // mode=rw: a missing file is an error, never a new empty database.
@@ -146,14 +179,26 @@ const DbCatalogEntry* SqliteEngine::Translate(const QString& oracleText) const {
   return it == m_catalog.constEnd() ? nullptr : &it.value();
 }
 
-bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
+std::unique_ptr<DbCursor> SqliteEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
+  if (sqlite3* connection = NativeHandle(Database())) return SqliteCursor::Prepare(connection, entry.sql.toUtf8(), error);
+  return DbEngine::CreateCursor(entry, error);
+}
+
+bool SqliteEngine::IsUnavailableCode(int code) {
   // Primary result codes (the low byte of an extended one): BUSY, LOCKED, NOMEM,
   // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB.
-  bool ok = false;
-  const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
-  return ok && (code == 5 || code == 6 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13 ||
-                code == 14 || code == 26);
+  code &= 0xff;
+  return code == 5 || code == 6 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13 ||
+         code == 14 || code == 26;
 }
+
+bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
+  bool ok = false;
+  const int code = e.nativeErrorCode().toInt(&ok);
+  return ok && IsUnavailableCode(code);
+}
+
+bool SqliteEngine::KeepsAsBytes(double v) { return std::isnan(v) || (v == 0 && std::signbit(v)); }
 
 int SqliteEngine::CheckDatabase(DbErrorHandle& error) {
   if (m_connectionName.isEmpty()) return kDbSuccess;
@@ -166,16 +211,7 @@ int SqliteEngine::CheckDatabase(DbErrorHandle& error) {
 }
 
 QVariant SqliteEngine::FloatBindValue(const void* value, int size) const {
-  double v;
-  if (size == 4) {
-    float f;
-    std::memcpy(&f, value, 4);
-    v = f;
-  } else {
-    std::memcpy(&v, value, 8);
-  }
-  if (std::isnan(v) || (v == 0 && std::signbit(v)))
-    return QByteArray(static_cast<const char*>(value), size);
+  if (KeepsAsBytes(DbCursor::FloatValue(value, size))) return QByteArray(static_cast<const char*>(value), size);
   return DbEngine::FloatBindValue(value, size);
 }
 

@@ -25,11 +25,21 @@ class SqliteEngine final : public DbEngine {
   // SQLite keeps no NaN (it becomes NULL) and may store -0.0 as the integer 0:
   // those two go as blobs of the value's own bytes.
   QVariant FloatBindValue(const void* value, int size) const override;
+  // Whether a result code means the database as a whole cannot take the work now.
+  static bool IsUnavailableCode(int code);
+  // SQLite keeps no NaN (it becomes NULL) and may store -0.0 as the integer 0:
+  // such a float goes as a blob of its own bytes.
+  static bool KeepsAsBytes(double value);
 
   // Opens a connection with the engine's settings on the file at path, attached
   // as klinor (used by the tools as well). False with the error text otherwise.
   static bool OpenConnection(const QString& connectionName, const QString& path, bool mustExist,
                              QString& errorText);
+
+ protected:
+  // Statements on SQLite's own interface through the connection's driver handle,
+  // when the driver shares this program's SQLite library; otherwise the general form.
+  std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) override;
 
  private:
   const DbCatalog& m_catalog;

@@ -89,6 +89,95 @@ TEST_P(Statement, NullLeavesTheElementAndGivesTextLengthZero) {
   EXPECT_EQ(address, QByteArray("HAGEN"));
 }
 
+// A statement run again takes the values now at its bound addresses; binds
+// need not follow the order of the text.
+TEST_P(Statement, RunAgainUsesTheValuesInPlaceWhateverTheBindOrder) {
+  Header(21);
+  std::int32_t number = 21, index = 0;
+  std::array<std::int16_t, 8> v{};
+  float norm = 0;
+  OraStatement insert;
+  insert.Open("Insert perimetri", &session, OracleText::kInsertPerimetriData, 1);
+  insert.BindFloat(":PointBaseNorm", &norm);  // the last placeholder first
+  insert.BindInt(":lopenummer", &number);
+  insert.BindInt(":indexno", &index);
+  const char* names[] = {":PointCoordinateX", ":PointCoordinateY", ":PointBasedB1", ":PointBasedB2",
+                         ":PointBasedB3", ":PointBasePres", ":PointBasePrim", ":POINTBASEFLUCT"};
+  for (int k = 7; k >= 0; --k) insert.BindShort(names[k], &v[static_cast<std::size_t>(k)]);
+  for (index = 0; index < 3; ++index) {
+    v = {std::int16_t(index), std::int16_t(-index), 30, 31, 32, 1, 2, std::int16_t(-32768 + index)};
+    norm = 25.5f + index;
+    insert.Run();
+    ASSERT_EQ(insert.Status(), 0) << index;
+  }
+  ASSERT_TRUE(OraCommit(session));
+
+  std::array<std::int32_t, 400> numbers{};
+  std::array<std::array<std::int16_t, 400>, 9> shorts{};
+  std::array<float, 400> norms{};
+  OraStatement read;
+  read.Open("ReadPerimetri", &session, OracleText::kSelectPerimetriData, 400);
+  read.BindInt(":lopenummer", &number);
+  read.DefineInt(numbers.data(), 1);
+  for (int c = 0; c < 9; ++c) read.DefineShort(shorts[static_cast<std::size_t>(c)].data(), c + 2);
+  read.DefineFloat(norms.data(), 11);
+  EXPECT_EQ(read.Execute(), 100);
+  ASSERT_EQ(read.RowCount(), 3);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(shorts[0][r], r);
+    EXPECT_EQ(shorts[1][r], r);
+    EXPECT_EQ(shorts[2][r], -r);
+    EXPECT_EQ(shorts[8][r], -32768 + r);
+    EXPECT_EQ(norms[static_cast<std::size_t>(r)], 25.5f + r);
+  }
+
+  // The same select again, after another row arrived: four rows now.
+  Sql(u"INSERT INTO klinor.perimetriData (lopenummer, indexno) VALUES (21, 3)"_s);
+  EXPECT_EQ(read.Execute(), 100);
+  EXPECT_EQ(read.RowCount(), 4);
+}
+
+// Numbers reach integer defines as the database holds them: a real is rounded
+// half away from zero, a number too large for the define or a text that is no
+// number fails the execution with ORA-01722.
+TEST_P(Statement, NumbersAreRoundedAndRefusedWhenTheyDoNotFit) {
+  if (GetParam() != TestEngine::kSqlite) GTEST_SKIP() << "a column of a server keeps its own type";
+  struct Case {
+    const char* stored;
+    int expected;  // the delivered value, or 1722 for a refusal
+  };
+  const Case cases[] = {{"2.5", 3}, {"-2.5", -3}, {"2.4", 2}, {"32767", 32767}, {"-32768", -32768},
+                        {"32768", 1722}, {"'abc'", 1722}, {"' 17 '", 17}, {"1e3", 1000}};
+  int n = 30;
+  for (const Case& c : cases) {
+    Header(++n);
+    Sql(u"UPDATE klinor.perimetriInfo SET Type = %1 WHERE lopenummer = ?"_s.arg(QString::fromLatin1(c.stored)), {n});
+    std::int32_t number = n;
+    std::int16_t type = -1;
+    std::int32_t scratch[4];
+    char stored[10];
+    std::uint16_t length = 0;
+    OraStatement s;
+    s.Open("ReadPerimetri", &session, OracleText::kSelectPerimetriInfo, 1);
+    s.BindInt(":lopenummer", &number);
+    s.DefineInt(&scratch[0], 1);
+    s.DefineText(stored, 2, sizeof stored, &length);
+    s.DefineInt(&scratch[1], 3);
+    s.DefineInt(&scratch[2], 4);
+    s.DefineShort(&type, 5);  // Type: the record's second stored field
+    const int rc = s.Execute();
+    if (c.expected == 1722) {
+      EXPECT_EQ(rc, -1) << c.stored;
+      DbErrorRecord record;
+      ASSERT_TRUE(session.m_error->Get(1, record));
+      EXPECT_TRUE(record.text.startsWith(u"ORA-01722"_s)) << c.stored;
+    } else {
+      EXPECT_EQ(rc, 0) << c.stored;
+      EXPECT_EQ(type, c.expected) << c.stored;
+    }
+  }
+}
+
 TEST_P(Statement, PositionsAndReadiness) {
   OraStatement s;
   std::int32_t v = 0;
