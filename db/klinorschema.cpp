@@ -98,6 +98,29 @@ bool KlinorSchema::Open(const QString& connectionName, const QString& path, QStr
   return SqliteEngine::OpenConnection(connectionName, path, true, error);
 }
 
+bool KlinorSchema::OpenCurrent(const QString& connectionName, const QString& path, QString& error) {
+  if (!Open(connectionName, path, error)) {
+    error = u"%1 is not a clinic database: %2"_s.arg(path, error);
+    return false;
+  }
+  int version = -1;
+  {
+    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    if (q.exec(u"PRAGMA klinor.user_version"_s) && q.next()) version = q.value(0).toInt();
+    else error = u"%1 is not a clinic database: %2"_s.arg(path, ErrorOf(q));
+  }
+  if (version == SqliteEngine::kSchemaVersion) return true;
+  if (version >= 0) {
+    error = version > SqliteEngine::kSchemaVersion
+                ? u"%1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s.arg(path)
+                      .arg(version).arg(SqliteEngine::kSchemaVersion)
+                : u"%1 is not a clinic database (schema version %2)."_s.arg(path).arg(version);
+  }
+  QSqlDatabase::database(connectionName, false).close();
+  QSqlDatabase::removeDatabase(connectionName);
+  return false;
+}
+
 bool KlinorSchema::AddUser(QSqlDatabase& db, const QString& name, int number, const QString& password,
                            QString& error) {
   if (name.trimmed().isEmpty() || password.isEmpty()) {

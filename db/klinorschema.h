@@ -12,6 +12,9 @@ class KlinorSchema {
   static bool Create(const QString& path, QString& error);
   // Opens an existing database file (klinor attached); the caller removes the connection.
   static bool Open(const QString& connectionName, const QString& path, QString& error);
+  // The same, but only a clinic database of the schema version this program
+  // knows: not another SQLite file, not an older or a newer one.
+  static bool OpenCurrent(const QString& connectionName, const QString& path, QString& error);
   // Adds a user with an argon2id hash of the password.
   static bool AddUser(QSqlDatabase& db, const QString& name, int number, const QString& password,
                       QString& error);

@@ -34,11 +34,12 @@ DialogTemplate About() {
   return {IDD_ABOUTBOX,
           UI_TEXT("Lumetra", "About Lumetra"),
           217,
-          55,
+          80,
           u"MS Sans Serif"_s,
           8,
           {
               {IDC_ABOUT_ICON, C::kIcon, {}, 11, 17, 20, 20},
+              {IDC_ABOUT_SOURCES, C::kLabel, {}, 40, 24, 170, 48},
               {-1, C::kLabel, QStringLiteral("Lumetra Version " LUMETRA_VERSION_SHORT), 40, 10, 119, 8},
               {IDOK_BUTTON, C::kButton, UI_TEXT("Lumetra", "OK"), 178, 7, 32, 14, C::kDefault | C::kTabStop},
           }};

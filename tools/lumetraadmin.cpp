@@ -7,6 +7,7 @@
 #include "db/klinorschema.h"
 #include "db/klinorserverschema.h"
 #include "platform/database/pgconnectid.h"
+#include "tools/clinicfile.h"
 #include "tools/serveradmin.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -33,8 +35,8 @@ namespace {
 
 const char kUsage[] =
     "Usage:\n"
-    "  lumetra-admin create DB                 create an empty clinic database\n"
-    "  lumetra-admin demo DB                   create the demo clinic; prints its user and password\n"
+    "  lumetra-admin create DB [--group NAME]  create an empty clinic database\n"
+    "  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password\n"
     "  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice\n"
     "                                          from the terminal or standard input\n"
     "  lumetra-admin profile CONNECT-ID [--profile FILE]\n"
@@ -42,7 +44,9 @@ const char kUsage[] =
     "                                          (for an embedded database: sqlite:PATH,\n"
     "                                          for a clinic server: postgresql://HOST:PORT/DATABASE)\n"
     "  lumetra-admin --help\n"
-    "An existing database file is never overwritten.\n"
+    "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
+    "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
+    "A file that is not a text profile is never written as one.\n"
     "On a clinic server DB is postgresql://ADMIN@HOST:PORT/DATABASE: create makes the klinor\n"
     "schema in that existing database, add-user a login role with a clinician's grants. The\n"
     "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n";
@@ -124,23 +128,32 @@ int ServerCreate(const QString& connectId) {
   return 0;
 }
 
-int Create(const QString& path) {
-  if (PgConnectId::IsServerId(path)) return ServerCreate(path);
+// Makes the database file with its access rights; on failure nothing of it is left.
+bool MakeClinicFile(const QString& path, const QString& group, const std::function<bool(QString&)>& make,
+                    QString& error) {
+  ClinicFile file(path);
+  return (group.isEmpty() || file.SetGroup(group, error)) && file.Make(make, error);
+}
+
+int Create(const QString& path, const QString& group) {
+  if (PgConnectId::IsServerId(path)) return group.isEmpty() ? ServerCreate(path) : Usage();
   QString error;
-  if (!KlinorSchema::Create(path, error)) return Fail(error);
+  if (!MakeClinicFile(path, group, [&](QString& e) { return KlinorSchema::Create(path, e); }, error))
+    return Fail(error);
   std::cout << "Created " << path.toStdString() << '\n';
   return 0;
 }
 
-int Demo(const QString& path) {
+int Demo(const QString& path, const QString& group) {
   DemoClinic::Result result;
   QString error;
   if (PgConnectId::IsServerId(path)) {
+    if (!group.isEmpty()) return Usage();
     ServerAdmin admin;
     if (!admin.Open(path, Prompt, error)) return Fail(error);
     QSqlDatabase db = admin.Database();
     if (!DemoClinic::BuildOnServer(db, admin.Id().WithoutRole(), result, error)) return Fail(error);
-  } else if (!DemoClinic::Build(path, result, error)) {
+  } else if (!MakeClinicFile(path, group, [&](QString& e) { return DemoClinic::Build(path, result, e); }, error)) {
     return Fail(error);
   }
   std::cout << "Demo clinic " << path.toStdString() << ": " << result.patients << " patients, "
@@ -160,6 +173,12 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   ServerAdmin admin;
   QString error;
   if (server && !admin.Open(path, Prompt, error)) return Fail(error);
+  if (!server) {  // a file of another kind or version is refused before any password is asked for
+    const QString probe = u"lumetra-admin-probe"_s;
+    if (!KlinorSchema::OpenCurrent(probe, path, error)) return Fail(error);
+    QSqlDatabase::database(probe, false).close();
+    QSqlDatabase::removeDatabase(probe);
+  }
   QString password, again;
   if (!ReadSecret("Password: ", password) || !ReadSecret("Password again: ", again))
     return Fail(u"No password was given."_s);
@@ -169,7 +188,7 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   if (server) {
     QSqlDatabase db = admin.Database();
     ok = KlinorServerSchema::AddUser(db, name, number, password, error);
-  } else if ((ok = KlinorSchema::Open(connection, path, error))) {
+  } else if ((ok = KlinorSchema::OpenCurrent(connection, path, error))) {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     ok = KlinorSchema::AddUser(db, name, number, password, error);
     db.close();
@@ -193,6 +212,8 @@ int Profile(const QString& connectId, const QString& file) {
     if (!id.Role().isEmpty())
       return Fail(u"The profile's identifier carries no credentials: leave out \"%1@\"."_s.arg(id.Role()));
   }
+  if (!ProfileFile::IsTextProfile(path))
+    return Fail(u"%1 is not a profile (not a text file of settings); it is left as it is."_s.arg(path));
   if (!ProfileFile::WriteString(path, u"LUM"_s, u"IPAddr"_s, connectId))
     return Fail(u"Cannot write %1."_s.arg(path));
   std::cout << "Wrote IPAddr=" << connectId.toStdString() << " to " << path.toStdString() << '\n';
@@ -212,8 +233,9 @@ int main(int argc, char* argv[]) {
     std::cout << kUsage;
     return 0;
   }
-  if (command == u"create"_s && args.size() == 1) return Create(args[0]);
-  if (command == u"demo"_s && args.size() == 1) return Demo(args[0]);
+  const bool grouped = args.size() == 3 && args[1] == u"--group"_s;
+  if (command == u"create"_s && (args.size() == 1 || grouped)) return Create(args[0], grouped ? args[2] : QString());
+  if (command == u"demo"_s && (args.size() == 1 || grouped)) return Demo(args[0], grouped ? args[2] : QString());
   if (command == u"add-user"_s && args.size() == 3) return AddUser(args[0], args[1], args[2]);
   if (command == u"profile"_s && (args.size() == 1 || (args.size() == 3 && args[1] == u"--profile"_s)))
     return Profile(args[0], args.size() == 3 ? args[2] : QString());

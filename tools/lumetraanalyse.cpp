@@ -2,7 +2,7 @@
 // output, and their printouts as PDF, without a display.
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/normativeanalysis.h"
-#include "controls/analysis/poplr.h"
+#include "controls/analysis/seriesprogression.h"
 #include "exam/examinationrecord.h"
 
 #include <QFile>
@@ -149,19 +149,16 @@ int PrintSeries(std::vector<ExaminationRecord> records, int permutations, std::u
     return Fail("--series: the records are not all of one eye");
   std::stable_sort(records.begin(), records.end(),
                    [](const ExaminationRecord& a, const ExaminationRecord& b) { return Moment(a) < Moment(b); });
-  std::vector<NormativeAnalysis> fields;
-  std::vector<double> years;
-  for (const ExaminationRecord& r : records) {
-    fields.push_back(NormativeAnalysis::Of(r, NormativeModel::Builtin24d2()));
-    years.push_back(FieldAnalysis::YearsBetween(records.front(), r));
-  }
-  const PointwiseRegression plr = PointwiseRegression::Of(fields, years);
+  std::vector<const ExaminationRecord*> series;
+  for (const ExaminationRecord& r : records) series.push_back(&r);
+  const SeriesProgression progression = SeriesProgression::Of(series, permutations, seed);
+  const PointwiseRegression& plr = progression.plr;
   if (!plr.valid)
     return Fail("--series: no regression (at least three fields on different days with common 24-2 locations)");
   std::cout << "x,y,slope,p\n";
   for (const PointwiseRegression::Location& l : plr.locations)
     std::cout << l.x << ',' << l.y << ',' << Number(l.fit.slope) << ',' << Number(l.p) << '\n';
-  const Poplr poplr = Poplr::Of(plr, permutations, seed);
+  const Poplr& poplr = progression.poplr;
   std::cout << "\npoplr_s,poplr_p,permutations\n"
             << Number(poplr.s) << ',' << Number(poplr.p) << ',' << poplr.permutations << '\n';
   return 0;

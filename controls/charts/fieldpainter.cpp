@@ -90,7 +90,9 @@ void FieldPainter::Numbers(QPainter& p, const QRectF& area, const FieldAnalysis&
 
 QString FieldPainter::EyeName(const ExaminationRecord& r) {
   const int eye = std::int16_t(r.TestIdfEye);
-  return eye == 'D' ? UI_TR("Lumetra", "Høyre øye (OD)") : eye == 'S' ? UI_TR("Lumetra", "Venstre øye (OS)") : UI_TR("Lumetra", "Øye ukjent");
+  return eye == 'D'   ? UI_TR("Lumetra", "Høyre øye (OD)")
+         : eye == 'S' ? UI_TR("Lumetra", "Venstre øye (OS)")
+                      : UI_TR("Lumetra", "Øye ukjent");
 }
 
 QString FieldPainter::DateTime(const ExaminationRecord& r) {
@@ -215,14 +217,15 @@ double FieldPainter::Warnings(QPainter& p, const QRectF& area, const std::vector
     if (!RecordFacts::NormalsAvailable(*r)) ++noNormals;
   }
   if (noNormals > 0)
-    items.push_back({records.size() == 1
-                         ? UI_TR("Lumetra",
-                                 "Undersøkelsen har ingen normalverdier: totalavvik, MTD, PSD, GH og "
-                                 "mønsteravvik vises ikke")
-                         : UI_TR("Lumetra", "%1 av %2 undersøkelser har ingen normalverdier: de er utelatt fra MTD")
-                               .arg(noNormals)
-                               .arg(records.size()),
-                     true});
+    items.push_back(
+        {records.size() == 1
+             ? UI_TR("Lumetra",
+                     "Undersøkelsen har ingen egne normalverdier: postens totalavvik, "
+                     "mønsteravvik, MTD, PSD og GH vises ikke")
+             : UI_TR("Lumetra", "%1 av %2 undersøkelser har ingen egne normalverdier: de er utelatt fra MTD")
+                   .arg(noNormals)
+                   .arg(records.size()),
+         true});
   // One warning a line.
   double height = 0;
   for (const Item& item : items) height += Flow(p, area.adjusted(0, height, 0, 0), {item}, true);
@@ -233,6 +236,8 @@ double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationR
                              bool draw) {
   std::vector<Item> items = {{u"MS %1 dB"_s.arg(NumberText::Decimal(f.ms, 1)), false}};
   if (f.normals) {
+    // From the record's own normals (PointBaseNorm), beside the normative MD and PSD.
+    items.push_back({UI_TR("Lumetra", "Postens normaler:"), false});
     items.push_back({u"MTD %1 dB"_s.arg(NumberText::Decimal(f.mtd, 1)), false});
     items.push_back({u"PSD %1 dB"_s.arg(NumberText::Decimal(f.psd, 1)), false});
     items.push_back({u"GH %1 dB"_s.arg(NumberText::Signed(f.gh, 1)), false});

@@ -1,6 +1,7 @@
 #include "controls/charts/odoschart.h"
 
 #include "controls/charts/fieldpainter.h"
+#include "controls/charts/normativepainter.h"
 #include "controls/charts/singlechart.h"
 #include "platform/system/uitext.h"
 
@@ -16,15 +17,16 @@ OdOsChart::OdOsChart(QWidget* parent)
 void OdOsChart::PaintBoth(QPainter& p, const QRectF& area, bool patient) const {
   const double gap = 16;
   const double half = (area.width() - gap) / 2.0;
+  const QRectF eyes = area.adjusted(0, 0, 0, -NormativePainter::Source(p, area) - 2);
   for (int side = 0; side < 2; ++side) {
-    const QRectF part(area.left() + side * (half + gap), area.top(), half, area.height());
+    const QRectF part(eyes.left() + side * (half + gap), eyes.top(), half, eyes.height());
     const auto& cell = side < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(side)] : std::nullopt;
     if (cell) SingleChart::PaintField(p, part, *cell, patient);
     else p.drawText(part, Qt::AlignCenter, side == 0 ? UI_TR("Lumetra", "Venstre øye: ingen undersøkelse")
                                                      : UI_TR("Lumetra", "Høyre øye: ingen undersøkelse"));
   }
   p.setPen(QPen(QColor(180, 180, 180), 0));
-  p.drawLine(QPointF(area.left() + half + gap / 2, area.top()), QPointF(area.left() + half + gap / 2, area.bottom()));
+  p.drawLine(QPointF(eyes.left() + half + gap / 2, eyes.top()), QPointF(eyes.left() + half + gap / 2, eyes.bottom()));
 }
 
 void OdOsChart::PaintChart(QPainter& p, const QRect& area) {

@@ -1,6 +1,7 @@
 #include "controls/charts/singlechart.h"
 
 #include "controls/charts/fieldpainter.h"
+#include "controls/charts/normativepainter.h"
 #include "platform/system/uitext.h"
 
 #include <QPainter>
@@ -12,32 +13,69 @@ const QString SingleChart::kClsid = u"{7C541D4C-CD41-11D0-BC1F-FFD6B612D73A}"_s;
 SingleChart::SingleChart(QWidget* parent)
     : ChartControl({4, 15, 2, 7, 0}, UI_TR("Lumetra", "Enkelt analyse"), parent) {}
 
-void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient) {
+void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient, bool full) {
   const FieldAnalysis f = FieldAnalysis::Of(r);
+  const NormativeAnalysis a = NormativeAnalysis::Of(r, NormativeModel::Builtin24d2());
   QRectF rest = area;
   rest.setTop(rest.top() + FieldPainter::Header(p, rest, r, patient) + 2);
   rest.setTop(rest.top() + FieldPainter::Warnings(p, rest, {&r}) + 4);
+  if (full) rest.setBottom(rest.bottom() - NormativePainter::Source(p, rest) - 2);
   const double indicesHeight = FieldPainter::Indices(p, rest, r, f, false);
   const QRectF indices(rest.left(), rest.bottom() - indicesHeight, rest.width(), indicesHeight);
   rest.setBottom(indices.top() - 4);
-
-  // Four panels, each under its label: grayscale and thresholds, then total and
-  // pattern deviation.
   const double label = p.fontMetrics().height() + 2;
-  const double w = rest.width() / 2, h = rest.height() / 2;
-  const auto panel = [&](int column, int row, const QString& title) {
-    const QRectF box(rest.left() + column * w, rest.top() + row * h, w, h);
+  if (!full) {  // half a page: the normative figures above the indices
+    const double figures = NormativePainter::Figures(p, rest, a, false, false);
+    rest.setBottom(rest.bottom() - figures - 2);
+    NormativePainter::Figures(p, QRectF(rest.left(), rest.bottom() + 2, rest.width(), figures), a, false, true);
+  }
+  // The full page: the maps in a grid, four columns by two rows when the page is
+  // wide with the normative figures and the legend beside them, two columns by
+  // four rows when it is tall with them underneath; half a page: two columns.
+  const bool tall = full && rest.height() > rest.width();
+  QRectF maps = rest;
+  QRectF side;
+  if (tall) {
+    const double band = NormativePainter::Figures(p, rest, a, false, false) + NormativePainter::Legend(p, rest, true, false) + 6;
+    maps.setBottom(rest.bottom() - band);
+    side = QRectF(rest.left(), maps.bottom() + 4, rest.width(), band - 4);
+  } else if (full) {
+    maps.setRight(rest.right() - std::min(rest.width() * 0.2, p.fontMetrics().horizontalAdvance(u"MD -00,00 dB   p < 0,5 %"_s) + 12.0));
+    side = QRectF(maps.right() + 8, maps.top() + label, rest.right() - maps.right() - 8, maps.height() - label);
+  }
+  const int columns = full && !tall ? 4 : 2, rows = tall ? 4 : 2;
+  const double w = maps.width() / columns, h = maps.height() / rows;
+  const auto panel = [&](int index, const QString& title) {
+    const QRectF box(maps.left() + (index % columns) * w, maps.top() + (index / columns) * h, w, h);
     p.setPen(Qt::black);
-    p.drawText(QRectF(box.left(), box.top(), box.width(), label), Qt::AlignHCenter | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(box.width())));
-    return box.adjusted(4, label, -4, -4);
+    if (!title.isEmpty())
+      p.drawText(QRectF(box.left(), box.top(), box.width(), label), Qt::AlignHCenter | Qt::AlignVCenter,
+                 p.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(box.width())));
+    return box.adjusted(4, title.isEmpty() ? 0 : label, -4, -4);
   };
-  FieldPainter::Grayscale(p, panel(0, 0, UI_TR("Lumetra", "Gråtone")), f);
-  FieldPainter::Numbers(p, panel(1, 0, UI_TR("Lumetra", "Terskel (dB)")), f, FieldPainter::kThreshold);
-  if (f.normals) {
-    FieldPainter::Numbers(p, panel(0, 1, UI_TR("Lumetra", "Totalavvik (dB)")), f, FieldPainter::kTotalDeviation);
-    FieldPainter::Numbers(p, panel(1, 1, UI_TR("Lumetra", "Mønsteravvik (dB)")), f,
+  // The panels in reading order: wide 0 1 2 3 / 4 5 6 7, tall two to a row.
+  const auto recordDeviations = [&](int first) {
+    if (!f.normals) return;
+    FieldPainter::Numbers(p, panel(first, UI_TR("Lumetra", "Postens totalavvik (dB)")), f,
+                          FieldPainter::kTotalDeviation);
+    FieldPainter::Numbers(p, panel(first + 1, UI_TR("Lumetra", "Postens mønsteravvik (dB)")), f,
                           FieldPainter::kPatternDeviation);
+  };
+  FieldPainter::Grayscale(p, panel(0, UI_TR("Lumetra", "Gråtone")), f);
+  FieldPainter::Numbers(p, panel(1, UI_TR("Lumetra", "Terskel (dB)")), f, FieldPainter::kThreshold);
+  if (full) {
+    NormativePainter::NumberMap(p, panel(2, {}), a, NormativePainter::kTotal);
+    NormativePainter::NumberMap(p, panel(3, {}), a, NormativePainter::kPattern);
+    NormativePainter::SymbolMap(p, panel(tall ? 4 : 6, {}), a, NormativePainter::kTotal);
+    NormativePainter::SymbolMap(p, panel(tall ? 5 : 7, {}), a, NormativePainter::kPattern);
+    recordDeviations(tall ? 6 : 4);
+    const double used = NormativePainter::Figures(p, side, a, !tall, true);
+    NormativePainter::Legend(p, side.adjusted(0, used + (tall ? 2 : label), 0, 0), tall, true);
+  } else if (a.valid) {  // the probability maps say more than the record's deviations
+    NormativePainter::SymbolMap(p, panel(2, {}), a, NormativePainter::kTotal);
+    NormativePainter::SymbolMap(p, panel(3, {}), a, NormativePainter::kPattern);
+  } else {
+    recordDeviations(2);
   }
   FieldPainter::Indices(p, indices, r, f, true);
 }
@@ -49,9 +87,9 @@ void SingleChart::PaintChart(QPainter& p, const QRect& area) {
     p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelse"));
     return;
   }
-  PaintField(p, QRectF(area).adjusted(8, 8, -8, -8), *r, true);
+  PaintField(p, QRectF(area).adjusted(8, 8, -8, -8), *r, true, true);
 }
 
 void SingleChart::PaintPage(QPainter& p, const QRectF& content, int) {
-  if (const ExaminationRecord* r = FirstRecord()) PaintField(p, content, *r, false);
+  if (const ExaminationRecord* r = FirstRecord()) PaintField(p, content, *r, false, true);
 }

@@ -3,6 +3,7 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/recordfacts.h"
 #include "controls/charts/fieldpainter.h"
+#include "controls/charts/normativepainter.h"
 #include "controls/charts/pageidentity.h"
 #include "controls/charts/trendplot.h"
 #include "platform/system/uitext.h"
@@ -16,8 +17,9 @@ using namespace Qt::StringLiterals;
 
 const QString TrendChart::kClsid = u"{1EBE3B23-CE3F-11D1-B12E-444553540000}"_s;
 
-TrendChart::TrendChart(QWidget* parent)
-    : ChartControl({4, 15, 5, 7, 0}, UI_TR("Lumetra", "Trend analyse"), parent) {}
+TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, UI_TR("Lumetra", "Trend analyse"), parent) {}
+
+void TrendChart::Loaded() { m_progression = SeriesProgression::Of(Records()); }
 
 namespace {
 
@@ -51,33 +53,51 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   QRectF rest = area;
   rest.setTop(rest.top() + FieldPainter::Header(p, rest, *records.back(), !onPage) + 2);
   rest.setTop(rest.top() + FieldPainter::Warnings(p, rest, records) + 4);
+  rest.setBottom(rest.bottom() - NormativePainter::Source(p, rest) - 2);
 
-  TrendPlot ms, mtd;
+  TrendPlot ms, mtd, md;
   ms.title = u"MS"_s;
   ms.note = UI_TR("Lumetra", "inkluderer normal aldring");
   mtd.title = u"MTD"_s;
-  mtd.note = UI_TR("Lumetra", "alderskorrigert av normalverdiene");
-  for (TrendPlot* plot : {&ms, &mtd}) {
+  mtd.note = UI_TR("Lumetra", "alderskorrigert av postens normaler");
+  md.title = u"MD"_s;
+  md.note = UI_TR("Lumetra", "normativ 24-2, vektet");
+  for (TrendPlot* plot : {&ms, &mtd, &md}) {
     plot->firstYear = std::int16_t(records.front()->TestIdfTestDateYear);
     plot->firstDayOfYear = DayOfYear(*records.front());
   }
-  for (const ExaminationRecord* r : records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const ExaminationRecord* r = records[i];
     const FieldAnalysis f = FieldAnalysis::Of(*r);
     const double years = FieldAnalysis::YearsBetween(*records.front(), *r);
     const bool reliable = !RecordFacts::Unreliable(*r);
     ms.fields.push_back({years, f.ms, reliable});
     if (f.normals) mtd.fields.push_back({years, f.mtd, reliable});
     else ++mtd.leftOut;
+    const bool normative = i < m_progression.fields.size() && m_progression.fields[i].valid;
+    if (normative) md.fields.push_back({years, m_progression.fields[i].md, reliable});
+    else ++md.leftOut;
   }
-  const double plotHeight = std::max(line * 12, rest.height() * 0.46);
+  const double plotHeight = std::max(line * 12, rest.height() * 0.42);
   const double gap = line * 1.5;
-  const double half = (rest.width() - gap) / 2;
-  ms.Paint(p, QRectF(rest.left(), rest.top(), half, plotHeight));
-  mtd.Paint(p, QRectF(rest.left() + half + gap, rest.top(), half, plotHeight));
+  const double third = (rest.width() - 2 * gap) / 3;
+  ms.Paint(p, QRectF(rest.left(), rest.top(), third, plotHeight));
+  mtd.Paint(p, QRectF(rest.left() + third + gap, rest.top(), third, plotHeight));
+  md.Paint(p, QRectF(rest.left() + 2 * (third + gap), rest.top(), third, plotHeight));
 
+  // The pointwise slopes and PoPLR on the left, every field's map beside them.
+  const double lower = rest.top() + plotHeight + line * 0.8;
+  const double side = std::min(rest.bottom() - lower - 3 * (line + 2), rest.width() * 0.3);
+  NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, side, side), m_progression.plr);
+  int marked = 0;
+  for (const auto& l : m_progression.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
+  std::vector<FieldPainter::Item> progression = NormativePainter::PoplrItems(m_progression.poplr);
+  if (m_progression.plr.valid)
+    progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
+                                           {UI_TR("Lumetra", "med p < 1 % (%1 punkter)").arg(marked), false}});
+  FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, side, rest.bottom() - lower - side - 2), progression, true);
   // Every field's map, in order, as large as lets all of them fit.
-  const QRectF maps(rest.left(), rest.top() + plotHeight + line * 0.8, rest.width(),
-                    rest.bottom() - rest.top() - plotHeight - line * 0.8);
+  const QRectF maps(rest.left() + side + gap, lower, rest.width() - side - gap, rest.bottom() - lower);
   const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2);
   const double cellWidth = maps.width() / grid.columns;
   const double cellHeight = grid.size + line + 2;

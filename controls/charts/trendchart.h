@@ -1,10 +1,12 @@
 #pragma once
 
+#include "controls/analysis/seriesprogression.h"
 #include "controls/charts/chartcontrol.h"
 
-// The chosen examinations of one eye over time: MS and MTD against the
-// calendar, each with its least-squares line, slope ± 95 % confidence interval
-// and one-sided p, and every field's map in order.
+// The chosen examinations of one eye over time: MS, MTD and the normative MD
+// against the calendar, each with its least-squares line, slope ± 95 %
+// confidence interval and one-sided p; the pointwise slopes and PoPLR; and
+// every field's map in order.
 class TrendChart : public ChartControl {
   Q_OBJECT
 
@@ -23,10 +25,15 @@ class TrendChart : public ChartControl {
   // The columns that give count maps the largest size in the area, each with a
   // label line of the height above it.
   static Layout MapGrid(const QRectF& area, int count, double labelHeight);
+  // The series' progression analyses, made once per load.
+  const SeriesProgression& Progression() const { return m_progression; }
 
  protected:
   void PaintPage(QPainter& painter, const QRectF& content, int index) override;
+  void Loaded() override;
 
  private:
   void PaintTrend(QPainter& p, const QRectF& area, bool onPage) const;
+
+  SeriesProgression m_progression;
 };

@@ -552,14 +552,6 @@ The examination of %2 was not added.</translation>
         <translation>Warning: the date of birth in the examination of %1 (%2) differs from the patient&apos;s (%3)</translation>
     </message>
     <message>
-        <source>Undersøkelsen har ingen normalverdier: totalavvik, MTD, PSD, GH og mønsteravvik vises ikke</source>
-        <translation>The examination has no normal values: total deviation, MTD, PSD, GH and pattern deviation are not shown</translation>
-    </message>
-    <message>
-        <source>%1 av %2 undersøkelser har ingen normalverdier: de er utelatt fra MTD</source>
-        <translation>Left out of MTD for lack of normal values: %1 of %2 examinations</translation>
-    </message>
-    <message>
         <source> (over grensen)</source>
         <translation> (over the limit)</translation>
     </message>
@@ -616,8 +608,100 @@ The examination of %2 was not added.</translation>
         <translation>includes normal ageing</translation>
     </message>
     <message>
-        <source>alderskorrigert av normalverdiene</source>
-        <translation>age-corrected by the normal values</translation>
+        <source>Undersøkelsen har ingen egne normalverdier: postens totalavvik, mønsteravvik, MTD, PSD og GH vises ikke</source>
+        <translation>The examination has no normal values of its own: the record&apos;s total deviation, pattern deviation, MTD, PSD and GH are not shown</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser har ingen egne normalverdier: de er utelatt fra MTD</source>
+        <translation>Left out of MTD for lack of normal values of their own: %1 of %2 examinations</translation>
+    </message>
+    <message>
+        <source>Postens normaler:</source>
+        <translation>Record&apos;s normals:</translation>
+    </message>
+    <message>
+        <source>Totalavvik (p)</source>
+        <translation>Total deviation (p)</translation>
+    </message>
+    <message>
+        <source>Mønsteravvik (p)</source>
+        <translation>Pattern deviation (p)</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>Ingen normativ analyse: feltet har ingen 24-2-punkter</source>
+        <translation>No normative analysis: the field has no 24-2 points</translation>
+    </message>
+    <message>
+        <source>Ingen normativ analyse: alderen er ukjent</source>
+        <translation>No normative analysis: the age is unknown</translation>
+    </message>
+    <message>
+        <source>Ingen normativ analyse</source>
+        <translation>No normative analysis</translation>
+    </message>
+    <message>
+        <source>Ufullstendig 24-2 (%1 av 52 punkter): MD og PSD uten signifikansnivå</source>
+        <translation>Incomplete 24-2 (%1 of 52 points): MD and PSD without significance level</translation>
+    </message>
+    <message>
+        <source>Normativ analyse på 24-2-punktene (%1 av %2 punkter)</source>
+        <translation>Normative analysis on the 24-2 points (%1 of %2 points)</translation>
+    </message>
+    <message>
+        <source>GH %1 dB (normativ)</source>
+        <translation>GH %1 dB (normative)</translation>
+    </message>
+    <message>
+        <source>Alder %1 år</source>
+        <translation>Age %1 years</translation>
+    </message>
+    <message>
+        <source>Punktvis trend (dB/år)</source>
+        <translation>Pointwise trend (dB/year)</translation>
+    </message>
+    <message>
+        <source>For få undersøkelser for punktvis trend</source>
+        <translation>Too few examinations for a pointwise trend</translation>
+    </message>
+    <message>
+        <source>PoPLR: for få undersøkelser</source>
+        <translation>PoPLR: too few examinations</translation>
+    </message>
+    <message>
+        <source>(%1 permutasjoner, %2 punkter)</source>
+        <translation>(%1 permutations, %2 points)</translation>
+    </message>
+    <message>
+        <source>Postens totalavvik (dB)</source>
+        <translation>Record&apos;s total deviation (dB)</translation>
+    </message>
+    <message>
+        <source>Postens mønsteravvik (dB)</source>
+        <translation>Record&apos;s pattern deviation (dB)</translation>
+    </message>
+    <message>
+        <source>alderskorrigert av postens normaler</source>
+        <translation>age-corrected by the record&apos;s normals</translation>
+    </message>
+    <message>
+        <source>normativ 24-2, vektet</source>
+        <translation>normative 24-2, weighted</translation>
+    </message>
+    <message>
+        <source>Rød rute: fall over 1 dB/år</source>
+        <translation>Red square: loss over 1 dB/year</translation>
+    </message>
+    <message>
+        <source>med p &lt; 1 % (%1 punkter)</source>
+        <translation>with p &lt; 1 % (%1 points)</translation>
+    </message>
+    <message>
+        <source>. Lisens: Apache License 2.0; NOTICE følger programmet.</source>
+        <translation>. Licence: Apache License 2.0; the NOTICE comes with the program.</translation>
     </message>
 </context>
 </TS>

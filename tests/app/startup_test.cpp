@@ -132,7 +132,7 @@ TEST_F(Startup, TheAboutBoxShowsIconAndVersion) {
       for (QAction* entry : menu->menu()->actions())
         if (entry->text() == u"Om &Lumetra..."_s) about = entry;
   ASSERT_NE(about, nullptr);
-  QString caption, version;
+  QString caption, version, sources;
   bool iconShown = false;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<CDialog*>(QApplication::activeModalWidget());
@@ -140,6 +140,7 @@ TEST_F(Startup, TheAboutBoxShowsIconAndVersion) {
     caption = box->windowTitle();
     for (QLabel* label : box->findChildren<QLabel*>()) {
       if (label->text().startsWith(u"Lumetra Version"_s)) version = label->text();
+      if (label->text().contains(u"visualFields"_s) && label->isVisibleTo(box)) sources = label->text();
       if (!label->pixmap().isNull() && label->isVisibleTo(box)) iconShown = true;
     }
     qobject_cast<QPushButton*>(box->GetDlgItem(CDialog::IDOK))->click();
@@ -149,4 +150,6 @@ TEST_F(Startup, TheAboutBoxShowsIconAndVersion) {
   EXPECT_EQ(version, u"Lumetra Version %1.%2"_s.arg(LUMETRA_VERSION_MAJOR).arg(LUMETRA_VERSION_MINOR));
   EXPECT_EQ(version, u"Lumetra Version 1.0"_s);
   EXPECT_TRUE(iconShown);
+  // The source of the normative values and their licence.
+  EXPECT_TRUE(sources.contains(u"R-pakken visualFields 1.0.7"_s) && sources.contains(u"Apache"_s)) << sources.toStdString();
 }

@@ -233,8 +233,10 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   const auto texts = Paint(chart, {672, 640});
   EXPECT_TRUE(texts->Find(u"MTD "_s).empty());
-  EXPECT_TRUE(texts->Find(u"Totalavvik"_s).empty());
-  EXPECT_EQ(texts->Find(u"Undersøkelsen har ingen normalverdier"_s).size(), 1u);
+  EXPECT_TRUE(texts->Find(u"Postens totalavvik"_s).empty());
+  EXPECT_TRUE(texts->Find(u"Postens mønsteravvik"_s).empty());
+  EXPECT_EQ(texts->Find(u"Totalavvik (dB)"_s).size(), 1u);  // the normative model needs no record normals
+  EXPECT_EQ(texts->Find(u"Undersøkelsen har ingen egne normalverdier"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"Advarsel: fødselsdato i undersøkelsen 01-01-2020 (14-02-1953) avviker fra pasientens (14-02-1952)"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"MS "_s).size(), 1u);
 

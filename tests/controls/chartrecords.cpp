@@ -50,7 +50,7 @@ ExaminationRecord ChartRecords::Field(char eye, int year, int month, int day, do
     for (int x = -27; x <= 27; x += 6) {
       const int ay = std::abs(y), ax = std::abs(x);
       const int reach = ay == 21 ? 9 : ay == 15 ? 15 : ay == 9 ? 21 : 27;
-      if (ax > reach || (ay == 3 && ax == 27 && (x > 0) != (eye == 'D'))) continue;
+      if (ax > reach || (ay == 3 && ax == 27 && (x > 0) == (eye == 'D'))) continue;  // the nasal step: nasal only
       const int tx = x;
       const double normal = 33.0 - 0.1 * std::hypot(tx, y);
       const bool blind = std::abs(tx) == 15 && ay == 3 && (tx > 0) == (eye == 'D');

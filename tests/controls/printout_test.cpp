@@ -1,3 +1,4 @@
+#include "controls/charts/odoschart.h"
 #include "controls/charts/pageprinter.h"
 #include "controls/charts/serieschart.h"
 #include "controls/charts/singlechart.h"
@@ -163,4 +164,118 @@ TEST(Printout, AnEnglishUserInterfacePrintsEnglish) {
   for (const QString& norwegian : {u"Side "_s, u"øye"_s, u"Undersøkt"_s, u"Alder"_s, u"Skrevet ut"_s, u"Terskel"_s,
                                    u"Totalavvik"_s, u"Strategi"_s, u"Fiksasjonstap"_s})
     EXPECT_TRUE(page.Find(norwegian).empty()) << norwegian.toStdString();
+}
+
+namespace {
+
+std::vector<QString> TextsOf(const TextRecorder& page) {
+  std::vector<QString> texts;
+  for (const auto& t : page.Texts()) texts.push_back(t.text);
+  return texts;
+}
+
+// The chart at the analysis view's size loaded with the records, printed.
+Printout PrintLoaded(ChartControl& chart, const std::vector<const ExaminationRecord*>& cells) {
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  chart.resize(900, 640);
+  EXPECT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  return Print(chart);
+}
+
+}  // namespace
+
+// The single page carries the normative maps: TD and PD as numbers and as
+// symbols with their legend, MD and PSD with levels, GH, the record's own
+// figures under their own name, and the source of the normative values.
+TEST(Printout, TheSingleAnalysisShowsTheNormativeMaps) {
+  const ExaminationRecord r = ChartRecords::Field('S', 2020, 5, 4, 9);
+  SingleChart chart;
+  const Printout out = PrintLoaded(chart, {&r});
+  ASSERT_EQ(out.pages.size(), 1u);
+  const TextRecorder& page = *out.pages[0];
+  for (const QString& caption : {u"Totalavvik (dB)"_s, u"Mønsteravvik (dB)"_s, u"Totalavvik (p)"_s,
+                                 u"Mønsteravvik (p)"_s, u"Postens totalavvik (dB)"_s, u"Postens mønsteravvik (dB)"_s,
+                                 u"Postens normaler:"_s, u"normal"_s, u"p < 5 %"_s, u"p < 2 %"_s,
+                                 u"p < 1 %"_s, u"GH "_s, u"Alder 68 år"_s, u"visualFields 1.0.7 (Apache-2.0)"_s})
+    EXPECT_FALSE(page.Find(caption).empty()) << caption.toStdString();
+  EXPECT_EQ(page.Find(u"MD"_s).size(), 1u);
+  EXPECT_GE(page.Find(u"p < 0,5 %"_s).size(), 2u);  // legend and MD or PSD: 9 dB off everywhere
+  EXPECT_EQ(page.Outside(out.page), QStringList());
+  EXPECT_EQ(page.Overlaps(), QStringList());
+}
+
+TEST(Printout, BothEyesShowTheirNormativeFigures) {
+  const ExaminationRecord os = ChartRecords::Field('S', 2020, 5, 4, 6), od = ChartRecords::Field('D', 2020, 5, 4);
+  OdOsChart chart;
+  const Printout out = PrintLoaded(chart, {&os, &od});
+  ASSERT_EQ(out.pages.size(), 1u);
+  const TextRecorder& page = *out.pages[0];
+  const auto md = page.Find(u"MD "_s);
+  ASSERT_EQ(md.size(), 2u);
+  EXPECT_TRUE(md[0].text.contains(u"p < "_s));  // the left eye lost 6 dB everywhere
+  EXPECT_EQ(page.Find(u"Totalavvik (p)"_s).size(), 2u);
+  EXPECT_EQ(page.Find(u"Mønsteravvik (p)"_s).size(), 2u);
+  EXPECT_EQ(page.Find(u"visualFields 1.0.7"_s).size(), 1u);  // once a page
+  EXPECT_EQ(page.Outside(out.page), QStringList());
+  EXPECT_EQ(page.Overlaps(), QStringList());
+}
+
+// A falling series: the MD slope with its interval beside MS and MTD, the pointwise slopes and
+// PoPLR with its permutations; the same series prints the same p again.
+TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
+  std::vector<ExaminationRecord> records;
+  for (int i = 0; i < 8; ++i) records.push_back(ChartRecords::Field('D', 2012 + i, 3, 1, 1.5 * i));
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : records) cells.insert(cells.end(), {nullptr, &r});
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  TrendChart chart;
+  chart.resize(900, 640);
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const SeriesProgression& s = chart.Progression();
+  ASSERT_TRUE(s.plr.valid && s.poplr.valid);
+  EXPECT_EQ(s.poplr.permutations, 5000);
+  EXPECT_LT(s.poplr.p, 0.01);
+  EXPECT_LT(s.fields.back().md, s.fields.front().md - 8);
+  const Printout out = Print(chart);
+  ASSERT_EQ(out.pages.size(), 1u);
+  const TextRecorder& page = *out.pages[0];
+  EXPECT_EQ(page.Find(u"Punktvis trend (dB/år)"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"normativ 24-2"_s).size(), 1u);  // the MD plot beside MS and MTD
+  EXPECT_EQ(page.Find(u"dB/år (95 % KI"_s).size(), 3u);
+  EXPECT_EQ(page.Find(u"PoPLR: S = "_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"p < 0,001"_s).size(), 4u);  // PoPLR and the three slopes
+  EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"med p < 1 % ("_s).size(), 1u);
+  EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
+  EXPECT_EQ(page.Outside(out.page), QStringList());
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_EQ(TextsOf(*Print(chart).pages[0]), TextsOf(page));
+}
+
+// Other grids: the analysis at the 24-2 points, said so; none without them.
+TEST(Printout, FieldsOutsideTheModelSaySo) {
+  ExaminationRecord wide = ChartRecords::Field('D', 2020, 5, 4, 3);
+  const int extra[][2] = {{-27, 9}, {27, 9}, {-27, -9}, {27, -9}};
+  for (const auto& xy : extra) {
+    const int i = std::int16_t(wide.PtNrMax);
+    wide.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(xy[0]);
+    wide.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(xy[1]);
+    wide.PointValues[i].PointBasedB1 = 20;
+    wide.PtNrMax = static_cast<std::int16_t>(i + 1);
+  }
+  ExaminationRecord foreign = wide;
+  for (int i = 0; i < std::int16_t(foreign.PtNrMax); ++i)
+    foreign.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(std::int16_t(foreign.PointCoordinates[i].PointCoordinateX) + 1);
+  const struct {
+    const ExaminationRecord* record;
+    QString says;
+  } cases[] = {{&wide, u"Normativ analyse på 24-2-punktene (54 av 58 punkter)"_s},
+               {&foreign, u"Ingen normativ analyse: feltet har ingen 24-2-punkter"_s}};
+  for (const auto& c : cases) {
+    SingleChart chart;
+    const Printout out = PrintLoaded(chart, {c.record});
+    const std::vector<QString> texts = TextsOf(*out.pages[0]);  // a long note wraps
+    EXPECT_TRUE(QStringList(texts.begin(), texts.end()).join(u' ').contains(c.says)) << c.says.toStdString();
+  }
 }

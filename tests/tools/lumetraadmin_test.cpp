@@ -4,12 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include "exam/examinationrecord.h"
+#include "exam/perimetripersistence.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -21,17 +32,42 @@ struct AdminRun {
   QString err;
 };
 
-AdminRun Admin(const QStringList& args, const QByteArray& input = {},
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+AdminRun AdminIn(const QString& program, const QStringList& args, const QByteArray& input = {},
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(environment);
-  p.start(QStringLiteral(LUMETRA_ADMIN), args);
+  p.start(program, args);
   p.write(input);
   p.closeWriteChannel();
   p.waitForFinished(120000);
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
 }
+
+AdminRun Admin(const QStringList& args, const QByteArray& input = {},
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+  return AdminIn(QStringLiteral(LUMETRA_ADMIN), args, input, environment);
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs lumetra-admin with a limit on the size of the files it writes, as on a
+// full disk: a write beyond it fails (the signal it would raise is ignored).
+AdminRun AdminOnAFullDisk(const QStringList& args, int kilobytes) {
+  return AdminIn(u"/bin/sh"_s, QStringList{u"-c"_s, u"trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\""_s.arg(kilobytes * 2),
+                                          QStringLiteral(LUMETRA_ADMIN)} + args);
+}
+
+#ifdef Q_OS_UNIX
+// The access bits of a file (rwx for owner, group, others), -1 when it is missing.
+int Mode(const QString& path) {
+  struct stat st {};
+  return stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+#endif
 
 }  // namespace
 
@@ -86,6 +122,124 @@ TEST(LumetraAdmin, ProfileWritesTheConnectIdentifierAndKeepsTheRest) {
   EXPECT_EQ(ProfileFile::GetInt(ini, u"perimetri"_s, u"insttype"_s, 0), 2);
   EXPECT_NE(Admin({u"profile"_s, u"abc"_s, u"--profile"_s, ini}).exitCode, 0);
 }
+
+// The profile command on a file that is no profile (a clinic database above all)
+// refuses and leaves it byte for byte as it was.
+TEST(LumetraAdmin, ProfileNeverRewritesAFileThatIsNotAProfile) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(u"k.db"_s);
+  ASSERT_EQ(Admin({u"create"_s, db}).exitCode, 0);
+  const QString binary = dir.filePath(u"data.bin"_s);
+  {
+    QFile f(binary);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("[LUM]\r\nIPAddr=x\r\n\0\x01\x02", 20));
+  }
+  for (const QString& file : {db, binary, dir.path()}) {
+    SCOPED_TRACE(file.toStdString());
+    const QByteArray before = Bytes(file);
+    const AdminRun run = Admin({u"profile"_s, u"sqlite:/data/k.db"_s, u"--profile"_s, file});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(u"not a profile"_s)) << run.err.toStdString();
+    EXPECT_EQ(Bytes(file), before);
+  }
+  ASSERT_EQ(Admin({u"add-user"_s, db, u"ola"_s, u"3"_s}, "hemmelig\nhemmelig\n").exitCode, 0);  // still a database
+}
+
+// add-user writes only into a clinic database of the version it knows: not into
+// another file, an older or a newer one, which all keep their bytes.
+TEST(LumetraAdmin, AddUserRefusesFilesOfAnotherKindOrVersion) {
+  QTemporaryDir dir;
+  auto database = [&](const QString& name, const QString& sql) {
+    const QString path = dir.filePath(name);
+    EXPECT_EQ(Admin({u"create"_s, path}).exitCode, 0);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"admin-test"_s);
+    db.setDatabaseName(path);
+    EXPECT_TRUE(db.open());
+    QSqlQuery(db).exec(sql);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"admin-test"_s);
+    return path;
+  };
+  const QString text = dir.filePath(u"notes.txt"_s);
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[LUM]\nIPAddr=sqlite:/x.db\n");
+  }
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {text, "not a clinic database"},
+      {database(u"v0.db"_s, u"PRAGMA user_version = 0"_s), "not a clinic database (schema version 0)"},
+      {database(u"v99.db"_s, u"PRAGMA user_version = 99"_s), "newer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QByteArray before = Bytes(c.path);
+    const AdminRun run = Admin({u"add-user"_s, c.path, u"ola"_s, u"3"_s}, "hemmelig\nhemmelig\n");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.says))) << run.err.toStdString();
+    EXPECT_EQ(Bytes(c.path), before);
+  }
+}
+
+// A create or demo that fails half way (the disk full) leaves no file behind,
+// so the same command works once there is room.
+TEST(LumetraAdmin, AFailedCreateRemovesWhatItMadeAndARetryWorks) {
+  QTemporaryDir dir;
+  for (const QString& command : {u"create"_s, u"demo"_s}) {
+    SCOPED_TRACE(command.toStdString());
+    const QString db = dir.filePath(command + u".db"_s);
+    const AdminRun full = AdminOnAFullDisk({command, db}, command == u"create"_s ? 40 : 200);
+    EXPECT_NE(full.exitCode, 0) << full.out.toStdString();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      EXPECT_FALSE(QFileInfo::exists(db + QString::fromLatin1(suffix))) << suffix;
+    const AdminRun retry = Admin({command, db});
+    EXPECT_EQ(retry.exitCode, 0) << retry.err.toStdString();
+  }
+}
+
+#ifdef Q_OS_UNIX
+// A new clinic file is its owner's alone, or its owner's and one named group's;
+// the program's own use of it (its -wal and -shm) does not widen that.
+TEST(LumetraAdmin, NewClinicFilesAreForTheirOwnerOrOneGroup) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(u"k.db"_s);
+  ASSERT_EQ(Admin({u"create"_s, db}).exitCode, 0);
+  EXPECT_EQ(Mode(db), 0600);
+  ASSERT_EQ(Admin({u"add-user"_s, db, u"ola"_s, u"3"_s}, "hemmelig\nhemmelig\n").exitCode, 0);
+  {
+    OraSession session;
+    ASSERT_EQ(OraLogin(session, u"sqlite:"_s + db, u"OLA"_s, u"hemmelig"_s).kind, OraLoginResult::kOpen);
+    ExaminationRecord r{};
+    r.PtNrMax = 1;
+    std::int32_t number = 0;
+    ASSERT_TRUE(SavePerimetri(session, 1, r, &number));
+    for (const char* suffix : {"-wal", "-shm"}) EXPECT_EQ(Mode(db + QString::fromLatin1(suffix)), 0600) << suffix;
+  }
+  EXPECT_EQ(Mode(db), 0600);
+
+  const struct group* own = getgrgid(getgid());
+  ASSERT_NE(own, nullptr);
+  const QString shared = dir.filePath(u"shared.db"_s);
+  const AdminRun grouped = Admin({u"demo"_s, shared, u"--group"_s, QString::fromLocal8Bit(own->gr_name)});
+  ASSERT_EQ(grouped.exitCode, 0) << grouped.err.toStdString();
+  EXPECT_EQ(Mode(shared), 0660);
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(shared).constData(), &st), 0);
+  EXPECT_EQ(st.st_gid, getgid());
+
+  const QString nobody = dir.filePath(u"nobody.db"_s);
+  const AdminRun unknown = Admin({u"create"_s, nobody, u"--group"_s, u"no-such-group-of-lumetra"_s});
+  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_TRUE(unknown.err.contains(u"no group"_s)) << unknown.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(nobody));
+}
+#endif
 
 TEST(LumetraAdmin, DemoClinicPrintsItsUserOnceAndCanBeUsed) {
   QTemporaryDir dir;

@@ -1,0 +1,15 @@
+#include "controls/analysis/seriesprogression.h"
+
+#include "controls/analysis/fieldanalysis.h"
+
+SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecord*>& records, int permutations,
+                                        std::uint64_t seed) {
+  SeriesProgression s;
+  for (const ExaminationRecord* r : records) {
+    s.fields.push_back(NormativeAnalysis::Of(*r, NormativeModel::Builtin24d2()));
+    s.years.push_back(FieldAnalysis::YearsBetween(*records.front(), *r));
+  }
+  s.plr = PointwiseRegression::Of(s.fields, s.years);
+  s.poplr = Poplr::Of(s.plr, permutations, seed);
+  return s;
+}

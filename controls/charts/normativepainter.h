@@ -1,0 +1,40 @@
+#pragma once
+
+#include "controls/analysis/normativeanalysis.h"
+#include "controls/analysis/pointwiseregression.h"
+#include "controls/analysis/poplr.h"
+#include "controls/charts/fieldpainter.h"
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Drawing of the normative analysis of a field and of a series: TD and PD as
+// numbers and as probability symbols, their legend, MD and PSD with their
+// levels, the map of pointwise slopes, and the source of the normative values.
+// Maps are drawn in the field's true orientation on the 24-2 extent.
+class NormativePainter {
+ public:
+  enum Deviation { kTotal, kPattern };
+
+  // A map's caption above it and the map below; the area is the whole cell.
+  static void NumberMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d);
+  static void SymbolMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d);
+  // "normal" and the four symbols, in a column or in one line; returns the
+  // height used; draws unless draw is false.
+  static double Legend(QPainter& p, const QRectF& area, bool inLine, bool draw);
+  // MD and PSD with their levels, GH and what the model covered: in a column
+  // (with the age), or in lines across the area. Returns the height used;
+  // draws unless draw is false.
+  static double Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw);
+  // Why a field has no (complete) normative analysis, or empty.
+  static QString CoverageNote(const NormativeAnalysis& a);
+  // Each location's slope (dB/year), marked when it falls faster than 1 dB/year at p < 1 %.
+  static void RegressionMap(QPainter& p, const QRectF& area, const PointwiseRegression& plr);
+  // PoPLR's S and p (in red below 5 %) and its permutations, as flowing texts.
+  static std::vector<FieldPainter::Item> PoplrItems(const Poplr& poplr);
+  // The source of the normative values at the bottom of the area; returns the height used.
+  static double Source(QPainter& p, const QRectF& area);
+  static void Symbol(QPainter& p, const QRectF& cell, ProbabilityLevel level);
+};
