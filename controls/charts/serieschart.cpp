@@ -2,6 +2,7 @@
 
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
+#include "controls/charts/numbertext.h"
 #include "controls/charts/pageidentity.h"
 #include "platform/system/uitext.h"
 
@@ -211,14 +212,16 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       p.setPen(Qt::black);
       if (!Filled(position)) continue;  // an empty side stays empty
       const ExaminationRecord& record = *m_cells[static_cast<std::size_t>(position)];
+      const FieldAnalysis f = FieldAnalysis::Of(record);
       const double map = std::min(rowHeight - 10, cell.width() * 0.45);
-      FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), FieldAnalysis::Of(record));
+      FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), f);
       const QRectF text(cell.left() + map + 8, cell.top() + 3, cell.width() - map - 10, cell.height() - 6);
       const QFontMetricsF m(p.font());
-      const QStringList lines = {FieldPainter::Date(record),
-                                 QString::asprintf("%02d:%02d", int(record.TestIdfTestTimeHour),
-                                                   int(record.TestIdfTestTimeMinute)),
-                                 FieldPainter::Program(record)};
+      QStringList lines = {FieldPainter::Date(record),
+                           QString::asprintf("%02d:%02d", int(record.TestIdfTestTimeHour),
+                                             int(record.TestIdfTestTimeMinute)),
+                           FieldPainter::Program(record), u"MS "_s + NumberText::Decimal(f.ms, 1)};
+      if (f.normals) lines.back() += u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
       const double line = m.height();
       for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
         const QRectF box(text.left(), text.top() + i * line, text.width(), line);

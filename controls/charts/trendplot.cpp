@@ -56,8 +56,9 @@ QStringList TrendPlot::Summary() const {
   }
   QString counted = UI_TR("Lumetra", "n = %1 over %2 år").arg(xs.size()).arg(NumberText::Decimal(span, 1));
   const int unreliable = static_cast<int>(fields.size() - xs.size());
-  if (unreliable > 0) counted += unreliable == 1 ? UI_TR("Lumetra", ", 1 upålitelig utelatt (hul)")
-                                                : UI_TR("Lumetra", ", %1 upålitelige utelatt (hul)").arg(unreliable);
+  if (unreliable > 0)
+    counted += unreliable == 1 ? UI_TR("Lumetra", ", 1 upålitelig utelatt (hul, * ved kartet)")
+                               : UI_TR("Lumetra", ", %1 upålitelige utelatt (hul, * ved kartet)").arg(unreliable);
   if (leftOut > 0) counted += UI_TR("Lumetra", ", %1 uten normalverdier").arg(leftOut);
   lines << counted;
   if (static_cast<int>(xs.size()) < kMinFields || span < kMinYears)

@@ -588,14 +588,6 @@ The examination of %2 was not added.</translation>
         <translation>n = %1 over %2 years</translation>
     </message>
     <message>
-        <source>, 1 upålitelig utelatt (hul)</source>
-        <translation>, 1 unreliable left out (hollow)</translation>
-    </message>
-    <message>
-        <source>, %1 upålitelige utelatt (hul)</source>
-        <translation>, %1 unreliable left out (hollow)</translation>
-    </message>
-    <message>
         <source>, %1 uten normalverdier</source>
         <translation>, %1 without normal values</translation>
     </message>
@@ -702,6 +694,14 @@ The examination of %2 was not added.</translation>
     <message>
         <source>. Lisens: Apache License 2.0; NOTICE følger programmet.</source>
         <translation>. Licence: Apache License 2.0; the NOTICE comes with the program.</translation>
+    </message>
+    <message>
+        <source>, 1 upålitelig utelatt (hul, * ved kartet)</source>
+        <translation>, 1 unreliable left out (hollow, * by the map)</translation>
+    </message>
+    <message>
+        <source>, %1 upålitelige utelatt (hul, * ved kartet)</source>
+        <translation>, %1 unreliable left out (hollow, * by the map)</translation>
     </message>
 </context>
 </TS>

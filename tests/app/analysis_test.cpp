@@ -16,6 +16,7 @@
 #include "platform/system/profilefile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -280,4 +281,36 @@ TEST_F(Analysis, ASelectionLeavesTheStripActive) {
   auto* single = dynamic_cast<ChartControl*>(view->GetControl(IDC_SINGLE));
   ASSERT_EQ(single->Cells().size(), 1u);
   EXPECT_EQ(std::int16_t(single->Cells()[0]->TestIdfTestDateDay), 2);  // the analysis followed: c
+}
+
+// A printout that cannot be written (the documents folder is not a folder, as
+// with a full or read-only disk) is reported and leaves nothing behind; a
+// second printout of the same analysis never overwrites the first.
+TEST_F(Analysis, APrintoutThatCannotBeWrittenIsReportedAndNoneIsOverwritten) {
+  const QString home = m_profileDir.filePath(u"home"_s);
+  QDir().mkpath(home);
+  qputenv("HOME", home.toUtf8());
+  AddSix();
+  Chart()->Select(6, SeriesChart::kTrendRequested);
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  auto* trend = dynamic_cast<ChartControl*>(view->GetControl(IDC_TREND));
+  {
+    QFile blocker(home + u"/Documents"_s);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  ScriptedResponder responder;
+  responder.Expect({}, MsgAnswer::Ok);
+  if (!trend->PrintChart().isEmpty() || responder.Messages().empty()) GTEST_SKIP() << "a printer is installed here";
+  EXPECT_TRUE(responder.Texts().value(0).startsWith(u"Utskriften kunne ikke lagres i "_s)) << responder.Texts().value(0).toStdString();
+
+  QFile::remove(home + u"/Documents"_s);
+  responder.Expect(u"Ingen skriver er installert. Utskriften er lagret i "_s + home +
+                       u"/Documents/HANSEN, OLE - Trend analyse - OS - 2011-05-03.pdf"_s,
+                   MsgAnswer::Ok);
+  view->OnPrintChart();
+  const QString again = trend->PrintChart();
+  EXPECT_EQ(QFileInfo(again).fileName(), u"HANSEN, OLE - Trend analyse - OS - 2011-05-03 (2).pdf"_s);
+  EXPECT_EQ(QDir(home + u"/Documents"_s).entryList(QDir::Files).size(), 2);
+  EXPECT_EQ(responder.Pending(), 0);
 }

@@ -134,7 +134,7 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   QStringList lines = plot.Summary();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00), p < 0,001"_s)) << lines[0].toStdString();
-  EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul)"_s);
+  EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul, * ved kartet)"_s);
 
   TrendPlot shortPlot;
   for (int i = 0; i < 4; ++i) shortPlot.fields.push_back({i * 1.0, 28.0 + (i % 2), true});
