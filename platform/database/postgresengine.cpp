@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -129,10 +131,21 @@ const DbCatalogEntry* PostgresEngine::Translate(const QString& oracleText) const
 }
 
 bool PostgresEngine::IsUnavailable(const QSqlError& e) const {
-  // SQLSTATE classes 08 (connection), 53 (insufficient resources), 57P (shutdown).
+  // SQLSTATE classes 08 (connection), 53 (insufficient resources), 57 (operator
+  // intervention, shutdown), 58 (system error), XX (data corrupted), and 55P03
+  // (lock not available), 25006 (read-only transaction).
   const QString state = e.nativeErrorCode();
-  return e.type() == QSqlError::ConnectionError || state.startsWith(u"08"_s) ||
-         state.startsWith(u"53"_s) || state.startsWith(u"57P"_s) || PgClient::Lost(Database());
+  for (const char* prefix : {"08", "53", "57", "58", "XX", "55P03", "25006"})
+    if (state.startsWith(QLatin1String(prefix))) return true;
+  return e.type() == QSqlError::ConnectionError || PgClient::Lost(Database());
 }
 
 QSqlDatabase PostgresEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }
+
+QVariant PostgresEngine::FloatBindValue(const void* value, int size) const {
+  const QVariant plain = DbEngine::FloatBindValue(value, size);
+  const double v = plain.toDouble();
+  if (v == 0 && std::signbit(v)) return QStringLiteral("-0");
+  if (std::isnan(v)) return QStringLiteral("NaN");
+  return plain;
+}

@@ -20,8 +20,13 @@ class PostgresEngine final : public DbEngine {
                    DbErrorHandle& error) override;
   const DbCatalogEntry* Translate(const QString& oracleText) const override;
   QSqlDatabase Database() const override;
-  // The connection lost, the server shutting down, out of disk or memory.
+  // The server cannot take the work now: connection lost, shutting down, out of
+  // disk or memory, system errors, data corrupted, a lock not available, a
+  // read-only transaction.
   bool IsUnavailable(const QSqlError& e) const override;
+  // -0.0 goes as the text "-0", which keeps its sign; a NaN stays a NaN (the
+  // server's real type keeps neither its sign nor its payload).
+  QVariant FloatBindValue(const void* value, int size) const override;
 
   // Role names are capitals, as an Oracle user's are unless quoted.
   static QString RoleName(const QString& userName) { return userName.trimmed().toUpper(); }

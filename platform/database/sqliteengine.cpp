@@ -195,7 +195,18 @@ bool SqliteEngine::IsUnavailableCode(int code) {
 bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
   bool ok = false;
   const int code = e.nativeErrorCode().toInt(&ok);
-  return ok && IsUnavailableCode(code);
+  if (ok) return IsUnavailableCode(code);
+  // A failed commit or rollback comes without its code: the library's own texts
+  // for the same results.
+  static const char* const kTexts[] = {"database is locked",       "database table is locked",
+                                       "out of memory",            "attempt to write a readonly database",
+                                       "disk I/O error",           "database disk image is malformed",
+                                       "database or disk is full", "unable to open database file",
+                                       "file is not a database"};
+  const QString text = e.databaseText();
+  for (const char* known : kTexts)
+    if (text.startsWith(QLatin1String(known))) return true;
+  return false;
 }
 
 bool SqliteEngine::KeepsAsBytes(double v) { return std::isnan(v) || (v == 0 && std::signbit(v)); }

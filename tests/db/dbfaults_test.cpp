@@ -5,9 +5,17 @@
 #include "platform/database/dbserver.h"
 #include "tests/db/dbfixture.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+#include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +30,21 @@ class DbFaults : public DbFixture {
   QString LastError() {
     DbErrorRecord record;
     return session.m_error && session.m_error->Get(1, record) ? record.text : QString();
+  }
+  // One point row in the session's open transaction; the statement's status.
+  int InsertPoint(std::int32_t number, std::int32_t index) {
+    std::int16_t zero = 0;
+    float norm = 1.5f;
+    OraStatement insert;
+    insert.Open("Insert perimetri", &session, OracleText::kInsertPerimetriData, 1);
+    insert.BindInt(":lopenummer", &number);
+    insert.BindInt(":indexno", &index);
+    for (const char* name : {":PointCoordinateX", ":PointCoordinateY", ":PointBasedB1", ":PointBasedB2",
+                             ":PointBasedB3", ":PointBasePres", ":PointBasePrim", ":PointBaseFluct"})
+      insert.BindShort(name, &zero);
+    insert.BindFloat(":PointBaseNorm", &norm);
+    insert.Run();
+    return insert.Status();
   }
   OraSession session;
 };
@@ -52,25 +75,39 @@ TEST_F(DbFaults, AFailedCommitGivesTheDatabasesReason) {
   Sql(u"CREATE TABLE klinor.child (id INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)"_s);
   Sql(u"CREATE TRIGGER klinor.dangling AFTER INSERT ON perimetriData "
       u"BEGIN INSERT INTO child VALUES (NEW.lopenummer); END"_s);
-  std::int32_t number = 5, index = 0;
-  std::int16_t zero = 0;
-  float norm = 1.5f;
-  OraStatement insert;
-  insert.Open("Insert perimetri", &session, OracleText::kInsertPerimetriData, 1);
-  insert.BindInt(":lopenummer", &number);
-  insert.BindInt(":indexno", &index);
-  for (const char* name : {":PointCoordinateX", ":PointCoordinateY", ":PointBasedB1", ":PointBasedB2",
-                           ":PointBasedB3", ":PointBasePres", ":PointBasePrim", ":PointBaseFluct"})
-    insert.BindShort(name, &zero);
-  insert.BindFloat(":PointBaseNorm", &norm);
-  insert.Run();
-  ASSERT_EQ(insert.Status(), 0) << LastError().toStdString();
+  ASSERT_EQ(InsertPoint(5, 0), 0) << LastError().toStdString();
   EXPECT_FALSE(OraCommit(session));
   EXPECT_TRUE(LastError().contains(u"FOREIGN KEY constraint failed"_s)) << LastError().toStdString();
   OraRollback(session);
   EXPECT_TRUE(LastError().contains(u"FOREIGN KEY"_s)) << "the rollback after it keeps the reason";
   EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData"_s).toInt(), 0);
 }
+
+#ifdef Q_OS_UNIX
+// The disk takes nothing more at the commit (the log file may not grow): the
+// database ends the transaction itself, and the message must be the write error,
+// not that of the rollback after it.
+TEST_F(DbFaults, ACommitTheDiskCannotTakeGivesTheWriteError) {
+  for (std::int32_t index = 0; index < 400; ++index) ASSERT_EQ(InsertPoint(9, index), 0) << LastError().toStdString();
+  // No file of this process may grow from here on, the write-ahead log included.
+  const qint64 wal = QFileInfo(m_path + u"-wal"_s).size();
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit full = before;
+  full.rlim_cur = static_cast<rlim_t>(std::max<qint64>(wal, 1));
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  const bool committed = OraCommit(session);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(committed);
+  EXPECT_FALSE(LastError().contains(u"cannot rollback"_s)) << LastError().toStdString();
+  EXPECT_FALSE(LastError().isEmpty());
+  EXPECT_TRUE(OraDatabaseUnavailable(session)) << LastError().toStdString();
+  OraRollback(session);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData"_s).toInt(), 0);
+}
+#endif
 
 TEST_F(DbFaults, CommitsAreDurableWhateverTheLibraryDefault) {
   QSqlQuery q(session.m_server->Engine()->Database());

@@ -1,6 +1,7 @@
 #include "db/klinorschema.h"
 #include "db/orasession.h"
 #include "platform/database/dberrorhandle.h"
+#include "platform/database/dbserver.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "tests/db/dbfixture.h"
@@ -165,3 +166,38 @@ TEST_F(PersistenceFaults, ADamagedPageMakesTheReadIncomplete) {
   ASSERT_TRUE(s.m_error->Get(1, error));
   EXPECT_TRUE(error.unavailable) << error.text.toStdString();
 }
+
+// A database that takes no writes is told as unavailable on every engine, so a
+// save over several examinations stops after one message.
+class UnavailableDatabase : public EngineFixture {};  // and the float forms of every engine
+
+// Every engine keeps -0.0 and a NaN; the embedded one also keeps a NaN's sign
+// and payload (PersistenceFaults.NanAndNegativeZeroSurviveBitForBit).
+TEST_P(UnavailableDatabase, NegativeZeroAndNanSurviveOnEveryEngine) {
+  OraSession session;
+  Login(session);
+  ExaminationRecord r = PointsExam(3);
+  const std::uint32_t values[] = {0x7fc00000u, 0x80000000u, 0x3f800000u};
+  for (int i = 0; i < 3; ++i) r.PointValues[i].PointBaseNorm = FromBits(values[i]);
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, r, &number));
+  ExaminationRecord back{};
+  ASSERT_TRUE(ReadPerimetriWhole(session, number, &back));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Bits(back.PointValues[i].PointBaseNorm), values[i]) << "point " << i;
+}
+
+TEST_P(UnavailableDatabase, AReadOnlyDatabaseRefusesTheSaveAsUnavailable) {
+  OraSession session;
+  Login(session);
+  QSqlQuery q(session.m_server->Engine()->Database());
+  ASSERT_TRUE(q.exec(Engine() == TestEngine::kSqlite ? u"PRAGMA query_only = ON"_s
+                                                      : u"SET default_transaction_read_only = on"_s));
+  ScriptedResponder responder;
+  responder.Expect({});
+  std::int32_t number = 0;
+  EXPECT_FALSE(SavePerimetri(session, 42, PointsExam(3), &number));
+  EXPECT_TRUE(OraDatabaseUnavailable(session)) << responder.Texts().join(u' ').toStdString();
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo"_s).toInt(), 0);
+}
+
+LUMETRA_ON_EVERY_ENGINE(UnavailableDatabase);
