@@ -214,7 +214,6 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
       }
     }
     row(u"GH "_s + NumberText::Signed(a.gh, 1) + u" dB"_s, false);
-    row(UI_TR("Lumetra", "Alder %1 år").arg(NumberText::Decimal(a.age, 0)), false);
   }
   if (!note.isEmpty()) {
     const QRectF box(area.left(), y, area.width(), area.bottom() - y);

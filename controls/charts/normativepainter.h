@@ -24,8 +24,8 @@ class NormativePainter {
   // "normal" and the four symbols, in a column or in one line; returns the
   // height used; draws unless draw is false.
   static double Legend(QPainter& p, const QRectF& area, bool inLine, bool draw);
-  // MD and PSD with their levels, GH and what the model covered: in a column
-  // (with the age), or in lines across the area. Returns the height used;
+  // MD and PSD with their levels, GH and what the model covered: in a column,
+  // or in lines across the area. Returns the height used;
   // draws unless draw is false.
   static double Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw);
   // Why a field has no (complete) normative analysis, or empty.

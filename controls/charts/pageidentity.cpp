@@ -26,7 +26,8 @@ PageIdentity PageIdentity::Of(const ExaminationRecord& r) {
   id.ident = Text(RecordText(r.PatientIdent)).trimmed();
   id.eye = FieldPainter::EyeName(r);
   id.examined = FieldPainter::DateTime(r);
-  if (const auto age = RecordFacts::AgeAtTest(r)) id.age = UI_TR("Lumetra", "%1 år").arg(static_cast<int>(std::floor(*age)));
+  if (const auto age = RecordFacts::AgeAtTest(r))
+    id.age = UI_TR("Lumetra", "%1 år").arg(static_cast<int>(std::floor(*age)));
   return id;
 }
 

@@ -257,7 +257,8 @@ PageIdentity SeriesChart::Identity() const {
 
 QString SeriesChart::FileStem() const {
   const std::vector<const ExaminationRecord*> records = Records();
-  const QString patient = records.empty() ? UI_TR("Lumetra", "Pasient") : PageIdentity::Of(*records.front()).patientName;
+  const QString patient =
+      records.empty() ? UI_TR("Lumetra", "Pasient") : PageIdentity::Of(*records.front()).patientName;
   QStringList parts = {patient.isEmpty() ? UI_TR("Lumetra", "Pasient") : patient, AnalysisName()};
   if (!records.empty())
     parts << QString::asprintf("%04d-%02d-%02d", int(std::int16_t(records.back()->TestIdfTestDateYear)),

@@ -29,9 +29,11 @@ void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationR
     rest.setBottom(rest.bottom() - figures - 2);
     NormativePainter::Figures(p, QRectF(rest.left(), rest.bottom() + 2, rest.width(), figures), a, false, true);
   }
-  // The full page: the maps in a grid, four columns by two rows when the page is
-  // wide with the normative figures and the legend beside them, two columns by
-  // four rows when it is tall with them underneath; half a page: two columns.
+  // The full page: the maps in a grid, three by three when the area is wide
+  // with the normative figures and the legend in the corner (TD maps in the
+  // first column, PD in the second, the record's own in the third), two
+  // columns by four rows when it is tall with them underneath; half a page:
+  // two columns by two rows.
   const bool tall = full && rest.height() > rest.width();
   QRectF maps = rest;
   QRectF side;
@@ -39,43 +41,45 @@ void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationR
     const double band = NormativePainter::Figures(p, rest, a, false, false) + NormativePainter::Legend(p, rest, true, false) + 6;
     maps.setBottom(rest.bottom() - band);
     side = QRectF(rest.left(), maps.bottom() + 4, rest.width(), band - 4);
-  } else if (full) {
-    maps.setRight(rest.right() - std::min(rest.width() * 0.2, p.fontMetrics().horizontalAdvance(u"MD -00,00 dB   p < 0,5 %"_s) + 12.0));
-    side = QRectF(maps.right() + 8, maps.top() + label, rest.right() - maps.right() - 8, maps.height() - label);
   }
-  const int columns = full && !tall ? 4 : 2, rows = tall ? 4 : 2;
+  const int columns = full && !tall ? 3 : 2, rows = !full ? 2 : tall ? 4 : 3;
   const double w = maps.width() / columns, h = maps.height() / rows;
+  const auto cell = [&](int index) {
+    return QRectF(maps.left() + (index % columns) * w, maps.top() + (index / columns) * h, w, h);
+  };
   const auto panel = [&](int index, const QString& title) {
-    const QRectF box(maps.left() + (index % columns) * w, maps.top() + (index / columns) * h, w, h);
+    const QRectF box = cell(index);
     p.setPen(Qt::black);
     if (!title.isEmpty())
       p.drawText(QRectF(box.left(), box.top(), box.width(), label), Qt::AlignHCenter | Qt::AlignVCenter,
                  p.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(box.width())));
     return box.adjusted(4, title.isEmpty() ? 0 : label, -4, -4);
   };
-  // The panels in reading order: wide 0 1 2 3 / 4 5 6 7, tall two to a row.
-  const auto recordDeviations = [&](int first) {
+  const auto recordDeviations = [&](int total, int pattern) {
     if (!f.normals) return;
-    FieldPainter::Numbers(p, panel(first, UI_TR("Lumetra", "Postens totalavvik (dB)")), f,
+    FieldPainter::Numbers(p, panel(total, UI_TR("Lumetra", "Postens totalavvik (dB)")), f,
                           FieldPainter::kTotalDeviation);
-    FieldPainter::Numbers(p, panel(first + 1, UI_TR("Lumetra", "Postens mønsteravvik (dB)")), f,
+    FieldPainter::Numbers(p, panel(pattern, UI_TR("Lumetra", "Postens mønsteravvik (dB)")), f,
                           FieldPainter::kPatternDeviation);
   };
   FieldPainter::Grayscale(p, panel(0, UI_TR("Lumetra", "Gråtone")), f);
   FieldPainter::Numbers(p, panel(1, UI_TR("Lumetra", "Terskel (dB)")), f, FieldPainter::kThreshold);
   if (full) {
-    NormativePainter::NumberMap(p, panel(2, {}), a, NormativePainter::kTotal);
-    NormativePainter::NumberMap(p, panel(3, {}), a, NormativePainter::kPattern);
-    NormativePainter::SymbolMap(p, panel(tall ? 4 : 6, {}), a, NormativePainter::kTotal);
-    NormativePainter::SymbolMap(p, panel(tall ? 5 : 7, {}), a, NormativePainter::kPattern);
-    recordDeviations(tall ? 6 : 4);
+    const int totalNumbers = tall ? 2 : 3, totalSymbols = tall ? 4 : 6;
+    NormativePainter::NumberMap(p, panel(totalNumbers, {}), a, NormativePainter::kTotal);
+    NormativePainter::NumberMap(p, panel(totalNumbers + 1, {}), a, NormativePainter::kPattern);
+    NormativePainter::SymbolMap(p, panel(totalSymbols, {}), a, NormativePainter::kTotal);
+    NormativePainter::SymbolMap(p, panel(totalSymbols + 1, {}), a, NormativePainter::kPattern);
+    if (tall) recordDeviations(6, 7);
+    else recordDeviations(5, 8);
+    if (!tall) side = cell(2).adjusted(12, label, -4, -4);
     const double used = NormativePainter::Figures(p, side, a, !tall, true);
-    NormativePainter::Legend(p, side.adjusted(0, used + (tall ? 2 : label), 0, 0), tall, true);
+    NormativePainter::Legend(p, side.adjusted(0, used + (tall ? 2 : label / 2), 0, 0), tall, true);
   } else if (a.valid) {  // the probability maps say more than the record's deviations
     NormativePainter::SymbolMap(p, panel(2, {}), a, NormativePainter::kTotal);
     NormativePainter::SymbolMap(p, panel(3, {}), a, NormativePainter::kPattern);
   } else {
-    recordDeviations(2);
+    recordDeviations(2, 3);
   }
   FieldPainter::Indices(p, indices, r, f, true);
 }

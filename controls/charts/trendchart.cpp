@@ -87,17 +87,21 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
 
   // The pointwise slopes and PoPLR on the left, every field's map beside them.
   const double lower = rest.top() + plotHeight + line * 0.8;
-  const double side = std::min(rest.bottom() - lower - 3 * (line + 2), rest.width() * 0.3);
-  NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, side, side), m_progression.plr);
   int marked = 0;
   for (const auto& l : m_progression.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
   std::vector<FieldPainter::Item> progression = NormativePainter::PoplrItems(m_progression.poplr);
   if (m_progression.plr.valid)
     progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
                                            {UI_TR("Lumetra", "med p < 1 % (%1 punkter)").arg(marked), false}});
-  FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, side, rest.bottom() - lower - side - 2), progression, true);
+  // The map as large as leaves room for the texts under it.
+  const double available = rest.bottom() - lower;
+  double side = rest.width() * 0.3;
+  const double texts = FieldPainter::Flow(p, QRectF(rest.left(), lower, side, available), progression, false);
+  side = std::max(0.0, std::min(side, available - texts - 2));
+  NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, side, side), m_progression.plr);
+  FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, rest.width() * 0.3, texts), progression, true);
   // Every field's map, in order, as large as lets all of them fit.
-  const QRectF maps(rest.left() + side + gap, lower, rest.width() - side - gap, rest.bottom() - lower);
+  const QRectF maps(rest.left() + rest.width() * 0.3 + gap, lower, rest.width() * 0.7 - gap, rest.bottom() - lower);
   const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2);
   const double cellWidth = maps.width() / grid.columns;
   const double cellHeight = grid.size + line + 2;

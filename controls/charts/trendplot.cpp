@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -68,12 +69,39 @@ QStringList TrendPlot::Summary() const {
   return lines;
 }
 
+std::vector<TrendPlot::Line> TrendPlot::Lines(const QFontMetricsF& m, double width) const {
+  std::vector<Line> lines;
+  const QStringList summary = Summary();
+  for (qsizetype i = 0; i < summary.size(); ++i) {
+    // A line too wide breaks before " (" and after ", ", never inside a figure.
+    QStringList pieces;
+    QString rest = summary[i];
+    for (qsizetype at; (at = rest.indexOf(QRegularExpression(u" \\(|, "_s), 1)) > 0;) {
+      const qsizetype end = rest[at] == u',' ? at + 1 : at;
+      pieces << rest.left(end);
+      rest = rest.mid(end);
+    }
+    pieces << rest;
+    QString current;
+    for (const QString& piece : pieces) {
+      if (!current.isEmpty() && m.horizontalAdvance(current + piece) > width) {
+        lines.push_back({current, i >= 2});
+        current = piece.trimmed();
+      } else {
+        current += piece;
+      }
+    }
+    lines.push_back({current, i >= 2});
+  }
+  return lines;
+}
+
 TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) const {
   Drawn d;
   const double line = m.height();
   const double labelWidth = m.horizontalAdvance(u"-30,0"_s) + 6;
   const QRectF frame(area.left() + labelWidth, area.top() + line + 4, area.width() - labelWidth - 4,
-                     area.height() - line - 4 - line - 4 - Summary().size() * line - 4);
+                     area.height() - line - 4 - line - 4 - Lines(m, area.width()).size() * line - 4);
   if (frame.height() < 2 * line || frame.width() < 4 * labelWidth || fields.empty()) return d;
   d.frame = frame;
   // Scales with room around the points, so none sits on the frame.
@@ -112,6 +140,7 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   const double line = m.height();
   const QStringList summary = Summary();
   const bool tooShort = summary.size() > 2;
+  const std::vector<Line> lines = Lines(m, area.width());
 
   // Title and note above, summary below, scales left and under the frame.
   QFont bold = p.font();
@@ -193,10 +222,11 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   // The summary under the year labels.
   p.setBrush(Qt::NoBrush);
   double y = frame.bottom() + 3 + line + 4;
-  for (int i = 0; i < summary.size(); ++i, y += line) {
-    p.setPen(i == 2 ? QColor(150, 0, 0) : Qt::black);
+  for (const Line& l : lines) {
+    p.setPen(l.warning ? QColor(150, 0, 0) : Qt::black);
     p.drawText(QRectF(area.left(), y, area.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-               m.elidedText(summary[i], Qt::ElideRight, area.width()));
+               m.elidedText(l.text, Qt::ElideRight, area.width()));
+    y += line;
   }
   p.restore();
 }

@@ -46,6 +46,13 @@ class TrendPlot {
   void Paint(QPainter& p, const QRectF& area) const;
   // The lines under the plot, as painted.
   QStringList Summary() const;
+  // The summary broken into lines no wider than the width where it can be
+  // (before " (" and after ", "); the lines from the third on are warnings.
+  struct Line {
+    QString text;
+    bool warning;
+  };
+  std::vector<Line> Lines(const QFontMetricsF& metrics, double width) const;
 
  private:
   // The fit of the fitted fields, whose years it leaves in the list.

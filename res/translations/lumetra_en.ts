@@ -648,10 +648,6 @@ The examination of %2 was not added.</translation>
         <translation>GH %1 dB (normative)</translation>
     </message>
     <message>
-        <source>Alder %1 år</source>
-        <translation>Age %1 years</translation>
-    </message>
-    <message>
         <source>Punktvis trend (dB/år)</source>
         <translation>Pointwise trend (dB/year)</translation>
     </message>

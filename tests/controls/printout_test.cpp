@@ -196,7 +196,7 @@ TEST(Printout, TheSingleAnalysisShowsTheNormativeMaps) {
   for (const QString& caption : {u"Totalavvik (dB)"_s, u"Mønsteravvik (dB)"_s, u"Totalavvik (p)"_s,
                                  u"Mønsteravvik (p)"_s, u"Postens totalavvik (dB)"_s, u"Postens mønsteravvik (dB)"_s,
                                  u"Postens normaler:"_s, u"normal"_s, u"p < 5 %"_s, u"p < 2 %"_s,
-                                 u"p < 1 %"_s, u"GH "_s, u"Alder 68 år"_s, u"visualFields 1.0.7 (Apache-2.0)"_s})
+                                 u"p < 1 %"_s, u"GH "_s, u"Alder 68 år"_s /* header */, u"visualFields 1.0.7 (Apache-2.0)"_s})
     EXPECT_FALSE(page.Find(caption).empty()) << caption.toStdString();
   EXPECT_EQ(page.Find(u"MD"_s).size(), 1u);
   EXPECT_GE(page.Find(u"p < 0,5 %"_s).size(), 2u);  // legend and MD or PSD: 9 dB off everywhere
@@ -249,6 +249,7 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"med p < 1 % ("_s).size(), 1u);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
   EXPECT_EQ(page.Outside(out.page), QStringList());
+  EXPECT_EQ(page.Overlaps(), QStringList());
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   EXPECT_EQ(TextsOf(*Print(chart).pages[0]), TextsOf(page));
 }
