@@ -29,6 +29,21 @@ OraSession* SessionOf() {
   CLUMApp* app = CLUMApp::Current();
   return app ? &app->Session() : nullptr;
 }
+
+void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord& record) {
+  using R = CTorvaDataController::AddResult;
+  switch (result) {
+    case R::Added: return;
+    case R::InvalidMoment:
+      ShowMessage(CTorvaDataController::InvalidMomentText(record), MsgButtons::Ok, MsgIcon::None);
+      return;
+    case R::Duplicate:
+      ShowMessage(UI_TEXT("Lumetra", "Denne perimetri undersøkelse finnes fra før !!"), MsgButtons::YesNo,
+                  MsgIcon::Question);
+      return;
+    case R::Full: ShowMessage(CTorvaDataController::FullText(record), MsgButtons::Ok, MsgIcon::Warning); return;
+  }
+}
 }  // namespace
 
 bool CLUMDoc::ReadPatient() {
@@ -44,33 +59,31 @@ void CLUMDoc::SetPatientTitle() {
 void CLUMDoc::LoadExaminations() {
   OraSession* session = SessionOf();
   if (!session) return;
-  std::vector<std::int32_t> numbers(1000);
-  const int n = ReadPerimetriIndexes(*session, m_patient.pasientnr1, numbers.data(), 1000);
-  QStringList unreadable;
-  QString reason;
-  for (int i = 0; i < n; ++i) {
-    const std::int32_t number = numbers[static_cast<std::size_t>(i)];
-    ExaminationRecord record{};
-    // An examination the database delivers only in part (a damaged page, a row
-    // it cannot give) is named, never shown as a partial field.
-    if (!ReadPerimetriWhole(*session, number, &record)) {
-      unreadable << QString::number(number);
-      DbErrorRecord error;
-      if (reason.isEmpty() && session->m_error && session->m_error->Get(1, error) && error.code != 1403)
-        reason = error.text;
-      continue;
-    }
-    AddExamination(record, number);
+  // An examination the database delivers only in part (a damaged page, a row it
+  // cannot give) is named, never shown as a partial field.
+  PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1, 1000);
+  for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
+  // One batch builds the rows once; the records it refuses are told of in order,
+  // as if added one by one.
+  std::vector<ExaminationItem> refused;
+  const std::vector<CTorvaDataController::AddResult> results = m_controller.TryAddBatch(std::move(series.items), &refused);
+  std::size_t next = 0;
+  for (CTorvaDataController::AddResult result : results) {
+    if (result != CTorvaDataController::AddResult::Added) ShowRefusal(result, refused[next++].record);
   }
-  if (unreadable.isEmpty()) return;
-  QString text = (unreadable.size() == 1 ? UI_TR("Lumetra", "Undersøkelse nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke.")
-                                         : UI_TR("Lumetra", "Undersøkelsene nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke."))
-                     .arg(unreadable.join(u", "_s));
-  if (!reason.isEmpty()) text += u'\n' + reason;
+  if (series.unreadable.empty()) return;
+  QStringList unreadable;
+  for (std::int32_t number : series.unreadable) unreadable << QString::number(number);
+  QString text =
+      (unreadable.size() == 1
+           ? UI_TR("Lumetra", "Undersøkelse nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke.")
+           : UI_TR("Lumetra", "Undersøkelsene nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke."))
+          .arg(unreadable.join(u", "_s));
+  if (!series.reason.isEmpty()) text += u'\n' + series.reason;
   ShowMessage(text, MsgButtons::Ok, MsgIcon::Error);
 }
 
-CTorvaDataController::AddResult CLUMDoc::OfferExamination(ExaminationRecord& record, std::int32_t lopenummer) {
+void CLUMDoc::Stamp(ExaminationRecord& record, std::int32_t lopenummer) const {
   const QByteArray stamp = m_patient.NameStamp();
   const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));
   SetRecordText(record.PatientName, text.substr(0, 62));
@@ -79,24 +92,12 @@ CTorvaDataController::AddResult CLUMDoc::OfferExamination(ExaminationRecord& rec
   record.PatientBirthMonth = static_cast<std::int16_t>(m_patient.fodselsmaaned);
   record.PatientBirthYear = static_cast<std::int16_t>(m_patient.fodselsaar);
   if (lopenummer >= 0) record.SourceMark = 4;
-  return m_controller.TryAdd(record, lopenummer);
 }
 
-namespace {
-void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord& record) {
-  using R = CTorvaDataController::AddResult;
-  switch (result) {
-    case R::Added: return;
-    case R::InvalidMoment:
-      ShowMessage(CTorvaDataController::InvalidMomentText(record), MsgButtons::Ok, MsgIcon::None);
-      return;
-    case R::Duplicate:
-      ShowMessage(UI_TEXT("Lumetra", "Denne perimetri undersøkelse finnes fra før !!"), MsgButtons::YesNo, MsgIcon::Question);
-      return;
-    case R::Full: ShowMessage(CTorvaDataController::FullText(record), MsgButtons::Ok, MsgIcon::Warning); return;
-  }
+CTorvaDataController::AddResult CLUMDoc::OfferExamination(ExaminationRecord& record, std::int32_t lopenummer) {
+  Stamp(record, lopenummer);
+  return m_controller.TryAdd(record, lopenummer);
 }
-}  // namespace
 
 bool CLUMDoc::AddExamination(ExaminationRecord& record, std::int32_t lopenummer) {
   const CTorvaDataController::AddResult result = OfferExamination(record, lopenummer);

@@ -26,6 +26,8 @@ class CLUMDoc : public CDocument {
   bool AddExamination(ExaminationRecord& record, std::int32_t lopenummer);
   // The same without a message: what became of the record.
   CTorvaDataController::AddResult OfferExamination(ExaminationRecord& record, std::int32_t lopenummer);
+  // The patient's name and birth date into the record, and for a stored one its source.
+  void Stamp(ExaminationRecord& record, std::int32_t lopenummer) const;
   // Adds whole records in order (a paste); refusals give one message for the
   // batch. Returns how many were added.
   int AddExaminations(const QByteArray& records);

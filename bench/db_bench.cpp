@@ -32,6 +32,7 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -192,8 +193,8 @@ Clinic& PatientWith1000() {
 }
 
 // The program's open path: the number list, each examination's header and
-// points, every record added to the series controller, the series block built
-// and loaded into the series chart.
+// points read whole, the records added to the series controller in one batch,
+// the series block built and loaded into the series chart.
 void BM_OpenPatient1000x400(benchmark::State& state) {
   Clinic& clinic = PatientWith1000();
   SeriesChart chart;
@@ -201,41 +202,42 @@ void BM_OpenPatient1000x400(benchmark::State& state) {
   const int messagesBefore = g_presenter.count;
   for (auto _ : state) {
     CTorvaDataController controller;
-    std::vector<std::int32_t> numbers(1000);
-    const int n = ReadPerimetriIndexes(clinic.session, kPatient, numbers.data(), 1000);
-    for (int i = 0; i < n; ++i) {
-      ExaminationRecord r{};
-      ReadPerimetriInfo(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
-      ReadPerimetriData(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
-      controller.Add(r, numbers[static_cast<std::size_t>(i)]);
-    }
+    PerimetriSeries series = ReadPerimetriSeries(clinic.session, kPatient, 1000);
+    const std::size_t n = series.items.size();
+    const auto results = controller.TryAddBatch(std::move(series.items));
+    // The document tells of each refusal: here the two the rows have no room for.
+    for (CTorvaDataController::AddResult r : results)
+      if (r != CTorvaDataController::AddResult::Added) ShowMessage(u"refused"_s, MsgButtons::Ok, MsgIcon::Warning);
     TorvaDataExporter block;
     if (!controller.BuildSeriesBlock(block) ||
         !chart.LoadData(QString::fromLatin1(TorvaDataExporter::kOwnerTag), block.Cells()))
       state.SkipWithError("no series");
     entries = controller.GetEntryCount();
-    if (n != kExaminations) state.SkipWithError("not all examinations listed");
+    if (n != kExaminations) state.SkipWithError("not all examinations read");
   }
   state.counters["entries"] = entries;
   state.counters["messages_per_open"] =
       double(g_presenter.count - messagesBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  {
+    // The heap an open patient keeps: the controller's records and the chart's cells.
+    const std::size_t before = mallinfo2().uordblks;
+    auto controller = std::make_unique<CTorvaDataController>();
+    auto kept = std::make_unique<SeriesChart>();
+    controller->TryAddBatch(std::move(ReadPerimetriSeries(clinic.session, kPatient, 1000).items));
+    TorvaDataExporter block;
+    controller->BuildSeriesBlock(block);
+    kept->LoadData(QString::fromLatin1(TorvaDataExporter::kOwnerTag), block.Cells());
+    state.counters["kept_MB"] = double(mallinfo2().uordblks - before) / 1e6;
+  }
 }
 BENCHMARK(BM_OpenPatient1000x400)->Unit(benchmark::kMillisecond);
 
 // The program's reads alone, without the controller and the chart.
 void BM_ReadPatient1000x400(benchmark::State& state) {
   Clinic& clinic = PatientWith1000();
-  std::vector<ExaminationRecord> records(kExaminations);
   for (auto _ : state) {
-    std::vector<std::int32_t> numbers(1000);
-    const int n = ReadPerimetriIndexes(clinic.session, kPatient, numbers.data(), 1000);
-    for (int i = 0; i < n; ++i) {
-      ExaminationRecord& r = records[static_cast<std::size_t>(i)];
-      std::memset(&r, 0, sizeof r);
-      ReadPerimetriInfo(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
-      ReadPerimetriData(clinic.session, numbers[static_cast<std::size_t>(i)], &r);
-    }
-    benchmark::DoNotOptimize(records.data());
+    PerimetriSeries series = ReadPerimetriSeries(clinic.session, kPatient, 1000);
+    benchmark::DoNotOptimize(series.items.data());
   }
 }
 BENCHMARK(BM_ReadPatient1000x400)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -72,6 +73,29 @@ void BM_AddAndBuildSeries(benchmark::State& state) {
       static_cast<double>(presenter.count) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AddAndBuildSeries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same examinations in one batch, as opening a patient adds them.
+void BM_AddBatchAndBuildSeries(benchmark::State& state) {
+  const std::vector<ExaminationRecord> records = Visits(static_cast<int>(state.range(0)));
+  int entries = 0;
+  std::size_t refused = 0;
+  for (auto _ : state) {
+    state.PauseTiming();  // the items as the reads deliver them
+    std::vector<ExaminationItem> items(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k) items[k] = {records[k], -1};
+    state.ResumeTiming();
+    CTorvaDataController controller;
+    const auto results = controller.TryAddBatch(std::move(items));
+    refused = static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(), [](auto r) { return r != CTorvaDataController::AddResult::Added; }));
+    TorvaDataExporter exporter;
+    benchmark::DoNotOptimize(controller.BuildSeriesBlock(exporter));
+    entries = controller.GetEntryCount();
+  }
+  state.counters["entries"] = entries;
+  state.counters["refused_per_run"] = static_cast<double>(refused);
+}
+BENCHMARK(BM_AddBatchAndBuildSeries)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_BuildSeriesBlock(benchmark::State& state) {
   const std::vector<ExaminationRecord> records = Visits(1000);

@@ -85,35 +85,63 @@ bool CTorvaDataController::Add(const ExaminationRecord& record, std::int32_t lop
   return true;
 }
 
-CTorvaDataController::AddResult CTorvaDataController::TryAdd(const ExaminationRecord& record,
-                                                             std::int32_t lopenummer) {
+CTorvaDataController::AddResult CTorvaDataController::Admit(const ExaminationRecord& record) const {
   const auto key = DateTimeKey(record);
   if (!key) return AddResult::InvalidMoment;
-  for (const ExaminationItem& item : m_items) {
-    if (DateTimeKey(item.record) == key) return AddResult::Duplicate;
-  }
+  if (m_room.Contains(*key)) return AddResult::Duplicate;
+  // The rows hold at most kMaxEntries entries. An examination that would need
+  // more is refused and the user is told, so the series stays whole and nothing
+  // disappears unnoticed.
+  if (2 * m_room.RowsWith(*key, record.TestIdfEye) > kMaxEntries) return AddResult::Full;
+  return AddResult::Added;
+}
 
+CTorvaDataController::AddResult CTorvaDataController::TryAdd(const ExaminationRecord& record,
+                                                             std::int32_t lopenummer) {
+  const AddResult result = Admit(record);
+  if (result != AddResult::Added) return result;
   ExaminationItem& item = m_items.emplace_back();
   std::memcpy(&item.record, &record, sizeof(ExaminationRecord));
   item.lopenummer = lopenummer;
   item.record.EntryNumber = 1000;
-
-  // The rows hold at most kMaxEntries entries. An examination that would need
-  // more is taken back out and the user is told, so the series stays whole and
-  // nothing disappears unnoticed.
-  const std::vector<std::int32_t> rows = BuildRows();
-  if (rows.size() > static_cast<std::size_t>(kMaxEntries)) {
-    m_items.pop_back();
-    return AddResult::Full;
-  }
-  ApplyRows(rows);
+  m_room.Insert(*DateTimeKey(record), record.TestIdfEye);
+  Renumber();
   return AddResult::Added;
+}
+
+std::vector<CTorvaDataController::AddResult> CTorvaDataController::TryAddBatch(std::vector<ExaminationItem>&& items,
+                                                                               std::vector<ExaminationItem>* refused) {
+  std::vector<AddResult> results(items.size(), AddResult::Added);
+  // Taken items close up at the front of the batch, in order.
+  std::size_t taken = 0;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    results[k] = Admit(items[k].record);
+    if (results[k] != AddResult::Added) {
+      if (refused) refused->push_back(items[k]);
+      continue;
+    }
+    m_room.Insert(*DateTimeKey(items[k].record), items[k].record.TestIdfEye);
+    items[k].record.EntryNumber = 1000;
+    if (taken != k) std::memcpy(&items[taken], &items[k], sizeof(ExaminationItem));
+    ++taken;
+  }
+  if (taken == 0) return results;
+  if (m_items.empty()) {
+    items.resize(taken);
+    if (taken < items.capacity() / 2) items.shrink_to_fit();  // most refused: keep no room for them
+    m_items = std::move(items);
+  } else {
+    m_items.insert(m_items.end(), items.begin(), items.begin() + static_cast<std::ptrdiff_t>(taken));
+  }
+  Renumber();
+  return results;
 }
 
 bool CTorvaDataController::RemoveEntry(int entry) {
   if (m_items.empty()) return true;
   const int index = FindItem(entry);
   if (index < 0) return true;
+  m_room.Erase(DateTimeKey(m_items[static_cast<std::size_t>(index)].record).value_or(0));
   m_items.erase(m_items.begin() + index);
   Renumber();
   return true;

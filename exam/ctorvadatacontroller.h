@@ -2,6 +2,7 @@
 
 #include "exam/examinationitem.h"
 #include "exam/examinationrecord.h"
+#include "exam/seriesroom.h"
 
 #include <QString>
 
@@ -16,8 +17,10 @@ class TorvaDataExporter;
 // rows of the same day (left eye on the odd entry 2k - 1, right eye on the even
 // entry 2k) and numbered as entries, with a current entry.
 //
-// Every Add and RemoveEntry rebuilds the rows from scratch; an entry number is
-// valid only until the next change of the series.
+// Every Add, batch and RemoveEntry rebuilds the rows from scratch, a batch once
+// for all its examinations; an entry number is valid only until the next change
+// of the series. A duplicate or an examination the rows have no room for is
+// refused without building them.
 class CTorvaDataController {
  public:
   static constexpr int kMaxEntries = 999;
@@ -42,6 +45,12 @@ class CTorvaDataController {
   // The same without any message: what became of the record.
   enum class AddResult { Added, InvalidMoment, Duplicate, Full };
   AddResult TryAdd(const ExaminationRecord& record, std::int32_t lopenummer);
+  // The items in their order, each taken or refused as TryAdd would one after the
+  // other, with the rows built once at the end. The items taken are moved into
+  // the series; those refused are left in refused (when given), in order. Gives
+  // what became of each.
+  std::vector<AddResult> TryAddBatch(std::vector<ExaminationItem>&& items,
+                                     std::vector<ExaminationItem>* refused = nullptr);
   // The messages Add shows for a refusal.
   static QString InvalidMomentText(const ExaminationRecord& record);
   static QString FullText(const ExaminationRecord& record);
@@ -82,8 +91,11 @@ class CTorvaDataController {
   std::vector<std::int32_t> BuildRows() const;
   void Renumber();
   void ApplyRows(const std::vector<std::int32_t>& rows);
+  // Whether the record may join: a valid test moment, not present, room in the rows.
+  AddResult Admit(const ExaminationRecord& record) const;
 
   std::vector<ExaminationItem> m_items;
+  SeriesRoom m_room;  // the rows and test moments of m_items
   std::int32_t m_currentEntry = -1;
   std::int32_t m_entryCount = 0;
   std::array<std::int32_t, kMaxEntries> m_entries{};

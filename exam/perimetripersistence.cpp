@@ -5,6 +5,7 @@
 #include "db/orastatement.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetrifields.h"
+#include "platform/database/dberrorhandle.h"
 
 #include <QString>
 
@@ -204,6 +205,26 @@ bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, Examination
 
 bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record) {
   return ReadInfo(session, lopenummer, record) && ReadData(session, lopenummer, record);
+}
+
+PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber, int capacity) {
+  PerimetriSeries series;
+  std::vector<std::int32_t> numbers(static_cast<std::size_t>(std::max(capacity, 0)));
+  const int n = ReadPerimetriIndexes(session, patientNumber, numbers.data(), capacity);
+  series.items.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t number = numbers[static_cast<std::size_t>(i)];
+    ExaminationItem& item = series.items.emplace_back();
+    std::memset(&item, 0, sizeof item);
+    item.lopenummer = number;
+    if (ReadPerimetriWhole(session, number, &item.record)) continue;
+    series.items.pop_back();
+    series.unreadable.push_back(number);
+    DbErrorRecord error;
+    if (series.reason.isEmpty() && session.m_error && session.m_error->Get(1, error) && error.code != 1403)
+      series.reason = error.text;
+  }
+  return series;
 }
 
 bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer) {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "exam/examinationitem.h"
+
+#include <QString>
+
 #include <cstdint>
+#include <vector>
 
 struct ExaminationRecord;
 struct OraSession;
@@ -23,4 +28,12 @@ bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, Examination
 // its point rows were delivered. Otherwise the session's error record holds the
 // database's reason when there is one.
 bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
+// A patient's stored examinations, read whole in the order of their numbers (at
+// most capacity of them), each with its number: what opening the patient shows.
+struct PerimetriSeries {
+  std::vector<ExaminationItem> items;
+  std::vector<std::int32_t> unreadable;  // delivered only in part: not in items
+  QString reason;                        // the database's first reason for one of those
+};
+PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber, int capacity);
 bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer);

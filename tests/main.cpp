@@ -4,17 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    const QByteArray dir = QDir::tempPath().toUtf8() + "/lumetra-test-runtime";
-    QDir().mkpath(QString::fromUtf8(dir));
-    QFile::setPermissions(QString::fromUtf8(dir), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", dir);
-  }
+  QTemporaryDir runtime;  // owner-only, as a runtime folder is; one per test process
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
   // The tests read the Norwegian source texts unless a test chooses a language: an
   // English locale of the machine gives way to the neutral one.
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})

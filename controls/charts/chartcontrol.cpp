@@ -68,17 +68,23 @@ bool ChartControl::LoadData(const QString& ownerTag, const std::intptr_t* cells)
   if (ownerTag != QLatin1String(kOwnerTag) || !cells) return false;
   const std::intptr_t count = cells[0];
   if (count < 0 || count > 10000) return false;
-  m_cells.assign(static_cast<std::size_t>(count), std::nullopt);
-  for (std::intptr_t k = 1; k <= count; ++k) {
-    if (cells[k] == 0) continue;
-    ExaminationRecord copy;
-    std::memcpy(&copy, reinterpret_cast<const void*>(cells[k]), sizeof copy);
-    TameFloats(copy);
-    m_cells[static_cast<std::size_t>(k - 1)] = copy;
-  }
+  Take(cells + 1, static_cast<int>(count));
   Loaded();
   return true;
 }
+
+void ChartControl::Take(const std::intptr_t* cells, int count) {
+  m_cells.assign(static_cast<std::size_t>(count), std::nullopt);
+  for (int k = 0; k < count; ++k) {
+    if (cells[k] == 0) continue;
+    ExaminationRecord copy;
+    std::memcpy(&copy, reinterpret_cast<const void*>(cells[k]), sizeof copy);
+    Tame(copy);
+    m_cells[static_cast<std::size_t>(k)] = copy;
+  }
+}
+
+void ChartControl::Tame(ExaminationRecord& record) { TameFloats(record); }
 
 const ExaminationRecord* ChartControl::FirstRecord() const {
   for (const auto& cell : m_cells)

@@ -59,9 +59,15 @@ class ChartControl : public QWidget, public DispatchControl {
  protected:
   void paintEvent(QPaintEvent* event) override;
   // The first record of the block, for names and dates.
-  const ExaminationRecord* FirstRecord() const;
+  virtual const ExaminationRecord* FirstRecord() const;
   // The records of the block in cell order.
   std::vector<const ExaminationRecord*> Records() const;
+  // Takes the block's count cells (record addresses or 0) on a LoadData; the
+  // records are the host's and may change after the call. The default keeps a
+  // copy of each record, made fit to paint (Tame), in m_cells.
+  virtual void Take(const std::intptr_t* cells, int count);
+  // A copy of a record made fit to paint: its floats finite.
+  static void Tame(ExaminationRecord& record);
   // After every successful LoadData.
   virtual void Loaded() {}
   // Pages the analysis needs for the content area (the painter set to print type).

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -38,8 +39,43 @@ SeriesChart::Key SeriesChart::KeyOf(const ExaminationRecord& r) {
           std::int16_t(r.TestIdfTestTimeSecond)};
 }
 
+SeriesChart::Shown SeriesChart::ShownOf(const ExaminationRecord& r) {
+  const FieldAnalysis f = FieldAnalysis::Of(r);
+  QString figures = u"MS "_s + NumberText::Decimal(f.ms, 1);
+  if (f.normals) figures += u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
+  Shown shown{KeyOf(r),
+              r.EntryNumber,
+              FieldPainter::Date(r),
+              QString::asprintf("%02d:%02d", int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute)),
+              FieldPainter::Program(r),
+              figures,
+              {}};
+  shown.map.reserve(f.points.size());
+  for (const FieldAnalysis::Point& p : f.points)
+    shown.map.push_back({static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y),
+                         static_cast<std::int16_t>(p.measured), p.seen, p.blindSpot});
+  return shown;
+}
+
+void SeriesChart::Take(const std::intptr_t* cells, int count) {
+  m_shown.assign(static_cast<std::size_t>(count), std::nullopt);
+  m_first.reset();
+  m_last.reset();
+  m_examinations = 0;
+  ExaminationRecord copy;  // one at a time, made fit to paint
+  for (int k = 0; k < count; ++k) {
+    if (cells[k] == 0) continue;
+    std::memcpy(&copy, reinterpret_cast<const void*>(cells[k]), sizeof copy);
+    Tame(copy);
+    m_shown[static_cast<std::size_t>(k)] = ShownOf(copy);
+    if (!m_first) m_first = copy;
+    m_last = copy;
+    ++m_examinations;
+  }
+}
+
 bool SeriesChart::Filled(int position) const {
-  return position >= 0 && position < static_cast<int>(m_cells.size()) && m_cells[static_cast<std::size_t>(position)];
+  return position >= 0 && position < static_cast<int>(m_shown.size()) && m_shown[static_cast<std::size_t>(position)];
 }
 
 int SeriesChart::HeaderHeight() const { return fontMetrics().height() + 6; }
@@ -51,9 +87,9 @@ void SeriesChart::Loaded() {
   m_selected = -1;
   std::set<Key> keys;
   int newest = -1;
-  for (int position = 0; position < static_cast<int>(m_cells.size()); ++position) {
+  for (int position = 0; position < static_cast<int>(m_shown.size()); ++position) {
     if (!Filled(position)) continue;
-    const Key key = KeyOf(*m_cells[static_cast<std::size_t>(position)]);
+    const Key key = m_shown[static_cast<std::size_t>(position)]->key;
     if (m_selectedKey && key == *m_selectedKey) m_selected = position;
     if (!m_known.empty() && !m_known.count(key)) newest = position;  // arrived since the last load
     keys.insert(key);
@@ -103,14 +139,14 @@ int SeriesChart::PositionAt(const QPoint& point) const {
   const int row = (point.y() + m_scroll - header) / kRowHeight;
   const double half = (m_bar->isVisible() ? m_bar->x() : width()) / 2.0;
   const int position = row * 2 + (point.x() < half ? 0 : 1);
-  if (row < 0 || position >= static_cast<int>(m_cells.size())) return -1;
+  if (row < 0 || position >= static_cast<int>(m_shown.size())) return -1;
   return position;
 }
 
 void SeriesChart::Select(int position, int event) {
   if (!Filled(position)) return;  // an empty side selects nothing
   m_selected = position;
-  m_selectedKey = KeyOf(*m_cells[static_cast<std::size_t>(position)]);
+  m_selectedKey = m_shown[static_cast<std::size_t>(position)]->key;
   ScrollTo(position);
   update();
   std::intptr_t unused = 0;
@@ -120,7 +156,7 @@ void SeriesChart::Select(int position, int event) {
 }
 
 int SeriesChart::Step(int key) const {
-  const int count = static_cast<int>(m_cells.size());
+  const int count = static_cast<int>(m_shown.size());
   std::vector<int> filled;
   for (int position = 0; position < count; ++position)
     if (Filled(position)) filled.push_back(position);
@@ -211,17 +247,16 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       p.drawRect(cell);
       p.setPen(Qt::black);
       if (!Filled(position)) continue;  // an empty side stays empty
-      const ExaminationRecord& record = *m_cells[static_cast<std::size_t>(position)];
-      const FieldAnalysis f = FieldAnalysis::Of(record);
+      const Shown& shown = *m_shown[static_cast<std::size_t>(position)];
       const double map = std::min(rowHeight - 10, cell.width() * 0.45);
-      FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), f);
+      FieldAnalysis field;
+      field.points.reserve(shown.map.size());
+      for (const MapPoint& m : shown.map)
+        field.points.push_back({0, m.x, m.y, double(m.measured), m.seen, 0, 0, 0, m.blindSpot});
+      FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), field);
       const QRectF text(cell.left() + map + 8, cell.top() + 3, cell.width() - map - 10, cell.height() - 6);
       const QFontMetricsF m(p.font());
-      QStringList lines = {FieldPainter::Date(record),
-                           QString::asprintf("%02d:%02d", int(record.TestIdfTestTimeHour),
-                                             int(record.TestIdfTestTimeMinute)),
-                           FieldPainter::Program(record), u"MS "_s + NumberText::Decimal(f.ms, 1)};
-      if (f.normals) lines.back() += u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
+      const QStringList lines = {shown.date, shown.time, shown.program, shown.figures};
       const double line = m.height();
       for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
         const QRectF box(text.left(), text.top() + i * line, text.width(), line);
@@ -235,7 +270,7 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
 
 void SeriesChart::PaintChart(QPainter& p, const QRect& area) {
   p.fillRect(area, Qt::white);
-  if (Records().empty()) {
+  if (m_examinations == 0) {
     p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }
@@ -246,24 +281,19 @@ void SeriesChart::PaintChart(QPainter& p, const QRect& area) {
 
 PageIdentity SeriesChart::Identity() const {
   PageIdentity id = ChartControl::Identity();
-  const std::vector<const ExaminationRecord*> records = Records();
   id.eye = UI_TR("Lumetra", "Begge øyne");
   id.age.clear();
-  id.examined = records.empty() ? QString()
-                                : PageIdentity::ExaminedRange(*records.front(), *records.back(),
-                                                              static_cast<int>(records.size()));
+  id.examined = m_examinations == 0 ? QString() : PageIdentity::ExaminedRange(*m_first, *m_last, m_examinations);
   return id;
 }
 
 QString SeriesChart::FileStem() const {
-  const std::vector<const ExaminationRecord*> records = Records();
-  const QString patient =
-      records.empty() ? UI_TR("Lumetra", "Pasient") : PageIdentity::Of(*records.front()).patientName;
+  const QString patient = m_first ? PageIdentity::Of(*m_first).patientName : UI_TR("Lumetra", "Pasient");
   QStringList parts = {patient.isEmpty() ? UI_TR("Lumetra", "Pasient") : patient, AnalysisName()};
-  if (!records.empty())
-    parts << QString::asprintf("%04d-%02d-%02d", int(std::int16_t(records.back()->TestIdfTestDateYear)),
-                               int(std::int16_t(records.back()->TestIdfTestDateMonth)),
-                               int(std::int16_t(records.back()->TestIdfTestDateDay)));
+  if (m_last)
+    parts << QString::asprintf("%04d-%02d-%02d", int(std::int16_t(m_last->TestIdfTestDateYear)),
+                               int(std::int16_t(m_last->TestIdfTestDateMonth)),
+                               int(std::int16_t(m_last->TestIdfTestDateDay)));
   return parts.join(u" - "_s);
 }
 
@@ -282,7 +312,7 @@ int SeriesChart::PageCount(QPainter& painter, const QRectF& content) {
 }
 
 void SeriesChart::PaintPage(QPainter& painter, const QRectF& content, int index) {
-  if (Records().empty()) {
+  if (m_examinations == 0) {
     painter.drawText(content, Qt::AlignHCenter | Qt::AlignTop, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }

@@ -2,9 +2,12 @@
 
 #include "controls/charts/chartcontrol.h"
 
+#include <QString>
+
 #include <array>
 #include <optional>
 #include <set>
+#include <vector>
 
 class QScrollBar;
 
@@ -31,6 +34,11 @@ class SeriesChart : public ChartControl {
   int Selected() const { return m_selected; }
   int ScrollOffset() const { return m_scroll; }
   QScrollBar* ScrollBar() const { return m_bar; }
+  // The block's cells as loaded: how many, whether one holds an examination, and
+  // the entry number that examination had in the block (−1 for an empty cell).
+  int CellCount() const { return static_cast<int>(m_shown.size()); }
+  bool Filled(int position) const;
+  int EntryAt(int position) const { return Filled(position) ? m_shown[static_cast<std::size_t>(position)]->entry : -1; }
   // The screen rectangle of a row's side, in widget coordinates.
   QRectF CellRect(int position) const;
 
@@ -39,6 +47,8 @@ class SeriesChart : public ChartControl {
   QString FileStem() const override;
 
  protected:
+  void Take(const std::intptr_t* cells, int count) override;
+  const ExaminationRecord* FirstRecord() const override { return m_first ? &*m_first : nullptr; }
   void Loaded() override;
   int PageCount(QPainter& painter, const QRectF& content) override;
   void PaintPage(QPainter& painter, const QRectF& content, int index) override;
@@ -52,8 +62,22 @@ class SeriesChart : public ChartControl {
  private:
   using Key = std::array<int, 7>;  // eye, test date and time: one examination of the series
   static Key KeyOf(const ExaminationRecord& r);
-  int Rows() const { return static_cast<int>((m_cells.size() + 1) / 2); }
-  bool Filled(int position) const;
+  // What a row's side shows of its examination. The series controller holds the
+  // records; the chart keeps no copy of them beyond the first and the last.
+  struct MapPoint {
+    std::int16_t x, y;
+    std::int16_t measured;  // dB, 0 for a stimulus not seen
+    bool seen;
+    bool blindSpot;
+  };
+  struct Shown {
+    Key key;
+    int entry;  // EntryNumber
+    QString date, time, program, figures;
+    std::vector<MapPoint> map;
+  };
+  static Shown ShownOf(const ExaminationRecord& r);
+  int Rows() const { return static_cast<int>((m_shown.size() + 1) / 2); }
   int HeaderHeight() const;
   int VisibleRows() const;
   void UpdateScrollBar();
@@ -65,6 +89,9 @@ class SeriesChart : public ChartControl {
                  bool showSelection) const;
   int RowsPerPage(QPainter& painter, const QRectF& content) const;
 
+  std::vector<std::optional<Shown>> m_shown;  // cells 1 .. count
+  std::optional<ExaminationRecord> m_first, m_last;  // for the page identity and the file name
+  int m_examinations = 0;
   int m_selected = -1;
   std::optional<Key> m_selectedKey;
   std::set<Key> m_known;  // the examinations of the last load

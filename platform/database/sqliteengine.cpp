@@ -70,10 +70,23 @@ void WaitBrieflyWhenBusy(const QSqlDatabase& db) {
   }
 }
 
+// The database's reason for a failure. Where its text is a general one ("unable to
+// open database" for a malformed file), the meaning of its result code follows.
+QString ReasonOf(const QSqlError& e) {
+  QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  bool numeric = false;
+  const int code = e.nativeErrorCode().toInt(&numeric);
+  if (numeric && code != SQLITE_OK && code != SQLITE_ERROR) {
+    const QString meaning = QString::fromUtf8(sqlite3_errstr(code));
+    if (!text.contains(meaning, Qt::CaseInsensitive)) text += u" ("_s + meaning + u')';
+  }
+  return text;
+}
+
 bool Exec(QSqlDatabase& db, const QString& sql, QString& errorText) {
   QSqlQuery q(db);
   if (q.exec(sql)) return true;
-  errorText = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+  errorText = ReasonOf(q.lastError());
   return false;
 }
 
@@ -104,7 +117,7 @@ bool SqliteEngine::OpenConnection(const QString& connectionName, const QString& 
     attach.prepare(u"ATTACH DATABASE ? AS klinor"_s);
     attach.addBindValue(uri.toString(QUrl::FullyEncoded));
     ok = attach.exec();
-    if (!ok) errorText = attach.lastError().databaseText();
+    if (!ok) errorText = ReasonOf(attach.lastError());
   }
   ok = ok && Exec(db, u"PRAGMA case_sensitive_like = ON"_s, errorText) &&
        Exec(db, u"PRAGMA foreign_keys = ON"_s, errorText) &&

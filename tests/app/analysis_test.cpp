@@ -67,9 +67,9 @@ TEST_F(Analysis, SeriesLoadsTitlesAndPlacesItsFrame) {
   AddSix();
   EXPECT_FALSE(Series()->m_empty->isVisibleTo(Series()));
   EXPECT_FALSE(Series()->m_chartHidden);
-  EXPECT_EQ(Chart()->Cells().size(), 8u);
-  EXPECT_FALSE(Chart()->Cells()[2].has_value());
-  EXPECT_EQ(Chart()->Cells()[7]->EntryNumber, 8);
+  EXPECT_EQ(Chart()->CellCount(), 8);
+  EXPECT_FALSE(Chart()->Filled(2));
+  EXPECT_EQ(Chart()->EntryAt(7), 8);
 }
 
 TEST_F(Analysis, ChartEventsMakeEntriesCurrentAndRequestAnalyses) {

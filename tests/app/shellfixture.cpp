@@ -16,10 +16,10 @@ using namespace Qt::StringLiterals;
 
 void ShellFixture::SetUp() {
   DbFixture::SetUp();
-  // The running-copy check is per user: each test runs as a user of its own.
-  static int serial = 0;
-  qputenv("USER", QByteArray("lumetra-test-") + QByteArray::number(QCoreApplication::applicationPid()) + '-' +
-                      QByteArray::number(++serial));
+  // The running-copy channel lives in the user's runtime folder: each test has
+  // one of its own, so tests running side by side never meet.
+  m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", m_runtimeDir.path().toUtf8());
   m_profile = m_profileDir.filePath(u"XYZXYZ.INI"_s);
   qputenv("LUMETRA_PROFILE", m_profile.toUtf8());
   // Receivers never touch the machine's own serial ports: every COM port names a
@@ -42,6 +42,7 @@ void ShellFixture::TearDown() {
     app->ExitInstance();
     app.reset();
   }
+  qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
   qunsetenv("LUMETRA_PROFILE");
   qunsetenv("LUMETRA_RECEIVER_SETTINGS");
   DbFixture::TearDown();

@@ -23,6 +23,8 @@ class ShellFixture : public DbFixture {
   void AddPatient(int number, const QString& surname, const QString& first, const QString& born);
 
   QTemporaryDir m_profileDir;
+  QTemporaryDir m_runtimeDir;  // owner-only, as a runtime folder is
+  QByteArray m_previousRuntime;
   QString m_profile;
   QString m_receivers;
   std::unique_ptr<CLUMApp> app;

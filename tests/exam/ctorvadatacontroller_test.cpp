@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -284,6 +285,53 @@ TEST(SeriesController, InvariantsHoldUnderRandomChanges) {
       int filled = 0;
       for (int e = 1; e <= c.GetEntryCount(); ++e) filled += c.FindItem(e) >= 0;
       EXPECT_EQ(filled, placed);
+    }
+  }
+}
+
+// A batch takes and refuses exactly what the same records added one after the
+// other would, and ends with the same rows: random series around the limit of
+// 999 entries, with duplicates, invalid moments, other eye codes and removals
+// between the batches.
+TEST(SeriesController, BatchEndsAsTheSameAdditionsOneByOne) {
+  using Result = CTorvaDataController::AddResult;
+  std::mt19937 rng(1318);
+  for (int round = 0; round < 12; ++round) {
+    CTorvaDataController single, batch;
+    const int size = round < 6 ? 40 : 700;  // the larger batches overflow the rows
+    for (int part = 0; part < 3; ++part) {
+      std::vector<ExaminationItem> items;
+      for (int k = 0; k < size; ++k) {
+        const char eyes[] = {L, R, L, R, L, R, 'X'};
+        ExaminationItem item{};
+        const int day = 1 + static_cast<int>(rng() % 28);
+        item.record = MakeExam({eyes[rng() % 7], 2000 + static_cast<int>(rng() % (size / 20 + 1)),
+                                1 + static_cast<int>(rng() % 12), rng() % 50 == 0 ? 31 : day,
+                                8 + static_cast<int>(rng() % 3), static_cast<int>(rng() % 60)});
+        item.lopenummer = part * 10000 + k;
+        items.push_back(item);
+      }
+      std::vector<Result> one;
+      for (const ExaminationItem& item : items) one.push_back(single.TryAdd(item.record, item.lopenummer));
+      const std::vector<Result> all = batch.TryAddBatch(std::move(items));
+      ASSERT_EQ(all, one) << "round " << round << " part " << part;
+      ASSERT_EQ(batch.ItemCount(), single.ItemCount());
+      ASSERT_EQ(batch.GetEntryCount(), single.GetEntryCount());
+      for (int e = 1; e <= single.GetEntryCount(); ++e) {
+        const int a = single.FindItem(e), b = batch.FindItem(e);
+        ASSERT_EQ(a < 0, b < 0) << "entry " << e;
+        if (a >= 0) {
+          EXPECT_EQ(single.ItemAt(a).lopenummer, batch.ItemAt(b).lopenummer) << "entry " << e;
+        }
+      }
+      EXPECT_EQ(EntryNumbers(batch), EntryNumbers(single));
+      if (round >= 6) {
+        EXPECT_GE(std::count(one.begin(), one.end(), Result::Full), 1);
+      }
+      // A removal makes room again, the same in both.
+      const int entry = 1 + static_cast<int>(rng() % static_cast<unsigned>(std::max(1, single.GetEntryCount())));
+      single.RemoveEntry(entry);
+      batch.RemoveEntry(entry);
     }
   }
 }
