@@ -13,6 +13,7 @@ PointwiseRegression PointwiseRegression::Of(const std::vector<NormativeAnalysis>
   PointwiseRegression r;
   r.years = years;
   if (fields.empty() || fields.size() != years.size()) return r;
+  r.spread = years.size() >= 3 && *std::max_element(years.begin(), years.end()) > *std::min_element(years.begin(), years.end());
   // The locations every field has, in model order.
   std::vector<int> common;
   for (const NormativeAnalysis::Point& p : fields.front().points)
@@ -33,7 +34,7 @@ PointwiseRegression PointwiseRegression::Of(const std::vector<NormativeAnalysis>
     }
     if (!everywhere) continue;
     l.fit = TrendFit::Of(years, l.values);
-    if (!l.fit.valid) return PointwiseRegression{false, years, {}};
+    if (!l.fit.valid) return PointwiseRegression{false, r.spread, years, {}};
     l.p = SlopeP(l.fit);
     r.locations.push_back(std::move(l));
   }

@@ -18,7 +18,8 @@ class PointwiseRegression {
     double p = 1;                // one-sided lower-tail p of the slope
   };
 
-  bool valid = false;  // at least three fields spread over time and one common location
+  bool valid = false;   // at least three fields spread over time and one common location
+  bool spread = false;  // at least three fields, not all on one day
   std::vector<double> years;
   std::vector<Location> locations;  // in model order
 

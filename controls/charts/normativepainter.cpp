@@ -227,7 +227,9 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
 void NormativePainter::RegressionMap(QPainter& p, const QRectF& area, const PointwiseRegression& plr) {
   const QRectF rest = Caption(p, area, UI_TR("Lumetra", "Punktvis trend (dB/år)"));
   if (!plr.valid) {
-    p.drawText(rest, Qt::AlignCenter | Qt::TextWordWrap, UI_TR("Lumetra", "For få undersøkelser for punktvis trend"));
+    p.drawText(rest, Qt::AlignCenter | Qt::TextWordWrap,
+               plr.spread ? u"Ingen felles 24-2-punkter for punktvis trend"_s
+                          : UI_TR("Lumetra", "For få undersøkelser for punktvis trend"));
     return;
   }
   const Grid g(rest);
@@ -248,8 +250,10 @@ void NormativePainter::RegressionMap(QPainter& p, const QRectF& area, const Poin
   p.restore();
 }
 
-std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr) {
-  if (!poplr.valid) return {{UI_TR("Lumetra", "PoPLR: for få undersøkelser"), false}};
+std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr, const PointwiseRegression& plr) {
+  if (!poplr.valid)
+    return {
+        {plr.spread ? u"PoPLR: ingen felles 24-2-punkter"_s : UI_TR("Lumetra", "PoPLR: for få undersøkelser"), false}};
   const bool significant = poplr.p < 0.05;
   return {{u"PoPLR: S = %1,"_s.arg(NumberText::Decimal(poplr.s, 1)), significant},
           {u"p %1"_s.arg(poplr.p < 0.001 ? u"< 0,001"_s : u"= "_s + NumberText::Decimal(poplr.p, 3)), significant},

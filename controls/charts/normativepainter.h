@@ -33,7 +33,7 @@ class NormativePainter {
   // Each location's slope (dB/year), marked when it falls faster than 1 dB/year at p < 1 %.
   static void RegressionMap(QPainter& p, const QRectF& area, const PointwiseRegression& plr);
   // PoPLR's S and p (in red below 5 %) and its permutations, as flowing texts.
-  static std::vector<FieldPainter::Item> PoplrItems(const Poplr& poplr);
+  static std::vector<FieldPainter::Item> PoplrItems(const Poplr& poplr, const PointwiseRegression& plr);
   // The source of the normative values at the bottom of the area; returns the height used.
   static double Source(QPainter& p, const QRectF& area);
   static void Symbol(QPainter& p, const QRectF& cell, ProbabilityLevel level);

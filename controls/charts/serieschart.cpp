@@ -256,7 +256,10 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), field);
       const QRectF text(cell.left() + map + 8, cell.top() + 3, cell.width() - map - 10, cell.height() - 6);
       const QFontMetricsF m(p.font());
-      const QStringList lines = {shown.date, shown.time, shown.program, shown.figures};
+      // MTD beside MS where it fits whole, else MS alone.
+      QString figures = shown.figures;
+      if (m.horizontalAdvance(figures) + 1 > text.width()) figures = figures.section(u"  "_s, 0, 0);
+      const QStringList lines = {shown.date, shown.time, shown.program, figures};
       const double line = m.height();
       for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
         const QRectF box(text.left(), text.top() + i * line, text.width(), line);

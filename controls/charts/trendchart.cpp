@@ -89,7 +89,7 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   const double lower = rest.top() + plotHeight + line * 0.8;
   int marked = 0;
   for (const auto& l : m_progression.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
-  std::vector<FieldPainter::Item> progression = NormativePainter::PoplrItems(m_progression.poplr);
+  std::vector<FieldPainter::Item> progression = NormativePainter::PoplrItems(m_progression.poplr, m_progression.plr);
   if (m_progression.plr.valid)
     progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
                                            {UI_TR("Lumetra", "med p < 1 % (%1 punkter)").arg(marked), false}});

@@ -96,12 +96,32 @@ std::vector<TrendPlot::Line> TrendPlot::Lines(const QFontMetricsF& m, double wid
   return lines;
 }
 
+QStringList TrendPlot::NoteLines(const QFontMetricsF& m, double width) const {
+  // The title is bold: allow for its wider letters.
+  const double beside = width - (m.horizontalAdvance(title) * 1.2 + 1) - m.horizontalAdvance(u"  "_s);
+  if (note.isEmpty() || m.horizontalAdvance(note) + 1 <= beside) return {};
+  QStringList lines;
+  QString current;
+  for (const QString& word : note.split(u' ', Qt::SkipEmptyParts)) {
+    const QString longer = current.isEmpty() ? word : current + u' ' + word;
+    if (!current.isEmpty() && m.horizontalAdvance(longer) + 1 > width) {
+      lines << current;
+      current = word;
+    } else {
+      current = longer;
+    }
+  }
+  if (!current.isEmpty()) lines << current;
+  return lines;
+}
+
 TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) const {
   Drawn d;
   const double line = m.height();
   const double labelWidth = m.horizontalAdvance(u"-30,0"_s) + 6;
-  const QRectF frame(area.left() + labelWidth, area.top() + line + 4, area.width() - labelWidth - 4,
-                     area.height() - line - 4 - line - 4 - Lines(m, area.width()).size() * line - 4);
+  const double top = static_cast<double>(1 + NoteLines(m, area.width()).size()) * line + 4;
+  const QRectF frame(area.left() + labelWidth, area.top() + top, area.width() - labelWidth - 4,
+                     area.height() - top - line - 4 - Lines(m, area.width()).size() * line - 4);
   if (frame.height() < 2 * line || frame.width() < 4 * labelWidth || fields.empty()) return d;
   d.frame = frame;
   // Scales with room around the points, so none sits on the frame.
@@ -152,9 +172,14 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   QFont plain = bold;
   plain.setBold(false);
   p.setFont(plain);
-  const double noteLeft = area.left() + titleWidth + m.horizontalAdvance(u"  "_s);
-  p.drawText(QRectF(noteLeft, area.top(), area.right() - noteLeft, line), Qt::AlignLeft | Qt::AlignVCenter,
-             m.elidedText(note, Qt::ElideRight, area.right() - noteLeft));
+  const QStringList noteLines = NoteLines(m, area.width());
+  if (noteLines.isEmpty()) {
+    const double noteLeft = area.left() + titleWidth + m.horizontalAdvance(u"  "_s);
+    p.drawText(QRectF(noteLeft, area.top(), area.right() - noteLeft, line), Qt::AlignLeft | Qt::AlignVCenter, note);
+  }
+  for (qsizetype i = 0; i < noteLines.size(); ++i)
+    p.drawText(QRectF(area.left(), area.top() + static_cast<double>(i + 1) * line, area.width(), line),
+               Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(noteLines[i], Qt::ElideRight, area.width()));
 
   const Drawn d = Layout(m, area);
   if (d.frame.isEmpty()) {

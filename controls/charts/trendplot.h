@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -53,6 +54,8 @@ class TrendPlot {
     bool warning;
   };
   std::vector<Line> Lines(const QFontMetricsF& metrics, double width) const;
+  // The note under the title, wrapped, when it does not fit beside it; else none.
+  QStringList NoteLines(const QFontMetricsF& metrics, double width) const;
 
  private:
   // The fit of the fitted fields, whose years it leaves in the list.

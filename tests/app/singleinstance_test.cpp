@@ -10,6 +10,10 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -107,7 +111,8 @@ TEST_F(SingleInstanceStart, AListenerOfAnotherUserAtTheChannelDoesNotStopAStart)
   chmod(path.constData(), 0777);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) {  // the stranger: listens as nobody, says "ok" to everyone
+  if (child == 0) {  // the stranger: listens as nobody, says "ok" to everyone, dies with the test
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (setgid(65534) != 0 || setuid(65534) != 0 || listen(fd, 8) != 0) _exit(1);
     for (;;) {
       const int peer = accept(fd, nullptr, nullptr);
@@ -118,6 +123,10 @@ TEST_F(SingleInstanceStart, AListenerOfAnotherUserAtTheChannelDoesNotStopAStart)
     }
   }
   close(fd);
+  const std::unique_ptr<void, std::function<void(void*)>> reap(reinterpret_cast<void*>(1), [child](void*) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  });
   // Wait until it listens.
   bool listening = false;
   for (int i = 0; i < 200 && !listening; ++i) {
@@ -127,7 +136,5 @@ TEST_F(SingleInstanceStart, AListenerOfAnotherUserAtTheChannelDoesNotStopAStart)
   }
   EXPECT_TRUE(listening);
   ExpectANormalStart();
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
 }
 #endif

@@ -79,7 +79,9 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     SCOPED_TRACE(screen.name);
     SeriesChart series;
     ASSERT_TRUE(series.LoadData(u"LUMCHART"_s, seriesBlock.data()));
-    ExpectClean(*Paint(series, screen.series), screen.series);
+    auto strip = Paint(series, screen.series);
+    ExpectClean(*strip, screen.series);
+    EXPECT_TRUE(strip->Find(u"…"_s).empty());
     SingleChart singleChart;
     ASSERT_TRUE(singleChart.LoadData(u"LUMCHART"_s, single.data()));
     auto texts = Paint(singleChart, screen.analysis);
@@ -93,7 +95,10 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     EXPECT_EQ(texts->Find(u"Testtid 6:12"_s).size(), 2u);
     TrendChart trend;
     ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, trendSeries.block.data()));
-    ExpectClean(*Paint(trend, screen.analysis), screen.analysis);
+    texts = Paint(trend, screen.analysis);
+    ExpectClean(*texts, screen.analysis);
+    EXPECT_TRUE(texts->Find(u"…"_s).empty());  // the slopes, their intervals and notes are whole
+    EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
   }
 }
 

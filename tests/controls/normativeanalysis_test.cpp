@@ -309,8 +309,17 @@ TEST(Poplr, SeededDeterministicAndDegenerate) {
   EXPECT_NEAR(tied.s, -52 * std::log(0.5), 1e-9);
   EXPECT_DOUBLE_EQ(tied.p, 1.0);
   // Too few fields, or all on one day: no regression.
+  EXPECT_TRUE(still.spread);
   EXPECT_FALSE(PointwiseRegression::Of({flat[0], flat[1]}, {0, 1}).valid);
+  EXPECT_FALSE(PointwiseRegression::Of({flat[0], flat[1]}, {0, 1}).spread);
   EXPECT_FALSE(PointwiseRegression::Of(flat, {1, 1, 1, 1}).valid);
+  EXPECT_FALSE(PointwiseRegression::Of(flat, {1, 1, 1, 1}).spread);
+  // Fields without a common 24-2 location: spread over time, but no regression.
+  std::vector<NormativeAnalysis> apart = flat;
+  for (NormativeAnalysis& a : apart) a.points.clear();
+  const PointwiseRegression none = PointwiseRegression::Of(apart, {0, 0.5, 1, 1.5});
+  EXPECT_FALSE(none.valid);
+  EXPECT_TRUE(none.spread);
   EXPECT_FALSE(Poplr::Of(PointwiseRegression::Of(flat, {1, 1, 1, 1})).valid);
 }
 

@@ -273,6 +273,19 @@ TEST(Printout, FieldsOutsideTheModelSaySo) {
     QString says;
   } cases[] = {{&wide, u"Normativ analyse på 24-2-punktene (54 av 58 punkter)"_s},
                {&foreign, u"Ingen normativ analyse: feltet har ingen 24-2-punkter"_s}};
+  // A trend of fields without 24-2 points has no pointwise trend, and says why.
+  std::vector<ExaminationRecord> foreignSeries;
+  for (int year = 2018; year < 2023; ++year) {
+    foreignSeries.push_back(foreign);
+    foreignSeries.back().TestIdfTestDateYear = static_cast<std::int16_t>(year);
+  }
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : foreignSeries) cells.insert(cells.end(), {nullptr, &r});
+  TrendChart trend;
+  const Printout trendOut = PrintLoaded(trend, cells);
+  EXPECT_EQ(trendOut.pages[0]->Find(u"PoPLR: ingen felles 24-2-punkter"_s).size(), 1u);
+  const std::vector<QString> trendTexts = TextsOf(*trendOut.pages[0]);
+  EXPECT_TRUE(QStringList(trendTexts.begin(), trendTexts.end()).join(u' ').contains(u"Ingen felles 24-2-punkter for punktvis trend"_s));
   for (const auto& c : cases) {
     SingleChart chart;
     const Printout out = PrintLoaded(chart, {c.record});

@@ -37,10 +37,10 @@ class Host final : public PatientSelectionHost {
 
 }  // namespace
 
-class Selection : public DbFixture {
+class Selection : public EngineFixture {
  protected:
   void SetUp() override {
-    DbFixture::SetUp();
+    EngineFixture::SetUp();
     Login(host.session);
     view = std::make_unique<CVelgPas>(&host);
     view->OnInitialUpdate();
@@ -73,7 +73,7 @@ class Selection : public DbFixture {
   std::unique_ptr<CVelgPas> view;
 };
 
-TEST_F(Selection, NameSearchInCapitalsWithWildcards) {
+TEST_P(Selection, NameSearchInCapitalsWithWildcards) {
   Patient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s, u"STORGATA 1"_s);
   Patient(2, u"HANSEN"_s, u"KARI"_s);
   Patient(3, u"HAUGEN"_s, u"PER"_s);
@@ -107,7 +107,7 @@ TEST_F(Selection, NameSearchInCapitalsWithWildcards) {
   EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.pasient_nr"_s).toInt(), 4);
 }
 
-TEST_F(Selection, OneHundredFiftyListsAHundredAndOneMoreWarns) {
+TEST_P(Selection, OneHundredFiftyListsAHundredAndOneMoreWarns) {
   for (int i = 0; i < 150; ++i) Patient(100 + i, u"MASSE"_s, u"P%1"_s.arg(i, 3, 10, QChar(u'0')));
   Type(IDC_VELG_ETTERNAVN, u"MASSE"_s);
   view->Search();
@@ -124,7 +124,7 @@ TEST_F(Selection, OneHundredFiftyListsAHundredAndOneMoreWarns) {
   EXPECT_EQ(host.opened[0], 100 + 99);  // ... and each still opens the patient it shows
 }
 
-TEST_F(Selection, BirthDateSearchAndTheBadDateMessage) {
+TEST_P(Selection, BirthDateSearchAndTheBadDateMessage) {
   Patient(1, u"HANSEN"_s, u"OLE"_s, u"2055-08-30 00:00:00"_s);
   Patient(2, u"BERG"_s, u"LIV"_s, u"1955-08-30 00:00:00"_s);
   view->ModeChange(IDC_VELG_FODT);
@@ -150,7 +150,7 @@ TEST_F(Selection, BirthDateSearchAndTheBadDateMessage) {
   EXPECT_EQ(Count(), u"0 pasienter"_s);
 }
 
-TEST_F(Selection, TodaysPatientsFromSeveralSchedulesNeverPassTheTable) {
+TEST_P(Selection, TodaysPatientsFromSeveralSchedulesNeverPassTheTable) {
   DbClock::Pin(QDateTime(QDate(2026, 12, 18), QTime(7, 0)));
   Sql(u"INSERT INTO klinor.timeplan VALUES (1, 7, '2026-12-18 08:00:00', '2026-12-18 12:00:00')"_s);
   Sql(u"INSERT INTO klinor.timeplan VALUES (2, 7, '2026-12-18 12:00:00', '2026-12-18 16:00:00')"_s);
@@ -183,7 +183,7 @@ TEST_F(Selection, TodaysPatientsFromSeveralSchedulesNeverPassTheTable) {
   EXPECT_EQ(host.opened.back(), 250);
 }
 
-TEST_F(Selection, ConsultationDoubleClickOpensNothing) {
+TEST_P(Selection, ConsultationDoubleClickOpensNothing) {
   Patient(1, u"HANSEN"_s, u"OLE"_s);
   Sql(u"INSERT INTO klinor.konsultasjon (pasientnr1, KONSDATO, BRUKER_NO, soknad_lopenr) VALUES (1, '2026-12-18 09:30:00', 7, 55)"_s);
   view->ModeChange(IDC_VELG_KONS);
@@ -198,7 +198,7 @@ TEST_F(Selection, ConsultationDoubleClickOpensNothing) {
   EXPECT_TRUE(Lines().isEmpty());  // the view is reset
 }
 
-TEST_F(Selection, ModeChangeAndDoubleClickResetButKeepTheDateText) {
+TEST_P(Selection, ModeChangeAndDoubleClickResetButKeepTheDateText) {
   Patient(1, u"HANSEN"_s, u"OLE"_s);
   Type(IDC_VELG_ETTERNAVN, u"HANSEN"_s);
   view->Search();
@@ -212,3 +212,5 @@ TEST_F(Selection, ModeChangeAndDoubleClickResetButKeepTheDateText) {
   view->SelectRow();  // no line selected: nothing happens
   EXPECT_EQ(host.opened.size(), 1u);
 }
+
+LUMETRA_ON_EVERY_ENGINE(Selection);
