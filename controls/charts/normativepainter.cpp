@@ -228,7 +228,7 @@ void NormativePainter::RegressionMap(QPainter& p, const QRectF& area, const Poin
   const QRectF rest = Caption(p, area, UI_TR("Lumetra", "Punktvis trend (dB/år)"));
   if (!plr.valid) {
     p.drawText(rest, Qt::AlignCenter | Qt::TextWordWrap,
-               plr.spread ? u"Ingen felles 24-2-punkter for punktvis trend"_s
+               plr.spread ? UI_TR("Lumetra", "Ingen felles 24-2-punkter for punktvis trend")
                           : UI_TR("Lumetra", "For få undersøkelser for punktvis trend"));
     return;
   }

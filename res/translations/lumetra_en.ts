@@ -699,5 +699,9 @@ The examination of %2 was not added.</translation>
         <source>, %1 upålitelige utelatt (hul, * ved kartet)</source>
         <translation>, %1 unreliable left out (hollow, * by the map)</translation>
     </message>
+    <message>
+        <source>Ingen felles 24-2-punkter for punktvis trend</source>
+        <translation>No 24-2 points in common for a pointwise trend</translation>
+    </message>
 </context>
 </TS>
