@@ -2,6 +2,7 @@
 
 #include "acquisition/videroruinputwrapper.h"
 #include "platform/framework/cdataexchange.h"
+#include "platform/system/uitext.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
@@ -58,7 +59,7 @@ int CDIgPerimetriInstOppsett::UpdateStatus() {
   const int changed = SettingsChanged();
   m_okButton->setEnabled(changed == 1);
   m_status = m_pInput && m_pInput->IsPortOk() == 1 ? u"OK"_s
-                                                   : u"PROBLEM: Com port er opptatt eller fins ikke, velg en annen"_s;
+                                                   : UI_TR("Lumetra", "PROBLEM: Com port er opptatt eller fins ikke, velg en annen");
   UpdateData(false);
   return changed;
 }

@@ -2,6 +2,7 @@
 
 #include "controls/analysis/normativemodel.h"
 
+#include "platform/system/uitext.h"
 #include "res/dialogtemplates.h"
 #include "res/icons.h"
 #include "res/resource.h"
@@ -13,7 +14,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(*FindDialogTemplate(IDD_ABOUTBOX
     icon->setPixmap(ProgramIcon().pixmap(icon->size()));
   if (auto* sources = qobject_cast<QLabel*>(GetDlgItem(IDC_ABOUT_SOURCES))) {
     sources->setWordWrap(true);
-    sources->setText(NormativeModel::SourceNotice() +
-                     QStringLiteral(". Lisens: Apache License 2.0; NOTICE følger programmet."));
+    sources->setText(Translated(NormativeModel::SourceNotice()) +
+                     UI_TR("Lumetra", ". Lisens: Apache License 2.0; NOTICE følger programmet."));
   }
 }

@@ -41,7 +41,7 @@ CLUMApp* AppOrComplain() {
   CLUMApp* app = CLUMApp::Current();
   if (!app) {
     Message m;
-    m.text = u"No application object"_s;
+    m.text = UI_TEXT("Lumetra", "No application object");
     m.icon = MsgIcon::Error;
     m.systemModal = true;
     ShowMessage(m);

@@ -14,6 +14,7 @@
 #include "platform/framework/cview.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 #include "res/resource.h"
 
 #include <QStringList>
@@ -37,7 +38,8 @@ void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord
       ShowMessage(CTorvaDataController::InvalidMomentText(record), MsgButtons::Ok, MsgIcon::None);
       return;
     case R::Duplicate:
-      ShowMessage(u"Denne perimetri undersøkelse finnes fra før !!"_s, MsgButtons::YesNo, MsgIcon::Question);
+      ShowMessage(UI_TEXT("Lumetra", "Denne perimetri undersøkelse finnes fra før !!"), MsgButtons::YesNo,
+                  MsgIcon::Question);
       return;
     case R::Full: ShowMessage(CTorvaDataController::FullText(record), MsgButtons::Ok, MsgIcon::Warning); return;
   }
@@ -51,7 +53,7 @@ bool CLUMDoc::ReadPatient() {
 
 void CLUMDoc::SetPatientTitle() {
   SetTitle(FromCp1252(QByteArray(m_patient.fornavn)) + u' ' + FromCp1252(QByteArray(m_patient.etternavn)) +
-           u"  f."_s + DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)));
+           UI_TR("Lumetra", "  f.") + DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)));
 }
 
 void CLUMDoc::LoadExaminations() {
@@ -72,9 +74,11 @@ void CLUMDoc::LoadExaminations() {
   if (series.unreadable.empty()) return;
   QStringList unreadable;
   for (std::int32_t number : series.unreadable) unreadable << QString::number(number);
-  QString text = (unreadable.size() == 1 ? u"Undersøkelse nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke."_s
-                                         : u"Undersøkelsene nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke."_s)
-                     .arg(unreadable.join(u", "_s));
+  QString text =
+      (unreadable.size() == 1
+           ? UI_TR("Lumetra", "Undersøkelse nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke.")
+           : UI_TR("Lumetra", "Undersøkelsene nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke."))
+          .arg(unreadable.join(u", "_s));
   if (!series.reason.isEmpty()) text += u'\n' + series.reason;
   ShowMessage(text, MsgButtons::Ok, MsgIcon::Error);
 }
@@ -94,7 +98,6 @@ CTorvaDataController::AddResult CLUMDoc::OfferExamination(ExaminationRecord& rec
   Stamp(record, lopenummer);
   return m_controller.TryAdd(record, lopenummer);
 }
-
 
 bool CLUMDoc::AddExamination(ExaminationRecord& record, std::int32_t lopenummer) {
   const CTorvaDataController::AddResult result = OfferExamination(record, lopenummer);
@@ -126,10 +129,10 @@ int CLUMDoc::AddExaminations(const QByteArray& records) {
   if (refusedCount == 1) {
     ShowRefusal(refusal, refused);  // one refusal: its own message
   } else if (refusedCount > 1) {
-    QString text = u"%1 av %2 undersøkelser ble ikke lagt til:"_s.arg(refusedCount).arg(offered);
-    if (duplicate) text += u"\n%1 finnes fra før"_s.arg(duplicate);
-    if (invalid) text += u"\n%1 har ugyldig dato eller klokkeslett"_s.arg(invalid);
-    if (full) text += u"\n%1 fikk ikke plass i serien"_s.arg(full);
+    QString text = UI_TR("Lumetra", "%1 av %2 undersøkelser ble ikke lagt til:").arg(refusedCount).arg(offered);
+    if (duplicate) text += UI_TR("Lumetra", "\n%1 finnes fra før").arg(duplicate);
+    if (invalid) text += UI_TR("Lumetra", "\n%1 har ugyldig dato eller klokkeslett").arg(invalid);
+    if (full) text += UI_TR("Lumetra", "\n%1 fikk ikke plass i serien").arg(full);
     ShowMessage(text, MsgButtons::Ok, MsgIcon::Warning);
   }
   return added;
@@ -191,12 +194,12 @@ bool CLUMDoc::SaveModified() {
   // No throws the collected examinations away: Escape and the close box do not
   // answer for the user.
   m_busy = true;
-  const MsgAnswer answer = AskYesNoRequired(u"Lagre innsamlet perimetri ?"_s);
+  const MsgAnswer answer = AskYesNoRequired(UI_TEXT("Lumetra", "Lagre innsamlet perimetri ?"));
   m_busy = false;
   if (answer != MsgAnswer::Yes) return true;
   if (SaveCollected()) return true;
-  ShowMessage(u"Ikke alle innsamlede undersøkelser ble lagret. Pasienten forblir åpen med dem, "
-              u"så lagringen kan prøves igjen."_s,
+  ShowMessage(UI_TEXT("Lumetra", "Ikke alle innsamlede undersøkelser ble lagret. Pasienten forblir åpen med dem, "
+              "så lagringen kan prøves igjen."),
               MsgButtons::Ok, MsgIcon::Warning);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cmultidoctemplate.h"
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 #include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
@@ -97,7 +98,7 @@ void CMainFrame::OnEditCut() {
   int entry = 0;
   CLUMDoc* doc = CurrentRecord(record, entry);
   if (!doc || doc->IsBusy()) return;
-  if (ShowMessage(u"Fjerne innsamlet perimetri ?"_s, MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
+  if (ShowMessage(UI_TEXT("Lumetra", "Fjerne innsamlet perimetri ?"), MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
     return;
   // The question let messages run: the entry may name another examination now.
   if (CurrentRecord(record, entry) != doc || doc->IsBusy()) return;
@@ -117,8 +118,8 @@ void CMainFrame::OnEditPaste() {
   CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
   if (!doc) {
     // Nothing would take the records: the clipboard keeps them.
-    ShowNotice(u"Ingen pasient er åpen. Undersøkelsene ligger fortsatt på utklippstavlen; "
-               u"åpne pasienten og lim dem inn der."_s);
+    ShowNotice(UI_TEXT("Lumetra", "Ingen pasient er åpen. Undersøkelsene ligger fortsatt på utklippstavlen; "
+               "åpne pasienten og lim dem inn der."));
     return;
   }
   ClipboardFormat::EmptyClipboard();  // a paste consumes the clipboard
@@ -153,15 +154,15 @@ std::intptr_t CMainFrame::OnRecordReceived(std::uintptr_t wParam) {
   // Not taken: the perimeter keeps its examination (the receiver answers NAK) and
   // the clinician is told without a box that would hold up the line.
   if (!doc) {
-    ShowNotice(u"En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: "
-               u"åpne pasienten og send den på nytt."_s);
+    ShowNotice(UI_TEXT("Lumetra", "En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: "
+               "åpne pasienten og send den på nytt."));
     return 0;
   }
   if (result != R::Added) {
-    const QString why = result == R::Duplicate       ? u"den finnes fra før i serien"_s
+    const QString why = result == R::Duplicate       ? UI_TR("Lumetra", "den finnes fra før i serien")
                         : result == R::InvalidMoment ? CTorvaDataController::InvalidMomentText(*record)
-                                                     : u"serien har ikke plass til flere"_s;
-    ShowNotice(u"En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den."_s.arg(why));
+                                                     : UI_TR("Lumetra", "serien har ikke plass til flere");
+    ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.").arg(why));
     return 0;
   }
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);

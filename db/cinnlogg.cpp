@@ -3,6 +3,7 @@
 #include "db/orasession.h"
 #include "platform/framework/cdataexchange.h"
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
@@ -44,7 +45,7 @@ void CInnlogg::Login() {
   }
   ReportOciError(u"Innloggingsfeil "_s, m_session);
   if (++m_failedAttempts > kMaxFailedAttempts) {
-    ShowMessage(u"LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!"_s, MsgButtons::Ok,
+    ShowMessage(UI_TEXT("Lumetra", "LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!"), MsgButtons::Ok,
                 MsgIcon::None, {}, this);
     EndDialog(IDCANCEL);
     return;

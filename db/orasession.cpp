@@ -8,6 +8,7 @@
 #include "platform/database/dbservicecontext.h"
 #include "platform/database/dbusersession.h"
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,9 +23,7 @@ int OraSession::UserNumber() const { return IsOpen() ? m_userSession->UserNumber
 OraLoginResult OraLogin(OraSession& s, const QString& connectId, const QString& user,
                         const QString& password) {
   OraLogoff(s);
-  auto fail = [](const char* message) {
-    return OraLoginResult{OraLoginResult::kSetupFailed, QString::fromUtf8(message)};
-  };
+  auto fail = [](const QString& message) { return OraLoginResult{OraLoginResult::kSetupFailed, message}; };
 
   DbCatalogs catalogs;
   catalogs.sqlite = &SqliteCatalog();
@@ -32,13 +31,13 @@ OraLoginResult OraLogin(OraSession& s, const QString& connectId, const QString& 
   // Handle allocation cannot fail short of running out of memory, so of the set-up
   // messages only the environment's and the attachment's can appear.
   s.m_environment = std::make_unique<DbEnvironment>(catalogs);
-  if (s.m_environment->Init() != kDbSuccess) return fail("OCIEnvInit error. Kontakt Vardex!!");
+  if (s.m_environment->Init() != kDbSuccess) return fail(UI_TR("Lumetra", "OCIEnvInit error. Kontakt Vardex!!"));
   s.m_error = std::make_unique<DbErrorHandle>();
   s.m_server = std::make_unique<DbServer>(*s.m_environment);
   s.m_serviceContext = std::make_unique<DbServiceContext>();
   if (s.m_server->Attach(connectId, *s.m_error) != kDbSuccess) {
     // The cause goes beneath the message: a missing file, a server that does not answer.
-    OraLoginResult result = fail("Kan ikke finne  Oracle Server. Kontakt Vardex!!");
+    OraLoginResult result = fail(UI_TR("Lumetra", "Kan ikke finne  Oracle Server. Kontakt Vardex!!"));
     DbErrorRecord cause;
     if (s.m_error->Get(1, cause) && !cause.text.isEmpty()) result.setupMessage += u"\n\n"_s + cause.text;
     return result;

@@ -8,6 +8,7 @@
 #include "platform/framework/cmdiframewnd.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/systemmetrics.h"
+#include "platform/system/uitext.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
@@ -128,7 +129,7 @@ void CDataShowView::OnInitialUpdate() {
 }
 
 void CDataShowView::UpdateTitle() {
-  static const QString prefixes[] = {u"analyse "_s, u"OdOs analyse "_s, u"Trend analyse "_s, u"Single analyse "_s};
+  const QString prefixes[] = {UI_TR("Lumetra", "analyse "), UI_TR("Lumetra", "OdOs analyse "), UI_TR("Lumetra", "Trend analyse "), UI_TR("Lumetra", "Single analyse ")};
   const QString prefix = m_mode >= 0 && m_mode <= 3 ? prefixes[m_mode] : QString();
   if (CMDIChildWnd* frame = GetParentFrame(); frame && GetDocument())
     frame->setWindowTitle(prefix + GetDocument()->GetTitle());
@@ -152,7 +153,8 @@ void CDataShowView::OnPrintChart() {
     case ModeSingle: path = m_single.PrintChart(1, false); break;
     default: return;
   }
-  if (!path.isEmpty()) ShowMessage(u"Ingen skriver er installert. Utskriften er lagret i %1"_s.arg(path));
+  if (!path.isEmpty())
+    ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
 bool CDataShowView::OnCmdMsg(int id, CCmdUI* ui) {

@@ -9,6 +9,7 @@
 #include "platform/framework/cmdiframewnd.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/systemmetrics.h"
+#include "platform/system/uitext.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
@@ -21,7 +22,7 @@ using namespace Qt::StringLiterals;
 CSeriesView::CSeriesView(QWidget* parent) : CFormView(*FindDialogTemplate(IDD_SERIESVIEW), parent) {
   m_series.Attach(GetControl(IDC_SERIES));
   setMinimumSize(0, 0);
-  m_empty = new QLabel(u"Ingen undersøkelser"_s, this);
+  m_empty = new QLabel(UI_TR("Lumetra", "Ingen undersøkelser"), this);
   m_empty->setAlignment(Qt::AlignCenter);
   m_empty->hide();
 }
@@ -108,7 +109,7 @@ void CSeriesView::OnControlEvent(int id, int dispid, std::vector<DispVariant>& a
 
 void CSeriesView::UpdateTitle() {
   if (CMDIChildWnd* frame = GetParentFrame(); frame && GetDocument())
-    frame->setWindowTitle(u"Perimetri "_s + GetDocument()->GetTitle());
+    frame->setWindowTitle(UI_TR("Lumetra", "Perimetri ") + GetDocument()->GetTitle());
 }
 
 void CSeriesView::PlaceFrame() {
@@ -132,7 +133,8 @@ void CSeriesView::resizeEvent(QResizeEvent* event) {
 
 void CSeriesView::OnPrintChart() {
   const QString path = m_series.PrintChart(1, false);
-  if (!path.isEmpty()) ShowMessage(u"Ingen skriver er installert. Utskriften er lagret i %1"_s.arg(path));
+  if (!path.isEmpty())
+    ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
 bool CSeriesView::OnCmdMsg(int id, CCmdUI* ui) {

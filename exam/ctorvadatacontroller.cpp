@@ -2,6 +2,7 @@
 
 #include "exam/torvadataexporter.h"
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 
 #include <QString>
 
@@ -70,8 +71,8 @@ QString CTorvaDataController::InvalidMomentText(const ExaminationRecord& record)
 }
 
 QString CTorvaDataController::FullText(const ExaminationRecord& record) {
-  return u"Serien har ikke plass til flere undersøkelser (høyst %1 oppføringer).\n"
-         u"Undersøkelsen fra %2 er ikke lagt til."_s.arg(kMaxEntries).arg(TestMomentText(record));
+  return UI_TR("Lumetra", "Serien har ikke plass til flere undersøkelser (høyst %1 oppføringer).\n"
+         "Undersøkelsen fra %2 er ikke lagt til.").arg(kMaxEntries).arg(TestMomentText(record));
 }
 
 bool CTorvaDataController::Add(const ExaminationRecord& record, std::int32_t lopenummer) {

@@ -12,6 +12,7 @@
 #include "platform/system/messageseam.h"
 #include "platform/framework/tabstopdelegate.h"
 #include "platform/framework/templatebuilder.h"
+#include "platform/system/uitext.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
@@ -86,7 +87,7 @@ void CVelgPas::OnInitialUpdate() {
     const CRect r = m_host ? m_host->CenterInMainClient({0, 0, frame->width(), frame->height()})
                            : CRect{0, 0, frame->width(), frame->height()};
     frame->setGeometry(r.left, r.top, r.Width(), r.Height());
-    frame->setWindowTitle(u"VELG PASIENT"_s);
+    frame->setWindowTitle(UI_TR("Lumetra", "VELG PASIENT"));
   }
   if (auto* radio = qobject_cast<QRadioButton*>(GetDlgItem(IDC_VELG_NAVN))) radio->setChecked(true);
   m_mode = IDC_VELG_NAVN;
@@ -115,7 +116,7 @@ void CVelgPas::ModeChange(int radioId) {
   if (radioId == IDC_VELG_DAGENS || radioId == IDC_VELG_KONS) {
     m_mode = radioId;
     show(IDC_VELG_DATO, false);
-    label->setText(u"Etternavn"_s);
+    label->setText(UI_TR("Lumetra", "Etternavn"));
     show(IDC_VELG_ETTERNAVN, true);
     ResetSearch();
   } else if (radioId == IDC_VELG_NAVN) {
@@ -123,13 +124,13 @@ void CVelgPas::ModeChange(int radioId) {
     if (m_mode == IDC_VELG_NAVN) return;
     m_mode = IDC_VELG_NAVN;
     show(IDC_VELG_DATO, false);
-    label->setText(u"Etternavn"_s);
+    label->setText(UI_TR("Lumetra", "Etternavn"));
     for (int id : {IDC_VELG_ETTERNAVN, IDC_VELG_FORNAVN_LABEL, IDC_VELG_FORNAVN}) show(id, true);
   } else if (radioId == IDC_VELG_FODT) {
     ResetSearch();
     if (m_mode == IDC_VELG_FODT) return;
     m_mode = IDC_VELG_FODT;
-    label->setText(u"Fødselsdato"_s);
+    label->setText(UI_TR("Lumetra", "Fødselsdato"));
     for (int id : {IDC_VELG_ETTERNAVN, IDC_VELG_FORNAVN_LABEL, IDC_VELG_FORNAVN}) show(id, false);
     show(IDC_VELG_DATO, true);
     m_dateField->setFocus();
@@ -148,9 +149,9 @@ void CVelgPas::ResetSearch() {
 void CVelgPas::ShowCount(int count) {
   qobject_cast<QLabel*>(GetDlgItem(IDC_VELG_ANTALL))->setText(QString::number(count));
   qobject_cast<QLabel*>(GetDlgItem(IDC_VELG_ANTALL_TEKST))
-      ->setText(count == 1             ? u"pasient"_s
-                : count < kWarnFrom ? u"pasienter"_s
-                                    : u"pasienter !!  Velg mer spesifikt , mer enn 150 pas."_s);
+      ->setText(count == 1             ? UI_TR("Lumetra", "pasient")
+                : count < kWarnFrom ? UI_TR("Lumetra", "pasienter")
+                                    : UI_TR("Lumetra", "pasienter !!  Velg mer spesifikt , mer enn 150 pas."));
 }
 
 int CVelgPas::ListToday(PatientListTable& rows) {
@@ -247,7 +248,7 @@ void CVelgPas::Search() {
       if (m_dateField->TrySetFromText(m_dateText) == 1) {
         m_dateField->TrySetFromText({});
         m_dateText.clear();
-        ShowMessage(u"Skriv en dato : f.eks. 30-8-55 eller 30-8-1955 !"_s);
+        ShowMessage(UI_TEXT("Lumetra", "Skriv en dato : f.eks. 30-8-55 eller 30-8-1955 !"));
         count = 0;
       } else {
         m_dateText = m_dateField->GetDDMMYYYY();

@@ -1,6 +1,7 @@
 #include "patients/dateconverter.h"
 
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 
 #include <QDate>
 
@@ -77,7 +78,7 @@ void DateConverter::SetDate(const std::optional<DateValue>& date) {
   } else if (IsValidDate(*d)) {
     m_text = FormatDate(*d);
   } else {
-    ShowMessage(u"Ugyldig dato format, gammel verdi brukes"_s, MsgButtons::Ok, MsgIcon::None, {},
+    ShowMessage(UI_TEXT("Lumetra", "Ugyldig dato format, gammel verdi brukes"), MsgButtons::Ok, MsgIcon::None, {},
                 MessageOwner());
   }
   Publish();

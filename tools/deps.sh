@@ -10,7 +10,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-dejavu-core qt6-translations-l10n
   libsodium-dev zlib1g-dev
   libpq-dev postgresql
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat python3
   clang libclang-rt-14-dev llvm
 )
 [ "${1:-}" = --package ] && packages+=(debhelper dpkg-dev fakeroot lintian)

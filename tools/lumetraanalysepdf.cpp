@@ -6,6 +6,7 @@
 #include "controls/charts/singlechart.h"
 #include "controls/charts/trendchart.h"
 #include "exam/examinationrecord.h"
+#include "platform/system/uitranslation.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -41,6 +42,8 @@ int RenderPdf(const std::vector<ExaminationRecord>& input, const QString& analys
   char name[] = "lumetra-analyse";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
+  UiTranslation translation;  // the printout speaks the locale's language, as the program does
+  translation.Install(ChooseUiLanguage({}, MessagesLocaleName()));
 
   std::vector<ExaminationRecord> records = input;
   std::stable_sort(records.begin(), records.end(),

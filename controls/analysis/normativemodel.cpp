@@ -1,5 +1,7 @@
 #include "controls/analysis/normativemodel.h"
 
+#include "platform/system/uitext.h"
+
 #include <QFile>
 #include <QList>
 
@@ -98,7 +100,7 @@ const NormativeModel& NormativeModel::Builtin24d2() {
 }
 
 QString NormativeModel::SourceNotice() {
-  return u"Normative verdier 24-2: R-pakken visualFields 1.0.7 (Apache-2.0), data sunyiu_24d2"_s;
+  return UI_TEXT("Lumetra", "Normative verdier 24-2: R-pakken visualFields 1.0.7 (Apache-2.0), data sunyiu_24d2");
 }
 
 QString NormativeModel::LicenceText() { return QString::fromUtf8(Resource(u"LICENSE"_s)); }

@@ -2,6 +2,7 @@
 
 #include "controls/charts/pageframe.h"
 #include "controls/charts/pageprinter.h"
+#include "platform/system/uitext.h"
 
 #include <QPainter>
 
@@ -123,7 +124,7 @@ PageIdentity ChartControl::PrintIdentity() const {
 QString ChartControl::FileStem() const {
   const ExaminationRecord* r = FirstRecord();
   const QString patient = r ? PageIdentity::Of(*r).patientName : QString();
-  QStringList parts = {patient.isEmpty() ? u"Pasient"_s : patient, m_analysisName};
+  QStringList parts = {patient.isEmpty() ? UI_TR("Lumetra", "Pasient") : patient, m_analysisName};
   if (r) {
     const int eye = std::int16_t(r->TestIdfEye);
     if (eye == 'D' || eye == 'S') parts << (eye == 'D' ? u"OD"_s : u"OS"_s);

@@ -4,6 +4,7 @@
 #include "controls/charts/numbertext.h"
 #include "controls/charts/pageidentity.h"
 #include "exam/recordtext.h"
+#include "platform/system/uitext.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -89,7 +90,9 @@ void FieldPainter::Numbers(QPainter& p, const QRectF& area, const FieldAnalysis&
 
 QString FieldPainter::EyeName(const ExaminationRecord& r) {
   const int eye = std::int16_t(r.TestIdfEye);
-  return eye == 'D' ? u"Høyre øye (OD)"_s : eye == 'S' ? u"Venstre øye (OS)"_s : u"Øye ukjent"_s;
+  return eye == 'D'   ? UI_TR("Lumetra", "Høyre øye (OD)")
+         : eye == 'S' ? UI_TR("Lumetra", "Venstre øye (OS)")
+                      : UI_TR("Lumetra", "Øye ukjent");
 }
 
 QString FieldPainter::DateTime(const ExaminationRecord& r) {
@@ -104,7 +107,7 @@ QString FieldPainter::Date(const ExaminationRecord& r) {
 
 QString FieldPainter::Program(const ExaminationRecord& r) {
   const QString name = Text(RecordText(r.TestIdfProgrammName));
-  return name.isEmpty() ? u"Program %1"_s.arg(r.TestIdfProgrammNumber) : name;
+  return name.isEmpty() ? UI_TR("Lumetra", "Program %1").arg(r.TestIdfProgrammNumber) : name;
 }
 
 double FieldPainter::Flow(QPainter& p, const QRectF& area, const std::vector<Item>& items, bool draw) {
@@ -163,15 +166,16 @@ std::vector<FieldPainter::Item> FieldPainter::Measures(const ExaminationRecord& 
     const QString v = DecimalComma(Text(value).trimmed());
     if (!v.isEmpty()) items.push_back({label + u' ' + v, false});
   };
-  field(u"Visus"_s, RecordText(r.PatientActAcuity));
+  field(UI_TR("Lumetra", "Visus"), RecordText(r.PatientActAcuity));
   QStringList refraction;
   for (std::string_view v : {RecordText(r.PatientActSphere), RecordText(r.PatientActCylinder)})
     if (!Text(v).trimmed().isEmpty()) refraction << DecimalComma(Text(v).trimmed());
   QString axis = Text(RecordText(r.PatientActAxis)).trimmed();
   if (!refraction.isEmpty())
-    items.push_back({u"Refraksjon "_s + refraction.join(u" / "_s) + (axis.isEmpty() ? QString() : u" × "_s + axis + u"°"_s),
+    items.push_back({UI_TR("Lumetra", "Refraksjon ") + refraction.join(u" / "_s) +
+                         (axis.isEmpty() ? QString() : u" × "_s + axis + u"°"_s),
                      false});
-  field(u"Pupille"_s, RecordText(r.PatientActPupil));
+  field(UI_TR("Lumetra", "Pupille"), RecordText(r.PatientActPupil));
   return items;
 }
 
@@ -180,16 +184,16 @@ double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRe
   const PageIdentity id = PageIdentity::Of(r);
   if (patient) {
     items.push_back({id.patientName, false});
-    if (!id.birthDate.isEmpty()) items.push_back({u"f. "_s + id.birthDate, false});
+    if (!id.birthDate.isEmpty()) items.push_back({UI_TR("Lumetra", "f. ") + id.birthDate, false});
   }
   double height = Flow(p, area, items, true);
   items = {{EyeName(r), false}, {DateTime(r), false}, {Program(r), false}};
-  if (!id.age.isEmpty()) items.push_back({u"Alder "_s + id.age, false});
+  if (!id.age.isEmpty()) items.push_back({UI_TR("Lumetra", "Alder ") + id.age, false});
   height += Flow(p, area.adjusted(0, height, 0, 0), items, true);
-  items = {{u"Strategi: "_s + Text(RecordText(r.TMStrategieName)), false},
-           {u"Stimulus %1"_s.arg(int(std::int16_t(r.TMStimulusSize))), false},
-           {u"Varighet %1 s"_s.arg(NumberText::Decimal(r.TMStimulusDuration, 1)), false},
-           {u"Testtid %1:%2"_s.arg(int(std::int16_t(r.TRDurationMinute)))
+  items = {{UI_TR("Lumetra", "Strategi: ") + Text(RecordText(r.TMStrategieName)), false},
+           {UI_TR("Lumetra", "Stimulus %1").arg(int(std::int16_t(r.TMStimulusSize))), false},
+           {UI_TR("Lumetra", "Varighet %1 s").arg(NumberText::Decimal(r.TMStimulusDuration, 1)), false},
+           {UI_TR("Lumetra", "Testtid %1:%2").arg(int(std::int16_t(r.TRDurationMinute)))
                 .arg(int(std::int16_t(r.TRDurationSecond)), 2, 10, QChar(u'0')),
             false}};
   const std::vector<Item> measures = Measures(r);
@@ -203,22 +207,25 @@ double FieldPainter::Warnings(QPainter& p, const QRectF& area, const std::vector
   int noNormals = 0;
   for (const ExaminationRecord* r : records) {
     if (RecordFacts::BirthDateDiffers(*r))
-      items.push_back({u"Advarsel: fødselsdato i undersøkelsen %1 (%2) avviker fra pasientens (%3)"_s.arg(
-                           Date(*r),
-                           QString::asprintf("%02d-%02d-%d", int(std::int16_t(r->TestIdfPatDobDay)),
-                                             int(std::int16_t(r->TestIdfPatDobMonth)),
-                                             int(std::int16_t(r->TestIdfPatDobYear))),
-                           PageIdentity::Of(*r).birthDate),
+      items.push_back({UI_TR("Lumetra", "Advarsel: fødselsdato i undersøkelsen %1 (%2) avviker fra pasientens (%3)")
+                           .arg(Date(*r),
+                                QString::asprintf("%02d-%02d-%d", int(std::int16_t(r->TestIdfPatDobDay)),
+                                                  int(std::int16_t(r->TestIdfPatDobMonth)),
+                                                  int(std::int16_t(r->TestIdfPatDobYear))),
+                                PageIdentity::Of(*r).birthDate),
                        true});
     if (!RecordFacts::NormalsAvailable(*r)) ++noNormals;
   }
   if (noNormals > 0)
-    items.push_back({records.size() == 1 ? u"Undersøkelsen har ingen egne normalverdier: postens totalavvik, "
-                                           u"mønsteravvik, MTD, PSD og GH vises ikke"_s
-                                         : u"%1 av %2 undersøkelser har ingen egne normalverdier: de er utelatt fra MTD"_s
-                                               .arg(noNormals)
-                                               .arg(records.size()),
-                     true});
+    items.push_back(
+        {records.size() == 1
+             ? UI_TR("Lumetra",
+                     "Undersøkelsen har ingen egne normalverdier: postens totalavvik, "
+                     "mønsteravvik, MTD, PSD og GH vises ikke")
+             : UI_TR("Lumetra", "%1 av %2 undersøkelser har ingen egne normalverdier: de er utelatt fra MTD")
+                   .arg(noNormals)
+                   .arg(records.size()),
+         true});
   // One warning a line.
   double height = 0;
   for (const Item& item : items) height += Flow(p, area.adjusted(0, height, 0, 0), {item}, true);
@@ -230,7 +237,7 @@ double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationR
   std::vector<Item> items = {{u"MS %1 dB"_s.arg(NumberText::Decimal(f.ms, 1)), false}};
   if (f.normals) {
     // From the record's own normals (PointBaseNorm), beside the normative MD and PSD.
-    items.push_back({u"Postens normaler:"_s, false});
+    items.push_back({UI_TR("Lumetra", "Postens normaler:"), false});
     items.push_back({u"MTD %1 dB"_s.arg(NumberText::Decimal(f.mtd, 1)), false});
     items.push_back({u"PSD %1 dB"_s.arg(NumberText::Decimal(f.psd, 1)), false});
     items.push_back({u"GH %1 dB"_s.arg(NumberText::Signed(f.gh, 1)), false});
@@ -239,11 +246,11 @@ double FieldPainter::Indices(QPainter& p, const QRectF& area, const ExaminationR
   // Each index over its limit is marked on its own.
   const auto index = [](const QString& label, const RecordFacts::Reliability& rel) {
     const QString ratio = rel.Known() ? u"%1/%2"_s.arg(rel.hits).arg(rel.total) : u"–"_s;
-    return Item{label + u' ' + ratio + (rel.over ? u" (over grensen)"_s : QString()), rel.over};
+    return Item{label + u' ' + ratio + (rel.over ? UI_TR("Lumetra", " (over grensen)") : QString()), rel.over};
   };
-  items = {index(u"Fiksasjonstap"_s, RecordFacts::FixationLosses(r)),
-           index(u"Falske pos."_s, RecordFacts::FalsePositives(r)),
-           index(u"Falske neg."_s, RecordFacts::FalseNegatives(r))};
+  items = {index(UI_TR("Lumetra", "Fiksasjonstap"), RecordFacts::FixationLosses(r)),
+           index(UI_TR("Lumetra", "Falske pos."), RecordFacts::FalsePositives(r)),
+           index(UI_TR("Lumetra", "Falske neg."), RecordFacts::FalseNegatives(r))};
   height += Flow(p, area.adjusted(0, height, 0, 0), items, draw);
   return height;
 }

@@ -2,6 +2,7 @@
 
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/numbertext.h"
+#include "platform/system/uitext.h"
 
 #include <QPainter>
 
@@ -47,7 +48,7 @@ QRectF Caption(QPainter& p, const QRectF& area, const QString& text) {
 }
 
 QString DeviationName(NormativePainter::Deviation d) {
-  return d == NormativePainter::kTotal ? u"Totalavvik (dB)"_s : u"Mønsteravvik (dB)"_s;
+  return d == NormativePainter::kTotal ? UI_TR("Lumetra", "Totalavvik (dB)") : UI_TR("Lumetra", "Mønsteravvik (dB)");
 }
 
 double Value(const NormativeAnalysis::Point& p, NormativePainter::Deviation d) {
@@ -118,7 +119,8 @@ void NormativePainter::NumberMap(QPainter& p, const QRectF& area, const Normativ
 }
 
 void NormativePainter::SymbolMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d) {
-  const QRectF rest = Caption(p, area, d == kTotal ? u"Totalavvik (p)"_s : u"Mønsteravvik (p)"_s);
+  const QRectF rest =
+      Caption(p, area, d == kTotal ? UI_TR("Lumetra", "Totalavvik (p)") : UI_TR("Lumetra", "Mønsteravvik (p)"));
   if (!a.valid) return NoMap(p, rest, a);
   const Grid g(rest);
   g.Axes(p);
@@ -132,7 +134,7 @@ double NormativePainter::Legend(QPainter& p, const QRectF& area, bool inLine, bo
                                      ProbabilityLevel::P1, ProbabilityLevel::P0_5};
   double x = area.left(), y = area.top();
   for (ProbabilityLevel l : levels) {
-    const QString text = l == ProbabilityLevel::None ? u"normal"_s : LevelText(l);
+    const QString text = l == ProbabilityLevel::None ? UI_TR("Lumetra", "normal") : LevelText(l);
     const double width = inLine ? std::min(area.right() - x - line - 4, p.fontMetrics().horizontalAdvance(text) + 2.0)
                                 : area.width() - line - 4;
     if (draw) {
@@ -147,11 +149,15 @@ double NormativePainter::Legend(QPainter& p, const QRectF& area, bool inLine, bo
 }
 
 QString NormativePainter::CoverageNote(const NormativeAnalysis& a) {
-  if (a.points.empty()) return u"Ingen normativ analyse: feltet har ingen 24-2-punkter"_s;
-  if (!a.ageKnown) return u"Ingen normativ analyse: alderen er ukjent"_s;
-  if (!a.valid) return u"Ingen normativ analyse"_s;
-  if (!a.complete) return u"Ufullstendig 24-2 (%1 av 52 punkter): MD og PSD uten signifikansnivå"_s.arg(a.used);
-  if (a.uncovered > 0) return u"Normativ analyse på 24-2-punktene (%1 av %2 punkter)"_s.arg(a.points.size()).arg(a.recordPoints);
+  if (a.points.empty()) return UI_TR("Lumetra", "Ingen normativ analyse: feltet har ingen 24-2-punkter");
+  if (!a.ageKnown) return UI_TR("Lumetra", "Ingen normativ analyse: alderen er ukjent");
+  if (!a.valid) return UI_TR("Lumetra", "Ingen normativ analyse");
+  if (!a.complete)
+    return UI_TR("Lumetra", "Ufullstendig 24-2 (%1 av 52 punkter): MD og PSD uten signifikansnivå").arg(a.used);
+  if (a.uncovered > 0)
+    return UI_TR("Lumetra", "Normativ analyse på 24-2-punktene (%1 av %2 punkter)")
+        .arg(a.points.size())
+        .arg(a.recordPoints);
   return {};
 }
 
@@ -165,7 +171,7 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
                                   l != ProbabilityLevel::None};
       };
       items = {figure(u"MD"_s, a.md, a.mdLevel), figure(u"PSD"_s, a.psd, a.psdLevel),
-               {u"GH %1 dB (normativ)"_s.arg(NumberText::Signed(a.gh, 1)), false}};
+               {UI_TR("Lumetra", "GH %1 dB (normativ)").arg(NumberText::Signed(a.gh, 1)), false}};
     }
     if (!CoverageNote(a).isEmpty()) items.push_back({CoverageNote(a), false});
     return FieldPainter::Flow(p, area, items, draw);
@@ -219,10 +225,11 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
 }
 
 void NormativePainter::RegressionMap(QPainter& p, const QRectF& area, const PointwiseRegression& plr) {
-  const QRectF rest = Caption(p, area, u"Punktvis trend (dB/år)"_s);
+  const QRectF rest = Caption(p, area, UI_TR("Lumetra", "Punktvis trend (dB/år)"));
   if (!plr.valid) {
     p.drawText(rest, Qt::AlignCenter | Qt::TextWordWrap,
-               plr.spread ? u"Ingen felles 24-2-punkter for punktvis trend"_s : u"For få undersøkelser for punktvis trend"_s);
+               plr.spread ? UI_TR("Lumetra", "Ingen felles 24-2-punkter for punktvis trend")
+                          : UI_TR("Lumetra", "For få undersøkelser for punktvis trend"));
     return;
   }
   const Grid g(rest);
@@ -244,11 +251,13 @@ void NormativePainter::RegressionMap(QPainter& p, const QRectF& area, const Poin
 }
 
 std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr, const PointwiseRegression& plr) {
-  if (!poplr.valid) return {{plr.spread ? u"PoPLR: ingen felles 24-2-punkter"_s : u"PoPLR: for få undersøkelser"_s, false}};
+  if (!poplr.valid)
+    return {
+        {plr.spread ? u"PoPLR: ingen felles 24-2-punkter"_s : UI_TR("Lumetra", "PoPLR: for få undersøkelser"), false}};
   const bool significant = poplr.p < 0.05;
   return {{u"PoPLR: S = %1,"_s.arg(NumberText::Decimal(poplr.s, 1)), significant},
           {u"p %1"_s.arg(poplr.p < 0.001 ? u"< 0,001"_s : u"= "_s + NumberText::Decimal(poplr.p, 3)), significant},
-          {u"(%1 permutasjoner, %2 punkter)"_s.arg(poplr.permutations).arg(poplr.locations), false}};
+          {UI_TR("Lumetra", "(%1 permutasjoner, %2 punkter)").arg(poplr.permutations).arg(poplr.locations), false}};
 }
 
 double NormativePainter::Source(QPainter& p, const QRectF& area) {
@@ -259,7 +268,7 @@ double NormativePainter::Source(QPainter& p, const QRectF& area) {
   p.setPen(QColor(90, 90, 90));
   const double h = p.fontMetrics().height() + 2;
   p.drawText(QRectF(area.left(), area.bottom() - h, area.width(), h), Qt::AlignLeft | Qt::AlignVCenter,
-             NormativeModel::SourceNotice());
+             Translated(NormativeModel::SourceNotice()));
   p.restore();
   return h;
 }

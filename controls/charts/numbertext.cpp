@@ -1,5 +1,7 @@
 #include "controls/charts/numbertext.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -17,7 +19,9 @@ double Rounded(double value, int decimals) {
 
 QString NumberText::Decimal(double value, int decimals) {
   if (!std::isfinite(value)) return u"–"_s;
-  return QString::number(Rounded(value, decimals), 'f', decimals).replace(u'.', u',');
+  const QString text = QString::number(Rounded(value, decimals), 'f', decimals);
+  // An English user interface sets an English default locale: a decimal point there.
+  return QLocale().language() == QLocale::English ? text : QString(text).replace(u'.', u',');
 }
 
 QString NumberText::Signed(double value, int decimals) {

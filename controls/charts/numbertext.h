@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Numbers as a Norwegian clinic writes them: a decimal comma, and a value that
-// rounds to zero never shows a minus sign ("0,0", not "-0,0").
+// Numbers as a Norwegian clinic writes them: a decimal comma (a decimal point when
+// the user interface is English), and a value that rounds to zero never shows a
+// minus sign ("0,0", not "-0,0").
 class NumberText {
  public:
   static QString Decimal(double value, int decimals);

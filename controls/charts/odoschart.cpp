@@ -3,6 +3,7 @@
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/normativepainter.h"
 #include "controls/charts/singlechart.h"
+#include "platform/system/uitext.h"
 
 #include <QPainter>
 
@@ -10,7 +11,8 @@ using namespace Qt::StringLiterals;
 
 const QString OdOsChart::kClsid = u"{27C26343-903D-11D0-B0E5-444553540000}"_s;
 
-OdOsChart::OdOsChart(QWidget* parent) : ChartControl({4, 15, 2, 7, 0}, u"OdOs analyse"_s, parent) {}
+OdOsChart::OdOsChart(QWidget* parent)
+    : ChartControl({4, 15, 2, 7, 0}, UI_TR("Lumetra", "OdOs analyse"), parent) {}
 
 void OdOsChart::PaintBoth(QPainter& p, const QRectF& area, bool patient) const {
   const double gap = 16;
@@ -20,7 +22,8 @@ void OdOsChart::PaintBoth(QPainter& p, const QRectF& area, bool patient) const {
     const QRectF part(eyes.left() + side * (half + gap), eyes.top(), half, eyes.height());
     const auto& cell = side < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(side)] : std::nullopt;
     if (cell) SingleChart::PaintField(p, part, *cell, patient);
-    else p.drawText(part, Qt::AlignCenter, side == 0 ? u"Venstre øye: ingen undersøkelse"_s : u"Høyre øye: ingen undersøkelse"_s);
+    else p.drawText(part, Qt::AlignCenter, side == 0 ? UI_TR("Lumetra", "Venstre øye: ingen undersøkelse")
+                                                     : UI_TR("Lumetra", "Høyre øye: ingen undersøkelse"));
   }
   p.setPen(QPen(QColor(180, 180, 180), 0));
   p.drawLine(QPointF(eyes.left() + half + gap / 2, eyes.top()), QPointF(eyes.left() + half + gap / 2, eyes.bottom()));
@@ -37,7 +40,7 @@ PageIdentity OdOsChart::Identity() const {
   PageIdentity id = ChartControl::Identity();
   const std::vector<const ExaminationRecord*> records = Records();
   if (records.size() == 2) {
-    id.eye = u"Begge øyne"_s;
+    id.eye = UI_TR("Lumetra", "Begge øyne");
     id.examined = FieldPainter::Date(*records.front());
   }
   return id;

@@ -1,5 +1,7 @@
 #include "controls/charts/pageframe.h"
 
+#include "platform/system/uitext.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -80,14 +82,14 @@ QRectF PageFrame::Paint(QPainter& p, const QRectF& page, const PageIdentity& id,
   y += h;
   h = LineHeight(p, kHeaderType);
   Row(p, QRectF(page.left(), y, page.width(), h),
-      Joined({id.birthDate.isEmpty() ? QString() : u"f. "_s + id.birthDate,
-              id.patientNumber.isEmpty() ? QString() : u"Pasientnr. "_s + id.patientNumber,
-              id.ident.isEmpty() ? QString() : u"Ident "_s + id.ident}),
+      Joined({id.birthDate.isEmpty() ? QString() : UI_TR("Lumetra", "f. ") + id.birthDate,
+              id.patientNumber.isEmpty() ? QString() : UI_TR("Lumetra", "Pasientnr. ") + id.patientNumber,
+              id.ident.isEmpty() ? QString() : UI_TR("Lumetra", "Ident ") + id.ident}),
       id.analysis, titleFont);
   y += h;
   Row(p, QRectF(page.left(), y, page.width(), h),
-      Joined({id.eye, id.examined.isEmpty() ? QString() : u"Undersøkt "_s + id.examined,
-              id.age.isEmpty() ? QString() : u"Alder "_s + id.age}),
+      Joined({id.eye, id.examined.isEmpty() ? QString() : UI_TR("Lumetra", "Undersøkt ") + id.examined,
+              id.age.isEmpty() ? QString() : UI_TR("Lumetra", "Alder ") + id.age}),
       QString());
   y += h + 2;
   p.setPen(QPen(Qt::black, 0.6));
@@ -96,10 +98,10 @@ QRectF PageFrame::Paint(QPainter& p, const QRectF& page, const PageIdentity& id,
   h = LineHeight(p, kFooterType);
   const double fy = page.bottom() - h;
   p.drawLine(QPointF(page.left(), fy - 2), QPointF(page.right(), fy - 2));
-  QString printed = u"Skrevet ut "_s + id.printedAt.toString(u"dd-MM-yyyy HH:mm"_s);
-  if (!id.printedBy.isEmpty()) printed += u" av "_s + id.printedBy;
+  QString printed = UI_TR("Lumetra", "Skrevet ut ") + id.printedAt.toString(u"dd-MM-yyyy HH:mm"_s);
+  if (!id.printedBy.isEmpty()) printed += UI_TR("Lumetra", " av ") + id.printedBy;
   Row(p, QRectF(page.left(), fy, page.width(), h), printed + u"   "_s + clinic,
-      u"Side %1 av %2"_s.arg(index + 1).arg(count));
+      UI_TR("Lumetra", "Side %1 av %2").arg(index + 1).arg(count));
   p.restore();
   return Content(p, page);
 }

@@ -3,6 +3,7 @@
 #include "controls/charts/fieldpainter.h"
 #include "controls/analysis/recordfacts.h"
 #include "exam/recordtext.h"
+#include "platform/system/uitext.h"
 
 #include <cmath>
 
@@ -25,12 +26,13 @@ PageIdentity PageIdentity::Of(const ExaminationRecord& r) {
   id.ident = Text(RecordText(r.PatientIdent)).trimmed();
   id.eye = FieldPainter::EyeName(r);
   id.examined = FieldPainter::DateTime(r);
-  if (const auto age = RecordFacts::AgeAtTest(r)) id.age = u"%1 år"_s.arg(static_cast<int>(std::floor(*age)));
+  if (const auto age = RecordFacts::AgeAtTest(r))
+    id.age = UI_TR("Lumetra", "%1 år").arg(static_cast<int>(std::floor(*age)));
   return id;
 }
 
 QString PageIdentity::ExaminedRange(const ExaminationRecord& first, const ExaminationRecord& last, int count) {
   const QString a = FieldPainter::Date(first), b = FieldPainter::Date(last);
   const QString span = a == b ? a : a + u" – "_s + b;
-  return count == 1 ? span : u"%1 (%2 undersøkelser)"_s.arg(span).arg(count);
+  return count == 1 ? span : UI_TR("Lumetra", "%1 (%2 undersøkelser)").arg(span).arg(count);
 }

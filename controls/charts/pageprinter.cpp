@@ -4,6 +4,7 @@
 #include "controls/charts/pageframe.h"
 
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ QString PagePrinter::UniquePath(const QString& folder, const QString& stem) {
   QString clean = stem;
   clean.replace(QRegularExpression(u"[^\\p{L}\\p{N} ,.()+-]"_s), u"_"_s);
   clean = clean.trimmed();
-  if (clean.isEmpty() || clean.startsWith(u'.')) clean.prepend(u"Utskrift "_s);
+  if (clean.isEmpty() || clean.startsWith(u'.')) clean.prepend(UI_TR("Lumetra", "Utskrift "));
   const QString base = folder + u'/' + clean;
   QString path = base + u".pdf"_s;
   for (int n = 2; QFileInfo::exists(path); ++n) path = base + u" (%1).pdf"_s.arg(n);
@@ -72,13 +73,13 @@ QString PagePrinter::Print(ChartControl& chart) {
     const QString path = UniquePath(folder, chart.FileStem());
     if (WritePdf(chart, path)) return path;
     QFile::remove(path);  // no half-written printout left behind
-    ShowMessage(u"Utskriften kunne ikke lagres i %1"_s.arg(path), MsgButtons::Ok, MsgIcon::Error);
+    ShowMessage(UI_TR("Lumetra", "Utskriften kunne ikke lagres i %1").arg(path), MsgButtons::Ok, MsgIcon::Error);
     return {};
   }
   QPrinter printer(QPrinter::HighResolution);
   SetUp(printer, chart);
   if (!Run(printer, printer.resolution(), chart))
-    ShowMessage(u"Utskriften kunne ikke skrives ut på %1"_s.arg(printer.printerName()), MsgButtons::Ok,
+    ShowMessage(UI_TR("Lumetra", "Utskriften kunne ikke skrives ut på %1").arg(printer.printerName()), MsgButtons::Ok,
                 MsgIcon::Error);
   return {};
 }

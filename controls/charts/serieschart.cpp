@@ -4,6 +4,7 @@
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/numbertext.h"
 #include "controls/charts/pageidentity.h"
+#include "platform/system/uitext.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 const QString SeriesChart::kClsid = u"{0067A043-DDFD-11D0-BC1F-FFD6B612D73A}"_s;
 
-SeriesChart::SeriesChart(QWidget* parent) : ChartControl({4, 20, 2, 12, 11}, u"Serie"_s, parent) {
+SeriesChart::SeriesChart(QWidget* parent) : ChartControl({4, 20, 2, 12, 11}, UI_TR("Lumetra", "Serie"), parent) {
   setFocusPolicy(Qt::StrongFocus);
   m_bar = new QScrollBar(Qt::Vertical, this);
   m_bar->setSingleStep(kRowHeight / 3);
@@ -215,9 +216,9 @@ void SeriesChart::contextMenuEvent(QContextMenuEvent* e) {
   const int position = PositionAt(e->pos());
   if (!Filled(position)) return;
   QMenu menu(this);
-  QAction* odos = menu.addAction(u"Høyre/venstre øye"_s);
-  QAction* single = menu.addAction(u"Enkelt undersøkelse"_s);
-  menu.addAction(u"Trend"_s);
+  QAction* odos = menu.addAction(UI_TR("Lumetra", "Høyre/venstre øye"));
+  QAction* single = menu.addAction(UI_TR("Lumetra", "Enkelt undersøkelse"));
+  menu.addAction(UI_TR("Lumetra", "Trend"));
   QAction* chosen = menu.exec(e->globalPos());
   if (chosen) Select(position, chosen == odos ? kOdOsRequested : chosen == single ? kSingleRequested : kTrendRequested);
 }
@@ -229,8 +230,8 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
   const double half = area.width() / 2.0;
   const double header = p.fontMetrics().height() + 6;
   p.setPen(Qt::black);
-  p.drawText(QRectF(area.left(), area.top(), half, header), Qt::AlignCenter, u"Venstre øye (OS)"_s);
-  p.drawText(QRectF(area.left() + half, area.top(), half, header), Qt::AlignCenter, u"Høyre øye (OD)"_s);
+  p.drawText(QRectF(area.left(), area.top(), half, header), Qt::AlignCenter, UI_TR("Lumetra", "Venstre øye (OS)"));
+  p.drawText(QRectF(area.left() + half, area.top(), half, header), Qt::AlignCenter, UI_TR("Lumetra", "Høyre øye (OD)"));
   p.save();
   const QRectF visible(area.left(), area.top() + header, area.width(), area.height() - header);
   p.setClipRect(visible);
@@ -273,7 +274,7 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
 void SeriesChart::PaintChart(QPainter& p, const QRect& area) {
   p.fillRect(area, Qt::white);
   if (m_examinations == 0) {
-    p.drawText(area, Qt::AlignCenter, u"Ingen undersøkelser"_s);
+    p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }
   QRectF rows(area);
@@ -283,15 +284,15 @@ void SeriesChart::PaintChart(QPainter& p, const QRect& area) {
 
 PageIdentity SeriesChart::Identity() const {
   PageIdentity id = ChartControl::Identity();
-  id.eye = u"Begge øyne"_s;
+  id.eye = UI_TR("Lumetra", "Begge øyne");
   id.age.clear();
   id.examined = m_examinations == 0 ? QString() : PageIdentity::ExaminedRange(*m_first, *m_last, m_examinations);
   return id;
 }
 
 QString SeriesChart::FileStem() const {
-  const QString patient = m_first ? PageIdentity::Of(*m_first).patientName : u"Pasient"_s;
-  QStringList parts = {patient.isEmpty() ? u"Pasient"_s : patient, AnalysisName()};
+  const QString patient = m_first ? PageIdentity::Of(*m_first).patientName : UI_TR("Lumetra", "Pasient");
+  QStringList parts = {patient.isEmpty() ? UI_TR("Lumetra", "Pasient") : patient, AnalysisName()};
   if (m_last)
     parts << QString::asprintf("%04d-%02d-%02d", int(std::int16_t(m_last->TestIdfTestDateYear)),
                                int(std::int16_t(m_last->TestIdfTestDateMonth)),
@@ -315,7 +316,7 @@ int SeriesChart::PageCount(QPainter& painter, const QRectF& content) {
 
 void SeriesChart::PaintPage(QPainter& painter, const QRectF& content, int index) {
   if (m_examinations == 0) {
-    painter.drawText(content, Qt::AlignHCenter | Qt::AlignTop, u"Ingen undersøkelser"_s);
+    painter.drawText(content, Qt::AlignHCenter | Qt::AlignTop, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }
   const int perPage = RowsPerPage(painter, content);

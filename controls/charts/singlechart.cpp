@@ -2,6 +2,7 @@
 
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/normativepainter.h"
+#include "platform/system/uitext.h"
 
 #include <QPainter>
 
@@ -9,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 const QString SingleChart::kClsid = u"{7C541D4C-CD41-11D0-BC1F-FFD6B612D73A}"_s;
 
-SingleChart::SingleChart(QWidget* parent) : ChartControl({4, 15, 2, 7, 0}, u"Enkelt analyse"_s, parent) {}
+SingleChart::SingleChart(QWidget* parent)
+    : ChartControl({4, 15, 2, 7, 0}, UI_TR("Lumetra", "Enkelt analyse"), parent) {}
 
 void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient, bool full) {
   const FieldAnalysis f = FieldAnalysis::Of(r);
@@ -55,11 +57,13 @@ void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationR
   };
   const auto recordDeviations = [&](int total, int pattern) {
     if (!f.normals) return;
-    FieldPainter::Numbers(p, panel(total, u"Postens totalavvik (dB)"_s), f, FieldPainter::kTotalDeviation);
-    FieldPainter::Numbers(p, panel(pattern, u"Postens mønsteravvik (dB)"_s), f, FieldPainter::kPatternDeviation);
+    FieldPainter::Numbers(p, panel(total, UI_TR("Lumetra", "Postens totalavvik (dB)")), f,
+                          FieldPainter::kTotalDeviation);
+    FieldPainter::Numbers(p, panel(pattern, UI_TR("Lumetra", "Postens mønsteravvik (dB)")), f,
+                          FieldPainter::kPatternDeviation);
   };
-  FieldPainter::Grayscale(p, panel(0, u"Gråtone"_s), f);
-  FieldPainter::Numbers(p, panel(1, u"Terskel (dB)"_s), f, FieldPainter::kThreshold);
+  FieldPainter::Grayscale(p, panel(0, UI_TR("Lumetra", "Gråtone")), f);
+  FieldPainter::Numbers(p, panel(1, UI_TR("Lumetra", "Terskel (dB)")), f, FieldPainter::kThreshold);
   if (full) {
     const int totalNumbers = tall ? 2 : 3, totalSymbols = tall ? 4 : 6;
     NormativePainter::NumberMap(p, panel(totalNumbers, {}), a, NormativePainter::kTotal);
@@ -84,7 +88,7 @@ void SingleChart::PaintChart(QPainter& p, const QRect& area) {
   p.fillRect(area, Qt::white);
   const ExaminationRecord* r = FirstRecord();
   if (!r) {
-    p.drawText(area, Qt::AlignCenter, u"Ingen undersøkelse"_s);
+    p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelse"));
     return;
   }
   PaintField(p, QRectF(area).adjusted(8, 8, -8, -8), *r, true, true);

@@ -6,6 +6,7 @@
 #include "controls/charts/normativepainter.h"
 #include "controls/charts/pageidentity.h"
 #include "controls/charts/trendplot.h"
+#include "platform/system/uitext.h"
 
 #include <QPainter>
 
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 const QString TrendChart::kClsid = u"{1EBE3B23-CE3F-11D1-B12E-444553540000}"_s;
 
-TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, u"Trend analyse"_s, parent) {}
+TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, UI_TR("Lumetra", "Trend analyse"), parent) {}
 
 void TrendChart::Loaded() { m_progression = SeriesProgression::Of(Records()); }
 
@@ -45,7 +46,7 @@ TrendChart::Layout TrendChart::MapGrid(const QRectF& area, int count, double lab
 void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const {
   const std::vector<const ExaminationRecord*> records = Records();
   if (records.empty()) {
-    p.drawText(area, Qt::AlignCenter, u"Ingen undersøkelser"_s);
+    p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelser"));
     return;
   }
   const double line = p.fontMetrics().height();
@@ -56,11 +57,11 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
 
   TrendPlot ms, mtd, md;
   ms.title = u"MS"_s;
-  ms.note = u"inkluderer normal aldring"_s;
+  ms.note = UI_TR("Lumetra", "inkluderer normal aldring");
   mtd.title = u"MTD"_s;
-  mtd.note = u"alderskorrigert av postens normaler"_s;
+  mtd.note = UI_TR("Lumetra", "alderskorrigert av postens normaler");
   md.title = u"MD"_s;
-  md.note = u"normativ 24-2, vektet"_s;
+  md.note = UI_TR("Lumetra", "normativ 24-2, vektet");
   for (TrendPlot* plot : {&ms, &mtd, &md}) {
     plot->firstYear = std::int16_t(records.front()->TestIdfTestDateYear);
     plot->firstDayOfYear = DayOfYear(*records.front());
@@ -90,8 +91,8 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   for (const auto& l : m_progression.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
   std::vector<FieldPainter::Item> progression = NormativePainter::PoplrItems(m_progression.poplr, m_progression.plr);
   if (m_progression.plr.valid)
-    progression.insert(progression.end(), {{u"Rød rute: fall over 1 dB/år"_s, false},
-                                           {u"med p < 1 % (%1 punkter)"_s.arg(marked), false}});
+    progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
+                                           {UI_TR("Lumetra", "med p < 1 % (%1 punkter)").arg(marked), false}});
   // The map as large as leaves room for the texts under it.
   const double available = rest.bottom() - lower;
   double side = rest.width() * 0.3;

@@ -2,6 +2,7 @@
 
 #include "controls/analysis/trendfit.h"
 #include "controls/charts/numbertext.h"
+#include "platform/system/uitext.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -46,22 +47,25 @@ QStringList TrendPlot::Summary() const {
   QStringList lines;
   if (fit.valid) {
     const double half = fit.SlopeHalfWidth95();
-    lines << u"%1 dB/år (95 % KI %2 til %3), p %4"_s.arg(NumberText::Signed(fit.slope, 2),
-                                                        NumberText::Signed(fit.slope - half, 2),
-                                                        NumberText::Signed(fit.slope + half, 2),
-                                                        fit.pLower < 0.001 ? u"< 0,001"_s
-                                                                           : u"= "_s + NumberText::Decimal(fit.pLower, 3))
-;
+    lines << UI_TR("Lumetra", "%1 dB/år (95 % KI %2 til %3), p %4")
+                 .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
+                      NumberText::Signed(fit.slope + half, 2),
+                      fit.pLower < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3)
+                                         : u"= "_s + NumberText::Decimal(fit.pLower, 3));
   } else {
-    lines << u"Ingen helning: for få undersøkelser"_s;
+    lines << UI_TR("Lumetra", "Ingen helning: for få undersøkelser");
   }
-  QString counted = u"n = %1 over %2 år"_s.arg(xs.size()).arg(NumberText::Decimal(span, 1));
+  QString counted = UI_TR("Lumetra", "n = %1 over %2 år").arg(xs.size()).arg(NumberText::Decimal(span, 1));
   const int unreliable = static_cast<int>(fields.size() - xs.size());
-  if (unreliable > 0) counted += u", %1 upålitelig%2 utelatt (hul, * ved kartet)"_s.arg(unreliable).arg(unreliable == 1 ? u""_s : u"e"_s);
-  if (leftOut > 0) counted += u", %1 uten normalverdier"_s.arg(leftOut);
+  if (unreliable > 0)
+    counted += unreliable == 1 ? UI_TR("Lumetra", ", 1 upålitelig utelatt (hul, * ved kartet)")
+                               : UI_TR("Lumetra", ", %1 upålitelige utelatt (hul, * ved kartet)").arg(unreliable);
+  if (leftOut > 0) counted += UI_TR("Lumetra", ", %1 uten normalverdier").arg(leftOut);
   lines << counted;
   if (static_cast<int>(xs.size()) < kMinFields || span < kMinYears)
-    lines << u"For kort serie til å bedømme (under %1 undersøkelser eller %2 år)"_s.arg(kMinFields).arg(int(kMinYears));
+    lines << UI_TR("Lumetra", "For kort serie til å bedømme (under %1 undersøkelser eller %2 år)")
+                 .arg(kMinFields)
+                 .arg(int(kMinYears));
   return lines;
 }
 

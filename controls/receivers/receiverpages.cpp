@@ -1,6 +1,7 @@
 #include "controls/receivers/receiverpages.h"
 
 #include "controls/receivers/serialreceiver.h"
+#include "platform/system/uitext.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -35,7 +36,7 @@ ReceiverPages::ReceiverPages(SerialReceiver& receiver, std::int32_t handshake, s
                              std::int32_t paritaet, std::int32_t dataBits, std::int32_t stopBits,
                              std::int32_t timeout, std::int32_t rsPort, QWidget* parent)
     : QDialog(parent), m_receiver(receiver) {
-  setWindowTitle(u"Instrument oppsett"_s);
+  setWindowTitle(UI_TR("Lumetra", "Instrument oppsett"));
   auto* tabs = new QTabWidget(this);
   auto* serial = new QWidget(tabs);
   auto* form = new QFormLayout(serial);
@@ -43,25 +44,25 @@ ReceiverPages::ReceiverPages(SerialReceiver& receiver, std::int32_t handshake, s
   m_baudrate = Choice({{u"1200"_s, 1200}, {u"2400"_s, 2400}, {u"4800"_s, 4800}, {u"9600"_s, 9600},
                        {u"19200"_s, 19200}, {u"38400"_s, 38400}, {u"57600"_s, 57600}, {u"115200"_s, 115200}},
                       baudrate, serial);
-  m_parity = Choice({{u"Ingen"_s, 'N'}, {u"Like (even)"_s, 'E'}, {u"Ulike (odd)"_s, 'O'}, {u"Mark"_s, 'M'},
-                     {u"Space"_s, 'S'}},
+  m_parity = Choice({{UI_TR("Lumetra", "Ingen"), 'N'}, {UI_TR("Lumetra", "Like (even)"), 'E'}, {UI_TR("Lumetra", "Ulike (odd)"), 'O'}, {UI_TR("Lumetra", "Mark"), 'M'},
+                     {UI_TR("Lumetra", "Space"), 'S'}},
                     paritaet, serial);
   m_dataBits = Choice({{u"7"_s, 0}, {u"8"_s, 1}}, dataBits, serial);
   m_stopBits = Choice({{u"1"_s, 1}, {u"1,5"_s, 3}, {u"2"_s, 2}}, stopBits, serial);
-  m_handshake = Choice({{u"Ingen"_s, 'N'}, {u"RTS/CTS"_s, 'H'}, {u"XON/XOFF"_s, 'X'}}, handshake, serial);
+  m_handshake = Choice({{UI_TR("Lumetra", "Ingen"), 'N'}, {u"RTS/CTS"_s, 'H'}, {u"XON/XOFF"_s, 'X'}}, handshake, serial);
   m_timeout = new QSpinBox(serial);
   m_timeout->setRange(0, 600);
   m_timeout->setSpecialValueText(u"2 s"_s);
   m_timeout->setSuffix(u" × 0,1 s"_s);
   m_timeout->setValue(timeout);
-  form->addRow(u"Port"_s, m_port);
-  form->addRow(u"Hastighet"_s, m_baudrate);
-  form->addRow(u"Paritet"_s, m_parity);
-  form->addRow(u"Databiter"_s, m_dataBits);
-  form->addRow(u"Stoppbiter"_s, m_stopBits);
-  form->addRow(u"Håndtrykk"_s, m_handshake);
-  form->addRow(u"Pause som avbryter"_s, m_timeout);
-  tabs->addTab(serial, u"Seriell"_s);
+  form->addRow(UI_TR("Lumetra", "Port"), m_port);
+  form->addRow(UI_TR("Lumetra", "Hastighet"), m_baudrate);
+  form->addRow(UI_TR("Lumetra", "Paritet"), m_parity);
+  form->addRow(UI_TR("Lumetra", "Databiter"), m_dataBits);
+  form->addRow(UI_TR("Lumetra", "Stoppbiter"), m_stopBits);
+  form->addRow(UI_TR("Lumetra", "Håndtrykk"), m_handshake);
+  form->addRow(UI_TR("Lumetra", "Pause som avbryter"), m_timeout);
+  tabs->addTab(serial, UI_TR("Lumetra", "Seriell"));
 
   auto* devices = new QWidget(tabs);
   auto* deviceForm = new QFormLayout(devices);
@@ -69,7 +70,7 @@ ReceiverPages::ReceiverPages(SerialReceiver& receiver, std::int32_t handshake, s
     m_devices[static_cast<std::size_t>(k)] = new QLineEdit(receiver.DeviceOf(k + 1), devices);
     deviceForm->addRow(u"COM%1"_s.arg(k + 1), m_devices[static_cast<std::size_t>(k)]);
   }
-  tabs->addTab(devices, u"Enheter"_s);
+  tabs->addTab(devices, UI_TR("Lumetra", "Enheter"));
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -3,6 +3,7 @@
 #include "platform/framework/cdocument.h"
 #include "platform/framework/cmdiframewnd.h"
 #include "platform/framework/cmultidoctemplate.h"
+#include "platform/system/uitext.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -57,7 +58,7 @@ void CWinApp::OnFileNew() {
   // The type list: one line per template, with its document name.
   QDialog dialog(m_pMainWnd);
   dialog.setObjectName(u"newTypeList"_s);
-  dialog.setWindowTitle(u"Ny"_s);
+  dialog.setWindowTitle(UI_TR("Lumetra", "Ny"));
   auto* list = new QListWidget(&dialog);
   for (const auto& t : m_templates) list->addItem(t->GetDocString(1));
   list->setCurrentRow(0);

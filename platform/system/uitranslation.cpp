@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +12,7 @@ void UiTranslation::Remove() {
   for (const auto& translator : m_translators) QCoreApplication::removeTranslator(translator.get());
   m_translators.clear();
   m_language = UiLanguage::Norwegian;
+  QLocale::setDefault(QLocale::system());
 }
 
 bool UiTranslation::Load(const QString& file, const QString& directory) {
@@ -23,6 +25,8 @@ bool UiTranslation::Load(const QString& file, const QString& directory) {
 bool UiTranslation::Install(UiLanguage language) {
   Remove();
   m_language = language;
+  QLocale::setDefault(language == UiLanguage::English ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                                      : QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
   const QString qtDirectory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (language == UiLanguage::Norwegian) {
     // Qt ships no Bokmål catalogue on every system; Nynorsk has the same Ja, Nei and Avbryt.

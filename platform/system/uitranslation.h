@@ -10,7 +10,7 @@
 // The translators of one language, installed in the application while this
 // object lives: the program's catalogue (":/i18n/lumetra_LANG.qm", none for the
 // Norwegian source texts) and Qt's own texts (buttons of message boxes and file
-// dialogs) from Qt's translations folder.
+// dialogs) from Qt's translations folder. The default locale (numbers) follows.
 class UiTranslation {
  public:
   UiTranslation() = default;

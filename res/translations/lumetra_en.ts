@@ -183,5 +183,525 @@
         <source>Dette er en ugyldig innstallasjon av Perimetri program - Vardex, programmet avsluttes !</source>
         <translation>This is an invalid installation of the Perimetry program - Vardex, the program will close!</translation>
     </message>
+    <message>
+        <source>No application object</source>
+        <translation>No application object</translation>
+    </message>
+    <message>
+        <source>Undersøkelse nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke.</source>
+        <translation>Examination no. %1 could not be read completely from the database and is not shown.</translation>
+    </message>
+    <message>
+        <source>Undersøkelsene nr. %1 kunne ikke leses fullstendig fra databasen og vises ikke.</source>
+        <translation>Examinations no. %1 could not be read completely from the database and are not shown.</translation>
+    </message>
+    <message>
+        <source>Denne perimetri undersøkelse finnes fra før !!</source>
+        <translation>This perimetry examination already exists!</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser ble ikke lagt til:</source>
+        <translation>%1 of %2 examinations were not added:</translation>
+    </message>
+    <message>
+        <source>
+%1 finnes fra før</source>
+        <translation>
+Already present: %1</translation>
+    </message>
+    <message>
+        <source>
+%1 har ugyldig dato eller klokkeslett</source>
+        <translation>
+Invalid date or time: %1</translation>
+    </message>
+    <message>
+        <source>
+%1 fikk ikke plass i serien</source>
+        <translation>
+No room in the series: %1</translation>
+    </message>
+    <message>
+        <source>Lagre innsamlet perimetri ?</source>
+        <translation>Save collected perimetry?</translation>
+    </message>
+    <message>
+        <source>Ikke alle innsamlede undersøkelser ble lagret. Pasienten forblir åpen med dem, så lagringen kan prøves igjen.</source>
+        <translation>Not all collected examinations were saved. The patient stays open with them, so the save can be tried again.</translation>
+    </message>
+    <message>
+        <source>Fjerne innsamlet perimetri ?</source>
+        <translation>Remove collected perimetry?</translation>
+    </message>
+    <message>
+        <source>Ingen pasient er åpen. Undersøkelsene ligger fortsatt på utklippstavlen; åpne pasienten og lim dem inn der.</source>
+        <translation>No patient is open. The examinations are still on the clipboard; open the patient and paste them there.</translation>
+    </message>
+    <message>
+        <source>En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: åpne pasienten og send den på nytt.</source>
+        <translation>An examination came from the perimeter, but no patient is open. The perimeter keeps it: open the patient and send it again.</translation>
+    </message>
+    <message>
+        <source>den finnes fra før i serien</source>
+        <translation>it is already in the series</translation>
+    </message>
+    <message>
+        <source>serien har ikke plass til flere</source>
+        <translation>the series has no room for more</translation>
+    </message>
+    <message>
+        <source>En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.</source>
+        <translation>An examination from the perimeter was not taken in (%1). The perimeter keeps it.</translation>
+    </message>
+    <message>
+        <source>LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!</source>
+        <translation>LOGIN to ORACLE is ended, you have used too many attempts!!</translation>
+    </message>
+    <message>
+        <source>OCIEnvInit error. Kontakt Vardex!!</source>
+        <translation>OCIEnvInit error. Contact Vardex!!</translation>
+    </message>
+    <message>
+        <source>Kan ikke finne  Oracle Server. Kontakt Vardex!!</source>
+        <translation>Cannot find  Oracle Server. Contact Vardex!!</translation>
+    </message>
+    <message>
+        <source>VELG PASIENT</source>
+        <translation>SELECT PATIENT</translation>
+    </message>
+    <message>
+        <source>pasient</source>
+        <translation>patient</translation>
+    </message>
+    <message>
+        <source>pasienter</source>
+        <translation>patients</translation>
+    </message>
+    <message>
+        <source>pasienter !!  Velg mer spesifikt , mer enn 150 pas.</source>
+        <translation>patients!!  Be more specific, more than 150 patients.</translation>
+    </message>
+    <message>
+        <source>Skriv en dato : f.eks. 30-8-55 eller 30-8-1955 !</source>
+        <translation>Enter a date: e.g. 30-8-55 or 30-8-1955!</translation>
+    </message>
+    <message>
+        <source>Ugyldig dato format, gammel verdi brukes</source>
+        <translation>Invalid date format, the old value is used</translation>
+    </message>
+    <message>
+        <source>Serien har ikke plass til flere undersøkelser (høyst %1 oppføringer).
+Undersøkelsen fra %2 er ikke lagt til.</source>
+        <translation>The series has no room for more examinations (at most %1 entries).
+The examination of %2 was not added.</translation>
+    </message>
+    <message>
+        <source>PROBLEM: Com port er opptatt eller fins ikke, velg en annen</source>
+        <translation>PROBLEM: the COM port is busy or does not exist, choose another</translation>
+    </message>
+    <message>
+        <source>analyse </source>
+        <translation>analysis </translation>
+    </message>
+    <message>
+        <source>OdOs analyse </source>
+        <translation>OD/OS analysis </translation>
+    </message>
+    <message>
+        <source>Trend analyse </source>
+        <translation>Trend analysis </translation>
+    </message>
+    <message>
+        <source>Single analyse </source>
+        <translation>Single analysis </translation>
+    </message>
+    <message>
+        <source>Ingen skriver er installert. Utskriften er lagret i %1</source>
+        <translation>No printer is installed. The printout was saved in %1</translation>
+    </message>
+    <message>
+        <source>Perimetri </source>
+        <translation>Perimetry </translation>
+    </message>
+    <message>
+        <source>Normative verdier 24-2: R-pakken visualFields 1.0.7 (Apache-2.0), data sunyiu_24d2</source>
+        <translation>Normative values 24-2: R package visualFields 1.0.7 (Apache-2.0), data sunyiu_24d2</translation>
+    </message>
+    <message>
+        <source>Pasient</source>
+        <translation>Patient</translation>
+    </message>
+    <message>
+        <source>Høyre øye (OD)</source>
+        <translation>Right eye (OD)</translation>
+    </message>
+    <message>
+        <source>Venstre øye (OS)</source>
+        <translation>Left eye (OS)</translation>
+    </message>
+    <message>
+        <source>Øye ukjent</source>
+        <translation>Eye unknown</translation>
+    </message>
+    <message>
+        <source>Program %1</source>
+        <translation>Program %1</translation>
+    </message>
+    <message>
+        <source>OdOs analyse</source>
+        <translation>OD/OS analysis</translation>
+    </message>
+    <message>
+        <source>Venstre øye: ingen undersøkelse</source>
+        <translation>Left eye: no examination</translation>
+    </message>
+    <message>
+        <source>Høyre øye: ingen undersøkelse</source>
+        <translation>Right eye: no examination</translation>
+    </message>
+    <message>
+        <source>f. </source>
+        <translation>b. </translation>
+    </message>
+    <message>
+        <source>Pasientnr. </source>
+        <translation>Patient no. </translation>
+    </message>
+    <message>
+        <source>Ident </source>
+        <translation>Ident </translation>
+    </message>
+    <message>
+        <source>Undersøkt </source>
+        <translation>Examined </translation>
+    </message>
+    <message>
+        <source>Alder </source>
+        <translation>Age </translation>
+    </message>
+    <message>
+        <source>Skrevet ut </source>
+        <translation>Printed </translation>
+    </message>
+    <message>
+        <source> av </source>
+        <translation> by </translation>
+    </message>
+    <message>
+        <source>Side %1 av %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>%1 år</source>
+        <translation>%1 years</translation>
+    </message>
+    <message>
+        <source>%1 (%2 undersøkelser)</source>
+        <translation>%1 (%2 examinations)</translation>
+    </message>
+    <message>
+        <source>Utskrift </source>
+        <translation>Printout </translation>
+    </message>
+    <message>
+        <source>Utskriften kunne ikke lagres i %1</source>
+        <translation>The printout could not be saved in %1</translation>
+    </message>
+    <message>
+        <source>Utskriften kunne ikke skrives ut på %1</source>
+        <translation>The printout could not be printed on %1</translation>
+    </message>
+    <message>
+        <source>Serie</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Høyre/venstre øye</source>
+        <translation>Right/left eye</translation>
+    </message>
+    <message>
+        <source>Enkelt undersøkelse</source>
+        <translation>Single examination</translation>
+    </message>
+    <message>
+        <source>Trend</source>
+        <translation>Trend</translation>
+    </message>
+    <message>
+        <source>Ingen undersøkelser</source>
+        <translation>No examinations</translation>
+    </message>
+    <message>
+        <source>Begge øyne</source>
+        <translation>Both eyes</translation>
+    </message>
+    <message>
+        <source>Enkelt analyse</source>
+        <translation>Single analysis</translation>
+    </message>
+    <message>
+        <source>Totalavvik (dB)</source>
+        <translation>Total deviation (dB)</translation>
+    </message>
+    <message>
+        <source>Terskel (dB)</source>
+        <translation>Threshold (dB)</translation>
+    </message>
+    <message>
+        <source>Ingen undersøkelse</source>
+        <translation>No examination</translation>
+    </message>
+    <message>
+        <source>Trend analyse</source>
+        <translation>Trend analysis</translation>
+    </message>
+    <message>
+        <source>Ingen</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Like (even)</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Ulike (odd)</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Hastighet</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Paritet</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>Databiter</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>Stoppbiter</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>Håndtrykk</source>
+        <translation>Handshake</translation>
+    </message>
+    <message>
+        <source>Pause som avbryter</source>
+        <translation>Time-out</translation>
+    </message>
+    <message>
+        <source>Seriell</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>Enheter</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Ny</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>  f.</source>
+        <translation>  b.</translation>
+    </message>
+    <message>
+        <source>Visus</source>
+        <translation>Visual acuity</translation>
+    </message>
+    <message>
+        <source>Refraksjon </source>
+        <translation>Refraction </translation>
+    </message>
+    <message>
+        <source>Pupille</source>
+        <translation>Pupil</translation>
+    </message>
+    <message>
+        <source>Strategi: </source>
+        <translation>Strategy: </translation>
+    </message>
+    <message>
+        <source>Stimulus %1</source>
+        <translation>Stimulus %1</translation>
+    </message>
+    <message>
+        <source>Varighet %1 s</source>
+        <translation>Duration %1 s</translation>
+    </message>
+    <message>
+        <source>Testtid %1:%2</source>
+        <translation>Test time %1:%2</translation>
+    </message>
+    <message>
+        <source>Advarsel: fødselsdato i undersøkelsen %1 (%2) avviker fra pasientens (%3)</source>
+        <translation>Warning: the date of birth in the examination of %1 (%2) differs from the patient&apos;s (%3)</translation>
+    </message>
+    <message>
+        <source> (over grensen)</source>
+        <translation> (over the limit)</translation>
+    </message>
+    <message>
+        <source>Fiksasjonstap</source>
+        <translation>Fixation losses</translation>
+    </message>
+    <message>
+        <source>Falske pos.</source>
+        <translation>False pos.</translation>
+    </message>
+    <message>
+        <source>Falske neg.</source>
+        <translation>False neg.</translation>
+    </message>
+    <message>
+        <source>Gråtone</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>Mønsteravvik (dB)</source>
+        <translation>Pattern deviation (dB)</translation>
+    </message>
+    <message>
+        <source>%1 dB/år (95 % KI %2 til %3), p %4</source>
+        <translation>%1 dB/year (95 % CI %2 to %3), p %4</translation>
+    </message>
+    <message>
+        <source>Ingen helning: for få undersøkelser</source>
+        <translation>No slope: too few examinations</translation>
+    </message>
+    <message>
+        <source>n = %1 over %2 år</source>
+        <translation>n = %1 over %2 years</translation>
+    </message>
+    <message>
+        <source>, %1 uten normalverdier</source>
+        <translation>, %1 without normal values</translation>
+    </message>
+    <message>
+        <source>For kort serie til å bedømme (under %1 undersøkelser eller %2 år)</source>
+        <translation>Series too short to judge (under %1 examinations or %2 years)</translation>
+    </message>
+    <message>
+        <source>inkluderer normal aldring</source>
+        <translation>includes normal ageing</translation>
+    </message>
+    <message>
+        <source>Undersøkelsen har ingen egne normalverdier: postens totalavvik, mønsteravvik, MTD, PSD og GH vises ikke</source>
+        <translation>The examination has no normal values of its own: the record&apos;s total deviation, pattern deviation, MTD, PSD and GH are not shown</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser har ingen egne normalverdier: de er utelatt fra MTD</source>
+        <translation>Left out of MTD for lack of normal values of their own: %1 of %2 examinations</translation>
+    </message>
+    <message>
+        <source>Postens normaler:</source>
+        <translation>Record&apos;s normals:</translation>
+    </message>
+    <message>
+        <source>Totalavvik (p)</source>
+        <translation>Total deviation (p)</translation>
+    </message>
+    <message>
+        <source>Mønsteravvik (p)</source>
+        <translation>Pattern deviation (p)</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>normal</translation>
+    </message>
+    <message>
+        <source>Ingen normativ analyse: feltet har ingen 24-2-punkter</source>
+        <translation>No normative analysis: the field has no 24-2 points</translation>
+    </message>
+    <message>
+        <source>Ingen normativ analyse: alderen er ukjent</source>
+        <translation>No normative analysis: the age is unknown</translation>
+    </message>
+    <message>
+        <source>Ingen normativ analyse</source>
+        <translation>No normative analysis</translation>
+    </message>
+    <message>
+        <source>Ufullstendig 24-2 (%1 av 52 punkter): MD og PSD uten signifikansnivå</source>
+        <translation>Incomplete 24-2 (%1 of 52 points): MD and PSD without significance level</translation>
+    </message>
+    <message>
+        <source>Normativ analyse på 24-2-punktene (%1 av %2 punkter)</source>
+        <translation>Normative analysis on the 24-2 points (%1 of %2 points)</translation>
+    </message>
+    <message>
+        <source>GH %1 dB (normativ)</source>
+        <translation>GH %1 dB (normative)</translation>
+    </message>
+    <message>
+        <source>Punktvis trend (dB/år)</source>
+        <translation>Pointwise trend (dB/year)</translation>
+    </message>
+    <message>
+        <source>For få undersøkelser for punktvis trend</source>
+        <translation>Too few examinations for a pointwise trend</translation>
+    </message>
+    <message>
+        <source>PoPLR: for få undersøkelser</source>
+        <translation>PoPLR: too few examinations</translation>
+    </message>
+    <message>
+        <source>(%1 permutasjoner, %2 punkter)</source>
+        <translation>(%1 permutations, %2 points)</translation>
+    </message>
+    <message>
+        <source>Postens totalavvik (dB)</source>
+        <translation>Record&apos;s total deviation (dB)</translation>
+    </message>
+    <message>
+        <source>Postens mønsteravvik (dB)</source>
+        <translation>Record&apos;s pattern deviation (dB)</translation>
+    </message>
+    <message>
+        <source>alderskorrigert av postens normaler</source>
+        <translation>age-corrected by the record&apos;s normals</translation>
+    </message>
+    <message>
+        <source>normativ 24-2, vektet</source>
+        <translation>normative 24-2, weighted</translation>
+    </message>
+    <message>
+        <source>Rød rute: fall over 1 dB/år</source>
+        <translation>Red square: loss over 1 dB/year</translation>
+    </message>
+    <message>
+        <source>med p &lt; 1 % (%1 punkter)</source>
+        <translation>with p &lt; 1 % (%1 points)</translation>
+    </message>
+    <message>
+        <source>. Lisens: Apache License 2.0; NOTICE følger programmet.</source>
+        <translation>. Licence: Apache License 2.0; the NOTICE comes with the program.</translation>
+    </message>
+    <message>
+        <source>, 1 upålitelig utelatt (hul, * ved kartet)</source>
+        <translation>, 1 unreliable left out (hollow, * by the map)</translation>
+    </message>
+    <message>
+        <source>, %1 upålitelige utelatt (hul, * ved kartet)</source>
+        <translation>, %1 unreliable left out (hollow, * by the map)</translation>
+    </message>
+    <message>
+        <source>Ingen felles 24-2-punkter for punktvis trend</source>
+        <translation>No 24-2 points in common for a pointwise trend</translation>
+    </message>
 </context>
 </TS>

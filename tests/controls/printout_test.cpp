@@ -3,6 +3,7 @@
 #include "controls/charts/serieschart.h"
 #include "controls/charts/singlechart.h"
 #include "controls/charts/trendchart.h"
+#include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
 #include "tests/controls/textrecorder.h"
 
@@ -141,6 +142,28 @@ TEST(Printout, AFolderThatCannotBeWrittenFailsThePdf) {
   SingleChart chart;
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   EXPECT_FALSE(PagePrinter::WritePdf(chart, u"/nonexistent-folder/x.pdf"_s));
+}
+
+// An English user interface prints English: labels, identity line, page numbers;
+// no Norwegian word of the page is left.
+TEST(Printout, AnEnglishUserInterfacePrintsEnglish) {
+  UiTranslation english;
+  ASSERT_TRUE(english.Install(UiLanguage::English));
+  const ExaminationRecord r = ChartRecords::Field('D', 2020, 5, 4);
+  std::vector<std::intptr_t> block = ChartRecords::Block({&r});
+  SingleChart chart;
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  Ambient(chart, u"Klinikk Nord"_s, u"LEGE"_s);
+  const Printout out = Print(chart);
+  ASSERT_EQ(out.pages.size(), 1u);
+  const TextRecorder& page = *out.pages[0];
+  EXPECT_EQ(page.Find(u"Page 1 of 1"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"Right eye (OD)   Examined 04-05-2020 10:00   Age 68 years"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u" by LEGE"_s).size(), 1u);
+  EXPECT_FALSE(page.Find(u"Threshold (dB)"_s).empty());
+  for (const QString& norwegian : {u"Side "_s, u"øye"_s, u"Undersøkt"_s, u"Alder"_s, u"Skrevet ut"_s, u"Terskel"_s,
+                                   u"Totalavvik"_s, u"Strategi"_s, u"Fiksasjonstap"_s})
+    EXPECT_TRUE(page.Find(norwegian).empty()) << norwegian.toStdString();
 }
 
 namespace {
