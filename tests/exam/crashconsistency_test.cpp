@@ -35,6 +35,14 @@ TEST_F(CrashConsistency, KilledWhileSavingLeavesWholeExaminationsOnly) {
       out += child.readAllStandardOutput();
     }
     ASSERT_TRUE(out.contains("ready\n")) << child.readAllStandardError().toStdString();
+    // The random moment counts from the first save the child reports, so on a
+    // slow, busy disk too every kill falls among saves.
+    const auto savedOne = [&out] { return out.indexOf('\n', out.indexOf("ready\n") + 6) >= 0; };
+    while (!savedOne() && clock.elapsed() < 40000) {
+      child.waitForReadyRead(100);
+      out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(savedOne()) << child.readAllStandardError().toStdString();
     QThread::msleep(static_cast<unsigned long>(moment(rng)));
     child.kill();  // SIGKILL: no chance to finish anything
     ASSERT_TRUE(child.waitForFinished(10000));
