@@ -2,6 +2,7 @@
 
 #include "platform/system/messageseam.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -53,6 +54,33 @@ class RequireAnswer final : public QObject {
 
 WidgetMessagePresenter::~WidgetMessagePresenter() { delete m_notice; }
 
+QDialog* WidgetMessagePresenter::NoticeBox() const { return m_notice; }
+
+QDialog* WidgetMessagePresenter::OpenBox() const { return m_open; }
+
+QStringList WidgetMessagePresenter::OpenButtonTexts() const {
+  QStringList texts;
+  if (m_open)
+    for (QAbstractButton* button : m_open->buttons()) texts << button->text();
+  return texts;
+}
+
+bool WidgetMessagePresenter::Press(MsgAnswer answer) const {
+  if (!m_open) return false;
+  QMessageBox::StandardButton which = QMessageBox::NoButton;
+  switch (answer) {
+    case MsgAnswer::Ok: which = QMessageBox::Ok; break;
+    case MsgAnswer::Yes: which = QMessageBox::Yes; break;
+    case MsgAnswer::No: which = QMessageBox::No; break;
+    case MsgAnswer::Retry: which = QMessageBox::Retry; break;
+    case MsgAnswer::Cancel: which = QMessageBox::Cancel; break;
+  }
+  QAbstractButton* button = m_open->button(which);
+  if (!button) return false;
+  button->click();
+  return true;
+}
+
 void WidgetMessagePresenter::Notify(const Message& message) {
   if (!m_notice) {
     m_notice = new QMessageBox(IconOf(message.icon), message.caption, message.text, QMessageBox::Ok,
@@ -77,7 +105,11 @@ MsgAnswer WidgetMessagePresenter::Present(const Message& message) {
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);
   }
   if (message.systemModal || !owner) box.setWindowModality(Qt::ApplicationModal);
-  switch (box.exec()) {
+  QPointer<QMessageBox> outer = m_open;  // a box may be shown from inside another's loop
+  m_open = &box;
+  const int result = box.exec();
+  m_open = outer;
+  switch (result) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;
     case QMessageBox::No: return MsgAnswer::No;

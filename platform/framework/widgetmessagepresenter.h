@@ -3,8 +3,10 @@
 #include "platform/system/messagepresenter.h"
 
 #include <QPointer>
+#include <QStringList>
 
-#include <QMessageBox>
+class QDialog;
+class QMessageBox;
 
 // Presents messages in modal message boxes, notices in one box that does not
 // block: the program's presenter.
@@ -14,8 +16,17 @@ class WidgetMessagePresenter final : public MessagePresenter {
   MsgAnswer Present(const Message& message) override;
   // The notice box shows the latest notice; it stays until the user closes it.
   void Notify(const Message& message) override;
-  QMessageBox* NoticeBox() const { return m_notice; }
+  QDialog* NoticeBox() const;
+
+  // The modal box being shown now, none between messages.
+  QDialog* OpenBox() const;
+  // The texts of its buttons, in the order shown.
+  QStringList OpenButtonTexts() const;
+  // Clicks its button for the answer, as the user would; false without a box
+  // or without such a button.
+  bool Press(MsgAnswer answer) const;
 
  private:
   QPointer<QMessageBox> m_notice;
+  QPointer<QMessageBox> m_open;
 };

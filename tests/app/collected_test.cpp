@@ -15,11 +15,10 @@
 #include "tests/controls/ptypair.h"
 #include "tests/platform/scriptedresponder.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QDialog>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -73,22 +72,20 @@ TEST_F(Collected, EscapeAndTheCloseBoxDoNotAnswerTheSaveQuestion) {
   MessagePresenter* previous = SetMessagePresenter(&presenter);
   bool stillOpen = false;
   QTimer::singleShot(50, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QDialog* box = presenter.OpenBox();
     ASSERT_NE(box, nullptr);
     QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(focus, &press);
     box->close();  // the close box
-    QTimer::singleShot(50, [&stillOpen, box] {
-      stillOpen = QApplication::activeModalWidget() == box && box->isVisible();
-      if (stillOpen) box->button(QMessageBox::Yes)->click();
-      else if (auto* other = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) other->reject();
+    QTimer::singleShot(50, [&stillOpen, &presenter, box] {
+      stillOpen = presenter.OpenBox() == box && box->isVisible();
+      if (stillOpen) presenter.Press(MsgAnswer::Yes);
+      else if (QDialog* other = presenter.OpenBox()) other->reject();
     });
   });
   QTimer guard;  // whatever happens, no box outlives the test
-  QObject::connect(&guard, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(QMessageBox::No);
-  });
+  QObject::connect(&guard, &QTimer::timeout, [&presenter] { presenter.Press(MsgAnswer::No); });
   guard.start(5000);
   Doc()->Views().front()->GetParentFrame()->close();
   SetMessagePresenter(previous);

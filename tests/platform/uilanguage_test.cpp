@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -21,13 +19,11 @@ namespace {
 // is open; the box is then answered No.
 QStringList QuestionButtonTexts(MsgAnswer* answer) {
   QStringList texts;
-  QTimer::singleShot(0, [&texts] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    for (QAbstractButton* button : box->buttons()) texts << button->text();
-    box->button(QMessageBox::No)->click();
-  });
   WidgetMessagePresenter presenter;
+  QTimer::singleShot(0, [&texts, &presenter] {
+    texts = presenter.OpenButtonTexts();
+    presenter.Press(MsgAnswer::No);
+  });
   MessagePresenter* previous = SetMessagePresenter(&presenter);
   *answer = ShowMessage(u"Lagre innsamlet perimetri ?"_s, MsgButtons::YesNo, MsgIcon::Question);
   SetMessagePresenter(previous);
