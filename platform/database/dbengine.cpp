@@ -16,6 +16,11 @@ using namespace Qt::StringLiterals;
 
 DbEngine::~DbEngine() = default;
 
+const DbCatalogEntry* DbEngine::Translate(const QString& oracleText) const {
+  const auto it = m_catalog.constFind(oracleText);
+  return it == m_catalog.constEnd() ? nullptr : &it.value();
+}
+
 std::unique_ptr<DbEngine> DbEngine::ForConnectId(const QString& connectId, const DbCatalogs& catalogs) {
   if (connectId.startsWith(u"sqlite:"_s) && catalogs.sqlite)
     return std::make_unique<SqliteEngine>(*catalogs.sqlite);

@@ -34,8 +34,9 @@ class DbEngine {
   virtual int Authenticate(const QString& user, const QString& password, int& userNumber,
                            DbErrorHandle& error) = 0;
   // The engine's form of a statement text, or none.
-  virtual const DbCatalogEntry* Translate(const QString& oracleText) const = 0;
-  virtual QSqlDatabase Database() const = 0;
+  const DbCatalogEntry* Translate(const QString& oracleText) const;
+  // The connection the engine holds; an invalid one while detached.
+  QSqlDatabase Database() const { return QSqlDatabase::database(m_connectionName, false); }
 
   // Whether the error means the database as a whole cannot take the work now.
   virtual bool IsUnavailable(const QSqlError& e) const;
@@ -59,6 +60,8 @@ class DbEngine {
   bool InTransaction() const { return m_inTransaction; }
 
  protected:
+  explicit DbEngine(const DbCatalog& catalog) : m_catalog(catalog) {}
+
   // Prepares a statement on the connection. The general form runs through Qt SQL;
   // an engine may step its own driver's statements instead.
   virtual std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error);
@@ -67,6 +70,10 @@ class DbEngine {
   // Drops the prepared statements, rolls back what is open, closes the named
   // connection and forgets it; nothing when the name is empty.
   void CloseConnection(QString& connectionName);
+
+ protected:
+  const DbCatalog& m_catalog;
+  QString m_connectionName;  // of the open connection, empty while detached
 
  private:
   bool m_inTransaction = false;

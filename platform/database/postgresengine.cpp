@@ -23,7 +23,7 @@ QString TextOf(const QSqlError& e) {
 
 }  // namespace
 
-PostgresEngine::PostgresEngine(const DbCatalog& catalog) : m_catalog(catalog) {}
+PostgresEngine::PostgresEngine(const DbCatalog& catalog) : DbEngine(catalog) {}
 
 PostgresEngine::~PostgresEngine() { Detach(); }
 
@@ -125,11 +125,6 @@ int PostgresEngine::Authenticate(const QString& user, const QString& password, i
   return kDbSuccess;
 }
 
-const DbCatalogEntry* PostgresEngine::Translate(const QString& oracleText) const {
-  const auto it = m_catalog.constFind(oracleText);
-  return it == m_catalog.constEnd() ? nullptr : &it.value();
-}
-
 bool PostgresEngine::IsUnavailable(const QSqlError& e) const {
   // SQLSTATE classes 08 (connection), 53 (insufficient resources), 57 (operator
   // intervention, shutdown), 58 (system error), XX (data corrupted), and 55P03
@@ -140,7 +135,6 @@ bool PostgresEngine::IsUnavailable(const QSqlError& e) const {
   return e.type() == QSqlError::ConnectionError || PgClient::Lost(Database());
 }
 
-QSqlDatabase PostgresEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }
 
 QVariant PostgresEngine::FloatBindValue(const void* value, int size) const {
   const QVariant plain = DbEngine::FloatBindValue(value, size);

@@ -18,8 +18,6 @@ class PostgresEngine final : public DbEngine {
   void Detach() override;
   int Authenticate(const QString& user, const QString& password, int& userNumber,
                    DbErrorHandle& error) override;
-  const DbCatalogEntry* Translate(const QString& oracleText) const override;
-  QSqlDatabase Database() const override;
   // The server cannot take the work now: connection lost, shutting down, out of
   // disk or memory, system errors, data corrupted, a lock not available, a
   // read-only transaction.
@@ -38,7 +36,5 @@ class PostgresEngine final : public DbEngine {
  private:
   void Close();
 
-  const DbCatalog& m_catalog;
   PgConnectId m_id;
-  QString m_connectionName;
 };

@@ -92,7 +92,7 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& errorText) {
 
 }  // namespace
 
-SqliteEngine::SqliteEngine(const DbCatalog& catalog) : m_catalog(catalog) {}
+SqliteEngine::SqliteEngine(const DbCatalog& catalog) : DbEngine(catalog) {}
 
 SqliteEngine::~SqliteEngine() { Detach(); }
 
@@ -187,11 +187,6 @@ int SqliteEngine::Authenticate(const QString& user, const QString& password, int
   return kDbSuccess;
 }
 
-const DbCatalogEntry* SqliteEngine::Translate(const QString& oracleText) const {
-  const auto it = m_catalog.constFind(oracleText);
-  return it == m_catalog.constEnd() ? nullptr : &it.value();
-}
-
 std::unique_ptr<DbCursor> SqliteEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
   if (sqlite3* connection = NativeHandle(Database())) return SqliteCursor::Prepare(connection, entry.sql.toUtf8(), error);
   return DbEngine::CreateCursor(entry, error);
@@ -239,4 +234,3 @@ QVariant SqliteEngine::FloatBindValue(const void* value, int size) const {
   return DbEngine::FloatBindValue(value, size);
 }
 
-QSqlDatabase SqliteEngine::Database() const { return QSqlDatabase::database(m_connectionName, false); }

@@ -16,14 +16,11 @@ class SqliteEngine final : public DbEngine {
   void Detach() override;
   int Authenticate(const QString& user, const QString& password, int& userNumber,
                    DbErrorHandle& error) override;
-  const DbCatalogEntry* Translate(const QString& oracleText) const override;
-  QSqlDatabase Database() const override;
   bool IsUnavailable(const QSqlError& e) const override;
   // Refuses work once the file the session attached was deleted or replaced:
   // the connection would go on writing into a file nobody can open again.
   int CheckDatabase(DbErrorHandle& error) override;
-  // SQLite keeps no NaN (it becomes NULL) and may store -0.0 as the integer 0:
-  // those two go as blobs of the value's own bytes.
+  // Floats that KeepsAsBytes names go as blobs of the value's own bytes.
   QVariant FloatBindValue(const void* value, int size) const override;
   // Whether a result code means the database as a whole cannot take the work now.
   static bool IsUnavailableCode(int code);
@@ -42,8 +39,6 @@ class SqliteEngine final : public DbEngine {
   std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) override;
 
  private:
-  const DbCatalog& m_catalog;
-  QString m_connectionName;
   QString m_path;
   QByteArray m_fileIdentity;  // device and inode of the attached file
 };
