@@ -8,9 +8,9 @@ TEST(PgConnectIdTest, ParsesTheFormsAClinicWritesAndRefusesTheRest) {
   struct Case {
     QString text;
     bool ok;
-    QString host, database, role, sslMode;
-    int port;
-    QString profileForm;  // WithoutRole
+    QString host{}, database{}, role{}, sslMode{};
+    int port = 0;
+    QString profileForm{};  // WithoutRole
   };
   const Case cases[] = {
       {u"postgresql://server:5433/klinikk"_s, true, u"server"_s, u"klinikk"_s, {}, {}, 5433,
