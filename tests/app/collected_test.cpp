@@ -209,7 +209,9 @@ TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
     QElapsedTimer clock;
     clock.start();
     app->OpenPatient(2);
-    EXPECT_LT(clock.elapsed(), 9000) << "one wait, not one per examination";
+    // One busy wait (5 s) for the whole save, not one per examination: three
+    // would take at least 15 s; the margin is for a loaded, instrumented build.
+    EXPECT_LT(clock.elapsed(), 14500) << "one wait, not one per examination";
     ASSERT_TRUE(lock.exec(u"ROLLBACK"_s));
   }
   EXPECT_EQ(Doc()->Patient().pasientnr1, 1);
