@@ -1,11 +1,16 @@
 #include "exam/dicom/opvreader.h"
 #include "tests/exam/iodcheck.h"
+#include "tests/db/pgtestcluster.h"
+#include "tests/tools/orthancserver.h"
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -184,6 +189,51 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
   const AdminResult stored = Import({good});
   EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
   EXPECT_TRUE(stored.out.contains(u"as examination"_s));
+}
+
+AdminResult Send(const QString& db, const QByteArray& login, const QString& to) {
+  return Admin({u"dicom-send"_s, u"sqlite:"_s + db, u"--patient"_s, u"10001"_s, u"--to"_s, to, u"--calling"_s,
+                u"LUMTEST"_s},
+               login);
+}
+
+TEST_F(DicomClinics, APacsReceivesEveryInstanceOfThePatient) {
+  OrthancServer pacs;
+  ASSERT_TRUE(pacs.Error().isEmpty()) << pacs.Error().toStdString();
+  const QString out = dir.filePath(u"out"_s);
+  ASSERT_EQ(Export(demo, demoLogin, out).exitCode, 0);
+  const qsizetype expected = Files(out).size();
+
+  const AdminResult sent = Send(demo, demoLogin, u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs.DicomPort()));
+  ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+  EXPECT_TRUE(sent.out.contains(u"Sent %1 instances"_s.arg(expected))) << sent.out.toStdString();
+  const QJsonArray found =
+      QJsonDocument::fromJson(pacs.Rest(u"/tools/find"_s, R"({"Level":"Instance","Query":{"PatientID":"10001"}})"))
+          .array();
+  EXPECT_EQ(found.size(), expected);
+  QStringList uids;
+  for (const QString& file : Files(out)) uids << QString::fromStdString(OpvReader::ReadFile(file).sopInstanceUid);
+  for (const QJsonValue& id : found) {
+    const QJsonObject tags = QJsonDocument::fromJson(pacs.Rest(u"/instances/%1/simplified-tags"_s.arg(id.toString())))
+                                 .object();
+    EXPECT_TRUE(uids.contains(tags.value(u"SOPInstanceUID"_s).toString()));
+    EXPECT_EQ(tags.value(u"Modality"_s).toString(), u"OPV"_s);
+  }
+  // Sending again stores nothing twice: the PACS holds each instance once.
+  ASSERT_EQ(Send(demo, demoLogin, u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs.DicomPort())).exitCode, 0);
+  EXPECT_EQ(QJsonDocument::fromJson(pacs.Rest(u"/instances"_s)).array().size(), expected);
+}
+
+TEST_F(DicomClinics, AStoppedPacsIsAClearFailureAndNothingCountsAsSent) {
+  const int nobody = PgTestCluster::FreePort();
+  const AdminResult sent = Send(demo, demoLogin, u"TESTPACS@127.0.0.1:%1"_s.arg(nobody));
+  EXPECT_NE(sent.exitCode, 0);
+  EXPECT_FALSE(sent.out.contains(u"Sent"_s));
+  EXPECT_TRUE(sent.err.contains(u"TESTPACS@127.0.0.1:%1"_s.arg(nobody))) << sent.err.toStdString();
+  EXPECT_TRUE(sent.err.contains(u"_OD.dcm: "_s) && sent.err.contains(u"_OS.dcm: "_s)) << sent.err.toStdString();
+  EXPECT_EQ(Admin({u"dicom-send"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--to"_s, u"nohost"_s}, demoLogin)
+                .exitCode,
+            1);
 }
 
 }  // namespace
