@@ -9,13 +9,17 @@
 #include "exam/dicom/dicomimport.h"
 #include "exam/dicom/dicomsender.h"
 #include "exam/dicom/dicomsettings.h"
+#include "exam/dicom/printoutpdf.h"
+#include "platform/database/dbusersession.h"
 #include "db/klinorschema.h"
 #include "db/klinorserverschema.h"
 #include "platform/database/pgconnectid.h"
 #include "tools/clinicfile.h"
 #include "tools/serveradmin.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -48,8 +53,9 @@ const char kUsage[] =
     "                                          write the database connect identifier\n"
     "                                          (for an embedded database: sqlite:PATH,\n"
     "                                          for a clinic server: postgresql://HOST:PORT/DATABASE)\n"
-    "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR\n"
-    "                                          the patient's examinations as DICOM files\n"
+    "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--reports]\n"
+    "                                          the patient's examinations as DICOM files;\n"
+    "                                          with --reports their printouts too\n"
     "  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]\n"
     "                                          the patient's examinations to a PACS\n"
     "  lumetra-admin dicom-import CONNECT-ID FILE...\n"
@@ -274,13 +280,17 @@ bool PatientNumber(const QString& text, std::int32_t& number) {
 int DicomExport(QStringList args) {
   const QString connectId = args.takeFirst();
   const QString patientText = TakeOption(args, u"--patient"_s), folder = TakeOption(args, u"--out"_s);
+  const bool reports = args.removeAll(u"--reports"_s) > 0;
   if (patientText.isEmpty() || folder.isEmpty() || !args.isEmpty()) return Usage();
   std::int32_t patient = 0;
   if (!PatientNumber(patientText, patient)) return 1;
   OraSession session;
   if (!ClinicianLogin(session, connectId)) return 1;
-  const DicomExportResult result =
-      ExportPatientDicom(session, patient, folder, DicomSettings::FromProfile(ProfileFile::DefaultPath()));
+  const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
+  const QString user = session.m_userSession ? session.m_userSession->UserName() : QString();
+  const DicomExportResult result = ExportPatientDicom(session, patient, folder, settings, [&](PatientInstances& built) {
+    if (reports) PrintoutPdf::AddTo(built, settings, user);
+  });
   for (const QString& file : result.written) std::cout << file.toStdString() << '\n';
   if (!result.ok) return Fail(result.error);
   std::cout << "Wrote " << result.written.size() << " DICOM files to " << folder.toStdString() << '\n';
@@ -329,7 +339,18 @@ int DicomImport(QStringList args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // Printouts are rendered by the charts: widgets, offscreen, for --reports only.
+  bool widgets = false;
+  for (int i = 1; i < argc; ++i) widgets = widgets || std::string(argv[i]) == "--reports";
+  QTemporaryDir runtime;  // private (0700), for a session without one
+  if (widgets) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+      qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  }
+  std::unique_ptr<QCoreApplication> application =
+      widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *application;
   StderrPresenter presenter;
   SetMessagePresenter(&presenter);
   QStringList args = app.arguments().mid(1);

@@ -10,13 +10,15 @@
 #include <QFile>
 
 DicomExportResult ExportPatientDicom(OraSession& session, std::int32_t patientNumber, const QString& folder,
-                                     const DicomSettings& settings) {
+                                     const DicomSettings& settings,
+                                     const std::function<void(PatientInstances&)>& addMore) {
   DicomExportResult out;
-  const PatientInstances built = PatientInstances::Build(session, patientNumber, settings);
+  PatientInstances built = PatientInstances::Build(session, patientNumber, settings);
   if (!built.ok) {
     out.error = built.error;
     return out;
   }
+  if (addMore) addMore(built);
   if (!QDir().mkpath(folder)) {
     out.error = UI_TR("Lumetra", "Kan ikke lage mappen %1.").arg(folder);
     return out;

@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+
+struct PatientInstances;
 
 struct OraSession;
 
@@ -17,5 +20,7 @@ struct DicomExportResult {
   QString error;        // the first failure: patient, database or file
 };
 
+// addMore, when given, adds instances (the printouts) to the patient's before they are written.
 DicomExportResult ExportPatientDicom(OraSession& session, std::int32_t patientNumber, const QString& folder,
-                                     const DicomSettings& settings);
+                                     const DicomSettings& settings,
+                                     const std::function<void(PatientInstances&)>& addMore = {});

@@ -87,12 +87,14 @@ DicomSendResult SendDicomInstances(const std::vector<PatientInstances::Instance>
 }
 
 DicomSendResult SendPatientDicom(OraSession& session, std::int32_t patientNumber, const DicomPeer& peer,
-                                 const QString& calling, const DicomSettings& settings) {
-  const PatientInstances built = PatientInstances::Build(session, patientNumber, settings);
+                                 const QString& calling, const DicomSettings& settings,
+                                 const std::function<void(PatientInstances&)>& addMore) {
+  PatientInstances built = PatientInstances::Build(session, patientNumber, settings);
   if (!built.ok) {
     DicomSendResult out;
     out.error = built.error;
     return out;
   }
+  if (addMore) addMore(built);
   return SendDicomInstances(built.instances, peer, calling);
 }

@@ -30,4 +30,5 @@ DicomSendResult SendDicomInstances(const std::vector<PatientInstances::Instance>
                                    const QString& callingAeTitle, const DicomSendProgress& progress = {});
 // lumetra-admin dicom-send: the patient's stored examinations.
 DicomSendResult SendPatientDicom(OraSession& session, std::int32_t patientNumber, const DicomPeer& peer,
-                                 const QString& callingAeTitle, const DicomSettings& settings);
+                                 const QString& callingAeTitle, const DicomSettings& settings,
+                                 const std::function<void(PatientInstances&)>& addMore = {});

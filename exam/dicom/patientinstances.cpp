@@ -2,6 +2,7 @@
 
 #include "exam/dicom/opvwriter.h"
 #include "exam/perimetripersistence.h"
+#include "exam/recordtext.h"
 #include "patients/patientrecord.h"
 #include "platform/system/cp1252.h"
 #include "platform/system/uitext.h"
@@ -39,8 +40,19 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
                     .arg(series.reason);
     return out;
   }
+  const QByteArray stamp = ToCp1252(out.patient.surname + u", "_s + out.patient.firstName);
+  const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));
   for (const ExaminationItem& item : series.items) {
-    const ExaminationRecord& r = item.record;
+    ExaminationRecord r = item.record;
+    SetRecordText(r.PatientName, text.substr(0, 62));
+    SetRecordText(r.TestIdfPatientName, text);
+    if (out.patient.born.isValid()) {
+      r.PatientBirthDay = static_cast<std::int16_t>(out.patient.born.day());
+      r.PatientBirthMonth = static_cast<std::int16_t>(out.patient.born.month());
+      r.PatientBirthYear = static_cast<std::int16_t>(out.patient.born.year());
+    }
+    r.SourceMark = 4;
+    out.records.push_back(r);
     Instance instance;
     instance.name = u"%1_%2%3%4_%5%6%7_%8.dcm"_s.arg(number)
                         .arg(std::int16_t(r.TestIdfTestDateYear), 4, 10, QChar(u'0'))

@@ -2,6 +2,7 @@
 
 #include "exam/dicom/dicompatient.h"
 #include "exam/dicom/dicomsettings.h"
+#include "exam/examinationrecord.h"
 
 #include <QString>
 
@@ -24,6 +25,9 @@ struct PatientInstances {
   QString error;  // why nothing could be built: no such patient, the database's reason
   DicomPatient patient;
   std::vector<Instance> instances;
+  // The examinations of the first instances, stamped with the patient as the
+  // open patient's examinations are: what printouts of them show.
+  std::vector<ExaminationRecord> records;
 
   static PatientInstances Build(OraSession& session, std::int32_t patientNumber, const DicomSettings& settings);
   // The register's patient; false when the register has no such patient.

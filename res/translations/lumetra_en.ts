@@ -779,5 +779,13 @@ The examination of %2 was not added.</translation>
         <source>%1 undersøkelser kunne ikke leses: %2</source>
         <translation>%1 examinations could not be read: %2</translation>
     </message>
+    <message>
+        <source>Enkeltfelt</source>
+        <translation>Single field</translation>
+    </message>
+    <message>
+        <source>Høyre og venstre øye</source>
+        <translation>Right and left eye</translation>
+    </message>
 </context>
 </TS>

@@ -236,4 +236,36 @@ TEST_F(DicomClinics, AStoppedPacsIsAClearFailureAndNothingCountsAsSent) {
             1);
 }
 
+TEST_F(DicomClinics, PrintoutsAreEncapsulatedPdfInTheirExaminationsStudy) {
+  const QString out = dir.filePath(u"out"_s);
+  const AdminResult exported =
+      Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--out"_s, out, u"--reports"_s},
+            demoLogin);
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  QStringList kinds;
+  for (const QString& file : Files(out)) {
+    if (!file.endsWith(u".pdf.dcm"_s)) continue;
+    SCOPED_TRACE(file.toStdString());
+    EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
+    DcmFileFormat pdf, opv;
+    ASSERT_TRUE(pdf.loadFile(QFile::encodeName(file).constData()).good());
+    const QString kind = file.section(u'_', -1).section(u'.', 0, 0);
+    kinds << kind;
+    const QString examination = file.left(file.lastIndexOf(u'_')) + u".dcm"_s;
+    ASSERT_TRUE(opv.loadFile(QFile::encodeName(examination).constData()).good());
+    OFString pdfStudy, opvStudy, sopClass;
+    pdf.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, pdfStudy);
+    opv.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, opvStudy);
+    pdf.getDataset()->findAndGetOFString(DCM_SOPClassUID, sopClass);
+    EXPECT_EQ(pdfStudy, opvStudy);
+    EXPECT_EQ(sopClass, OFString(UID_EncapsulatedPDFStorage));
+    const Uint8* bytes = nullptr;
+    unsigned long size = 0;
+    ASSERT_TRUE(pdf.getDataset()->findAndGetUint8Array(DCM_EncapsulatedDocument, bytes, &size).good());
+    ASSERT_GT(size, 1000u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 5), "%PDF-");
+  }
+  EXPECT_TRUE(kinds.contains(u"single"_s) && kinds.contains(u"odos"_s) && kinds.contains(u"trend"_s)) << kinds.join(u' ').toStdString();
+}
+
 }  // namespace
