@@ -58,7 +58,6 @@ class DbEngine {
   int Commit(DbErrorHandle& error);
   // Undoes the transaction; numbers drawn at its start stay drawn (committed alone).
   int Rollback(DbErrorHandle& error);
-  bool InTransaction() const { return m_inTransaction; }
   // Around a statement that draws a number (DbCatalogEntry::drawsNumber): the draw
   // joins the transaction, or opens it, and a savepoint after the draws lets a
   // rollback keep them. EndDraw takes the statement's result and gives the result
