@@ -60,19 +60,24 @@ PointwiseRegression RegressionOf(const Series& s) {
   return PointwiseRegression::Of(fields, years);
 }
 
-// A field on the reference 24-2 map in right-eye orientation, every point at `db`.
+// A field on the 24-2 grid in right-eye orientation, every point at `db`: rows
+// 6 degrees apart from y = 21 down, each from its first x to its last in steps of 6.
 ExaminationRecord Flat(int db, float age) {
   ExaminationRecord r{};
   r.TestIdfEye = 'D';
   r.TestIdfPatientenAge = age;
   r.TestIdfTestDateYear = 2024, r.TestIdfTestDateMonth = 5, r.TestIdfTestDateDay = 2;
-  const auto locations = referencedata::Map();
-  r.PtNrMax = static_cast<std::int16_t>(locations.size());
-  for (std::size_t i = 0; i < locations.size(); ++i) {
-    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(locations[i].x);
-    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(locations[i].y);
-    r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(db);
+  const int rows[][3] = {{21, -9, 9},   {15, -15, 15}, {9, -21, 21},   {3, -27, 21},
+                         {-3, -27, 21}, {-9, -21, 21}, {-15, -15, 15}, {-21, -9, 9}};
+  int i = 0;
+  for (const auto& [y, first, last] : rows) {
+    for (int x = first; x <= last; x += 6, ++i) {
+      r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(x);
+      r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(y);
+      r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(db);
+    }
   }
+  r.PtNrMax = static_cast<std::int16_t>(i);  // 54
   return r;
 }
 
