@@ -46,8 +46,12 @@ std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber
   return (find.Status() == 0 || find.Status() == 1) && find.RowCount() == 1 ? number : 0;
 }
 
-bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber) {
+namespace {
+
+// One attempt at the save. On failure the failing pass is in pass, to be reported
+// with the session's error record, and nothing of the examination is stored.
+bool SaveOnce(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
+              std::int32_t* newNumber, QString& pass) {
   std::int32_t number = 0;
   {
     OraStatement next;
@@ -55,7 +59,7 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
     next.DefineInt(&number, 1);
     next.Execute();
     if (next.Status() != 0) {
-      ReportOciError(u"SavePerimetri pass (0) "_s, session);
+      pass = u"SavePerimetri pass (0) "_s;
       return false;
     }
   }
@@ -83,12 +87,14 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
     DbErrorRecord cause;
     const bool failed = session.m_error && session.m_error->Get(1, cause);
     OraRollback(session);
-    if (const std::int32_t stored = FindStoredPerimetri(session, patientNumber, record)) {
+    // A lost connection is the caller's to make again first.
+    const bool lost = OraConnectionLost(session);
+    if (const std::int32_t stored = lost ? 0 : FindStoredPerimetri(session, patientNumber, record)) {
       *newNumber = stored;
       return true;
     }
     if (failed) session.m_error->Set(cause.code, cause.text, cause.unavailable);  // the insert's reason
-    ReportOciError(u"SavePerimetri pass (1) "_s, session);
+    pass = u"SavePerimetri pass (1) "_s;
     return false;
   }
 
@@ -120,7 +126,7 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
     std::memcpy(&norm, &v.PointBaseNorm, sizeof norm);  // the bits as they are, a NaN too
     point.Run();
     if (point.Status() != 0) {
-      ReportOciError(u"SavePerimetri pass (2) "_s, session);
+      pass = u"SavePerimetri pass (2) "_s;
       OraRollback(session);
       return false;
     }
@@ -128,12 +134,30 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
 
   // A commit that fails stores nothing: say so rather than report a stored examination.
   if (!OraCommit(session)) {
-    ReportOciError(u"SavePerimetri pass (3) "_s, session);
+    pass = u"SavePerimetri pass (3) "_s;
     OraRollback(session);
     return false;
   }
   return true;
 }
+
+}  // namespace
+
+bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
+                   std::int32_t* newNumber) {
+  QString pass;
+  if (SaveOnce(session, patientNumber, record, newNumber, pass)) return true;
+  // A connection lost on the way, the commit's answer too, is made again and the
+  // save runs once more: an examination whose commit went through is then found
+  // by its identity and keeps its number, so nothing is stored twice.
+  if (OraConnectionLost(session) && OraReconnect(session) &&
+      SaveOnce(session, patientNumber, record, newNumber, pass))
+    return true;
+  ReportOciError(pass, session);
+  return false;
+}
+
+
 
 int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::int32_t* numbers,
                          int capacity) {

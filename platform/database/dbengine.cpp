@@ -43,6 +43,7 @@ int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
 }
 
 int DbEngine::Failure(DbErrorHandle& error, const QSqlError& e) const {
+  Noticed(e);
   SqlFailure(error, e);
   DbErrorRecord record;
   if (IsUnavailable(e) && error.Get(1, record)) error.Set(record.code, record.text, true);
@@ -52,6 +53,11 @@ int DbEngine::Failure(DbErrorHandle& error, const QSqlError& e) const {
 bool DbEngine::IsUnavailable(const QSqlError&) const { return false; }
 
 int DbEngine::CheckDatabase(DbErrorHandle&) { return kDbSuccess; }
+
+int DbEngine::Reconnect(DbErrorHandle& error) {
+  error.Set(3114, u"ORA-03114: not connected to ORACLE"_s, true);
+  return kDbError;
+}
 
 QVariant DbEngine::FloatBindValue(const void* value, int size) const {
   return QVariant(DbCursor::FloatValue(value, size));

@@ -44,9 +44,17 @@ class DbEngine {
 
   // Whether the error means the database as a whole cannot take the work now.
   virtual bool IsUnavailable(const QSqlError& e) const;
+  // Sees every failure Failure records (an engine notes one that ended its connection).
+  virtual void Noticed(const QSqlError& e) const { (void)e; }
   // Checks, before work is written and committed, that the database the session
   // logged in to is still the one it reaches.
   virtual int CheckDatabase(DbErrorHandle& error);
+  // Whether the session's connection is gone (the server restarted or ended it,
+  // the network failed, or a reconnect failed) and Reconnect may bring it back.
+  virtual bool ConnectionLost() const { return false; }
+  // Connects again with the session's own login; what was open of a transaction
+  // is gone. The error record holds the server's reason otherwise.
+  virtual int Reconnect(DbErrorHandle& error);
   // The value bound for a float of 4 or 8 bytes; engines that would lose a NaN or
   // a negative zero give another form that keeps the bits.
   virtual QVariant FloatBindValue(const void* value, int size) const;

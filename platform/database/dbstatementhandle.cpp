@@ -120,16 +120,30 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
                        .arg(QString::fromUtf8(m_text ? m_text : "").simplified().left(80)));
     return kDbError;
   }
-  DbCursor* cursor = engine->Prepare(*entry, error);
+  // A connection found gone is made again before work that no transaction holds;
+  // inside a transaction the work so far went with it, and the statement fails.
+  const bool outside = !engine->InTransaction();
+  if (outside && engine->ConnectionLost() && engine->Reconnect(error) != kDbSuccess) return kDbError;
+  const int rc = Run(*engine, *entry, iterations, error);
+  // A read the lost connection cut runs once more on a new one.
+  if (rc == kDbError && outside && !entry->modifies && engine->ConnectionLost() &&
+      engine->Reconnect(error) == kDbSuccess)
+    return Run(*engine, *entry, iterations, error);
+  return rc;
+}
+
+int DbStatementHandle::Run(DbEngine& engine, const DbCatalogEntry& entry, int iterations, DbErrorHandle& error) {
+  m_rowCount = 0;
+  DbCursor* cursor = engine.Prepare(entry, error);
   if (!cursor) return kDbError;
   // Leaves the cached statement reusable whichever way the execution ends.
   struct Finish {
     DbCursor& c;
     ~Finish() { c.Finish(); }
   } finish{*cursor};
-  if (Resolve(*cursor, *entry, error) != kDbSuccess) return kDbError;
+  if (Resolve(*cursor, entry, error) != kDbSuccess) return kDbError;
   BindValues(*cursor);
-  if (entry->modifies && engine->BeginIfNeeded(error) != kDbSuccess) return kDbError;
+  if (entry.modifies && engine.BeginIfNeeded(error) != kDbSuccess) return kDbError;
   if (cursor->Execute(error) != kDbSuccess) return kDbError;
 
   if (!cursor->IsSelect()) {
