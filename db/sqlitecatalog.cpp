@@ -23,7 +23,7 @@ QString Address() { return u"case when adresse is null then null else printf('%!
 DbCatalog Build() {
   DbCatalog c;
   auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
-    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}});
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, {}});
   };
 
   add(OracleText::kSelectPasientData,

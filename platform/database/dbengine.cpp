@@ -1,5 +1,6 @@
 #include "platform/database/dbengine.h"
 
+#include "platform/database/dbbatchcursor.h"
 #include "platform/database/dbcursor.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbquerycursor.h"
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -64,7 +66,28 @@ QVariant DbEngine::FloatBindValue(const void* value, int size) const {
 }
 
 std::unique_ptr<DbCursor> DbEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
+  if (!entry.batchSql.isEmpty()) return DbBatchCursor::Prepare(*this, entry.sql, entry.batchSql, error);
   return DbQueryCursor::Prepare(*this, entry.sql, error);
+}
+
+void DbEngine::NotePending(DbBatchCursor* cursor) {
+  if (std::find(m_pending.begin(), m_pending.end(), cursor) == m_pending.end()) m_pending.push_back(cursor);
+}
+
+int DbEngine::FlushPending(DbErrorHandle& error) {
+  int rc = kDbSuccess;
+  std::vector<DbBatchCursor*> pending;
+  pending.swap(m_pending);
+  for (DbBatchCursor* cursor : pending) {
+    if (rc == kDbSuccess) rc = cursor->Flush(error);
+    else cursor->Discard();
+  }
+  return rc;
+}
+
+void DbEngine::DiscardPending() {
+  for (DbBatchCursor* cursor : m_pending) cursor->Discard();
+  m_pending.clear();
 }
 
 DbCursor* DbEngine::Prepare(const DbCatalogEntry& entry, DbErrorHandle& error) {
@@ -84,6 +107,7 @@ const DbCatalogEntry* DbEngine::TranslateCached(const char* oracleText) {
 }
 
 void DbEngine::ClearPrepared() {
+  DiscardPending();
   m_prepared.clear();
   m_translated.clear();
 }
@@ -115,7 +139,8 @@ int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
 int DbEngine::Commit(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   QSqlDatabase db = Database();
-  if (CheckDatabase(error) != kDbSuccess) {
+  if (CheckDatabase(error) != kDbSuccess || FlushPending(error) != kDbSuccess) {
+    DiscardPending();
     db.rollback();
     m_inTransaction = false;
     return kDbError;
@@ -132,6 +157,7 @@ int DbEngine::Commit(DbErrorHandle& error) {
 }
 
 int DbEngine::Rollback(DbErrorHandle& error) {
+  DiscardPending();
   if (!m_inTransaction) return kDbSuccess;
   m_inTransaction = false;
   QSqlDatabase db = Database();

@@ -8,7 +8,9 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
+class DbBatchCursor;
 class DbCursor;
 class DbErrorHandle;
 class QSqlError;
@@ -65,6 +67,11 @@ class DbEngine {
   // The catalog entry of a statement text kept at a fixed address.
   const DbCatalogEntry* TranslateCached(const char* oracleText);
 
+  // Rows a batch cursor keeps for sending at once.
+  void NotePending(DbBatchCursor* cursor);
+  // Sends the rows kept; run before any other statement and before a commit.
+  int FlushPending(DbErrorHandle& error);
+
   // The session's transaction: begun by the first statement that writes.
   int BeginIfNeeded(DbErrorHandle& error);
   int Commit(DbErrorHandle& error);
@@ -88,7 +95,10 @@ class DbEngine {
   QString m_connectionName;  // of the open connection, empty while detached
 
  private:
+  void DiscardPending();
+
   bool m_inTransaction = false;
+  std::vector<DbBatchCursor*> m_pending;  // cursors in m_prepared with rows kept
   QHash<const DbCatalogEntry*, std::shared_ptr<DbCursor>> m_prepared;
   QHash<const char*, const DbCatalogEntry*> m_translated;
 };

@@ -143,6 +143,8 @@ int DbStatementHandle::Run(DbEngine& engine, const DbCatalogEntry& entry, int it
   } finish{*cursor};
   if (Resolve(*cursor, entry, error) != kDbSuccess) return kDbError;
   BindValues(*cursor);
+  // Rows another statement keeps go first, so that the work runs in its order.
+  if (entry.batchSql.isEmpty() && engine.FlushPending(error) != kDbSuccess) return kDbError;
   if (entry.modifies && engine.BeginIfNeeded(error) != kDbSuccess) return kDbError;
   if (cursor->Execute(error) != kDbSuccess) return kDbError;
 

@@ -39,6 +39,9 @@ struct DbCatalogEntry {
   // Text placeholders whose column keeps the bytes as they are (a whole record
   // slot, zeros included): bound as bytes, not as text.
   QSet<QString> byteBinds;
+  // Where not empty: the rows of a one-row insert are gathered and sent at once
+  // in this form, whose placeholders (the same names) each take an array.
+  QString batchSql;
 };
 
 // Oracle statement text, exactly as the system passes it -> the engine's form.
