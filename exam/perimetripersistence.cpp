@@ -152,7 +152,10 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
   // A connection lost on the way, the commit's answer too, is made again and the
   // save runs once more: an examination whose commit went through is then found
   // by its identity and keeps its number, so nothing is stored twice.
-  if (OraConnectionLost(session) && OraReconnect(session) &&
+  // A server that did not answer within the bound is not asked again now.
+  DbErrorRecord cause;
+  const bool timedOut = session.m_error && session.m_error->Get(1, cause) && cause.code == 12170;
+  if (!timedOut && OraConnectionLost(session) && OraReconnect(session) &&
       SaveOnce(session, patientNumber, record, newNumber, pass))
     return true;
   ReportOciError(pass, session);

@@ -56,6 +56,25 @@ bool DbEngine::IsUnavailable(const QSqlError&) const { return false; }
 
 int DbEngine::CheckDatabase(DbErrorHandle&) { return kDbSuccess; }
 
+void DbEngine::Enter() {
+  if (m_guardDepth++ == 0) Guard(true);
+}
+
+void DbEngine::Leave() {
+  if (--m_guardDepth == 0) Guard(false);
+}
+
+namespace {
+
+// Enter and Leave over a scope.
+struct Exchange {
+  explicit Exchange(DbEngine& e) : engine(e) { engine.Enter(); }
+  ~Exchange() { engine.Leave(); }
+  DbEngine& engine;
+};
+
+}  // namespace
+
 int DbEngine::Reconnect(DbErrorHandle& error) {
   error.Set(3114, u"ORA-03114: not connected to ORACLE"_s, true);
   return kDbError;
@@ -131,7 +150,16 @@ int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
   if (m_inTransaction) return kDbSuccess;
   if (CheckDatabase(error) != kDbSuccess) return kDbError;
   QSqlDatabase db = Database();
-  if (!db.transaction()) return Failure(error, db.lastError());
+  bool begun = false;
+  {
+    Exchange exchange(*this);
+    begun = db.transaction();
+  }
+  if (!begun) {
+    const int rc = Failure(error, db.lastError());
+    GuardFired(error);
+    return rc;
+  }
   m_inTransaction = true;
   return kDbSuccess;
 }
@@ -139,6 +167,7 @@ int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
 int DbEngine::Commit(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   QSqlDatabase db = Database();
+  Exchange exchange(*this);
   if (CheckDatabase(error) != kDbSuccess || FlushPending(error) != kDbSuccess) {
     DiscardPending();
     db.rollback();
@@ -148,6 +177,7 @@ int DbEngine::Commit(DbErrorHandle& error) {
   if (!db.commit()) {
     // The commit's own reason, not that of the rollback after it.
     const int rc = Failure(error, db.lastError());
+    GuardFired(error);
     db.rollback();
     m_inTransaction = false;
     return rc;
@@ -161,6 +191,7 @@ int DbEngine::Rollback(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   m_inTransaction = false;
   QSqlDatabase db = Database();
+  Exchange exchange(*this);
   if (!db.rollback()) {
     // A rollback after a failed statement (which the database may have rolled
     // back itself) keeps that statement's reason in the record.

@@ -57,6 +57,15 @@ class DbEngine {
   // Connects again with the session's own login; what was open of a transaction
   // is gone. The error record holds the server's reason otherwise.
   virtual int Reconnect(DbErrorHandle& error);
+  // An exchange with the database between Enter and Leave (nested: the outer
+  // pair counts) ends within the engine's bound, if it has one.
+  void Enter();
+  void Leave();
+  // Whether the bound cut the latest exchange; the error record then says so.
+  virtual bool GuardFired(DbErrorHandle& error) const {
+    (void)error;
+    return false;
+  }
   // The value bound for a float of 4 or 8 bytes; engines that would lose a NaN or
   // a negative zero give another form that keeps the bits.
   virtual QVariant FloatBindValue(const void* value, int size) const;
@@ -84,6 +93,8 @@ class DbEngine {
   // Prepares a statement on the connection. The general form runs through Qt SQL;
   // an engine may step its own driver's statements instead.
   virtual std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error);
+  // Arms (on) and disarms the engine's bound over an exchange.
+  virtual void Guard(bool on) { (void)on; }
   // Drops the prepared statements; engines call it before closing the connection.
   void ClearPrepared();
   // Drops the prepared statements, rolls back what is open, closes the named
@@ -98,6 +109,7 @@ class DbEngine {
   void DiscardPending();
 
   bool m_inTransaction = false;
+  int m_guardDepth = 0;
   std::vector<DbBatchCursor*> m_pending;  // cursors in m_prepared with rows kept
   QHash<const DbCatalogEntry*, std::shared_ptr<DbCursor>> m_prepared;
   QHash<const char*, const DbCatalogEntry*> m_translated;

@@ -124,7 +124,12 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
   // inside a transaction the work so far went with it, and the statement fails.
   const bool outside = !engine->InTransaction();
   if (outside && engine->ConnectionLost() && engine->Reconnect(error) != kDbSuccess) return kDbError;
-  const int rc = Run(*engine, *entry, iterations, error);
+  int rc = kDbError;
+  engine->Enter();
+  rc = Run(*engine, *entry, iterations, error);
+  engine->Leave();
+  // The bound passed: the user is told, and nothing runs again now.
+  if (rc == kDbError && engine->GuardFired(error)) return rc;
   // A read the lost connection cut runs once more on a new one.
   if (rc == kDbError && outside && !entry->modifies && engine->ConnectionLost() &&
       engine->Reconnect(error) == kDbSuccess)

@@ -2,6 +2,7 @@
 
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/pgclient.h"
+#include "platform/system/profilefile.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,7 +36,7 @@ bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConne
     db.setHostName(id.Host());
     db.setPort(id.Port());
     db.setDatabaseName(id.Database());
-    db.setConnectOptions(PgClient::DriverOptions(id));
+    db.setConnectOptions(PgClient::DriverOptions(id, PgSettings::FromProfile(ProfileFile::DefaultPath())));
     ok = db.open(role, password);
     // The driver keeps what it was given; the connection is made, so drop it.
     db.setPassword(QString());
@@ -47,6 +48,7 @@ bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConne
 
 int PostgresEngine::Attach(const QString& connectId, DbErrorHandle& error) {
   Detach();
+  m_settings = PgSettings::FromProfile(ProfileFile::DefaultPath());
   QString reason;
   if (!PgConnectId::Parse(connectId, m_id, reason)) {
     error.Set(12154, u"ORA-12154: %1"_s.arg(reason));
@@ -92,6 +94,26 @@ bool PostgresEngine::Connect(const QString& role, const QString& password, DbErr
                      u"its pg_hba.conf must ask for scram-sha-256"_s);
     return false;
   }
+  return true;
+}
+
+void PostgresEngine::Guard(bool on) {
+  if (on) {
+    m_fired = false;
+    m_watchdog.Arm(PgClient::Socket(Database()), m_settings.ClientBound());
+    return;
+  }
+  if (m_watchdog.Disarm()) {
+    m_fired = true;
+    m_ended = true;  // the socket is shut: the next operation connects again
+  }
+}
+
+bool PostgresEngine::GuardFired(DbErrorHandle& error) const {
+  if (!m_fired) return false;
+  error.Set(12170, u"ORA-12170: the clinic server did not answer within %1 seconds; the work was not done"_s
+                       .arg(m_settings.ClientBound().count() / 1000),
+            true);
   return true;
 }
 

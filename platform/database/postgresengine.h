@@ -2,6 +2,8 @@
 
 #include "platform/database/dbengine.h"
 #include "platform/database/lockedsecret.h"
+#include "platform/database/pgsettings.h"
+#include "platform/database/pgwatchdog.h"
 #include "platform/database/pgconnectid.h"
 
 // The clinic server engine: connect identifier postgresql://HOST:PORT/DATABASE.
@@ -37,9 +39,17 @@ class PostgresEngine final : public DbEngine {
   // Role names are capitals, as an Oracle user's are unless quoted.
   static QString RoleName(const QString& userName) { return userName.trimmed().toUpper(); }
   // Opens a connection under connectionName as role (password empty: libpq's own
-  // places). False with the server's reason otherwise; the password is not kept.
+  // places), with the profile's settings. False with the server's reason
+  // otherwise; the password is not kept.
   static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const QString& role,
                              const QString& password, QString& errorText);
+  bool GuardFired(DbErrorHandle& error) const override;
+
+ protected:
+  // Every exchange with the server ends within the settings' bound.
+  void Guard(bool on) override;
+
+ public:
 
  private:
   void Close();
@@ -48,6 +58,9 @@ class PostgresEngine final : public DbEngine {
 
   PgConnectId m_id;
   mutable bool m_ended = false;  // a failure said the connection ended
+  PgSettings m_settings;
+  PgWatchdog m_watchdog;
+  bool m_fired = false;  // the latest exchange was cut at the bound
   QString m_role;          // of the logged-in session, empty before the login
   LockedSecret m_password;  // its password, for a reconnect
 };
