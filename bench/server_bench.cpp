@@ -1,7 +1,7 @@
 // The clinic server beside the embedded engine, with the same data and the same
 // calls: saving one 24-2 examination (54 points) and one of 400 points, and
-// opening a patient with 200 stored 24-2 examinations (the number list, then the
-// header and the points of each). The server is a private PostgreSQL cluster on
+// opening a patient with 200 stored 24-2 examinations, each beside a libpq floor
+// on the same server (BM_X and BM_XFloor). The server is a private PostgreSQL cluster on
 // this machine, reached over loopback TCP, with fsync on as a clinic runs it; the
 // embedded file uses the program's own settings.
 #include "db/klinorschema.h"
@@ -9,6 +9,7 @@
 #include "db/orasession.h"
 #include "demo/demofield.h"
 #include "exam/examinationrecord.h"
+#include "exam/perimetrifields.h"
 #include "exam/perimetripersistence.h"
 #include "platform/system/messagepresenter.h"
 #include "platform/system/messageseam.h"
@@ -22,10 +23,17 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -134,27 +142,225 @@ void Save(benchmark::State& state, bool server) {
 void Open(benchmark::State& state, bool server) {
   Clinic& clinic = ClinicOf(server);
   for (auto _ : state) {
-    std::int32_t numbers[1000];
-    const int n = ReadPerimetriIndexes(clinic.session, kPatient, numbers, 1000);
-    if (n != kStored) Fail(u"wrong number of examinations"_s);
-    for (int i = 0; i < n; ++i) {
-      ExaminationRecord r{};
-      ReadPerimetriInfo(clinic.session, numbers[i], &r);
-      ReadPerimetriData(clinic.session, numbers[i], &r);
-      benchmark::DoNotOptimize(r);
+    const PerimetriSeries series = ReadPerimetriSeries(clinic.session, kPatient, 1000);
+    if (series.items.size() != static_cast<std::size_t>(kStored)) Fail(u"wrong number of examinations"_s);
+    benchmark::DoNotOptimize(series);
+  }
+}
+
+// --- The libpq floor: the same rows on the same server and database as the
+// clinician, each save one statement (one transaction, one round trip), each
+// open two, values parsed into the same records.
+
+// The floor's own connection to the server clinic's database as BENCH.
+PGconn* FloorConnection() {
+  static PGconn* conn = [] {
+    Clinic& clinic = ClinicOf(true);
+    const QByteArray port = QByteArray::number(PgTestCluster::Shared().Port());
+    const QByteArray database = clinic.database.toUtf8();
+    const char* keywords[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char* values[] = {"127.0.0.1", port.constData(), database.constData(), "BENCH", "bench passord", nullptr};
+    PGconn* c = PQconnectdbParams(keywords, values, 0);
+    if (PQstatus(c) != CONNECTION_OK) Fail(QString::fromUtf8(PQerrorMessage(c)));
+    return c;
+  }();
+  return conn;
+}
+
+// The header's columns and their values as texts, the point columns as arrays.
+QByteArray FloorSaveSql() {
+  QStringList columns = {u"PASIENTNR1"_s, u"lagret"_s, u"lopenummer"_s}, values = {u"$1"_s, u"now()"_s,
+                                                                             u"nextval('klinor.perimetriPas')"_s};
+  int n = 1;
+  for (const PerimetriField& f : kPerimetriFields) {
+    columns << QString::fromLatin1(f.name);
+    values << u"$%1"_s.arg(++n);
+  }
+  QStringList arrays;
+  for (const char* type : {"integer", "smallint", "smallint", "smallint", "smallint", "smallint", "smallint",
+                           "smallint", "smallint", "real"})
+    arrays << u"cast($%1 as %2[])"_s.arg(++n).arg(QString::fromLatin1(type));
+  return (u"with h as (insert into klinor.perimetriInfo ("_s + columns.join(u", "_s) + u") values ("_s +
+          values.join(u", "_s) +
+          u") returning lopenummer) insert into klinor.perimetriData select h.lopenummer, u.* from h, unnest("_s +
+          arrays.join(u", "_s) + u") u"_s)
+      .toUtf8();
+}
+
+QByteArray FloatText(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (v == 0 && std::signbit(v)) return "-0";
+  return QByteArray::number(static_cast<double>(v), 'g', 9);
+}
+
+void SaveFloor(benchmark::State& state) {
+  PGconn* conn = FloorConnection();
+  ExaminationRecord r = Exam(1, static_cast<int>(state.range(0)));
+  static int saved = 0;
+  static const QByteArray sql = FloorSaveSql();
+  const int points = static_cast<int>(state.range(0));
+  std::vector<QByteArray> texts;
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  for (auto _ : state) {
+    ++saved;
+    r.TestIdfTestDateYear = static_cast<std::int16_t>(4100 + saved / 86400);
+    r.TestIdfTestTimeHour = static_cast<std::int16_t>(saved / 3600 % 24);
+    r.TestIdfTestTimeMinute = static_cast<std::int16_t>(saved / 60 % 60);
+    r.TestIdfTestTimeSecond = static_cast<std::int16_t>(saved % 60);
+    texts.clear();
+    formats.clear();
+    texts.push_back(QByteArray::number(kPatient + 2));
+    formats.push_back(0);
+    const char* bytes = reinterpret_cast<const char*>(&r);
+    for (const PerimetriField& f : kPerimetriFields) {
+      const char* slot = bytes + f.offset;
+      formats.push_back(0);
+      switch (f.kind) {
+        case PerimetriField::kI32: {
+          std::int32_t v;
+          std::memcpy(&v, slot, 4);
+          texts.push_back(QByteArray::number(v));
+          break;
+        }
+        case PerimetriField::kS16: {
+          std::int16_t v;
+          std::memcpy(&v, slot, 2);
+          texts.push_back(QByteArray::number(v));
+          break;
+        }
+        case PerimetriField::kF32: {
+          float v;
+          std::memcpy(&v, slot, 4);
+          texts.push_back(FloatText(v));
+          break;
+        }
+        case PerimetriField::kText:
+          texts.push_back(QByteArray(slot, f.size));
+          formats.back() = 1;  // bytea, as it is
+          break;
+      }
     }
+    QByteArray columns[10];
+    for (auto& c : columns) c = "{";
+    for (int i = 0; i < points; ++i) {
+      const PointCoordinate& c = r.PointCoordinates[i];
+      const PointValue& v = r.PointValues[i];
+      const char* sep = i ? "," : "";
+      columns[0] += sep + QByteArray::number(i);
+      const std::int16_t shorts[8] = {c.PointCoordinateX, c.PointCoordinateY, v.PointBasedB1, v.PointBasedB2,
+                                      v.PointBasedB3,     v.PointBasePres,    v.PointBasePrim, v.PointBaseFluct};
+      for (int k = 0; k < 8; ++k) columns[k + 1] += sep + QByteArray::number(shorts[k]);
+      columns[9] += sep + FloatText(v.PointBaseNorm);
+    }
+    for (auto& c : columns) {
+      c += '}';
+      texts.push_back(c);
+      formats.push_back(0);
+    }
+    values.clear();
+    lengths.clear();
+    for (const QByteArray& t : texts) {
+      values.push_back(t.constData());
+      lengths.push_back(static_cast<int>(t.size()));
+    }
+    PGresult* res = PQexecParams(conn, sql.constData(), static_cast<int>(values.size()), nullptr, values.data(),
+                                 lengths.data(), formats.data(), 0);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK) Fail(QString::fromUtf8(PQresultErrorMessage(res)));
+    PQclear(res);
+  }
+}
+
+void OpenFloor(benchmark::State& state) {
+  PGconn* conn = FloorConnection();
+  QStringList columns = {u"PASIENTNR1"_s, u"to_char(lagret, 'DD.MM.YY')"_s, u"lopenummer"_s};
+  for (const PerimetriField& f : kPerimetriFields) columns << QString::fromLatin1(f.name);
+  const QByteArray headers = (u"select "_s + columns.join(u", "_s) +
+                              u" from klinor.perimetriInfo where PASIENTNR1 = $1 order by lopenummer"_s).toUtf8();
+  const QByteArray points =
+      "select d.* from klinor.perimetriData d where lopenummer in (select lopenummer from klinor.perimetriInfo "
+      "where PASIENTNR1 = $1) order by lopenummer, indexno";
+  const QByteArray patient = QByteArray::number(kPatient);
+  const char* values[] = {patient.constData()};
+  std::vector<ExaminationItem> items;
+  for (auto _ : state) {
+    PGresult* h = PQexecParams(conn, headers.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(h) != PGRES_TUPLES_OK || PQntuples(h) != kStored) Fail(u"floor headers"_s);
+    const int n = PQntuples(h);
+    items.assign(static_cast<std::size_t>(n), ExaminationItem{});
+    std::unordered_map<std::int32_t, std::size_t> index;
+    for (int row = 0; row < n; ++row) {
+      ExaminationItem& item = items[static_cast<std::size_t>(row)];
+      item.lopenummer = std::atoi(PQgetvalue(h, row, 2));
+      index.emplace(item.lopenummer, static_cast<std::size_t>(row));
+      char* bytes = reinterpret_cast<char*>(&item.record);
+      int column = kPerimetriFirstFieldColumn - 1;
+      for (const PerimetriField& f : kPerimetriFields) {
+        const char* text = PQgetvalue(h, row, column++);
+        char* slot = bytes + f.offset;
+        switch (f.kind) {
+          case PerimetriField::kI32: {
+            const std::int32_t v = std::atoi(text);
+            std::memcpy(slot, &v, 4);
+            break;
+          }
+          case PerimetriField::kS16: {
+            const auto v = static_cast<std::int16_t>(std::atoi(text));
+            std::memcpy(slot, &v, 2);
+            break;
+          }
+          case PerimetriField::kF32: {
+            const float v = std::strtof(text, nullptr);
+            std::memcpy(slot, &v, 4);
+            break;
+          }
+          case PerimetriField::kText: {
+            std::size_t length = 0;
+            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+            std::memcpy(slot, raw, std::min<std::size_t>(length, static_cast<std::size_t>(f.size)));
+            PQfreemem(raw);
+            break;
+          }
+        }
+      }
+    }
+    PQclear(h);
+    PGresult* d = PQexecParams(conn, points.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(d) != PGRES_TUPLES_OK) Fail(u"floor points"_s);
+    for (int row = 0, rows = PQntuples(d); row < rows; ++row) {
+      ExaminationRecord& rec = items[index.at(std::atoi(PQgetvalue(d, row, 0)))].record;
+      const int slot = std::atoi(PQgetvalue(d, row, 1));
+      if (slot < 0 || slot >= ExaminationRecord::kPointSlots) continue;
+      auto at = [&](int column) { return static_cast<std::int16_t>(std::atoi(PQgetvalue(d, row, column))); };
+      rec.PointCoordinates[slot].PointCoordinateX = at(2);
+      rec.PointCoordinates[slot].PointCoordinateY = at(3);
+      rec.PointValues[slot].PointBasedB1 = at(4);
+      rec.PointValues[slot].PointBasedB2 = at(5);
+      rec.PointValues[slot].PointBasedB3 = at(6);
+      rec.PointValues[slot].PointBasePres = at(7);
+      rec.PointValues[slot].PointBasePrim = at(8);
+      rec.PointValues[slot].PointBaseFluct = at(9);
+      rec.PointValues[slot].PointBaseNorm = std::strtof(PQgetvalue(d, row, 10), nullptr);
+    }
+    PQclear(d);
+    benchmark::DoNotOptimize(items);
   }
 }
 
 void BM_SaveSqlite(benchmark::State& state) { Save(state, false); }
 void BM_SavePostgres(benchmark::State& state) { Save(state, true); }
+void BM_SavePostgresFloor(benchmark::State& state) { SaveFloor(state); }
 void BM_OpenSqlite200(benchmark::State& state) { Open(state, false); }
 void BM_OpenPostgres200(benchmark::State& state) { Open(state, true); }
+void BM_OpenPostgres200Floor(benchmark::State& state) { OpenFloor(state); }
 
+// Each program path beside its floor: BM_X and BM_XFloor.
 BENCHMARK(BM_SaveSqlite)->Arg(54)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePostgres)->Arg(54)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePostgresFloor)->Arg(54)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSqlite200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPostgres200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPostgres200Floor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -100,6 +100,13 @@ inline constexpr char kSelectPerimetriInfo[] =
 inline constexpr char kSelectPerimetriData[] =
     "select * from klinor.perimetriData where lopenummer  = :lopenummer order by indexno";
 
+inline constexpr char kSelectPerimetriInfoOfPatient[] =
+    "select * from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1 order by lopenummer";
+
+inline constexpr char kSelectPerimetriDataOfPatient[] =
+    "select * from klinor.perimetriData where lopenummer in (select lopenummer from klinor.perimetriInfo"
+    " where PASIENTNR1 = :PASIENTNR1) order by lopenummer, indexno";
+
 inline constexpr char kDeletePerimetriInfo[] =
     "delete  from klinor.perimetriInfo where lopenummer = :lopenummer";
 
@@ -121,6 +128,8 @@ inline constexpr const char* kAll[] = {
     kSelectPerimetriByIdentity,
     kSelectPerimetriInfo,
     kSelectPerimetriData,
+    kSelectPerimetriInfoOfPatient,
+    kSelectPerimetriDataOfPatient,
     kDeletePerimetriInfo,
     kDeletePerimetriData,
 };

@@ -65,6 +65,16 @@ bool OraDatabaseUnavailable(const OraSession& s) {
   return s.m_error && s.m_error->Get(1, record) && record.unavailable;
 }
 
+bool OraConnectionLost(const OraSession& s) {
+  const DbEngine* engine = s.m_serviceContext && s.IsOpen() ? s.m_serviceContext->Engine() : nullptr;
+  return engine && engine->ConnectionLost();
+}
+
+bool OraReconnect(OraSession& s) {
+  DbEngine* engine = s.m_serviceContext && s.IsOpen() ? s.m_serviceContext->Engine() : nullptr;
+  return engine && s.m_error && engine->Reconnect(*s.m_error) == kDbSuccess;
+}
+
 void ReportOciError(const QString& label, OraSession& s) {
   DbErrorRecord record;
   QString text;

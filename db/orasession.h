@@ -46,6 +46,12 @@ void OraRollback(OraSession& session);
 // Whether the latest error says the database as a whole cannot take work now
 // (locked, full, read-only, gone, damaged) rather than refusing one statement.
 bool OraDatabaseUnavailable(const OraSession& session);
+// Whether the session's connection to a clinic server is gone (the server
+// restarted or ended it, the network failed, a reconnect failed).
+bool OraConnectionLost(const OraSession& session);
+// Makes a lost connection again with the session's login; false with the
+// server's reason in the error record. An open transaction is gone either way.
+bool OraReconnect(OraSession& session);
 // Shows the first error record's text in an error box.
 void ReportOciError(const QString& label, OraSession& session);
 // Ends the session and releases the handles; skips what was never set up.

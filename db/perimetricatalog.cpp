@@ -9,10 +9,10 @@ using namespace Qt::StringLiterals;
 
 void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlotsAsBytes) {
   auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
-    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}});
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}});
   };
   DbCatalogEntry header{
-      QString::fromUtf8(OracleText::kInsertPerimetriInfo).replace(u"sysdate"_s, u":lum_now"_s), true, {}};
+      QString::fromUtf8(OracleText::kInsertPerimetriInfo).replace(u"sysdate"_s, u":lum_now"_s), true, {}, false, {}};
   if (textSlotsAsBytes) {
     for (const PerimetriField& f : kPerimetriFields)
       if (f.kind == PerimetriField::kText) header.byteBinds.insert(QString::fromLatin1(f.name));
@@ -29,6 +29,10 @@ void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlo
   for (const PerimetriField& f : kPerimetriFields) columns << QString::fromLatin1(f.name);
   add(OracleText::kSelectPerimetriInfo,
       u"select "_s + columns.join(u", "_s) + u" from klinor.perimetriInfo where lopenummer = :lopenummer"_s);
+  add(OracleText::kSelectPerimetriInfoOfPatient, u"select "_s + columns.join(u", "_s) +
+                                                     u" from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1 "
+                                                     u"order by lopenummer"_s);
+  add(OracleText::kSelectPerimetriDataOfPatient, QString::fromUtf8(OracleText::kSelectPerimetriDataOfPatient));
 
   add(OracleText::kSelectPerimetriData, QString::fromUtf8(OracleText::kSelectPerimetriData));
   add(OracleText::kDeletePerimetriInfo, QString::fromUtf8(OracleText::kDeletePerimetriInfo), true);

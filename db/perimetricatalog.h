@@ -7,7 +7,8 @@
 // The examination texts every engine runs nearly as written: the header and point
 // inserts (sysdate as the engine's :lum_now), the number list in number order, the
 // number of a stored examination by its identity, the header read with its
-// columns named, the point read and the deletes.
+// columns named (of one examination or of all a patient's), the point reads and
+// the deletes.
 class PerimetriCatalog {
  public:
   // storedDate: the engine's form of the storage date as Oracle shows it (DD.MM.YY);

@@ -23,7 +23,7 @@ QString Name(const QString& table) {
 DbCatalog Build() {
   DbCatalog c;
   auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
-    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}});
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}});
   };
 
   add(OracleText::kSelectPasientData,
@@ -77,6 +77,15 @@ DbCatalog Build() {
   add(OracleText::kNextPerimetriNumber, u"select nextval('klinor.perimetriPas')"_s);
 
   PerimetriCatalog::Add(c, u"to_char(lagret, 'DD.MM.YY')"_s, true);
+  // The point rows of a save go to the server in one statement, one array per column.
+  c[QString::fromUtf8(OracleText::kInsertPerimetriData)].batchSql =
+      u"insert into klinor.perimetriData (lopenummer, indexno, PointCoordinateX, PointCoordinateY, "
+      u"PointBasedB1, PointBasedB2, PointBasedB3, PointBasePres, PointBasePrim, PointBaseFluct, PointBaseNorm) "
+      u"select * from unnest(cast(:lopenummer as integer[]), cast(:indexno as integer[]), "
+      u"cast(:PointCoordinateX as smallint[]), cast(:PointCoordinateY as smallint[]), "
+      u"cast(:PointBasedB1 as smallint[]), cast(:PointBasedB2 as smallint[]), cast(:PointBasedB3 as smallint[]), "
+      u"cast(:PointBasePres as smallint[]), cast(:PointBasePrim as smallint[]), "
+      u"cast(:PointBaseFluct as smallint[]), cast(:PointBaseNorm as real[]))"_s;
   return c;
 }
 

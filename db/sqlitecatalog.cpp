@@ -23,7 +23,7 @@ QString Address() { return u"case when adresse is null then null else printf('%!
 DbCatalog Build() {
   DbCatalog c;
   auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
-    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}});
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}});
   };
 
   add(OracleText::kSelectPasientData,
@@ -78,7 +78,7 @@ DbCatalog Build() {
   // number is a gap, never handed out again).
   c.insert(QString::fromUtf8(OracleText::kNextPerimetriNumber),
            DbCatalogEntry{u"update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi"_s,
-                          false, {}, true});
+                          false, {}, true, {}});
 
   PerimetriCatalog::Add(c, u"strftime('%d.%m.%y', lagret)"_s, false);
   return c;

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +48,12 @@ std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber
   return (find.Status() == 0 || find.Status() == 1) && find.RowCount() == 1 ? number : 0;
 }
 
-bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber) {
+namespace {
+
+// One attempt at the save. On failure the failing pass is in pass, to be reported
+// with the session's error record, and nothing of the examination is stored.
+bool SaveOnce(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
+              std::int32_t* newNumber, QString& pass) {
   std::int32_t number = 0;
   {
     OraStatement next;
@@ -55,7 +61,7 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
     next.DefineInt(&number, 1);
     next.Execute();
     if (next.Status() != 0) {
-      ReportOciError(u"SavePerimetri pass (0) "_s, session);
+      pass = u"SavePerimetri pass (0) "_s;
       return false;
     }
   }
@@ -83,12 +89,14 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
     DbErrorRecord cause;
     const bool failed = session.m_error && session.m_error->Get(1, cause);
     OraRollback(session);
-    if (const std::int32_t stored = FindStoredPerimetri(session, patientNumber, record)) {
+    // A lost connection is the caller's to make again first.
+    const bool lost = OraConnectionLost(session);
+    if (const std::int32_t stored = lost ? 0 : FindStoredPerimetri(session, patientNumber, record)) {
       *newNumber = stored;
       return true;
     }
     if (failed) session.m_error->Set(cause.code, cause.text, cause.unavailable);  // the insert's reason
-    ReportOciError(u"SavePerimetri pass (1) "_s, session);
+    pass = u"SavePerimetri pass (1) "_s;
     return false;
   }
 
@@ -120,7 +128,7 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
     std::memcpy(&norm, &v.PointBaseNorm, sizeof norm);  // the bits as they are, a NaN too
     point.Run();
     if (point.Status() != 0) {
-      ReportOciError(u"SavePerimetri pass (2) "_s, session);
+      pass = u"SavePerimetri pass (2) "_s;
       OraRollback(session);
       return false;
     }
@@ -128,12 +136,33 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
 
   // A commit that fails stores nothing: say so rather than report a stored examination.
   if (!OraCommit(session)) {
-    ReportOciError(u"SavePerimetri pass (3) "_s, session);
+    pass = u"SavePerimetri pass (3) "_s;
     OraRollback(session);
     return false;
   }
   return true;
 }
+
+}  // namespace
+
+bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
+                   std::int32_t* newNumber) {
+  QString pass;
+  if (SaveOnce(session, patientNumber, record, newNumber, pass)) return true;
+  // A connection lost on the way, the commit's answer too, is made again and the
+  // save runs once more: an examination whose commit went through is then found
+  // by its identity and keeps its number, so nothing is stored twice.
+  // A server that did not answer within the bound is not asked again now.
+  DbErrorRecord cause;
+  const bool timedOut = session.m_error && session.m_error->Get(1, cause) && cause.code == 12170;
+  if (!timedOut && OraConnectionLost(session) && OraReconnect(session) &&
+      SaveOnce(session, patientNumber, record, newNumber, pass))
+    return true;
+  ReportOciError(pass, session);
+  return false;
+}
+
+
 
 int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::int32_t* numbers,
                          int capacity) {
@@ -238,23 +267,137 @@ bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, Examinatio
   return ReadInfo(session, lopenummer, record) && ReadData(session, lopenummer, record);
 }
 
+namespace {
+
+// Reads the examination whole into the item, or names it unreadable.
+void ReadOne(OraSession& session, std::int32_t number, PerimetriSeries& series) {
+  ExaminationItem& item = series.items.emplace_back();
+  std::memset(&item, 0, sizeof item);
+  item.lopenummer = number;
+  if (ReadPerimetriWhole(session, number, &item.record)) return;
+  series.items.pop_back();
+  series.unreadable.push_back(number);
+  DbErrorRecord error;
+  if (series.reason.isEmpty() && session.m_error && session.m_error->Get(1, error) && error.code != 1403)
+    series.reason = error.text;
+}
+
+// All header rows of the patient (at most capacity) into zeroed items, in number
+// order, with one statement; false when the database did not deliver them.
+bool ReadPatientInfos(OraSession& session, std::int32_t patientNumber, int capacity,
+                      std::vector<ExaminationItem>& items) {
+  const std::size_t n = static_cast<std::size_t>(std::max(capacity, 0));
+  std::vector<std::int32_t> patients(n), numbers(n);
+  std::vector<char> stored(n * 10);
+  std::vector<std::uint16_t> storedLengths(n);
+  std::vector<std::vector<char>> columns(kPerimetriFields.size());
+  std::vector<std::vector<std::uint16_t>> lengths(kPerimetriFields.size());
+  OraStatement read;
+  read.Open("ReadPerimetri", &session, OracleText::kSelectPerimetriInfoOfPatient, capacity);
+  read.BindInt(":PASIENTNR1", &patientNumber);
+  read.DefineInt(patients.data(), 1);
+  read.DefineText(stored.data(), 2, 10, storedLengths.data());
+  read.DefineInt(numbers.data(), 3);
+  int position = kPerimetriFirstFieldColumn;
+  for (std::size_t k = 0; k < kPerimetriFields.size(); ++k, ++position) {
+    const PerimetriField& f = kPerimetriFields[k];
+    std::vector<char>& column = columns[k];
+    column.assign(n * static_cast<std::size_t>(f.size), 0);
+    switch (f.kind) {
+      case PerimetriField::kI32: read.DefineInt(reinterpret_cast<std::int32_t*>(column.data()), position); break;
+      case PerimetriField::kS16: read.DefineShort(reinterpret_cast<std::int16_t*>(column.data()), position); break;
+      case PerimetriField::kF32:
+        // The database keeps a NaN as NULL, which leaves a define as it is: NaN again.
+        for (std::size_t r = 0; r < n; ++r) std::memcpy(column.data() + 4 * r, &kNaN, sizeof kNaN);
+        read.DefineFloat(reinterpret_cast<float*>(column.data()), position);
+        break;
+      case PerimetriField::kText:
+        lengths[k].resize(n);
+        read.DefineText(column.data(), position, f.size, lengths[k].data());
+        break;
+    }
+  }
+  read.Execute();
+  if (read.Status() < 0) return false;
+  const std::size_t rows = static_cast<std::size_t>(std::clamp(read.RowCount(), 0, capacity));
+  items.resize(rows);
+  for (std::size_t r = 0; r < rows; ++r) {
+    ExaminationItem& item = items[r];
+    std::memset(&item, 0, sizeof item);
+    item.lopenummer = numbers[r];
+    char* bytes = reinterpret_cast<char*>(&item.record);
+    for (std::size_t k = 0; k < kPerimetriFields.size(); ++k) {
+      const std::size_t size = static_cast<std::size_t>(kPerimetriFields[k].size);
+      std::memcpy(bytes + kPerimetriFields[k].offset, columns[k].data() + r * size, size);
+    }
+  }
+  return true;
+}
+
+// All point rows of the patient's examinations into the items, with one
+// statement; delivered counts each item's rows.
+void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
+                     std::vector<int>& delivered) {
+  constexpr int kSlots = ExaminationRecord::kPointSlots;
+  delivered.assign(items.size(), 0);
+  if (items.empty()) return;
+  const std::size_t capacity = items.size() * kSlots;
+  std::vector<std::int32_t> number(capacity);
+  std::vector<std::vector<std::int16_t>> shorts(9, std::vector<std::int16_t>(capacity));
+  std::vector<float> norm(capacity, kNaN);  // a NULL, the database's form of a NaN, reads back as NaN
+  OraStatement read;
+  read.Open("ReadPerimetri", &session, OracleText::kSelectPerimetriDataOfPatient, static_cast<int>(capacity));
+  read.BindInt(":PASIENTNR1", &patientNumber);
+  read.DefineInt(number.data(), 1);
+  for (int column = 0; column < 9; ++column) read.DefineShort(shorts[static_cast<std::size_t>(column)].data(), column + 2);
+  read.DefineFloat(norm.data(), 11);
+  read.Execute();
+  const int rows = std::clamp(read.RowCount(), 0, static_cast<int>(capacity));
+  std::unordered_map<std::int32_t, std::size_t> index;
+  for (std::size_t i = 0; i < items.size(); ++i) index.emplace(items[i].lopenummer, i);
+  for (int r = 0; r < rows; ++r) {
+    const auto found = index.find(number[static_cast<std::size_t>(r)]);
+    if (found == index.end()) continue;
+    ++delivered[found->second];
+    const int slot = shorts[0][static_cast<std::size_t>(r)];
+    if (slot < 0 || slot >= kSlots) continue;  // a row this program never writes
+    const auto at = [&](int column) { return shorts[static_cast<std::size_t>(column)][static_cast<std::size_t>(r)]; };
+    PointCoordinate& c = items[found->second].record.PointCoordinates[slot];
+    PointValue& v = items[found->second].record.PointValues[slot];
+    c.PointCoordinateX = at(1);
+    c.PointCoordinateY = at(2);
+    v.PointBasedB1 = at(3);
+    v.PointBasedB2 = at(4);
+    v.PointBasedB3 = at(5);
+    v.PointBasePres = at(6);
+    v.PointBasePrim = at(7);
+    v.PointBaseFluct = at(8);
+    v.PointBaseNorm = norm[static_cast<std::size_t>(r)];
+  }
+}
+
+}  // namespace
+
 PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber, int capacity) {
   PerimetriSeries series;
+  // Two statements, whatever the number of examinations: the header rows, then
+  // the point rows of them all.
+  std::vector<ExaminationItem> items;
+  if (ReadPatientInfos(session, patientNumber, capacity, items)) {
+    std::vector<int> delivered;
+    ReadPatientData(session, patientNumber, items, delivered);
+    series.items.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const int expected = std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
+      if (delivered[i] == expected) series.items.push_back(items[i]);
+      else ReadOne(session, items[i].lopenummer, series);  // read alone: whole, or named with its reason
+    }
+    return series;
+  }
   std::vector<std::int32_t> numbers(static_cast<std::size_t>(std::max(capacity, 0)));
   const int n = ReadPerimetriIndexes(session, patientNumber, numbers.data(), capacity);
   series.items.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const std::int32_t number = numbers[static_cast<std::size_t>(i)];
-    ExaminationItem& item = series.items.emplace_back();
-    std::memset(&item, 0, sizeof item);
-    item.lopenummer = number;
-    if (ReadPerimetriWhole(session, number, &item.record)) continue;
-    series.items.pop_back();
-    series.unreadable.push_back(number);
-    DbErrorRecord error;
-    if (series.reason.isEmpty() && session.m_error && session.m_error->Get(1, error) && error.code != 1403)
-      series.reason = error.text;
-  }
+  for (int i = 0; i < n; ++i) ReadOne(session, numbers[static_cast<std::size_t>(i)], series);
   return series;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/database/dbengine.h"
 
+#include "platform/database/dbbatchcursor.h"
 #include "platform/database/dbcursor.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbquerycursor.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,7 @@ int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
 }
 
 int DbEngine::Failure(DbErrorHandle& error, const QSqlError& e) const {
+  Noticed(e);
   SqlFailure(error, e);
   DbErrorRecord record;
   if (IsUnavailable(e) && error.Get(1, record)) error.Set(record.code, record.text, true);
@@ -54,12 +57,57 @@ bool DbEngine::IsUnavailable(const QSqlError&) const { return false; }
 
 int DbEngine::CheckDatabase(DbErrorHandle&) { return kDbSuccess; }
 
+void DbEngine::Enter() {
+  if (m_guardDepth++ == 0) Guard(true);
+}
+
+void DbEngine::Leave() {
+  if (--m_guardDepth == 0) Guard(false);
+}
+
+namespace {
+
+// Enter and Leave over a scope.
+struct Exchange {
+  explicit Exchange(DbEngine& e) : engine(e) { engine.Enter(); }
+  ~Exchange() { engine.Leave(); }
+  DbEngine& engine;
+};
+
+}  // namespace
+
+int DbEngine::Reconnect(DbErrorHandle& error) {
+  error.Set(3114, u"ORA-03114: not connected to ORACLE"_s, true);
+  return kDbError;
+}
+
 QVariant DbEngine::FloatBindValue(const void* value, int size) const {
   return QVariant(DbCursor::FloatValue(value, size));
 }
 
 std::unique_ptr<DbCursor> DbEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
+  if (!entry.batchSql.isEmpty()) return DbBatchCursor::Prepare(*this, entry.sql, entry.batchSql, error);
   return DbQueryCursor::Prepare(*this, entry.sql, error);
+}
+
+void DbEngine::NotePending(DbBatchCursor* cursor) {
+  if (std::find(m_pending.begin(), m_pending.end(), cursor) == m_pending.end()) m_pending.push_back(cursor);
+}
+
+int DbEngine::FlushPending(DbErrorHandle& error) {
+  int rc = kDbSuccess;
+  std::vector<DbBatchCursor*> pending;
+  pending.swap(m_pending);
+  for (DbBatchCursor* cursor : pending) {
+    if (rc == kDbSuccess) rc = cursor->Flush(error);
+    else cursor->Discard();
+  }
+  return rc;
+}
+
+void DbEngine::DiscardPending() {
+  for (DbBatchCursor* cursor : m_pending) cursor->Discard();
+  m_pending.clear();
 }
 
 DbCursor* DbEngine::Prepare(const DbCatalogEntry& entry, DbErrorHandle& error) {
@@ -79,6 +127,7 @@ const DbCatalogEntry* DbEngine::TranslateCached(const char* oracleText) {
 }
 
 void DbEngine::ClearPrepared() {
+  DiscardPending();
   m_prepared.clear();
   m_translated.clear();
 }
@@ -109,7 +158,16 @@ const QString kDrawnSavepoint = u"lum_drawn"_s;
 int DbEngine::Begin(DbErrorHandle& error) {
   if (CheckDatabase(error) != kDbSuccess) return kDbError;
   QSqlDatabase db = Database();
-  if (!db.transaction()) return Failure(error, db.lastError());
+  bool begun = false;
+  {
+    Exchange exchange(*this);
+    begun = db.transaction();
+  }
+  if (!begun) {
+    const int rc = Failure(error, db.lastError());
+    GuardFired(error);
+    return rc;
+  }
   m_inTransaction = true;
   m_drawn = Drawn::kNone;
   return kDbSuccess;
@@ -156,7 +214,9 @@ int DbEngine::Commit(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   m_drawn = Drawn::kNone;
   QSqlDatabase db = Database();
-  if (CheckDatabase(error) != kDbSuccess) {
+  Exchange exchange(*this);
+  if (CheckDatabase(error) != kDbSuccess || FlushPending(error) != kDbSuccess) {
+    DiscardPending();
     db.rollback();
     m_inTransaction = false;
     return kDbError;
@@ -164,6 +224,7 @@ int DbEngine::Commit(DbErrorHandle& error) {
   if (!db.commit()) {
     // The commit's own reason, not that of the rollback after it.
     const int rc = Failure(error, db.lastError());
+    GuardFired(error);
     db.rollback();
     m_inTransaction = false;
     return rc;
@@ -173,6 +234,7 @@ int DbEngine::Commit(DbErrorHandle& error) {
 }
 
 int DbEngine::Rollback(DbErrorHandle& error) {
+  DiscardPending();
   if (!m_inTransaction) return kDbSuccess;
   // A rollback after a failed statement (which the database may have rolled
   // back itself) keeps that statement's reason in the record.
@@ -182,6 +244,7 @@ int DbEngine::Rollback(DbErrorHandle& error) {
     return kDbError;
   };
   DbErrorHandle own;
+  Exchange exchange(*this);
   if (m_drawn != Drawn::kNone) {
     // Back to just after the draws, which are then committed by themselves. Where
     // the database already undid the whole transaction, a plain rollback follows.

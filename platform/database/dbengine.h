@@ -8,7 +8,9 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
+class DbBatchCursor;
 class DbCursor;
 class DbErrorHandle;
 class QSqlError;
@@ -44,9 +46,26 @@ class DbEngine {
 
   // Whether the error means the database as a whole cannot take the work now.
   virtual bool IsUnavailable(const QSqlError& e) const;
+  // Sees every failure Failure records (an engine notes one that ended its connection).
+  virtual void Noticed(const QSqlError& e) const { (void)e; }
   // Checks, before work is written and committed, that the database the session
   // logged in to is still the one it reaches.
   virtual int CheckDatabase(DbErrorHandle& error);
+  // Whether the session's connection is gone (the server restarted or ended it,
+  // the network failed, or a reconnect failed) and Reconnect may bring it back.
+  virtual bool ConnectionLost() const { return false; }
+  // Connects again with the session's own login; what was open of a transaction
+  // is gone. The error record holds the server's reason otherwise.
+  virtual int Reconnect(DbErrorHandle& error);
+  // An exchange with the database between Enter and Leave (nested: the outer
+  // pair counts) ends within the engine's bound, if it has one.
+  void Enter();
+  void Leave();
+  // Whether the bound cut the latest exchange; the error record then says so.
+  virtual bool GuardFired(DbErrorHandle& error) const {
+    (void)error;
+    return false;
+  }
   // The value bound for a float of 4 or 8 bytes; engines that would lose a NaN or
   // a negative zero give another form that keeps the bits.
   virtual QVariant FloatBindValue(const void* value, int size) const;
@@ -57,11 +76,17 @@ class DbEngine {
   // The catalog entry of a statement text kept at a fixed address.
   const DbCatalogEntry* TranslateCached(const char* oracleText);
 
+  // Rows a batch cursor keeps for sending at once.
+  void NotePending(DbBatchCursor* cursor);
+  // Sends the rows kept; run before any other statement and before a commit.
+  int FlushPending(DbErrorHandle& error);
+
   // The session's transaction: begun by the first statement that writes.
   int BeginIfNeeded(DbErrorHandle& error);
   int Commit(DbErrorHandle& error);
   // Undoes the transaction; numbers drawn at its start stay drawn (committed alone).
   int Rollback(DbErrorHandle& error);
+  bool InTransaction() const { return m_inTransaction; }
   // Around a statement that draws a number (DbCatalogEntry::drawsNumber): the draw
   // joins the transaction, or opens it, and a savepoint after the draws lets a
   // rollback keep them. EndDraw takes the statement's result and gives the result
@@ -75,6 +100,8 @@ class DbEngine {
   // Prepares a statement on the connection. The general form runs through Qt SQL;
   // an engine may step its own driver's statements instead.
   virtual std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error);
+  // Arms (on) and disarms the engine's bound over an exchange.
+  virtual void Guard(bool on) { (void)on; }
   // Drops the prepared statements; engines call it before closing the connection.
   void ClearPrepared();
   // Drops the prepared statements, rolls back what is open, closes the named
@@ -94,7 +121,11 @@ class DbEngine {
   // A transaction control statement (SAVEPOINT, ROLLBACK TO) on the connection.
   bool ExecControl(const QString& sql, DbErrorHandle& error);
 
+  void DiscardPending();
+
   bool m_inTransaction = false;
+  int m_guardDepth = 0;
+  std::vector<DbBatchCursor*> m_pending;  // cursors in m_prepared with rows kept
   Drawn m_drawn = Drawn::kNone;
   QHash<const DbCatalogEntry*, std::shared_ptr<DbCursor>> m_prepared;
   QHash<const char*, const DbCatalogEntry*> m_translated;

@@ -120,10 +120,28 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
                        .arg(QString::fromUtf8(m_text ? m_text : "").simplified().left(80)));
     return kDbError;
   }
-  if (!entry->drawsNumber) return Run(*engine, *entry, iterations, error);
-  bool opened = false;
-  if (engine->BeginDraw(opened, error) != kDbSuccess) return kDbError;
-  return engine->EndDraw(Run(*engine, *entry, iterations, error), opened, error);
+  // A connection found gone is made again before work that no transaction holds;
+  // inside a transaction the work so far went with it, and the statement fails.
+  const bool outside = !engine->InTransaction();
+  if (outside && engine->ConnectionLost() && engine->Reconnect(error) != kDbSuccess) return kDbError;
+  const auto attempt = [&] {
+    engine->Enter();
+    int rc = kDbError;
+    bool opened = false;
+    if (!entry->drawsNumber) rc = Run(*engine, *entry, iterations, error);
+    else if (engine->BeginDraw(opened, error) == kDbSuccess)
+      rc = engine->EndDraw(Run(*engine, *entry, iterations, error), opened, error);
+    engine->Leave();
+    return rc;
+  };
+  const int rc = attempt();
+  // The bound passed: the user is told, and nothing runs again now.
+  if (rc == kDbError && engine->GuardFired(error)) return rc;
+  // A read the lost connection cut runs once more on a new one.
+  if (rc == kDbError && outside && !entry->modifies && engine->ConnectionLost() &&
+      engine->Reconnect(error) == kDbSuccess)
+    return attempt();
+  return rc;
 }
 
 int DbStatementHandle::Run(DbEngine& engine, const DbCatalogEntry& entry, int iterations, DbErrorHandle& error) {
@@ -136,6 +154,8 @@ int DbStatementHandle::Run(DbEngine& engine, const DbCatalogEntry& entry, int it
   } finish{*cursor};
   if (Resolve(*cursor, entry, error) != kDbSuccess) return kDbError;
   BindValues(*cursor);
+  // Rows another statement keeps go first, so that the work runs in its order.
+  if (entry.batchSql.isEmpty() && engine.FlushPending(error) != kDbSuccess) return kDbError;
   if (entry.modifies && engine.BeginIfNeeded(error) != kDbSuccess) return kDbError;
   if (cursor->Execute(error) != kDbSuccess) return kDbError;
 

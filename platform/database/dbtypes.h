@@ -42,6 +42,9 @@ struct DbCatalogEntry {
   // Draws the next number of a sequence kept in a table: it joins the transaction
   // (opening one), and a rollback keeps what it drew, as a server's sequence does.
   bool drawsNumber = false;
+  // Where not empty: the rows of a one-row insert are gathered and sent at once
+  // in this form, whose placeholders (the same names) each take an array.
+  QString batchSql;
 };
 
 // Oracle statement text, exactly as the system passes it -> the engine's form.

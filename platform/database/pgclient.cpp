@@ -1,6 +1,7 @@
 #include "platform/database/pgclient.h"
 
 #include "platform/database/pgconnectid.h"
+#include "platform/database/pgsettings.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -119,9 +120,18 @@ QByteArray PgClient::ScramVerifier(const QSqlDatabase& db, const QString& role, 
   return result;
 }
 
-QString PgClient::DriverOptions(const PgConnectId& id) {
-  // Qt's driver passes these to libpq as they are: only fixed keywords and values.
+int PgClient::Socket(const QSqlDatabase& db) {
+  PGconn* conn = HandleOf(db);
+  return conn ? PQsocket(conn) : -1;
+}
+
+QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& settings) {
+  // Qt's driver passes these to libpq as they are: only fixed keywords and numbers.
   QString options = u"connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
+  options += u";options='-c statement_timeout=%1s -c lock_timeout=%2s'"_s.arg(settings.StatementSeconds())
+                 .arg(settings.LockSeconds());
+  options += u";keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%1"_s
+                 .arg(settings.ClientBound().count());
   if (!id.SslMode().isEmpty()) options += u";sslmode="_s + id.SslMode();
   return options;
 }

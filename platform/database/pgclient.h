@@ -4,6 +4,7 @@
 #include <QString>
 
 class PgConnectId;
+class PgSettings;
 class QSqlDatabase;
 
 // What the server engine needs of libpq beyond Qt's driver: whether a server
@@ -28,6 +29,10 @@ class PgClient {
   // The SCRAM-SHA-256 verifier of the password for the role; empty on failure.
   static QByteArray ScramVerifier(const QSqlDatabase& db, const QString& role, const QString& password);
 
-  // libpq's connection options for the identifier, ready for Qt's driver.
-  static QString DriverOptions(const PgConnectId& id);
+  // libpq's connection options for the identifier and the settings, ready for
+  // Qt's driver: the server's statement and lock timeouts, TCP keepalives and a
+  // bound on data the server does not acknowledge.
+  static QString DriverOptions(const PgConnectId& id, const PgSettings& settings);
+  // The open connection's socket, -1 without one.
+  static int Socket(const QSqlDatabase& db);
 };

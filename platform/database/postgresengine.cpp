@@ -2,6 +2,7 @@
 
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/pgclient.h"
+#include "platform/system/profilefile.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,7 +36,7 @@ bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConne
     db.setHostName(id.Host());
     db.setPort(id.Port());
     db.setDatabaseName(id.Database());
-    db.setConnectOptions(PgClient::DriverOptions(id));
+    db.setConnectOptions(PgClient::DriverOptions(id, PgSettings::FromProfile(ProfileFile::DefaultPath())));
     ok = db.open(role, password);
     // The driver keeps what it was given; the connection is made, so drop it.
     db.setPassword(QString());
@@ -47,6 +48,7 @@ bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConne
 
 int PostgresEngine::Attach(const QString& connectId, DbErrorHandle& error) {
   Detach();
+  m_settings = PgSettings::FromProfile(ProfileFile::DefaultPath());
   QString reason;
   if (!PgConnectId::Parse(connectId, m_id, reason)) {
     error.Set(12154, u"ORA-12154: %1"_s.arg(reason));
@@ -65,18 +67,13 @@ int PostgresEngine::Attach(const QString& connectId, DbErrorHandle& error) {
 
 void PostgresEngine::Close() { CloseConnection(m_connectionName); }
 
-void PostgresEngine::Detach() { Close(); }
-
-int PostgresEngine::Authenticate(const QString& user, const QString& password, int& userNumber,
-                                 DbErrorHandle& error) {
+void PostgresEngine::Detach() {
   Close();
-  // Without a name or a password libpq would use the workstation's own (the
-  // operating system user, PGPASSWORD, ~/.pgpass): refuse as the server would.
-  const QString role = RoleName(user);
-  if (role.isEmpty() || password.isEmpty()) {
-    error.Set(1017, kLogonDenied);
-    return kDbError;
-  }
+  m_role.clear();
+  m_password.Clear();
+}
+
+bool PostgresEngine::Connect(const QString& role, const QString& password, DbErrorHandle& error) {
   const QString name = u"lumetra-pg-%1"_s.arg(++g_connectionSerial);
   QString reason;
   if (!OpenConnection(name, m_id, role, password, reason)) {
@@ -87,16 +84,82 @@ int PostgresEngine::Authenticate(const QString& user, const QString& password, i
       error.Set(1017, kLogonDenied);
     else
       error.Set(1017, reason);
-    return kDbError;
+    return false;
   }
   m_connectionName = name;
-  QSqlDatabase db = Database();
-  if (!PgClient::UsedPassword(db)) {
+  m_ended = false;
+  if (!PgClient::UsedPassword(Database())) {
     Close();
     error.Set(28040, u"ORA-28040: the server let the role in without checking its password; "
                      u"its pg_hba.conf must ask for scram-sha-256"_s);
+    return false;
+  }
+  return true;
+}
+
+void PostgresEngine::Guard(bool on) {
+  if (on) {
+    m_fired = false;
+    m_watchdog.Arm(PgClient::Socket(Database()), m_settings.ClientBound());
+    return;
+  }
+  if (m_watchdog.Disarm()) {
+    m_fired = true;
+    m_ended = true;  // the socket is shut: the next operation connects again
+  }
+}
+
+bool PostgresEngine::GuardFired(DbErrorHandle& error) const {
+  if (!m_fired) return false;
+  error.Set(12170, u"ORA-12170: the clinic server did not answer within %1 seconds; the work was not done"_s
+                       .arg(m_settings.ClientBound().count() / 1000),
+            true);
+  return true;
+}
+
+void PostgresEngine::Noticed(const QSqlError& e) const {
+  const QString state = e.nativeErrorCode();
+  if (state.startsWith(u"08"_s) || state == u"57P01"_s || state == u"57P02"_s || state == u"57P03"_s ||
+      e.type() == QSqlError::ConnectionError)
+    m_ended = true;
+}
+
+bool PostgresEngine::ConnectionLost() const {
+  return !m_role.isEmpty() && (m_connectionName.isEmpty() || m_ended || PgClient::Lost(Database()));
+}
+
+int PostgresEngine::Reconnect(DbErrorHandle& error) {
+  Close();  // the prepared statements and an open transaction went with the connection
+  if (m_role.isEmpty() || m_password.IsEmpty()) {
+    error.Set(3114, u"ORA-03114: not connected to ORACLE"_s, true);
     return kDbError;
   }
+  QString password = m_password.Reveal();
+  const bool ok = Connect(m_role, password, error);
+  password.fill(QChar(u'\0'));
+  if (ok) return kDbSuccess;
+  DbErrorRecord reason;
+  error.Get(1, reason);
+  // Marked unavailable: the next operation tries again, the user may retry.
+  error.Set(3113, u"ORA-03113: the connection to the clinic server was lost and could not be made again: %1"_s
+                      .arg(reason.text), true);
+  return kDbError;
+}
+
+int PostgresEngine::Authenticate(const QString& user, const QString& password, int& userNumber,
+                                 DbErrorHandle& error) {
+  Close();
+  m_role.clear();
+  m_password.Clear();
+  // Without a name or a password libpq would use the workstation's own (the
+  // operating system user, PGPASSWORD, ~/.pgpass): refuse as the server would.
+  const QString role = RoleName(user);
+  if (role.isEmpty() || password.isEmpty()) {
+    error.Set(1017, kLogonDenied);
+    return kDbError;
+  }
+  if (!Connect(role, password, error)) return kDbError;
+  QSqlDatabase db = Database();
   QSqlQuery q(db);
   if (!q.exec(u"select (select max(versjon) from klinor.skjema), "
               u"(select bruker_no from klinor.bruker where brukernavn = session_user)"_s)) {
@@ -128,6 +191,13 @@ int PostgresEngine::Authenticate(const QString& user, const QString& password, i
     return kDbError;
   }
   userNumber = number.toInt();
+  m_role = role;
+  if (!m_password.Set(password)) {
+    Close();
+    m_role.clear();
+    error.Set(1017, u"ORA-01017: no locked memory for the session's password; logon denied"_s);
+    return kDbError;
+  }
   return kDbSuccess;
 }
 

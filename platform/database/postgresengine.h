@@ -1,12 +1,17 @@
 #pragma once
 
 #include "platform/database/dbengine.h"
+#include "platform/database/lockedsecret.h"
+#include "platform/database/pgsettings.h"
+#include "platform/database/pgwatchdog.h"
 #include "platform/database/pgconnectid.h"
 
 // The clinic server engine: connect identifier postgresql://HOST:PORT/DATABASE.
 // Attach checks that a server answers; the session begins by connecting as the
 // server role of the login's user name and password, which the server checks
-// (SCRAM-SHA-256). The user's number comes from klinor.bruker by role name.
+// (SCRAM-SHA-256). The user's number comes from klinor.bruker by role name. A
+// connection the server or the network ended is made again by the next
+// statement run outside a transaction.
 class PostgresEngine final : public DbEngine {
  public:
   explicit PostgresEngine(const DbCatalog& catalog);
@@ -23,16 +28,39 @@ class PostgresEngine final : public DbEngine {
   // -0.0 goes as the text "-0", which keeps its sign; a NaN stays a NaN (the
   // server's real type keeps neither its sign nor its payload).
   QVariant FloatBindValue(const void* value, int size) const override;
+  // A failure that ended the connection: connection errors (SQLSTATE class 08), the
+  // server shutting down or ending the backend (57P01 to 57P03).
+  void Noticed(const QSqlError& e) const override;
+  bool ConnectionLost() const override;
+  // The same role with its password, kept in locked memory from the login to the
+  // logout; a server that no longer checks the password is refused as at the login.
+  int Reconnect(DbErrorHandle& error) override;
 
   // Role names are capitals, as an Oracle user's are unless quoted.
   static QString RoleName(const QString& userName) { return userName.trimmed().toUpper(); }
   // Opens a connection under connectionName as role (password empty: libpq's own
-  // places). False with the server's reason otherwise; the password is not kept.
+  // places), with the profile's settings. False with the server's reason
+  // otherwise; the password is not kept.
   static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const QString& role,
                              const QString& password, QString& errorText);
+  bool GuardFired(DbErrorHandle& error) const override;
+
+ protected:
+  // Every exchange with the server ends within the settings' bound.
+  void Guard(bool on) override;
+
+ public:
 
  private:
   void Close();
 
+  bool Connect(const QString& role, const QString& password, DbErrorHandle& error);
+
   PgConnectId m_id;
+  mutable bool m_ended = false;  // a failure said the connection ended
+  PgSettings m_settings;
+  PgWatchdog m_watchdog;
+  bool m_fired = false;  // the latest exchange was cut at the bound
+  QString m_role;          // of the logged-in session, empty before the login
+  LockedSecret m_password;  // its password, for a reconnect
 };

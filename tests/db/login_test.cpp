@@ -180,11 +180,22 @@ TEST_F(ServerLogin, RefusalsOtherThanThePasswordShowTheServersReason) {
   }
 }
 
-TEST_F(ServerLogin, ASessionCutByTheServerReportsTheDatabaseUnavailable) {
+// A session the server cuts connects again by itself with the same login; when
+// that is refused, the database is reported unavailable with the server's reason.
+TEST_F(ServerLogin, ASessionCutByTheServerConnectsAgainOrReportsTheDatabaseUnavailable) {
   OraSession session;
   Login(session);
   Sql(u"select pg_terminate_backend(pid) from pg_stat_activity where usename = 'LEGE'"_s);
   std::int32_t number = 0;
+  {
+    OraStatement s;
+    s.Open("SavePerimetri", &session, OracleText::kNextPerimetriNumber, 1);
+    s.DefineInt(&number, 1);
+    EXPECT_EQ(s.Execute(), 0);
+    EXPECT_GT(number, 0);
+  }
+  Sql(u"ALTER ROLE \"LEGE\" NOLOGIN"_s);
+  Sql(u"select pg_terminate_backend(pid) from pg_stat_activity where usename = 'LEGE'"_s);
   ScriptedResponder responder;
   responder.Expect({});
   OraStatement s;
@@ -194,6 +205,7 @@ TEST_F(ServerLogin, ASessionCutByTheServerReportsTheDatabaseUnavailable) {
   DbErrorRecord record;
   ASSERT_TRUE(session.m_error->Get(1, record));
   EXPECT_TRUE(record.unavailable) << record.text.toStdString();
+  EXPECT_TRUE(record.text.contains(u"not permitted to log in"_s)) << record.text.toStdString();
   ReportOciError(u"SavePerimetri pass (0) "_s, session);
   EXPECT_FALSE(responder.Messages().at(0).text.isEmpty());
 }

@@ -253,10 +253,10 @@ void PgTestCluster::Start() {
     if (StartServer()) return;
 }
 
-bool PgTestCluster::StartServer() {
+bool PgTestCluster::StartServer(int port) {
   Account account;
   FindAccount(account, m_error);
-  m_port = FreePort();
+  m_port = port > 0 ? port : FreePort();
   const QString log = m_folder + u"/server.log"_s;
   QFile::remove(log);
   QStringList args = {u"-D"_s, m_folder + u"/data"_s, u"-k"_s, m_folder, u"-p"_s, QString::number(m_port),
@@ -291,15 +291,20 @@ bool PgTestCluster::StartServer() {
   return false;
 }
 
-void PgTestCluster::Stop() {
-  if (m_server > 0) {
-    kill(m_server, SIGINT);  // fast shutdown: sessions end, nothing is kept
-    if (WaitFor(m_server, QDeadlineTimer(30000)) < 0) {
-      kill(m_server, SIGQUIT);
-      if (WaitFor(m_server, QDeadlineTimer(10000)) < 0) kill(m_server, SIGKILL);
-    }
-    m_server = -1;
+void PgTestCluster::StopServer() {
+  if (m_server <= 0) return;
+  kill(m_server, SIGINT);  // fast shutdown
+  if (WaitFor(m_server, QDeadlineTimer(30000)) < 0) {
+    kill(m_server, SIGQUIT);
+    if (WaitFor(m_server, QDeadlineTimer(10000)) < 0) kill(m_server, SIGKILL);
   }
+  m_server = -1;
+}
+
+bool PgTestCluster::StartServerAgain() { return m_server <= 0 && StartServer(m_port); }
+
+void PgTestCluster::Stop() {
+  StopServer();  // fast shutdown: sessions end, nothing is kept
   if (!m_folder.isEmpty()) QDir(m_folder).removeRecursively();
   m_folder.clear();
 }

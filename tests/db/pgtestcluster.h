@@ -34,6 +34,10 @@ class PgTestCluster {
   void DropDatabase(const QString& name) const;
 
   void Stop();
+  // Stops the server (a fast shutdown: every session ends), keeping its files,
+  // and starts it again on the same port: what a clinic's server restart does.
+  void StopServer();
+  bool StartServerAgain();
 
   // A loopback port nobody listens on at the moment.
   static int FreePort();
@@ -41,7 +45,7 @@ class PgTestCluster {
  private:
   PgTestCluster() = default;
   void Start();
-  bool StartServer();
+  bool StartServer(int port = 0);
 
   QString m_error;
   QString m_folder;

@@ -1,0 +1,22 @@
+#include "platform/database/pgsettings.h"
+
+#include "platform/system/profilefile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int Seconds(const QString& path, const QString& key, int fallback) {
+  bool ok = false;
+  const int value = ProfileFile::GetString(path, u"LUM"_s, key).trimmed().toInt(&ok);
+  return ok && value >= 1 && value <= PgSettings::kMaxSeconds ? value : fallback;
+}
+
+}  // namespace
+
+PgSettings PgSettings::FromProfile(const QString& profilePath) {
+  PgSettings s;
+  s.m_statementSeconds = Seconds(profilePath, u"StatementTimeout"_s, kStatementSeconds);
+  s.m_lockSeconds = Seconds(profilePath, u"LockTimeout"_s, kLockSeconds);
+  return s;
+}

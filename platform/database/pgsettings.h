@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// The workstation's settings for a clinic server, from section LUM of the
+// profile: how long a statement may run on the server (StatementTimeout, in
+// seconds) and wait for a lock (LockTimeout, in seconds). A value missing, not
+// a number or out of range takes the default. The program waits for an answer
+// at most ClientBound, a little longer than the statement may run: a link that
+// stops forwarding ends the exchange there.
+class PgSettings {
+ public:
+  static constexpr int kStatementSeconds = 10;
+  static constexpr int kLockSeconds = 5;
+  static constexpr int kMaxSeconds = 600;
+
+  static PgSettings FromProfile(const QString& profilePath);
+
+  int StatementSeconds() const { return m_statementSeconds; }
+  int LockSeconds() const { return m_lockSeconds; }
+  std::chrono::milliseconds ClientBound() const { return std::chrono::seconds(m_statementSeconds + 5); }
+
+ private:
+  int m_statementSeconds = kStatementSeconds;
+  int m_lockSeconds = kLockSeconds;
+};

@@ -1,0 +1,131 @@
+#include "db/orasession.h"
+#include "exam/examinationrecord.h"
+#include "exam/perimetripersistence.h"
+#include "tests/db/dbfixture.h"
+#include "tests/db/pgtestcluster.h"
+#include "tests/exam/examfixture.h"
+#include "tests/platform/scriptedresponder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ExaminationRecord Exam(int minute) {
+  ExaminationRecord r = MakeExam({'D', 2025, 4, 5, 11, minute});
+  r.PtNrMax = 54;
+  return r;
+}
+
+bool Listens(int port) {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  if (s >= 0) close(s);
+  return ok;
+}
+
+}  // namespace
+
+// A workstation whose profile bounds the server's statements to two seconds and
+// its lock waits to one: the program waits at most that (plus the margin of the
+// client's own bound) whatever holds the server or the link up.
+class BoundedWait : public DbFixture {
+ protected:
+  TestEngine Engine() const override { return TestEngine::kPostgres; }
+  void SetUp() override {
+    DbFixture::SetUp();
+    const QString profile = m_dir.filePath(u"XYZXYZ.INI"_s);
+    QFile f(profile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[LUM]\nStatementTimeout=2\nLockTimeout=1\n");
+    f.close();
+    m_oldProfile = qgetenv("LUMETRA_PROFILE");
+    qputenv("LUMETRA_PROFILE", QFile::encodeName(profile));
+  }
+  void TearDown() override {
+    if (m_proxyGroup > 0) {
+      kill(-m_proxyGroup, SIGCONT);
+      kill(-m_proxyGroup, SIGKILL);
+    }
+    if (m_proxy.state() != QProcess::NotRunning) m_proxy.waitForFinished(5000);
+    if (m_oldProfile.isEmpty()) qunsetenv("LUMETRA_PROFILE");
+    else qputenv("LUMETRA_PROFILE", m_oldProfile);
+    DbFixture::TearDown();
+  }
+  // A TCP forwarder to the server in a process group of its own, which the
+  // test can stop: the link then holds its connections and forwards nothing.
+  QString ProxyConnectId() {
+    const int port = PgTestCluster::FreePort();
+    m_proxy.start(u"setsid"_s, {u"socat"_s, u"TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork"_s.arg(port),
+                                u"TCP:127.0.0.1:%1"_s.arg(PgTestCluster::Shared().Port())});
+    EXPECT_TRUE(m_proxy.waitForStarted(5000));
+    m_proxyGroup = static_cast<pid_t>(m_proxy.processId());
+    for (int i = 0; i < 500 && !Listens(port); ++i) QThread::msleep(10);
+    return u"postgresql://127.0.0.1:%1/%2"_s.arg(port).arg(m_database);
+  }
+  QProcess m_proxy;
+  pid_t m_proxyGroup = -1;
+  QByteArray m_oldProfile;
+  OraSession session;
+};
+
+TEST_F(BoundedWait, ATableLockHeldElsewhereEndsTheSaveAtTheLockTimeout) {
+  Login(session);
+  QSqlDatabase holder = QSqlDatabase::database(m_connection, false);
+  ASSERT_TRUE(holder.transaction());
+  QSqlQuery(holder).exec(u"LOCK TABLE klinor.perimetriInfo IN ACCESS EXCLUSIVE MODE"_s);
+  ScriptedResponder responder;
+  responder.Expect({});
+  std::int32_t number = 0;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(SavePerimetri(session, 42, Exam(0), &number));
+  EXPECT_LT(clock.elapsed(), 5000);
+  ASSERT_EQ(responder.Messages().size(), 1u);
+  EXPECT_TRUE(responder.Messages()[0].text.contains(u"lock timeout"_s)) << responder.Messages()[0].text.toStdString();
+  EXPECT_TRUE(OraDatabaseUnavailable(session));
+  holder.rollback();
+  ASSERT_TRUE(SavePerimetri(session, 42, Exam(0), &number));
+}
+
+TEST_F(BoundedWait, ALinkThatStopsForwardingEndsTheSaveAtTheClientsBound) {
+  const OraLoginResult login = OraLogin(session, ProxyConnectId(), u"LEGE"_s, QString::fromUtf8(Password()));
+  ASSERT_EQ(login.kind, OraLoginResult::kOpen) << login.setupMessage.toStdString();
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, Exam(0), &number));
+
+  ASSERT_EQ(kill(-m_proxyGroup, SIGSTOP), 0);
+  ScriptedResponder responder;
+  responder.Expect({});
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(SavePerimetri(session, 42, Exam(1), &number));
+  const qint64 waited = clock.elapsed();
+  EXPECT_GE(waited, 6000);  // the client's bound: two seconds and its margin
+  EXPECT_LT(waited, 11000);
+  ASSERT_EQ(responder.Messages().size(), 1u);
+  EXPECT_TRUE(responder.Messages()[0].text.contains(u"did not answer within 7 seconds"_s))
+      << responder.Messages()[0].text.toStdString();
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo"_s).toInt(), 1);
+
+  // The link forwards again: the next save connects anew and stores the examination.
+  ASSERT_EQ(kill(-m_proxyGroup, SIGCONT), 0);
+  ASSERT_TRUE(SavePerimetri(session, 42, Exam(1), &number));
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo"_s).toInt(), 2);
+}
