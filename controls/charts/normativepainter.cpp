@@ -256,8 +256,23 @@ std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr,
         {plr.spread ? u"PoPLR: ingen felles 24-2-punkter"_s : UI_TR("Lumetra", "PoPLR: for få undersøkelser"), false}};
   const bool significant = poplr.p < 0.05;
   return {{u"PoPLR: S = %1,"_s.arg(NumberText::Decimal(poplr.s, 1)), significant},
-          {u"p %1"_s.arg(poplr.p < 0.001 ? u"< 0,001"_s : u"= "_s + NumberText::Decimal(poplr.p, 3)), significant},
+          {u"p %1"_s.arg(poplr.p < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3) : u"= "_s + NumberText::Decimal(poplr.p, 3)),
+           significant},
           {UI_TR("Lumetra", "(%1 permutasjoner, %2 punkter)").arg(poplr.permutations).arg(poplr.locations), false}};
+}
+
+std::vector<FieldPainter::Item> NormativePainter::RegressionBasis(const SeriesProgression& s) {
+  std::vector<FieldPainter::Item> items;
+  items.push_back({s.options.values == PointwiseRegression::Values::kTotalDeviation
+                       ? UI_TR("Lumetra", "Helninger og PoPLR på totalavvik (alderskorrigert),")
+                       : UI_TR("Lumetra", "Helninger og PoPLR på målt følsomhet (med normal aldring),"),
+                   false});
+  QString fields = UI_TR("Lumetra", "%1 av %2 undersøkelser").arg(s.Regressed()).arg(s.fields.size());
+  if (s.unreliableLeftOut == 1) fields += UI_TR("Lumetra", ", 1 upålitelig utelatt");
+  else if (s.unreliableLeftOut > 1) fields += UI_TR("Lumetra", ", %1 upålitelige utelatt").arg(s.unreliableLeftOut);
+  if (s.withoutAgeLeftOut > 0) fields += UI_TR("Lumetra", ", %1 uten kjent alder").arg(s.withoutAgeLeftOut);
+  items.push_back({fields, false});
+  return items;
 }
 
 double NormativePainter::Source(QPainter& p, const QRectF& area) {

@@ -90,6 +90,8 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   int marked = 0;
   for (const auto& l : m_progression.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
   std::vector<FieldPainter::Item> progression = NormativePainter::PoplrItems(m_progression.poplr, m_progression.plr);
+  const std::vector<FieldPainter::Item> basis = NormativePainter::RegressionBasis(m_progression);
+  progression.insert(progression.end(), basis.begin(), basis.end());
   if (m_progression.plr.valid)
     progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
                                            {UI_TR("Lumetra", "med p < 1 % (%1 punkter)").arg(marked), false}});

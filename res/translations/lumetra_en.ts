@@ -703,5 +703,29 @@ The examination of %2 was not added.</translation>
         <source>Ingen felles 24-2-punkter for punktvis trend</source>
         <translation>No 24-2 points in common for a pointwise trend</translation>
     </message>
+    <message>
+        <source>Helninger og PoPLR på totalavvik (alderskorrigert),</source>
+        <translation>Slopes and PoPLR on total deviation (age-corrected),</translation>
+    </message>
+    <message>
+        <source>Helninger og PoPLR på målt følsomhet (med normal aldring),</source>
+        <translation>Slopes and PoPLR on measured sensitivity (normal ageing included),</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser</source>
+        <translation>%1 of %2 examinations</translation>
+    </message>
+    <message>
+        <source>, 1 upålitelig utelatt</source>
+        <translation>, 1 unreliable left out</translation>
+    </message>
+    <message>
+        <source>, %1 upålitelige utelatt</source>
+        <translation>, %1 unreliable left out</translation>
+    </message>
+    <message>
+        <source>, %1 uten kjent alder</source>
+        <translation>, %1 without a known age</translation>
+    </message>
 </context>
 </TS>

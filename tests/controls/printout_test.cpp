@@ -16,6 +16,8 @@
 #include <QPageSize>
 #include <QTemporaryDir>
 
+#include <random>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -247,11 +249,70 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"med p < 1 % ("_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"8 av 8 undersøkelser"_s).size(), 1u);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
   EXPECT_EQ(page.Outside(out.page), QStringList());
   EXPECT_EQ(page.Overlaps(), QStringList());
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   EXPECT_EQ(TextsOf(*Print(chart).pages[0]), TextsOf(page));
+}
+
+// An eye that only ages: every point at the normative model's normal for the age, with
+// test-retest noise, and one unreliable field that saw nothing. The slopes and PoPLR rest on
+// total deviation over the reliable fields, so nothing progresses, and the page says so;
+// the same fields as sensitivities would read as progression.
+TEST(Printout, NormalAgeingIsNoProgression) {
+  const NormativeModel& model = NormativeModel::Builtin24d2();
+  std::mt19937 rng(7);
+  std::normal_distribution<double> noise(0, 1);
+  std::vector<ExaminationRecord> records;
+  for (int i = 0; i < 12; ++i) {
+    ExaminationRecord r = ChartRecords::Field('S', 2010 + i, 4, 2);
+    const double age = 58 + i + 47 / 365.25;  // born 14 February 1952
+    for (int k = 0; k < std::int16_t(r.PtNrMax); ++k) {
+      const int location = model.Find(-std::int16_t(r.PointCoordinates[k].PointCoordinateX),
+                                       std::int16_t(r.PointCoordinates[k].PointCoordinateY));
+      if (location < 0 || model.Locations()[static_cast<std::size_t>(location)].blindSpot) continue;
+      r.PointValues[k].PointBasedB1 =
+          static_cast<std::int16_t>(std::lround(model.Normal(location, age) + (i == 6 ? -30 : noise(rng))));
+    }
+    if (i == 6) r.TRFixLostHits = 9;
+    records.push_back(r);
+  }
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : records) cells.insert(cells.end(), {&r, nullptr});
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  TrendChart chart;
+  chart.resize(900, 640);
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const SeriesProgression& s = chart.Progression();
+  ASSERT_TRUE(s.poplr.valid);
+  EXPECT_EQ(s.unreliableLeftOut, 1);
+  EXPECT_EQ(s.Regressed(), 11);
+  EXPECT_GT(s.poplr.p, 0.05);
+  int marked = 0;
+  for (const auto& l : s.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
+  EXPECT_EQ(marked, 0);
+  const Printout out = Print(chart);
+  const TextRecorder& page = *out.pages[0];
+  EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"11 av 12 undersøkelser, 1 upålitelig utelatt"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"1 upålitelig utelatt"_s).size(), 4u);  // MS, MTD and MD alike, and the slopes
+  EXPECT_EQ(page.Outside(out.page), QStringList());
+  EXPECT_EQ(page.Overlaps(), QStringList());
+
+  std::vector<const ExaminationRecord*> reliable;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (i != 6) reliable.push_back(&records[i]);
+  SeriesProgression::Options raw;
+  raw.values = PointwiseRegression::Values::kSensitivity;
+  EXPECT_LT(SeriesProgression::Of(reliable, raw).poplr.p, 0.05);
+  SeriesProgression::Options everything;
+  everything.allFields = true;
+  std::vector<const ExaminationRecord*> all;
+  for (const ExaminationRecord& r : records) all.push_back(&r);
+  EXPECT_EQ(SeriesProgression::Of(all, everything).Regressed(), 12);
 }
 
 // Other grids: the analysis at the 24-2 points, said so; none without them.
