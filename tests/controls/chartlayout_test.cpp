@@ -233,6 +233,7 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   ExaminationRecord plain = ChartRecords::Field('S', 2020, 1, 1);
   plain.TMNormalsAvailable = 0;
   plain.TestIdfPatDobYear = 1953;
+  plain.TestIdfPatientenAge = 76;  // the perimeter's own idea of the patient
   std::vector<std::intptr_t> block = ChartRecords::Block({&plain});
   SingleChart chart;
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
@@ -244,6 +245,8 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   EXPECT_EQ(texts->Find(u"Undersøkelsen har ingen egne normalverdier"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"Advarsel: fødselsdato i undersøkelsen 01-01-2020 (14-02-1953) avviker fra pasientens (14-02-1952)"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"MS "_s).size(), 1u);
+  EXPECT_EQ(texts->Find(u"Alder 67 år"_s).size(), 1u);  // from the clinic's birth date
+  EXPECT_TRUE(texts->Find(u"76 år"_s).empty());
 
   // In half the width (both eyes side by side) the warning wraps and is still whole.
   std::vector<std::intptr_t> both = ChartRecords::Block({&plain, &plain});
@@ -260,9 +263,10 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   aged.TestIdfPatientenAge = std::numeric_limits<float>::quiet_NaN();
   EXPECT_NEAR(*RecordFacts::AgeAtTest(aged), 67.99, 0.01);  // from the birth date, the day before the birthday
   aged.TestIdfPatientenAge = 70.5f;
+  EXPECT_NEAR(*RecordFacts::AgeAtTest(aged), 67.99, 0.01);  // the clinic's birth date holds
+  aged.PatientBirthMonth = 13;  // the clinic has no usable birth date: the record's age
   EXPECT_DOUBLE_EQ(*RecordFacts::AgeAtTest(aged), 70.5);
   aged.TestIdfPatientenAge = 0;
-  aged.PatientBirthMonth = 13;
   EXPECT_FALSE(RecordFacts::AgeAtTest(aged).has_value());
 }
 
