@@ -61,7 +61,7 @@ ProbabilityLevel LevelOf(const NormativeAnalysis::Point& p, NormativePainter::De
 
 void NumberFont(QPainter& p, double cell, double share = 0.4) {
   QFont font = p.font();
-  font.setPixelSize(std::max(5, static_cast<int>(cell * share)));
+  font.setPixelSize(std::max(FieldPainter::kSmallestType, static_cast<int>(cell * share)));
   p.setFont(font);
 }
 
@@ -278,7 +278,7 @@ std::vector<FieldPainter::Item> NormativePainter::RegressionBasis(const SeriesPr
 double NormativePainter::Source(QPainter& p, const QRectF& area) {
   p.save();
   QFont f = p.font();
-  f.setPixelSize(std::max(6, QFontMetrics(f).height() * 3 / 4));
+  f.setPixelSize(std::max(FieldPainter::kSmallestType, QFontMetrics(f).height() * 3 / 4));
   p.setFont(f);
   p.setPen(QColor(90, 90, 90));
   const double h = p.fontMetrics().height() + 2;

@@ -78,7 +78,7 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     if (normative) md.fields.push_back({years, m_progression.fields[i].md, reliable});
     else ++md.leftOut;
   }
-  const double plotHeight = std::max(line * 12, rest.height() * 0.42);
+  const double plotHeight = std::max(line * 12, rest.height() * 0.38);
   const double gap = line * 1.5;
   const double third = (rest.width() - 2 * gap) / 3;
   ms.Paint(p, QRectF(rest.left(), rest.top(), third, plotHeight));
@@ -94,16 +94,20 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   progression.insert(progression.end(), basis.begin(), basis.end());
   if (m_progression.plr.valid)
     progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
-                                           {UI_TR("Lumetra", "med p < 1 % (%1 punkter)").arg(marked), false}});
+                                           {UI_TR("Lumetra", "med p < 1 % (%1 punkter);").arg(marked), false},
+                                           {UI_TR("Lumetra", "rødt tall: p < 5 %"), false}});
   // The map as large as leaves room for the texts under it.
   const double available = rest.bottom() - lower;
-  double side = rest.width() * 0.3;
+  constexpr double kShare = 0.36;  // of the width, for the slopes and their texts
+  double side = rest.width() * kShare;
   const double texts = FieldPainter::Flow(p, QRectF(rest.left(), lower, side, available), progression, false);
   side = std::max(0.0, std::min(side, available - texts - 2));
   NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, side, side), m_progression.plr);
-  FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, rest.width() * 0.3, texts), progression, true);
+  FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, rest.width() * kShare, texts), progression, true);
   // Every field's map, in order, as large as lets all of them fit.
-  const QRectF maps(rest.left() + rest.width() * 0.3 + gap, lower, rest.width() * 0.7 - gap, rest.bottom() - lower);
+  const QRectF maps(rest.left() + rest.width() * kShare + gap, lower, rest.width() * (1 - kShare) - gap,
+                    rest.bottom() - lower - line - 2);
+  FieldPainter::GrayLegend(p, QRectF(maps.left(), maps.bottom() + 2, maps.width(), line));
   const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2);
   const double cellWidth = maps.width() / grid.columns;
   const double cellHeight = grid.size + line + 2;

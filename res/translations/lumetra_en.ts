@@ -684,10 +684,6 @@ The examination of %2 was not added.</translation>
         <translation>Red square: loss over 1 dB/year</translation>
     </message>
     <message>
-        <source>med p &lt; 1 % (%1 punkter)</source>
-        <translation>with p &lt; 1 % (%1 points)</translation>
-    </message>
-    <message>
         <source>. Lisens: Apache License 2.0; NOTICE følger programmet.</source>
         <translation>. Licence: Apache License 2.0; the NOTICE comes with the program.</translation>
     </message>
@@ -726,6 +722,18 @@ The examination of %2 was not added.</translation>
     <message>
         <source>, %1 uten kjent alder</source>
         <translation>, %1 without a known age</translation>
+    </message>
+    <message>
+        <source>%1 dB</source>
+        <translation>%1 dB</translation>
+    </message>
+    <message>
+        <source>med p &lt; 1 % (%1 punkter);</source>
+        <translation>with p &lt; 1 % (%1 points);</translation>
+    </message>
+    <message>
+        <source>rødt tall: p &lt; 5 %</source>
+        <translation>red figure: p &lt; 5 %</translation>
     </message>
 </context>
 </TS>

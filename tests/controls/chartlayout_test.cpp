@@ -43,6 +43,8 @@ void ExpectClean(const TextRecorder& texts, QSize size) {
   EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
   const QStringList overlaps = texts.Overlaps();
   EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(u'\n').toStdString();
+  const QStringList small = texts.Smaller(8);  // readable on a screen of 1024 x 768
+  EXPECT_TRUE(small.isEmpty()) << small.join(u'\n').toStdString();
 }
 
 struct Series {
@@ -88,17 +90,29 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     ExpectClean(*texts, screen.analysis);
     EXPECT_EQ(texts->Find(u"Testtid 6:12"_s).size(), 1u);
     EXPECT_EQ(texts->Find(u"Mønsteravvik (dB)"_s).size(), 1u);
+    EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
+    EXPECT_FALSE(texts->Find(u"p < 0,5 %"_s).empty());
     OdOsChart odos;
     ASSERT_TRUE(odos.LoadData(u"LUMCHART"_s, pair.data()));
     texts = Paint(odos, screen.analysis);
     ExpectClean(*texts, screen.analysis);
     EXPECT_EQ(texts->Find(u"Testtid 6:12"_s).size(), 2u);
+    // The symbols' key once under both eyes, the grey scale's beside each grey map.
+    const auto exactly = [&](const QString& text) {
+      const auto found = texts->Find(text);
+      return std::count_if(found.begin(), found.end(), [&](const auto& t) { return t.text == text; });
+    };
+    EXPECT_EQ(exactly(u"p < 0,5 %"_s), 1);
+    EXPECT_EQ(exactly(u"normal"_s), 1);
+    EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 2u);
     TrendChart trend;
     ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, trendSeries.block.data()));
     texts = Paint(trend, screen.analysis);
     ExpectClean(*texts, screen.analysis);
     EXPECT_TRUE(texts->Find(u"…"_s).empty());  // the slopes, their intervals and notes are whole
     EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
+    EXPECT_EQ(texts->Find(u"rødt tall: p < 5 %"_s).size(), 1u);  // what the red slopes mean
+    EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
   }
 }
 
