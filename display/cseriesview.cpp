@@ -137,10 +137,13 @@ void CSeriesView::OnPrintChart() {
     ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
+void CSeriesView::OnPrintPreview() { m_series.PreviewChart(); }
+
 bool CSeriesView::OnCmdMsg(int id, CCmdUI* ui) {
-  if (id != ID_FILE_PRINT) return CFormView::OnCmdMsg(id, ui);
+  if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW) return CFormView::OnCmdMsg(id, ui);
   auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
   if (ui) ui->Enable(doc && doc->GetController().GetEntryCount() > 0);
-  else OnPrintChart();
+  else if (id == ID_FILE_PRINT) OnPrintChart();
+  else OnPrintPreview();
   return true;
 }

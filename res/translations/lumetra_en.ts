@@ -735,5 +735,9 @@ The examination of %2 was not added.</translation>
         <source>rødt tall: p &lt; 5 %</source>
         <translation>red figure: p &lt; 5 %</translation>
     </message>
+    <message>
+        <source>Forhåndsvisning: %1</source>
+        <translation>Print preview: %1</translation>
+    </message>
 </context>
 </TS>
