@@ -48,4 +48,10 @@ class CTREND : public CChartWrapper {
 class CSERIES : public CChartWrapper {
  public:
   CSERIES() : CChartWrapper({4, 20, 2, 12, 11}) {}
+  // Marks the chart positions (0-based) whose examinations are not stored yet.
+  void MarkUnsaved(const std::vector<int>& positions) {
+    std::vector<std::intptr_t> block = {static_cast<std::intptr_t>(positions.size())};
+    block.insert(block.end(), positions.begin(), positions.end());
+    InvokeHelper(31, {block.data()});
+  }
 };

@@ -36,6 +36,10 @@ void CSeriesView::LoadSeries() {
   TorvaDataExporter block;
   if (c.BuildSeriesBlock(block)) {
     m_series.LoadData(TorvaDataExporter::kOwnerTag, nullptr, block.Cells());
+    std::vector<int> unsaved;  // collected, not yet stored
+    for (int entry = 1; entry <= c.GetEntryCount(); ++entry)
+      if (c.FindItem(entry) >= 0 && c.GetLopenummer(entry) == ExaminationItem::kNotStored) unsaved.push_back(entry - 1);
+    m_series.MarkUnsaved(unsaved);
     m_series.Refresh();
     if (m_chartHidden) {
       m_series.SetBounds(0, 0, width(), height());

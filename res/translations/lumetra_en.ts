@@ -735,5 +735,9 @@ The examination of %2 was not added.</translation>
         <source>Forhåndsvisning: %1</source>
         <translation>Print preview: %1</translation>
     </message>
+    <message>
+        <source>Ikke lagret</source>
+        <translation>Not saved</translation>
+    </message>
 </context>
 </TS>

@@ -368,3 +368,24 @@ TEST_F(Analysis, PrintPreviewShowsTheSeriesAndEveryAnalysis) {
     preview(a.name);
   }
 }
+
+// Collected examinations are marked unsaved in the strip until the save; after "Lagre" the
+// marks are gone and the analysis the clinician was reading is still the window in front.
+TEST_F(Analysis, TheStripMarksTheUnsavedAndTheAnalysisStaysInFrontAfterTheSave) {
+  AddSix();
+  Chart()->Select(4, SeriesChart::kSingleRequested);
+  ASSERT_NE(AnalysisView(), nullptr);
+  CMainFrame* main = app->MainFrame();
+  AnalysisView()->GetParentFrame()->ActivateFrame();
+  for (int position : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(Chart()->Unsaved(position)) << position;
+  EXPECT_FALSE(Chart()->Unsaved(2));  // an empty side
+  main->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  for (int position = 0; position < 8; ++position) EXPECT_FALSE(Chart()->Unsaved(position)) << position;
+  EXPECT_EQ(main->MdiArea()->activeSubWindow(), AnalysisView()->GetParentFrame());
+  // A delivery after the save is marked again, the stored ones are not.
+  ExaminationRecord later = Exam('S', 2012, 1, 1);
+  Doc()->AddExamination(later, -1);
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  EXPECT_TRUE(Chart()->Unsaved(8));
+  EXPECT_FALSE(Chart()->Unsaved(0));
+}

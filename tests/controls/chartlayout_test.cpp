@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -372,4 +377,92 @@ TEST(ChartLayout, TheSeriesStripScrollsAndTakesTheKeyboard) {
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, empty.data()));
   EXPECT_EQ(Paint(chart, {350, 400})->Find(u"Ingen undersøkelser"_s).size(), 1u);
   EXPECT_EQ(chart.Selected(), -1);
+}
+
+// Up and down keep to the eye's column and pass rows where that eye has none; the Menu key
+// and Shift+F10 open the selected entry's menu at that entry; unsaved examinations say so on
+// the strip and on its printout.
+TEST(ChartLayout, TheStripKeepsTheEyesColumnOpensItsMenuAtTheEntryAndMarksTheUnsaved) {
+  // Rows: (a, b), (-, c), (d, -), (e, f).
+  const ExaminationRecord a = ChartRecords::Field('S', 2010, 3, 1), b = ChartRecords::Field('D', 2010, 3, 1),
+                          c = ChartRecords::Field('D', 2011, 5, 2), d = ChartRecords::Field('S', 2011, 5, 3),
+                          e = ChartRecords::Field('S', 2012, 5, 3), f = ChartRecords::Field('D', 2012, 5, 3);
+  std::vector<std::intptr_t> block = ChartRecords::Block({&a, &b, nullptr, &c, &d, nullptr, &e, &f});
+  SeriesChart chart;
+  chart.resize(350, 600);
+  chart.show();
+  std::vector<std::pair<int, int>> events;
+  chart.SetEventSink([&](int dispid, std::vector<DispVariant>& args) {
+    events.emplace_back(dispid, static_cast<int>(std::get<std::intptr_t*>(args[1])[1]));
+  });
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&chart, &event);
+  };
+  const struct {
+    int from, key, to;
+  } steps[] = {{0, Qt::Key_Down, 4}, {4, Qt::Key_Down, 6}, {6, Qt::Key_Down, 6}, {6, Qt::Key_Up, 4},
+               {4, Qt::Key_Up, 0},   {1, Qt::Key_Down, 3}, {3, Qt::Key_Down, 7}, {7, Qt::Key_Up, 3},
+               {7, Qt::Key_PageUp, 1}, {0, Qt::Key_PageDown, 6}};
+  for (const auto& s : steps) {
+    chart.Select(s.from, SeriesChart::kEntrySelected);
+    press(s.key);
+    EXPECT_EQ(chart.Selected(), s.to) << s.from << " key " << s.key;
+  }
+
+  // The menu from the keyboard: at the selected entry, and its choice asks for that entry.
+  for (const bool shiftF10 : {false, true}) {
+    SCOPED_TRACE(shiftF10);
+    chart.Select(3, SeriesChart::kEntrySelected);
+    QRect shown;
+    int menus = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+          ++menus;
+          shown = menu->geometry();
+          QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+          QCoreApplication::sendEvent(menu, &down);
+          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+          QCoreApplication::sendEvent(menu, &enter);
+          return;
+        }
+    });
+    poll.start(30);
+    events.clear();
+    if (shiftF10) press(Qt::Key_F10, Qt::ShiftModifier);
+    else press(Qt::Key_Menu);
+    poll.stop();
+    EXPECT_EQ(menus, 1);
+    const QRectF cell = chart.CellRect(3);
+    const QPoint at = chart.mapToGlobal(cell.center().toPoint());
+    EXPECT_EQ(shown.topLeft(), at);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().second, 4);  // entry 4, the selected one
+  }
+  chart.Select(4, SeriesChart::kEntrySelected);
+  press(Qt::Key_F10);  // F10 alone opens no menu
+
+  // Two examinations not yet stored.
+  std::intptr_t unsaved[] = {2, 3, 6};
+  std::vector<DispVariant> args = {unsaved};
+  DispVariant result;
+  ASSERT_TRUE(chart.Invoke(SeriesChart::kMarkUnsavedDispid, args, result));
+  EXPECT_TRUE(chart.Unsaved(3) && chart.Unsaved(6) && !chart.Unsaved(0));
+  const auto texts = Paint(chart, {350, 600});
+  EXPECT_EQ(texts->Find(u"Ikke lagret"_s).size(), 2u);
+  ExpectClean(*texts, {350, 600});
+  const QPageLayout layout(QPageSize(QPageSize::A4), chart.PageOrientation(), QMarginsF(12, 12, 12, 12),
+                           QPageLayout::Millimeter);
+  const QRectF page(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
+  TextRecorder printed(page.size().toSize());
+  QPainter painter(&printed);
+  chart.PaintPrintedPage(painter, page, chart.PrintIdentity(), 0, 1);
+  painter.end();
+  EXPECT_EQ(printed.Find(u"Ikke lagret"_s).size(), 2u);
+  // A new load forgets the marks until they are given again.
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_FALSE(chart.Unsaved(3));
 }
