@@ -96,14 +96,23 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
                                            {UI_TR("Lumetra", "med p < 1 % (%1 punkter);").arg(marked), false},
                                            {UI_TR("Lumetra", "rødt tall: p < 5 %"), false}});
-  // The map as large as leaves room for the texts under it.
+  // The map as large as leaves room for the texts: under it, or beside it where
+  // the area is low and wide (a printed page) and that gives the larger map.
   const double available = rest.bottom() - lower;
   constexpr double kShare = 0.36;  // of the width, for the slopes and their texts
-  double side = rest.width() * kShare;
-  const double texts = FieldPainter::Flow(p, QRectF(rest.left(), lower, side, available), progression, false);
-  side = std::max(0.0, std::min(side, available - texts - 2));
-  NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, side, side), m_progression.plr);
-  FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, rest.width() * kShare, texts), progression, true);
+  const double column = rest.width() * kShare;
+  const double under = FieldPainter::Flow(p, QRectF(rest.left(), lower, column, available), progression, false);
+  const double side = std::max(0.0, std::min(column, available - under - 2));
+  const double besideWidth = column * 0.45;
+  const double beside = FieldPainter::Flow(p, QRectF(0, 0, besideWidth, available), progression, false);
+  const double besideSide = beside + line <= available ? std::min(available, column - besideWidth - 6) : 0;
+  if (besideSide > side) {
+    NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, besideSide, besideSide), m_progression.plr);
+    FieldPainter::Flow(p, QRectF(rest.left() + besideSide + 6, lower + line, besideWidth, beside), progression, true);
+  } else {
+    NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, side, side), m_progression.plr);
+    FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, column, under), progression, true);
+  }
   // Every field's map, in order, as large as lets all of them fit.
   const QRectF maps(rest.left() + rest.width() * kShare + gap, lower, rest.width() * (1 - kShare) - gap,
                     rest.bottom() - lower - line - 2);
