@@ -78,7 +78,8 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     if (normative) md.fields.push_back({years, m_progression.fields[i].md, reliable});
     else ++md.leftOut;
   }
-  const double plotHeight = std::max(line * 12, rest.height() * 0.38);
+  // On a page the plots leave more of the height to the slopes' map.
+  const double plotHeight = std::max(line * 12, rest.height() * (onPage ? 0.3 : 0.38));
   const double gap = line * 1.5;
   const double third = (rest.width() - 2 * gap) / 3;
   ms.Paint(p, QRectF(rest.left(), rest.top(), third, plotHeight));
