@@ -2,10 +2,12 @@
 
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/recordfacts.h"
+#include "controls/analysis/vectorunit.h"
 
 #include <algorithm>
 
 SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecord*>& records, const Options& options) {
+  VectorUnit::ClearUpperState();
   SeriesProgression s;
   s.options = options;
   const bool td = options.values == PointwiseRegression::Values::kTotalDeviation;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -66,14 +67,29 @@ ExaminationRecord FullRecord(int points) {
   return r;
 }
 
+// The bytes of the record that the header row keeps, written out from the
+// record layout: offset and width of each of the 71 header fields with a column
+// (an s16 field the first two bytes of its slot), then the two packed index
+// tables of 18 values each.
+constexpr std::pair<int, int> kStoredBytes[] = {
+    {4, 4}, {48, 2}, {52, 4}, {120, 2}, {124, 2}, {128, 2}, {132, 32}, {164, 64}, {228, 16}, {244, 16},
+    {260, 16}, {276, 16}, {292, 16}, {308, 4}, {344, 2}, {348, 2}, {352, 2}, {356, 4}, {360, 2}, {364, 2},
+    {368, 2}, {372, 2}, {376, 2}, {380, 2}, {384, 2}, {388, 2}, {392, 4}, {396, 2}, {400, 32}, {432, 4},
+    {436, 2}, {440, 2}, {444, 2}, {448, 4}, {452, 2}, {456, 2}, {460, 4}, {464, 2}, {468, 2}, {472, 2},
+    {476, 32}, {508, 2}, {512, 2}, {516, 2}, {520, 2}, {524, 2}, {528, 2}, {532, 2}, {536, 2}, {540, 2},
+    {544, 2}, {548, 2}, {552, 2}, {556, 2}, {560, 2}, {564, 2}, {568, 2}, {572, 2}, {576, 2}, {580, 2},
+    {584, 2}, {588, 2}, {592, 2}, {596, 2}, {600, 2}, {604, 2}, {608, 2}, {612, 2}, {616, 2}, {620, 2},
+    {624, 2},
+    {15028, 36}, {15066, 36}};
+
 // What a read-back must hold: every stored field and the valid point slots as
 // saved, zero in everything else.
 ExaminationRecord Expected(const ExaminationRecord& saved) {
   ExaminationRecord e{};
   const unsigned char* from = BytesOf(saved);
   unsigned char* to = BytesOf(e);
-  for (const PerimetriField& f : kPerimetriFields)
-    std::memcpy(to + f.offset, from + f.offset, static_cast<std::size_t>(f.size));
+  for (const auto& [offset, width] : kStoredBytes)
+    std::memcpy(to + offset, from + offset, static_cast<std::size_t>(width));
   const int points = std::min<int>(std::int16_t(saved.PtNrMax), ExaminationRecord::kPointSlots);
   for (int i = 0; i < points; ++i) {
     for (std::size_t o = 0; o < sizeof(PointCoordinate); o += 4)
@@ -111,7 +127,7 @@ TEST_P(Persistence, FullRecordRoundTrip) {
     SCOPED_TRACE(points);
     const ExaminationRecord saved = FullRecord(points);
     std::int32_t number = -1;
-    ASSERT_TRUE(SavePerimetri(session, 42, saved, &number));
+    ASSERT_TRUE(SavePerimetri(session, 42 + points, saved, &number));  // each its own patient's
     EXPECT_EQ(Rows("perimetriData", number), points);
     const ExaminationRecord back = ReadBack(number);
     EXPECT_EQ(std::int16_t(back.TMStrategieThresholdDev), 1111);
@@ -124,17 +140,65 @@ TEST_P(Persistence, FullRecordRoundTrip) {
 
 TEST_P(Persistence, SaveDrawsNewNumbersAndListsThemPerPatient) {
   const ExaminationRecord r = FullRecord(3);
+  ExaminationRecord later = r;
+  later.TestIdfTestTimeSecond = static_cast<std::int16_t>(r.TestIdfTestTimeSecond + 1);
   std::int32_t first = 0, second = 0, other = 0;
   ASSERT_TRUE(SavePerimetri(session, 42, r, &first));
-  ASSERT_TRUE(SavePerimetri(session, 42, r, &second));  // the same record twice: two examinations
-  ASSERT_TRUE(SavePerimetri(session, 43, r, &other));
+  ASSERT_TRUE(SavePerimetri(session, 42, later, &second));
+  ASSERT_TRUE(SavePerimetri(session, 43, r, &other));  // the same test of another patient
   EXPECT_NE(first, second);
+  EXPECT_NE(first, other);
   std::int32_t numbers[1000];
   EXPECT_EQ(ReadPerimetriIndexes(session, 42, numbers, 1000), 2);
   EXPECT_EQ(numbers[0], first);
   EXPECT_EQ(numbers[1], second);
   EXPECT_EQ(ReadPerimetriIndexes(session, 42, numbers, 1), 1);
   EXPECT_EQ(ReadPerimetriIndexes(session, 44, numbers, 1000), 0);
+}
+
+// A save repeated after its commit went through unseen (the answer lost with the
+// connection), or of an examination another workstation stored, finds the stored
+// examination by the patient, eye and test moment and takes its number: nothing
+// is stored twice, and nothing is shown.
+TEST_P(Persistence, AnExaminationStoredAlreadyIsFoundAndNeverStoredTwice) {
+  ExaminationRecord r = FullRecord(54);
+  std::int32_t first = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, r, &first));
+  struct Case {
+    const char* what;
+    S16Slot ExaminationRecord::*field;
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same examination", nullptr, true},
+      {"the other eye", &ExaminationRecord::TestIdfEye, false},
+      {"another day", &ExaminationRecord::TestIdfTestDateDay, false},
+      {"another month", &ExaminationRecord::TestIdfTestDateMonth, false},
+      {"another year", &ExaminationRecord::TestIdfTestDateYear, false},
+      {"another hour", &ExaminationRecord::TestIdfTestTimeHour, false},
+      {"another minute", &ExaminationRecord::TestIdfTestTimeMinute, false},
+      {"another second", &ExaminationRecord::TestIdfTestTimeSecond, false},
+  };
+  ScriptedResponder responder;  // fails the test on any message
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExaminationRecord again = r;
+    again.PointValues[0].PointBasedB1 = 9;  // the found examination is taken as it is stored
+    if (c.field) again.*c.field = static_cast<std::int16_t>(std::int16_t(r.*c.field) + 1);
+    std::int32_t number = 0;
+    ASSERT_TRUE(SavePerimetri(session, 42, again, &number));
+    EXPECT_EQ(number == first, c.same);
+    EXPECT_EQ(Rows("perimetriInfo", number), 1);
+    EXPECT_EQ(Rows("perimetriData", number), 54);
+  }
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo"_s).toInt(), 1 + 7);
+  EXPECT_NE(ReadBack(first).PointValues[0].PointBasedB1, 9);
+  // Another patient's test of the same moment is another examination.
+  std::int32_t other = 0;
+  ASSERT_TRUE(SavePerimetri(session, 43, r, &other));
+  EXPECT_NE(other, first);
+  EXPECT_EQ(FindStoredPerimetri(session, 43, r), other);
+  EXPECT_EQ(FindStoredPerimetri(session, 44, r), 0);
 }
 
 TEST_P(Persistence, MorePointsThanSlotsStoresTheFourHundredSlots) {
