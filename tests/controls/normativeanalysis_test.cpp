@@ -1,11 +1,15 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/poplr.h"
+#include "controls/analysis/seriesprogression.h"
+#include "controls/analysis/vectorunit.h"
 #include "tests/controls/referencedata.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMap>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -253,17 +257,21 @@ TEST(NormativeAnalysis, GridsEyesAndAge) {
   empty.PtNrMax = -7;
   EXPECT_FALSE(NormativeAnalysis::Of(empty, Model()).valid);
 
-  // Age: the record's, else from the patient's birth date to the test date, else none.
+  // Age: from the clinic's birth date of the patient to the test date; the record's own
+  // age only when the clinic has none; else none.
   ExaminationRecord aged = Flat(25, 0);
   EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).valid);
   EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
   aged.PatientBirthYear = 1954, aged.PatientBirthMonth = 5, aged.PatientBirthDay = 2;
   EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
-  aged.TestIdfPatientenAge = 61.5f;
+  aged.TestIdfPatientenAge = 61.5f;  // the perimeter's differs: the clinic's holds
+  EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
+  aged.PatientBirthYear = 0, aged.PatientBirthMonth = 0, aged.PatientBirthDay = 0;
   EXPECT_DOUBLE_EQ(NormativeAnalysis::Of(aged, Model()).age, 61.5);
   aged.TestIdfPatientenAge = std::nanf("");
-  EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
-  aged.PatientBirthYear = 2030;  // after the test: not an age
+  EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
+  aged.TestIdfPatientenAge = 61.5f;
+  aged.PatientBirthYear = 2030, aged.PatientBirthMonth = 5, aged.PatientBirthDay = 2;  // after the test: not an age
   EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
 }
 
@@ -342,6 +350,42 @@ TEST(Poplr, DegenerateSeries) {
   EXPECT_FALSE(none.valid);
   EXPECT_TRUE(none.spread);
   EXPECT_FALSE(Poplr::Of(PointwiseRegression::Of(flat, {1, 1, 1, 1})).valid);
+}
+
+// In the program the trend is computed after views were painted; the raster
+// engine's wide fills may leave the upper halves of the vector registers in use,
+// which makes the analyses' legacy-encoded arithmetic several times slower. The
+// analyses start by clearing them.
+TEST(Poplr, StartsFromClearVectorStateAfterAPaint) {
+  if (!VectorUnit::UpperStateInUse()) GTEST_SKIP() << "the processor does not tell its vector state";
+  const auto paint = [] {
+    QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(30, 60, 140));
+    p.drawEllipse(QRectF(20, 20, 300, 200));
+  };
+  std::vector<NormativeAnalysis> flat;
+  std::vector<ExaminationRecord> records;
+  for (int i = 0; i < 4; ++i) {
+    records.push_back(Flat(25 - i, 60));
+    records.back().TestIdfTestDateYear = static_cast<std::int16_t>(2020 + i);
+    flat.push_back(NormativeAnalysis::Of(records.back(), Model()));
+  }
+  const PointwiseRegression plr = PointwiseRegression::Of(flat, {0, 1, 2, 3});
+  ASSERT_TRUE(plr.valid);
+  paint();
+  const bool paintLeftItInUse = *VectorUnit::UpperStateInUse();
+  RecordProperty("paint_leaves_upper_state_in_use", paintLeftItInUse ? "yes" : "no");
+  EXPECT_TRUE(Poplr::Of(plr, 20).valid);
+  EXPECT_FALSE(*VectorUnit::UpperStateInUse());
+  paint();
+  const std::vector<const ExaminationRecord*> pointers = {&records[0], &records[1], &records[2], &records[3]};
+  SeriesProgression::Options few;
+  few.permutations = 20;
+  EXPECT_TRUE(SeriesProgression::Of(pointers, few).plr.valid);
+  EXPECT_FALSE(*VectorUnit::UpperStateInUse());
 }
 
 TEST(TrendFit, ConfidenceInterval) {
