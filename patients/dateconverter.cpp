@@ -1,5 +1,6 @@
 #include "patients/dateconverter.h"
 
+#include "platform/system/calendar.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/uitext.h"
 
@@ -49,21 +50,20 @@ DateValue DateConverter::ParseDDMMYYYY(const QString& text) {
 }
 
 bool DateConverter::IsValidDate(const DateValue& d) const {
-  // Years beyond four digits do not fit the database's DDMMYYYY: they would be cut.
-  if (d.day < 1 || d.day > 31 || d.month < 1 || d.month > 12 || d.year < 1 || d.year > 9999) return false;
-  const bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
-  if (d.month == 2 && leap) return d.day <= 29;
-  return d.day <= m_daysInMonth[d.month - 1];
+  return Calendar::IsDate(d.year, d.month, d.day, kYears);
 }
 
 QString DateConverter::FormatDate(const DateValue& d) {
   return QString::asprintf("%02d-%02d-%d", d.day, d.month, d.year);
 }
 
-std::optional<DateValue> DateConverter::Adjusted(const std::optional<DateValue>& date) {
+std::optional<DateValue> DateConverter::Adjusted(const std::optional<DateValue>& date) const {
   if (!date) return std::nullopt;
   DateValue d = *date;
-  if (d.year >= 1 && d.year <= 99) d.year += 2000;  // no two-digit year lands in the 1900s
+  if (d.year >= 1 && d.year <= 99) {
+    d.year += 2000;  // no two-digit year lands in the 1900s ...
+    if (m_birthDates && d.year > QDate::currentDate().year()) d.year -= 100;  // ... unless the birth would be ahead
+  }
   return d;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/examinationrecord.h"
+#include "platform/system/calendar.h"
 
 #include <optional>
 
@@ -23,8 +24,9 @@ class RecordFacts {
   // Any of the three over its limit.
   static bool Unreliable(const ExaminationRecord& r);
 
-  // Years at the test: TestIdfPatientenAge when it holds a plausible age, else
-  // from the birth date and the test date; none when neither is usable.
+  // Years at the test from the clinic's birth date of the patient (PatientBirth*)
+  // and the test date; the perimeter's TestIdfPatientenAge only when the clinic
+  // has no birth date; none when neither is usable.
   static std::optional<double> AgeAtTest(const ExaminationRecord& r);
 
   // Whether the point lies in the blind spot. With TRBlindSpotX set, the blind
@@ -41,6 +43,8 @@ class RecordFacts {
   // TMNormalsAvailable says the record's normals (PointBaseNorm) may be used.
   static bool NormalsAvailable(const ExaminationRecord& r);
 
-  // A calendar date of years 1000 to 9999, as a day number for differences.
+  // The years of a birth or test date that the analyses take.
+  static constexpr Calendar::Years kYears{1000, 9999};
+  // A calendar date of those years, as a day number for differences.
   static std::optional<long long> DayNumber(int year, int month, int day);
 };
