@@ -105,6 +105,7 @@ void CMainFrame::OnEditCut() {
   PutOnClipboard(record);
   const std::int32_t number = doc->GetController().GetLopenummer(entry);
   if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number);
+  else doc->ForgetCollected(record);  // removed by the user: nothing waits for it any more
   doc->GetController().RemoveEntry(entry);
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);
 }
@@ -122,8 +123,16 @@ void CMainFrame::OnEditPaste() {
                "åpne pasienten og lim dem inn der."));
     return;
   }
-  ClipboardFormat::EmptyClipboard();  // a paste consumes the clipboard
-  doc->AddExaminations(block);
+  if (doc->IsLeaving()) {
+    // The patient is closing: what joined now would leave with it.
+    ShowNotice(UI_TEXT("Lumetra", "Pasienten lukkes. Undersøkelsene ligger fortsatt på utklippstavlen; "
+               "lim dem inn når pasienten er åpen."));
+    return;
+  }
+  bool kept = true;
+  doc->AddExaminations(block, &kept);
+  // A paste consumes the clipboard once every record is kept on the disk.
+  if (kept) ClipboardFormat::EmptyClipboard();
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);
 }
 
@@ -149,13 +158,29 @@ std::intptr_t CMainFrame::OnRecordReceived(std::uintptr_t wParam) {
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
   using R = CTorvaDataController::AddResult;
-  const R result = doc ? doc->OfferExamination(*record, -1) : R::Added;
+  // A patient that is asking its save question or closing takes nothing: the
+  // perimeter keeps the examination and sends it again to the patient then open.
+  const bool leaving = doc && doc->IsLeaving();
+  const CLUMDoc::Collected collected = doc && !leaving ? doc->Collect(*record) : CLUMDoc::Collected{};
+  const R result = collected.result;
   record->TransferFlag = 0;
   // Not taken: the perimeter keeps its examination (the receiver answers NAK) and
   // the clinician is told without a box that would hold up the line.
   if (!doc) {
     ShowNotice(UI_TEXT("Lumetra", "En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: "
                "åpne pasienten og send den på nytt."));
+    return 0;
+  }
+  if (leaving) {
+    ShowNotice(UI_TEXT("Lumetra", "En undersøkelse kom fra perimeteret mens pasienten lukkes. Perimeteret beholder den: "
+               "send den på nytt når pasienten den hører til, er åpen."));
+    return 0;
+  }
+  if (!collected.kept) {
+    // Never an ACK for what is not on the disk: a full disk refuses the delivery.
+    ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret kunne ikke tas vare på på denne maskinen (%1). "
+                     "Perimeteret beholder den: send den på nytt.")
+                   .arg(collected.why));
     return 0;
   }
   if (result != R::Added) {

@@ -26,7 +26,12 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber) {
+                   std::int32_t* newNumber, QString* failure) {
+  // The database's reason to the caller when it asks for it, else in a box of its own.
+  auto ReportOciError = [failure](const QString& label, OraSession& s) {
+    if (failure) *failure = OraErrorText(label, s);
+    else ::ReportOciError(label, s);
+  };
   std::int32_t number = 0;
   {
     OraStatement next;

@@ -43,6 +43,9 @@ class DbEngine {
   // Checks, before work is written and committed, that the database the session
   // logged in to is still the one it reaches.
   virtual int CheckDatabase(DbErrorHandle& error);
+  // Before work is sent: makes the connection usable again where the database
+  // went away and can be reached once more; the error where it cannot.
+  virtual int Revive(DbErrorHandle& error);
   // The value bound for a float of 4 or 8 bytes; engines that would lose a NaN or
   // a negative zero give another form that keeps the bits.
   virtual QVariant FloatBindValue(const void* value, int size) const;

@@ -184,6 +184,46 @@ int SqliteEngine::Authenticate(const QString& user, const QString& password, int
     return kDbError;
   }
   userNumber = q.value(0).toInt();
+  m_userName = user.toUpper();
+  m_userNumber = userNumber;
+  m_passwordHash = hash;
+  return kDbSuccess;
+}
+
+int SqliteEngine::Revive(DbErrorHandle& error) {
+  if (m_connectionName.isEmpty() || m_userName.isEmpty()) return kDbSuccess;
+  const QByteArray now = FileIdentity(m_path);
+  if (now == m_fileIdentity) return kDbSuccess;
+  // The file the session attached is gone. A file back at its place is taken when
+  // it is a clinic database of a known schema that knows the logged-in user by the
+  // same number and password hash: the same register, the same login.
+  const QString name = u"lumetra-sqlite-%1"_s.arg(++g_connectionSerial);
+  QString errorText;
+  if (now.isEmpty() || !OpenConnection(name, m_path, true, errorText)) return CheckDatabase(error);
+  bool same = false;
+  {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    QSqlQuery q(db);
+    const bool known = q.exec(u"PRAGMA klinor.user_version"_s) && q.next() && q.value(0).toInt() >= 1 &&
+                       q.value(0).toInt() <= kSchemaVersion;
+    q.finish();
+    q.prepare(u"select bruker_no, passord_hash from klinor.bruker where brukernavn = ?"_s);
+    q.addBindValue(m_userName);
+    same = known && q.exec() && q.next() && q.value(0).toInt() == m_userNumber &&
+           q.value(1).toString().toUtf8() == m_passwordHash;
+  }
+  if (!same) {
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    error.Set(3135,
+              u"ORA-03135: connection lost contact: the database file \"%1\" was replaced by one this login does "
+              u"not belong to"_s.arg(m_path),
+              true);
+    return kDbError;
+  }
+  CloseConnection(m_connectionName);
+  m_connectionName = name;
+  m_fileIdentity = FileIdentity(m_path);
   return kDbSuccess;
 }
 
