@@ -54,7 +54,8 @@ void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord
 }  // namespace
 
 QString CLUMDoc::DiscardQuestion(int count) {
-  return UI_TR("Lumetra", "%1 innsamlede undersøkelser slettes for godt og kan ikke hentes tilbake. Slette dem?")
+  return UI_TR("Lumetra", "Innsamlede undersøkelser som ikke er lagret (antall: %1), slettes for godt og kan ikke "
+                          "hentes tilbake. Slette dem?")
       .arg(count);
 }
 
@@ -325,8 +326,8 @@ bool CLUMDoc::AskAndStore() {
           UI_TR("Lumetra", "Lagre innsamlet perimetri ?") + u"\n\n"_s +
               UI_TR("Lumetra", "Lagringen mislyktes fordi databasen ikke kunne nås:\n%1").arg(reason) +
               u"\n\n"_s +
-              UI_TR("Lumetra", "%1: %2 innsamlede undersøkelser venter. Ja prøver å lagre dem nå. Nei sletter dem. "
-                               "«Behold til neste gang» lar dem ligge på denne maskinen; de tilbys igjen når "
+              UI_TR("Lumetra", "Innsamlede undersøkelser som venter for %1: %2. Ja prøver å lagre dem nå. Nei sletter "
+                               "dem. «Behold til neste gang» lar dem ligge på denne maskinen; de tilbys igjen når "
                                "programmet startes neste gang og når pasienten åpnes.")
                   .arg(GetTitle())
                   .arg(waiting),
@@ -421,9 +422,10 @@ bool CLUMDoc::OfferWaiting() {
   const int count = static_cast<int>(waiting.size());
   m_busy = true;  // no close while the question is open
   const MsgAnswer answer = AskYesNoRequired(
-      UI_TR("Lumetra", "%1 undersøkelser som ble samlet inn for %2 tidligere, er ikke lagret i databasen. Lagre dem nå?")
-          .arg(count)
-          .arg(GetTitle()));
+      UI_TR("Lumetra", "Undersøkelser som ble samlet inn for %1 tidligere, er ikke lagret i databasen (antall: %2). "
+                       "Lagre dem nå?")
+          .arg(GetTitle())
+          .arg(count));
   const bool discard = answer != MsgAnswer::Yes && AskYesNoRequired(DiscardQuestion(count)) == MsgAnswer::Yes;
   m_busy = false;
   if (answer != MsgAnswer::Yes) {

@@ -63,6 +63,8 @@ QDialog* WidgetMessagePresenter::NoticeBox() const { return m_notice; }
 
 QDialog* WidgetMessagePresenter::OpenBox() const { return m_open; }
 
+QString WidgetMessagePresenter::OpenText() const { return m_open ? m_open->text() : QString(); }
+
 QStringList WidgetMessagePresenter::OpenButtonTexts() const {
   QStringList texts;
   if (m_open)

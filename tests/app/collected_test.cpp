@@ -37,8 +37,8 @@ QByteArray Bytes(const ExaminationRecord& r) { return QByteArray(reinterpret_cas
 // The close question once a save found the database unavailable, for patient 1 with three waiting.
 QString KeepQuestion(const QString& reason, int waiting = 3) {
   return u"Lagre innsamlet perimetri ?\n\nLagringen mislyktes fordi databasen ikke kunne nås:\n"_s + reason +
-         u"\n\nOLE HANSEN  f.01-03-1950: %1 innsamlede undersøkelser venter. Ja prøver å lagre dem nå. Nei sletter "
-         u"dem. «Behold til neste gang» lar dem ligge på denne maskinen; de tilbys igjen når programmet startes "
+         u"\n\nInnsamlede undersøkelser som venter for OLE HANSEN  f.01-03-1950: %1. Ja prøver å lagre dem nå. Nei "
+         u"sletter dem. «Behold til neste gang» lar dem ligge på denne maskinen; de tilbys igjen når programmet startes "
          u"neste gang og når pasienten åpnes."_s.arg(waiting);
 }
 }  // namespace

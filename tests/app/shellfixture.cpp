@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 void ShellFixture::SetUp() {
@@ -76,6 +78,11 @@ QString SaveQuestionOfHansen(int waiting) {
   return u"Lagre innsamlet perimetri ?\n\nOLE HANSEN  f.01-03-1950: "_s +
          (waiting == 1 ? u"1 innsamlet undersøkelse er ikke lagret."_s
                        : u"%1 innsamlede undersøkelser er ikke lagret."_s.arg(waiting));
+}
+
+int ModeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 ExaminationRecord Exam(char eye, int year, int month, int day, int minute) {

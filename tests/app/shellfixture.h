@@ -35,6 +35,9 @@ class ShellFixture : public DbFixture {
 // The save question about patient 1 (OLE HANSEN, born 1 March 1950) with waiting examinations.
 QString SaveQuestionOfHansen(int waiting);
 
+// The permission bits of a file or folder (-1 when it is missing).
+int ModeOf(const QString& path);
+
 // An examination of the eye on the day, 10:00.
 struct ExaminationRecord;
 ExaminationRecord Exam(char eye, int year, int month, int day, int minute = 0);
