@@ -32,6 +32,12 @@ OraSession* SessionOf() {
   return app ? &app->Session() : nullptr;
 }
 
+// What a finished save tells.
+QString StoredText(int stored) {
+  return stored == 1 ? UI_TR("Lumetra", "1 undersøkelse ble lagret.")
+                     : UI_TR("Lumetra", "%1 undersøkelser ble lagret.").arg(stored);
+}
+
 QString KnownText(int known) {
   return UI_TR("Lumetra", "%1 av de innsamlede undersøkelsene fantes fra før i databasen og ble ikke lagret på nytt.")
       .arg(known);
@@ -291,8 +297,7 @@ bool CLUMDoc::SaveCollected() {
   m_busy = false;
   if (CLUMApp* app = CLUMApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
   if (outcome.failed == 0) {
-    ShowNotice(outcome.stored == 1 ? UI_TR("Lumetra", "1 undersøkelse ble lagret.")
-                                   : UI_TR("Lumetra", "%1 undersøkelser ble lagret.").arg(outcome.stored));
+    ShowNotice(StoredText(outcome.stored));
     return true;
   }
   QString text = FailureText(outcome);
@@ -336,7 +341,10 @@ bool CLUMDoc::AskAndStore() {
     if (answer == MsgAnswer::Keep) return true;  // the journal keeps them
     if (answer == MsgAnswer::Yes) {
       const SaveOutcome outcome = StoreUnstored();
-      if (outcome.failed == 0) return true;
+      if (outcome.failed == 0) {
+        ShowNotice(StoredText(outcome.stored));
+        return true;
+      }
       if (outcome.unavailable) {
         unavailable = true;
         reason = outcome.reasons.join(u'\n');

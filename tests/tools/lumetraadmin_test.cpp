@@ -385,6 +385,34 @@ TEST_F(LumetraAdminServer, TheProfileNamesTheServerWithoutCredentialsAndTheDemoC
   EXPECT_NE(Admin({u"demo"_s, AdminId()}, {}, withPassword).exitCode, 0);  // never over an existing schema
 }
 
+// A demo that fails (its role exists on the server already) leaves no schema
+// and no role of its own behind: once the role is out of the way a retry works.
+TEST_F(LumetraAdminServer, AFailedDemoLeavesNothingHalfMadeAndARetryWorks) {
+  QString error;
+  ASSERT_TRUE(cluster.OpenAdmin(u"half-made"_s, database, error)) << error.toStdString();
+  QSqlDatabase db = QSqlDatabase::database(u"half-made"_s, false);
+  auto count = [&db](const QString& sql) {
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+  };
+  const QString demoRoles = u"SELECT count(*) FROM pg_roles WHERE rolname = 'DEMO'"_s;
+  const QString schemas = u"SELECT count(*) FROM pg_namespace WHERE nspname = 'klinor'"_s;
+  if (count(demoRoles) == 0) QSqlQuery(db).exec(u"CREATE ROLE \"DEMO\""_s);  // another clinic's demo
+  ASSERT_EQ(count(demoRoles), 1);
+  const AdminRun failed = Admin({u"demo"_s, AdminId()}, {}, withPassword);
+  EXPECT_NE(failed.exitCode, 0);
+  EXPECT_TRUE(failed.err.contains(u"already exists"_s)) << failed.err.toStdString();
+  EXPECT_EQ(count(schemas), 0);  // no schema left behind
+  EXPECT_EQ(count(demoRoles), 1);  // and the role that was there before is left alone
+  ASSERT_TRUE(QSqlQuery(db).exec(u"DROP ROLE \"DEMO\""_s));
+  const AdminRun retried = Admin({u"demo"_s, AdminId()}, {}, withPassword);
+  EXPECT_EQ(retried.exitCode, 0) << retried.err.toStdString();
+  EXPECT_EQ(count(schemas), 1);
+  db = QSqlDatabase();
+  QSqlDatabase::database(u"half-made"_s, false).close();
+  QSqlDatabase::removeDatabase(u"half-made"_s);
+}
+
 TEST(PerimeterSim, ArgumentsAndAMissingDevice) {
   auto run = [](const QStringList& args) {
     QProcess p;
