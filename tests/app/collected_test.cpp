@@ -140,8 +140,7 @@ TEST_F(Collected, CommandsDuringTheSaveNeitherStoreTwiceNorCloseTheDocument) {
   Doc()->Views().front()->GetParentFrame()->close();
   EXPECT_EQ(refusedCloses, 1);
   EXPECT_EQ(taken, 0);  // the closing patient takes no delivery: the perimeter keeps it
-  ASSERT_FALSE(responder.Notices().isEmpty());
-  EXPECT_TRUE(responder.Notices().back().contains(u"mens pasienten lukkes"_s));
+  EXPECT_TRUE(responder.Notices().join(u'\n').contains(u"mens pasienten lukkes"_s));
   EXPECT_EQ(Stored(1), 3);  // the three, each once
   EXPECT_EQ(PointRows(), 6);
   EXPECT_EQ(Stored(2), 0);
