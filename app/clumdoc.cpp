@@ -2,9 +2,9 @@
 
 #include "acquisition/cprogressdlg.h"
 #include "app/clumapp.h"
-#include "app/hints.h"
 #include "db/orasession.h"
 #include "display/cdatashowview.h"
+#include "display/updatehint.h"
 #include "exam/collectedjournal.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/seriesdocument.h"
 #include "exam/collectedjournal.h"
 #include "exam/ctorvadatacontroller.h"
 #include "patients/patientrecord.h"
@@ -16,9 +17,9 @@ struct ExaminationRecord;
 
 // The open patient: the patient record and the series of examinations, stored
 // and collected.
-class CLUMDoc : public CDocument {
+class CLUMDoc : public CDocument, public SeriesDocument {
  public:
-  CTorvaDataController& GetController() { return m_controller; }
+  CTorvaDataController& GetController() override { return m_controller; }
   const CTorvaDataController& GetController() const { return m_controller; }
   PatientRecord& Patient() { return m_patient; }
 
@@ -66,7 +67,7 @@ class CLUMDoc : public CDocument {
   // While the document asks its save question and closes, it takes no new
   // examinations: they would leave with it.
   bool IsLeaving() const { return m_leaving; }
-  void ShowAnalysisView(bool create);
+  void ShowAnalysisView(bool create) override;
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   bool SaveModified() override;

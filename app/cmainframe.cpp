@@ -4,7 +4,7 @@
 #include "app/cdummydoc.h"
 #include "app/clumapp.h"
 #include "app/clumdoc.h"
-#include "app/hints.h"
+#include "display/updatehint.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "patients/cvelgpas.h"

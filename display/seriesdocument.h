@@ -1,0 +1,14 @@
+#pragma once
+
+class CTorvaDataController;
+
+// What the views of an open patient need of its document: the series of
+// examinations, and an analysis view brought up when one is asked for.
+class SeriesDocument {
+ public:
+  virtual ~SeriesDocument() = default;
+  virtual CTorvaDataController& GetController() = 0;
+  // Brings the document's analysis view forward; when there is none, creates
+  // one if create is set.
+  virtual void ShowAnalysisView(bool create) = 0;
+};
