@@ -59,7 +59,14 @@ class DbEngine {
   // The session's transaction: begun by the first statement that writes.
   int BeginIfNeeded(DbErrorHandle& error);
   int Commit(DbErrorHandle& error);
+  // Undoes the transaction; numbers drawn at its start stay drawn (committed alone).
   int Rollback(DbErrorHandle& error);
+  // Around a statement that draws a number (DbCatalogEntry::drawsNumber): the draw
+  // joins the transaction, or opens it, and a savepoint after the draws lets a
+  // rollback keep them. EndDraw takes the statement's result and gives the result
+  // of the whole; a draw that fails closes a transaction it opened.
+  int BeginDraw(bool& opened, DbErrorHandle& error);
+  int EndDraw(int result, bool opened, DbErrorHandle& error);
 
  protected:
   explicit DbEngine(const DbCatalog& catalog) : m_catalog(catalog) {}
@@ -78,7 +85,16 @@ class DbEngine {
   QString m_connectionName;  // of the open connection, empty while detached
 
  private:
+  // Where the transaction's number draws stand: none kept apart, kept by the
+  // savepoint with nothing after it, or with work written after it.
+  enum class Drawn { kNone, kKept, kKeptThenWritten };
+
+  int Begin(DbErrorHandle& error);
+  // A transaction control statement (SAVEPOINT, ROLLBACK TO) on the connection.
+  bool ExecControl(const QString& sql, DbErrorHandle& error);
+
   bool m_inTransaction = false;
+  Drawn m_drawn = Drawn::kNone;
   QHash<const DbCatalogEntry*, std::shared_ptr<DbCursor>> m_prepared;
   QHash<const char*, const DbCatalogEntry*> m_translated;
 };
