@@ -206,8 +206,9 @@ TEST_F(Journal, WhatTheDatabaseHoldsAlreadyIsNotStoredAgain) {
 }
 
 // The database file moved away: the save says why once and keeps them; the file
-// back in place takes the next save without a restart. Moved away again at the
-// close, "Behold til neste gang" keeps them for the next start.
+// back in place takes the next save without a restart. Replaced at the close by
+// a database this login does not belong to, "Behold til neste gang" keeps them
+// for the next start on the real one.
 TEST_F(Journal, ADatabaseFileBackInPlaceTakesTheSaveAndKeepingOutlivesTheRun) {
   ASSERT_TRUE(StartUp());
   ASSERT_TRUE(OpenPerimeter());
@@ -238,11 +239,22 @@ TEST_F(Journal, ADatabaseFileBackInPlaceTakesTheSaveAndKeepingOutlivesTheRun) {
 
   ASSERT_EQ(Send(Exam('D', 2026, 12, 3)), WireFrame::kAck);
   ASSERT_TRUE(MoveDatabase(m_path, away + u"2"_s));
+  {  // another clinic's file in its place: the same schema, not this user
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"stranger"_s);
+    db.setDatabaseName(m_path);
+    ASSERT_TRUE(QFile::copy(copy, m_path) && db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec(u"DELETE FROM bruker"_s));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(u"stranger"_s);
+  const QString replaced =
+      u"ORA-03135: connection lost contact: the database file \"%1\" was replaced by one this login does not belong to"_s
+          .arg(m_path);
   {
     ScriptedResponder responder;
     responder.Expect(SaveQuestionOfHansen(1), MsgAnswer::Yes);
     responder.Expect(
-        u"Lagre innsamlet perimetri ?\n\nLagringen mislyktes fordi databasen ikke kunne nås:\n"_s + gone +
+        u"Lagre innsamlet perimetri ?\n\nLagringen mislyktes fordi databasen ikke kunne nås:\n"_s + replaced +
             u"\n\nInnsamlede undersøkelser som venter for OLE HANSEN  f.01-03-1950: 1. Ja prøver å lagre dem nå. Nei "
             u"sletter dem. «Behold til neste gang» lar dem ligge på denne maskinen; de tilbys igjen når programmet startes "
             u"neste gang og når pasienten åpnes."_s,
@@ -252,6 +264,7 @@ TEST_F(Journal, ADatabaseFileBackInPlaceTakesTheSaveAndKeepingOutlivesTheRun) {
   EXPECT_FALSE(Main()->isVisible());
   EXPECT_EQ(Waiting(1), 1u);
   Restart();
+  for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s}) QFile::remove(m_path + suffix);  // the stranger goes
   ASSERT_TRUE(MoveDatabase(away + u"2"_s, m_path));
   ScriptedResponder responder;
   responder.Expect(StartQuestion(1, u"HANSEN, OLE (pasientnr. 1): 1"_s), MsgAnswer::Yes);

@@ -1,9 +1,12 @@
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
+#include "platform/database/dbengine.h"
 #include "platform/database/dberrorhandle.h"
 #include "tests/db/dbfixture.h"
 #include "tests/platform/scriptedresponder.h"
+
+#include <QSqlError>
 
 #include <array>
 
@@ -237,3 +240,17 @@ TEST_P(Statement, ReportOciErrorShowsTheDatabaseTextInAnErrorBox) {
 }
 
 LUMETRA_ON_EVERY_ENGINE(Statement);
+
+// The reason is always given: a step without an error record is said to be one,
+// and a server's empty "()" is no part of a reason.
+TEST(ErrorText, AStepWithoutAReasonIsNeverShownAloneNorAnEmptyState) {
+  OraSession closed;
+  EXPECT_EQ(OraErrorText(u"SavePerimetri pass (0) "_s, closed).toStdString(),
+            "Databasen svarte ikke og oppga ingen grunn (SavePerimetri pass (0)).");
+  DbErrorHandle error;
+  DbEngine::SqlFailure(error, QSqlError(u"QPSQL: Unable to create query"_s, u"server closed the connection\n()"_s,
+                                        QSqlError::StatementError));
+  DbErrorRecord record;
+  ASSERT_TRUE(error.Get(1, record));
+  EXPECT_EQ(record.text.toStdString(), "server closed the connection");
+}
