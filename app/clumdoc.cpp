@@ -295,6 +295,8 @@ bool CLUMDoc::SaveCollected() {
   m_busy = true;
   const SaveOutcome outcome = StoreUnstored();
   m_busy = false;
+  // The views show what is stored now; the series' reload brings the analysis back in front.
+  UpdateAllViews(nullptr, HintExaminationsChanged);
   if (CLUMApp* app = CLUMApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
   if (outcome.failed == 0) {
     ShowNotice(StoredText(outcome.stored));

@@ -1,5 +1,7 @@
 #include "db/klinorschema.h"
 
+#include "db/klinorschemasteps.h"
+
 #include "exam/perimetrifields.h"
 #include "platform/database/passwordhash.h"
 #include "platform/database/sqliteengine.h"
@@ -33,8 +35,8 @@ QString PerimetriInfoTable() {
 
 }  // namespace
 
-QStringList KlinorSchema::Statements() {
-  return {
+QStringList KlinorSchema::Statements(int version) {
+  QStringList statements = {
       u"CREATE TABLE klinor.pasient_nr (pasientnr1 INTEGER PRIMARY KEY, etternavn TEXT, "
       u"fornavn TEXT, fodselsdato TEXT, personnummer INTEGER, kjonn INTEGER, adresse TEXT, "
       u"telefon TEXT, sivilstatus INTEGER, stillingskategori INTEGER, postnummer TEXT, sted TEXT, "
@@ -66,8 +68,10 @@ QStringList KlinorSchema::Statements() {
       u"INSERT INTO klinor.sekvens VALUES ('perimetriPas', 0)"_s,
       u"CREATE TABLE klinor.bruker (brukernavn TEXT PRIMARY KEY, bruker_no INTEGER NOT NULL UNIQUE, "
       u"passord_hash TEXT NOT NULL)"_s,
-      u"PRAGMA klinor.user_version = %1"_s.arg(SqliteEngine::kSchemaVersion),
   };
+  statements << KlinorSchemaSteps::Statements(SchemaEngine::kSqlite, KlinorSchemaSteps::kFirstVersion, version);
+  statements << u"PRAGMA klinor.user_version = %1"_s.arg(version);
+  return statements;
 }
 
 bool KlinorSchema::Create(const QString& path, QString& error) {
@@ -114,6 +118,9 @@ bool KlinorSchema::OpenCurrent(const QString& connectionName, const QString& pat
     error = version > SqliteEngine::kSchemaVersion
                 ? u"%1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s.arg(path)
                       .arg(version).arg(SqliteEngine::kSchemaVersion)
+            : version >= KlinorSchemaSteps::kFirstVersion
+                ? u"%1 has the older schema version %2; bring it to version %3 with: lumetra-admin upgrade %1"_s
+                      .arg(path).arg(version).arg(SqliteEngine::kSchemaVersion)
                 : u"%1 is not a clinic database (schema version %2)."_s.arg(path).arg(version);
   }
   QSqlDatabase::database(connectionName, false).close();
@@ -142,4 +149,46 @@ bool KlinorSchema::AddUser(QSqlDatabase& db, const QString& name, int number, co
     return false;
   }
   return true;
+}
+
+bool KlinorSchema::Upgrade(const QString& path, QStringList& applied, QString& error) {
+  if (!QFileInfo(path).isFile()) {
+    error = u"%1 does not exist."_s.arg(path);
+    return false;
+  }
+  const QString name = u"lumetra-upgrade"_s;
+  if (!Open(name, path, error)) {
+    error = u"%1 is not a clinic database: %2"_s.arg(path, error);
+    return false;
+  }
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    QSqlQuery q(db);
+    // The write lock first: no other workstation stores while the steps run.
+    ok = q.exec(u"BEGIN IMMEDIATE"_s);
+    int version = -1;
+    if (ok && (ok = q.exec(u"PRAGMA klinor.user_version"_s) && q.next())) version = q.value(0).toInt();
+    if (!ok) error = u"%1: %2"_s.arg(path, ErrorOf(q));
+    q.finish();
+    if (ok && version > SqliteEngine::kSchemaVersion) {
+      error = u"%1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s.arg(path)
+                  .arg(version).arg(SqliteEngine::kSchemaVersion);
+      ok = false;
+    } else if (ok && version < KlinorSchemaSteps::kFirstVersion) {
+      error = u"%1 is not a clinic database (schema version %2)."_s.arg(path).arg(version);
+      ok = false;
+    }
+    ok = ok && KlinorSchemaSteps::Apply(db, SchemaEngine::kSqlite, version, applied, error);
+    if (ok && !(ok = q.exec(u"PRAGMA klinor.user_version = %1"_s.arg(SqliteEngine::kSchemaVersion))))
+      error = ErrorOf(q);
+    if (ok && !(ok = q.exec(u"COMMIT"_s))) error = ErrorOf(q);
+    if (!ok) {
+      applied.clear();
+      QSqlQuery(db).exec(u"ROLLBACK"_s);
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return ok;
 }

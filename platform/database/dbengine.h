@@ -17,6 +17,10 @@ class QSqlError;
 // catalog of statement texts and the transaction the session has open.
 class DbEngine {
  public:
+  // The klinor schema version this program works on (klinor.skjema.versjon on a
+  // server, PRAGMA user_version of a file): the last of the schema's upgrade steps.
+  static constexpr int kSchemaVersion = 2;
+
   virtual ~DbEngine();
 
   // Puts a Qt SQL error into the error record; returns the error return code.

@@ -676,10 +676,6 @@ The examination of %2 was not added.</translation>
         <translation>Red square: loss over 1 dB/year</translation>
     </message>
     <message>
-        <source>med p &lt; 1 % (%1 punkter)</source>
-        <translation>with p &lt; 1 % (%1 points)</translation>
-    </message>
-    <message>
         <source>. Lisens: Apache License 2.0; NOTICE følger programmet.</source>
         <translation>. Licence: Apache License 2.0; the NOTICE comes with the program.</translation>
     </message>
@@ -694,6 +690,46 @@ The examination of %2 was not added.</translation>
     <message>
         <source>Ingen felles 24-2-punkter for punktvis trend</source>
         <translation>No 24-2 points in common for a pointwise trend</translation>
+    </message>
+    <message>
+        <source>Helninger og PoPLR på totalavvik (alderskorrigert),</source>
+        <translation>Slopes and PoPLR on total deviation (age-corrected),</translation>
+    </message>
+    <message>
+        <source>Helninger og PoPLR på målt følsomhet (med normal aldring),</source>
+        <translation>Slopes and PoPLR on measured sensitivity (normal ageing included),</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser</source>
+        <translation>%1 of %2 examinations</translation>
+    </message>
+    <message>
+        <source>, 1 upålitelig utelatt</source>
+        <translation>, 1 unreliable left out</translation>
+    </message>
+    <message>
+        <source>, %1 upålitelige utelatt</source>
+        <translation>, %1 unreliable left out</translation>
+    </message>
+    <message>
+        <source>, %1 uten kjent alder</source>
+        <translation>, %1 without a known age</translation>
+    </message>
+    <message>
+        <source>%1 dB</source>
+        <translation>%1 dB</translation>
+    </message>
+    <message>
+        <source>med p &lt; 1 % (%1 punkter);</source>
+        <translation>with p &lt; 1 % (%1 points);</translation>
+    </message>
+    <message>
+        <source>rødt tall: p &lt; 5 %</source>
+        <translation>red figure: p &lt; 5 %</translation>
+    </message>
+    <message>
+        <source>Forhåndsvisning: %1</source>
+        <translation>Print preview: %1</translation>
     </message>
     <message>
         <source>Kan ikke lage mappen %1.</source>
@@ -778,6 +814,62 @@ The examination of %2 was not added.</translation>
     <message>
         <source>Høyre og venstre øye</source>
         <translation>Right and left eye</translation>
+    </message>
+    <message>
+        <source>Ta med utskriftene av undersøkelsene?</source>
+        <translation>Include the printouts of the examinations?</translation>
+    </message>
+    <message>
+        <source>DICOM-mottakeren kunne ikke starte på port %1 (%2).</source>
+        <translation>The DICOM receiver could not start on port %1 (%2).</translation>
+    </message>
+    <message>
+        <source>ingen pasient er åpen</source>
+        <translation>no patient is open</translation>
+    </message>
+    <message>
+        <source>den gjelder pasient-ID %1</source>
+        <translation>it is for patient ID %1</translation>
+    </message>
+    <message>
+        <source>fødselsdatoen %1 stemmer ikke</source>
+        <translation>the birth date %1 does not match</translation>
+    </message>
+    <message>
+        <source>pasienten lagres nå</source>
+        <translation>the patient is being saved</translation>
+    </message>
+    <message>
+        <source>Eksporter DICOM til mappen</source>
+        <translation>Export DICOM to the folder</translation>
+    </message>
+    <message>
+        <source>%1 DICOM-filer ble skrevet til %2.</source>
+        <translation>%1 DICOM files were written to %2.</translation>
+    </message>
+    <message>
+        <source>Ingen PACS er satt i profilen (seksjon DICOM: PeerAETitle, PeerHost og PeerPort).</source>
+        <translation>No PACS is set in the profile (section DICOM: PeerAETitle, PeerHost and PeerPort).</translation>
+    </message>
+    <message>
+        <source>%1 instanser ble sendt til %2.</source>
+        <translation>%1 instances were sent to %2.</translation>
+    </message>
+    <message>
+        <source>… og %1 til</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>Eksporter DICOM…</source>
+        <translation>Export DICOM…</translation>
+    </message>
+    <message>
+        <source>Send til PACS</source>
+        <translation>Send to PACS</translation>
+    </message>
+    <message>
+        <source>Ikke lagret</source>
+        <translation>Not saved</translation>
     </message>
     <message>
         <source>%1 (pasientnr. %2): %3</source>

@@ -24,8 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ExaminationRecord PointsExam(int points) {
-  ExaminationRecord r = MakeExam({'D', 2024, 5, 6, 10, 0});
+// Each save of one test its own minute: one examination is stored once.
+ExaminationRecord PointsExam(int points, int minute = 0) {
+  ExaminationRecord r = MakeExam({'D', 2024, 5, 6, 10, minute});
   r.PtNrMax = static_cast<std::int16_t>(points);
   for (int i = 0; i < points; ++i) {
     r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(i % 35);
@@ -122,7 +123,7 @@ TEST_F(PersistenceFaults, ASaveCommitsOnceAndAFailedSaveStillUsesUpItsNumber) {
   {
     ScriptedResponder responder;
     responder.Expect(refusal);
-    EXPECT_FALSE(SavePerimetri(session, 42, PointsExam(54), &failed));
+    EXPECT_FALSE(SavePerimetri(session, 42, PointsExam(54, 1), &failed));
     EXPECT_EQ(responder.Messages().size(), 1u);
   }
   EXPECT_EQ(failed, first + 1);
@@ -132,7 +133,7 @@ TEST_F(PersistenceFaults, ASaveCommitsOnceAndAFailedSaveStillUsesUpItsNumber) {
   EXPECT_EQ(Scalar(u"SELECT verdi FROM klinor.sekvens WHERE navn = 'perimetriPas'"_s).toInt(), failed);
 
   std::int32_t next = 0;
-  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(5), &next));
+  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(5, 2), &next));
   EXPECT_EQ(next, failed + 1);
   EXPECT_EQ(counter.commits, 3);
 
@@ -142,13 +143,13 @@ TEST_F(PersistenceFaults, ASaveCommitsOnceAndAFailedSaveStillUsesUpItsNumber) {
     ScriptedResponder responder;
     responder.Expect({});
     std::int32_t none = -1;
-    EXPECT_FALSE(SavePerimetri(session, 42, PointsExam(5), &none));
+    EXPECT_FALSE(SavePerimetri(session, 42, PointsExam(5, 3), &none));
     EXPECT_EQ(none, -1);
     EXPECT_EQ(responder.Messages().size(), 1u);
   }
   Sql(u"INSERT INTO klinor.sekvens VALUES ('perimetriPas', ?)"_s, {next});
   EXPECT_EQ(Scalar(u"SELECT verdi FROM klinor.sekvens"_s).toInt(), next);
-  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(5), &next));
+  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(5, 3), &next));
   EXPECT_EQ(counter.commits, 4);
 }
 
