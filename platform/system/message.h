@@ -4,8 +4,8 @@
 
 class QWidget;
 
-// Buttons, icon and answer of a user message, as the Windows message box knows
-// them; YesNoKeep adds "Behold til neste gang" (answer Keep) to Yes and No.
+// Buttons, icon and answer of a user message, as the message box knows them;
+// YesNoKeep adds "Behold til neste gang" (answer Keep) to Yes and No.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, YesNoKeep };
 enum class MsgIcon { None, Information, Question, Warning, Error };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Keep };
