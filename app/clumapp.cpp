@@ -7,6 +7,7 @@
 #include "app/cmainframe.h"
 #include "app/hints.h"
 #include "controls/receivers/serialreceiver.h"
+#include "db/accesslog.h"
 #include "db/cinnlogg.h"
 #include "display/cinfoview.h"
 #include "display/cdatashowview.h"
@@ -120,6 +121,7 @@ bool CLUMApp::InitInstance() {
 }
 
 int CLUMApp::ExitInstance() {
+  if (m_session.IsOpen()) AccessLog::Write(m_session, AccessAction::kLogout);
   OraLogoff(m_session);
   if (m_classRegistered) SingleInstance::UnregisterWindowClass();
   m_classRegistered = false;
@@ -188,6 +190,10 @@ void CLUMApp::OpenPatient(int patientNumber) {
     if (!previous->SaveModified()) return;
     previous->OnCloseDocument();  // clears m_pPatientDoc
   }
+  // Logged before anything of the patient is read or shown; without its row the
+  // patient is not opened.
+  if (m_session.IsOpen() && !AccessLog::WriteOrReport(m_session, AccessAction::kPatientOpened, patientNumber))
+    return;
   m_patientNr = patientNumber;
   m_pPatientDoc = static_cast<CLUMDoc*>(m_pSeriesTemplate->OpenDocumentFile());
   if (!m_pPatientDoc) return;

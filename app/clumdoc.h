@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/accessaction.h"
 #include "exam/ctorvadatacontroller.h"
 #include "patients/patientrecord.h"
 #include "platform/framework/cdocument.h"
@@ -38,6 +39,10 @@ class CLUMDoc : public CDocument {
   // progress window pumps them): closing, another save and removing wait.
   bool IsBusy() const { return m_busy; }
   void ShowAnalysisView(bool create);
+  // A printout of the patient's analysis (the current entry's examination) into the
+  // access log before its page is written; false, shown, when it cannot be written:
+  // the printout is then refused.
+  bool LogPrintout(const QString& analysis);
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   bool SaveModified() override;

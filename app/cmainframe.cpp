@@ -5,6 +5,7 @@
 #include "app/clumapp.h"
 #include "app/clumdoc.h"
 #include "app/hints.h"
+#include "db/accesslog.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "patients/cvelgpas.h"
@@ -87,10 +88,20 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
   }
 }
 
+namespace {
+// The log row for a record that leaves for the clipboard; false (shown) when it
+// cannot be written, and the record stays where it is.
+bool LogCopy(CLUMDoc& doc, int entry, const QString& detail) {
+  return AccessLog::WriteOrReport(CLUMApp::Current()->Session(), AccessAction::kCopied, doc.Patient().pasientnr1,
+                                  doc.GetController().GetLopenummer(entry), detail);
+}
+}  // namespace
+
 void CMainFrame::OnEditCopy() {
   ExaminationRecord record;
   int entry = 0;
-  if (CurrentRecord(record, entry)) PutOnClipboard(record);
+  CLUMDoc* doc = CurrentRecord(record, entry);
+  if (doc && LogCopy(*doc, entry, u"kopier"_s)) PutOnClipboard(record);
 }
 
 void CMainFrame::OnEditCut() {
@@ -102,9 +113,10 @@ void CMainFrame::OnEditCut() {
     return;
   // The question let messages run: the entry may name another examination now.
   if (CurrentRecord(record, entry) != doc || doc->IsBusy()) return;
+  if (!LogCopy(*doc, entry, u"klipp ut"_s)) return;
   PutOnClipboard(record);
   const std::int32_t number = doc->GetController().GetLopenummer(entry);
-  if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number);
+  if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number, doc->Patient().pasientnr1);
   doc->GetController().RemoveEntry(entry);
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);
 }
@@ -122,6 +134,12 @@ void CMainFrame::OnEditPaste() {
                "åpne pasienten og lim dem inn der."));
     return;
   }
+  // Logged before the records join the patient; refused (the clipboard keeps them)
+  // when the log cannot be written.
+  const int records = static_cast<int>(block.size() / ExaminationRecord::kSize);
+  if (!AccessLog::WriteOrReport(app->Session(), AccessAction::kPasted, doc->Patient().pasientnr1, -1,
+                                u"antall %1"_s.arg(records)))
+    return;
   ClipboardFormat::EmptyClipboard();  // a paste consumes the clipboard
   doc->AddExaminations(block);
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);

@@ -1,5 +1,7 @@
 #include "db/klinorschema.h"
 
+#include "db/accesslogschema.h"
+
 #include "exam/perimetrifields.h"
 #include "platform/database/passwordhash.h"
 #include "platform/database/sqliteengine.h"
@@ -34,7 +36,7 @@ QString PerimetriInfoTable() {
 }  // namespace
 
 QStringList KlinorSchema::Statements() {
-  return {
+  QStringList statements = {
       u"CREATE TABLE klinor.pasient_nr (pasientnr1 INTEGER PRIMARY KEY, etternavn TEXT, "
       u"fornavn TEXT, fodselsdato TEXT, personnummer INTEGER, kjonn INTEGER, adresse TEXT, "
       u"telefon TEXT, sivilstatus INTEGER, stillingskategori INTEGER, postnummer TEXT, sted TEXT, "
@@ -58,16 +60,15 @@ QStringList KlinorSchema::Statements() {
       u"CREATE INDEX klinor.konsultasjon_bruker ON konsultasjon (BRUKER_NO, KONSDATO)"_s,
       PerimetriInfoTable(),
       u"CREATE INDEX klinor.perimetriInfo_pasient ON perimetriInfo (PASIENTNR1)"_s,
-      u"CREATE TABLE klinor.perimetriData (lopenummer INTEGER NOT NULL, indexno INTEGER NOT NULL, "
-      u"PointCoordinateX INTEGER, PointCoordinateY INTEGER, PointBasedB1 INTEGER, "
-      u"PointBasedB2 INTEGER, PointBasedB3 INTEGER, PointBasePres INTEGER, PointBasePrim INTEGER, "
-      u"PointBaseFluct INTEGER, PointBaseNorm REAL, PRIMARY KEY (lopenummer, indexno)) WITHOUT ROWID"_s,
+      AccessLogSchema::SqlitePointTable(u"perimetriData"_s),
       u"CREATE TABLE klinor.sekvens (navn TEXT PRIMARY KEY, verdi INTEGER NOT NULL)"_s,
       u"INSERT INTO klinor.sekvens VALUES ('perimetriPas', 0)"_s,
       u"CREATE TABLE klinor.bruker (brukernavn TEXT PRIMARY KEY, bruker_no INTEGER NOT NULL UNIQUE, "
       u"passord_hash TEXT NOT NULL)"_s,
-      u"PRAGMA klinor.user_version = %1"_s.arg(SqliteEngine::kSchemaVersion),
   };
+  statements += AccessLogSchema::SqliteStatements();
+  statements << u"PRAGMA klinor.user_version = %1"_s.arg(SqliteEngine::kSchemaVersion);
+  return statements;
 }
 
 bool KlinorSchema::Create(const QString& path, QString& error) {

@@ -1,5 +1,7 @@
 #include "db/klinorserverschema.h"
 
+#include "db/accesslogschema.h"
+
 #include "exam/perimetrifields.h"
 #include "platform/database/pgclient.h"
 #include "platform/database/postgresengine.h"
@@ -40,6 +42,7 @@ const char* const kClinicianGrants[] = {
     "klinor.beh_gruppe, klinor.konsultasjon, klinor.bruker, klinor.skjema TO %I",
     "GRANT SELECT, INSERT, DELETE ON klinor.perimetriInfo, klinor.perimetriData TO %I",
     "GRANT USAGE ON SEQUENCE klinor.perimetriPas TO %I",
+    AccessLogSchema::kClinicianGrant,
 };
 
 // Runs a statement that the server builds from bound values with format():
@@ -65,7 +68,7 @@ bool ExecFormatted(QSqlDatabase& db, const QString& format, const QVariantList& 
 }  // namespace
 
 QStringList KlinorServerSchema::Statements() {
-  return {
+  QStringList statements = {
       u"CREATE SCHEMA klinor"_s,
       u"CREATE TABLE klinor.pasient_nr (pasientnr1 integer PRIMARY KEY, etternavn text COLLATE \"C\", "
       u"fornavn text COLLATE \"C\", fodselsdato timestamp(0), personnummer integer, kjonn smallint, "
@@ -101,8 +104,10 @@ QStringList KlinorServerSchema::Statements() {
       u"ALTER TABLE klinor.bruker ENABLE ROW LEVEL SECURITY"_s,
       u"CREATE POLICY egen_rad ON klinor.bruker FOR SELECT USING (brukernavn = session_user)"_s,
       u"CREATE TABLE klinor.skjema (versjon integer NOT NULL)"_s,
-      u"INSERT INTO klinor.skjema VALUES (%1)"_s.arg(PostgresEngine::kSchemaVersion),
   };
+  statements += AccessLogSchema::ServerStatements();
+  statements << u"INSERT INTO klinor.skjema VALUES (%1)"_s.arg(PostgresEngine::kSchemaVersion);
+  return statements;
 }
 
 bool KlinorServerSchema::Create(QSqlDatabase& db, QString& error) {

@@ -2,6 +2,7 @@
 
 #include "db/oracletexts.h"
 #include "db/perimetricatalog.h"
+#include "platform/database/chainhash.h"
 
 #include <QStringList>
 
@@ -79,6 +80,23 @@ DbCatalog Build() {
       u"update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi"_s);
 
   PerimetriCatalog::Add(c, u"strftime('%d.%m.%y', lagret)"_s, false);
+
+  // The access log: the row takes the next number and its link in the chain in the
+  // statement that writes it, so it reads the head with the write lock held. The
+  // time is the workstation's clock, in UTC.
+  add(OracleText::kInsertTilgangslogg,
+      u"insert into klinor.tilgangslogg (nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, "
+      u"pasientnr1, lopenummer, detalj, hash) "
+      u"select forrige.nr + 1, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, ny.handling, "
+      u"ny.pasientnr1, ny.lopenummer, ny.detalj, "_s + QString::fromLatin1(ChainHash::kSqlFunction) +
+          u"(forrige.hash, forrige.nr + 1, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, "
+          u"ny.handling, ny.pasientnr1, ny.lopenummer, ny.detalj) "
+          u"from (select strftime('%Y-%m-%d %H:%M:%f', 'now') as tid, :brukernavn as brukernavn, "
+          u":bruker_no as bruker_no, :arbeidsstasjon as arbeidsstasjon, :handling as handling, "
+          u"nullif(:pasientnr1, -1) as pasientnr1, nullif(:lopenummer, -1) as lopenummer, "
+          u":detalj as detalj) ny, "
+          u"(select coalesce(max(nr), 0) as nr, coalesce((select hash from klinor.tilgangslogg "
+          u"order by nr desc limit 1), '') as hash from klinor.tilgangslogg) forrige"_s);
   return c;
 }
 

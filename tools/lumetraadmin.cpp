@@ -7,6 +7,7 @@
 #include "db/klinorschema.h"
 #include "db/klinorserverschema.h"
 #include "platform/database/pgconnectid.h"
+#include "tools/auditcommands.h"
 #include "tools/clinicfile.h"
 #include "tools/serveradmin.h"
 
@@ -43,6 +44,10 @@ const char kUsage[] =
     "                                          write the database connect identifier\n"
     "                                          (for an embedded database: sqlite:PATH,\n"
     "                                          for a clinic server: postgresql://HOST:PORT/DATABASE)\n"
+    "  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]\n"
+    "                                          the access log as CSV (times in UTC), oldest first\n"
+    "  lumetra-admin audit-verify DB           check the access log's hash chain; exits 1\n"
+    "                                          naming the first row that does not fit\n"
     "  lumetra-admin --help\n"
     "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
     "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
@@ -124,6 +129,7 @@ int ServerCreate(const QString& connectId) {
   if (!admin.Open(connectId, Prompt, error)) return Fail(error);
   QSqlDatabase db = admin.Database();
   if (!KlinorServerSchema::Create(db, error)) return Fail(error);
+  if (!AuditCommands::LogOnServer(db, AccessAction::kSchemaCreated, {}, error)) return Fail(error);
   std::cout << "Created the klinor schema in " << admin.Id().WithoutRole().toStdString() << '\n';
   return 0;
 }
@@ -138,7 +144,9 @@ bool MakeClinicFile(const QString& path, const QString& group, const std::functi
 int Create(const QString& path, const QString& group) {
   if (PgConnectId::IsServerId(path)) return group.isEmpty() ? ServerCreate(path) : Usage();
   QString error;
-  if (!MakeClinicFile(path, group, [&](QString& e) { return KlinorSchema::Create(path, e); }, error))
+  if (!MakeClinicFile(path, group, [&](QString& e) {
+        return KlinorSchema::Create(path, e) && AuditCommands::LogOnFile(path, AccessAction::kSchemaCreated, {}, e);
+      }, error))
     return Fail(error);
   std::cout << "Created " << path.toStdString() << '\n';
   return 0;
@@ -152,8 +160,13 @@ int Demo(const QString& path, const QString& group) {
     ServerAdmin admin;
     if (!admin.Open(path, Prompt, error)) return Fail(error);
     QSqlDatabase db = admin.Database();
-    if (!DemoClinic::BuildOnServer(db, admin.Id().WithoutRole(), result, error)) return Fail(error);
-  } else if (!MakeClinicFile(path, group, [&](QString& e) { return DemoClinic::Build(path, result, e); }, error)) {
+    if (!DemoClinic::BuildOnServer(db, admin.Id().WithoutRole(), result, error) ||
+        !AuditCommands::LogOnServer(db, AccessAction::kSchemaCreated, u"demo"_s, error))
+      return Fail(error);
+  } else if (!MakeClinicFile(path, group, [&](QString& e) {
+               return DemoClinic::Build(path, result, e) &&
+                      AuditCommands::LogOnFile(path, AccessAction::kSchemaCreated, u"demo"_s, e);
+             }, error)) {
     return Fail(error);
   }
   std::cout << "Demo clinic " << path.toStdString() << ": " << result.patients << " patients, "
@@ -197,6 +210,14 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   password.fill(QChar(u'\0'));
   again.fill(QChar(u'\0'));
   if (!ok) return Fail(error);
+  const QString added = u"%1 (%2)"_s.arg(name.trimmed().toUpper()).arg(number);
+  if (server) {
+    QSqlDatabase db = admin.Database();
+    ok = AuditCommands::LogOnServer(db, AccessAction::kUserAdded, added, error);
+  } else {
+    ok = AuditCommands::LogOnFile(path, AccessAction::kUserAdded, added, error);
+  }
+  if (!ok) return Fail(u"the user was added, but the access log could not take its row: "_s + error);
   std::cout << "Added user " << name.trimmed().toUpper().toStdString() << " (" << number << ")\n";
   return 0;
 }
@@ -237,6 +258,14 @@ int main(int argc, char* argv[]) {
   if (command == u"create"_s && (args.size() == 1 || grouped)) return Create(args[0], grouped ? args[2] : QString());
   if (command == u"demo"_s && (args.size() == 1 || grouped)) return Demo(args[0], grouped ? args[2] : QString());
   if (command == u"add-user"_s && args.size() == 3) return AddUser(args[0], args[1], args[2]);
+  if (command == u"audit"_s) {
+    const int rc = AuditCommands::Audit(args, Prompt);
+    return rc == 2 ? Usage() : rc;
+  }
+  if (command == u"audit-verify"_s) {
+    const int rc = AuditCommands::Verify(args, Prompt);
+    return rc == 2 ? Usage() : rc;
+  }
   if (command == u"profile"_s && (args.size() == 1 || (args.size() == 3 && args[1] == u"--profile"_s)))
     return Profile(args[0], args.size() == 3 ? args[2] : QString());
   return Usage();
