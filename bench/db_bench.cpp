@@ -257,6 +257,21 @@ void StoreInt(char* slot, int size, sqlite3_int64 v) {
   }
 }
 
+// The access log's head (its last number, through head) and the link of the next
+// row with the action, patient and examination given.
+QByteArray NextLink(sqlite3_stmt* head, sqlite3_int64& last, const QVariantList& event) {
+  QString previous;
+  last = 0;
+  if (sqlite3_step(head) == SQLITE_ROW) {
+    last = sqlite3_column_int64(head, 0);
+    previous = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(head, 1)));
+  }
+  sqlite3_reset(head);
+  return ChainHash::Next(previous, QVariantList{last + 1, u"2026-12-18 10:00:00.000"_s, u"BENCH"_s, 1, u"bench"_s} +
+                                       event + QVariantList{QVariant()})
+      .toLatin1();
+}
+
 // The floor: the same rows into the same records with two C statements.
 void BM_OpenPatientFloor(benchmark::State& state) {
   Clinic& clinic = PatientWith1000();
@@ -276,16 +291,7 @@ void BM_OpenPatientFloor(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_exec(clinic.c, "begin immediate", nullptr, nullptr, nullptr);
     sqlite3_int64 last = 0;
-    QString previous;
-    if (sqlite3_step(head) == SQLITE_ROW) {
-      last = sqlite3_column_int64(head, 0);
-      previous = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(head, 1)));
-    }
-    sqlite3_reset(head);
-    const QByteArray link = ChainHash::Next(previous, {last + 1, u"2026-12-18 10:00:00.000"_s, u"BENCH"_s, 1,
-                                                       u"bench"_s, u"pasient-apnet"_s, kPatient, QVariant(),
-                                                       QVariant()})
-                                .toLatin1();
+    const QByteArray link = NextLink(head, last, {u"pasient-apnet"_s, kPatient, QVariant()});
     sqlite3_bind_int64(log, 1, last + 1);
     sqlite3_bind_int(log, 2, kPatient);
     sqlite3_bind_text(log, 3, link.constData(), static_cast<int>(link.size()), SQLITE_TRANSIENT);
@@ -452,15 +458,7 @@ void BM_SaveFloor(benchmark::State& state) {
       run(point);
     }
     sqlite3_int64 last = 0;
-    QString previous;
-    if (sqlite3_step(head) == SQLITE_ROW) {
-      last = sqlite3_column_int64(head, 0);
-      previous = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(head, 1)));
-    }
-    sqlite3_reset(head);
-    const QByteArray link = ChainHash::Next(previous, {last + 1, u"2026-12-18 10:00:00.000"_s, u"BENCH"_s, 1,
-                                                       u"bench"_s, u"lagret"_s, 42, number, QVariant()})
-                                .toLatin1();
+    const QByteArray link = NextLink(head, last, {u"lagret"_s, 42, number});
     sqlite3_bind_int64(log, 1, last + 1);
     sqlite3_bind_int(log, 2, number);
     sqlite3_bind_text(log, 3, link.constData(), static_cast<int>(link.size()), SQLITE_TRANSIENT);

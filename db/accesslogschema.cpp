@@ -119,5 +119,10 @@ QStringList AccessLogSchema::ServerUpgradeStatements() {
   return ServerLogTable() + QStringList{
       u"DELETE FROM klinor.perimetriData d WHERE NOT EXISTS "
       u"(SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = d.lopenummer)"_s,
-  } + ServerExaminationGuards();
+  } + ServerExaminationGuards() + QStringList{
+      // The clinicians there are already may add rows to the log, as new ones may.
+      u"DO $$ DECLARE r record; BEGIN FOR r IN SELECT b.brukernavn FROM klinor.bruker b "
+      u"JOIN pg_roles p ON p.rolname = b.brukernavn LOOP "
+      u"EXECUTE format('GRANT INSERT ON klinor.tilgangslogg TO %I', r.brukernavn); END LOOP; END $$"_s,
+  };
 }
