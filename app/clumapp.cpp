@@ -5,7 +5,7 @@
 #include "app/cdummydoc.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
-#include "app/hints.h"
+#include "display/updatehint.h"
 #include "controls/receivers/serialreceiver.h"
 #include "db/accesslog.h"
 #include "db/cinnlogg.h"

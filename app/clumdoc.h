@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/accessaction.h"
+#include "display/seriesdocument.h"
 #include "exam/ctorvadatacontroller.h"
 #include "patients/patientrecord.h"
 #include "platform/framework/cdocument.h"
@@ -13,9 +13,9 @@ struct ExaminationRecord;
 
 // The open patient: the patient record and the series of examinations, stored
 // and collected.
-class CLUMDoc : public CDocument {
+class CLUMDoc : public CDocument, public SeriesDocument {
  public:
-  CTorvaDataController& GetController() { return m_controller; }
+  CTorvaDataController& GetController() override { return m_controller; }
   const CTorvaDataController& GetController() const { return m_controller; }
   PatientRecord& Patient() { return m_patient; }
 
@@ -38,11 +38,8 @@ class CLUMDoc : public CDocument {
   // While the save question is open or a save runs, messages still run (the
   // progress window pumps them): closing, another save and removing wait.
   bool IsBusy() const { return m_busy; }
-  void ShowAnalysisView(bool create);
-  // A printout of the patient's analysis (the current entry's examination) into the
-  // access log before its page is written; false, shown, when it cannot be written:
-  // the printout is then refused.
-  bool LogPrintout(const QString& analysis);
+  void ShowAnalysisView(bool create) override;
+  bool LogPrintout(const QString& analysis) override;
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   bool SaveModified() override;

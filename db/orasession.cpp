@@ -28,10 +28,9 @@ OraLoginResult OraLogin(OraSession& s, const QString& connectId, const QString& 
   DbCatalogs catalogs;
   catalogs.sqlite = &SqliteCatalog();
   catalogs.postgresql = &PostgresCatalog();
-  // Handle allocation cannot fail short of running out of memory, so of the set-up
-  // messages only the environment's and the attachment's can appear.
+  // Setting up the environment and allocating the handles cannot fail short of
+  // running out of memory, so of the set-up messages only the attachment's can appear.
   s.m_environment = std::make_unique<DbEnvironment>(catalogs);
-  if (s.m_environment->Init() != kDbSuccess) return fail(UI_TR("Lumetra", "OCIEnvInit error. Kontakt Vardex!!"));
   s.m_error = std::make_unique<DbErrorHandle>();
   s.m_server = std::make_unique<DbServer>(*s.m_environment);
   s.m_serviceContext = std::make_unique<DbServiceContext>();

@@ -1,11 +1,13 @@
 #include "display/cdatashowview.h"
 
-#include "app/clumapp.h"
-#include "app/clumdoc.h"
-#include "app/hints.h"
+#include "display/seriesdocument.h"
+#include "display/updatehint.h"
+#include "exam/ctorvadatacontroller.h"
 #include "exam/torvadataexporter.h"
+#include "platform/framework/cdocument.h"
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cmdiframewnd.h"
+#include "platform/framework/cwinapp.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/systemmetrics.h"
 #include "platform/system/uitext.h"
@@ -26,7 +28,7 @@ CDataShowView::CDataShowView(QWidget* parent) : CFormView(*FindDialogTemplate(ID
 
 namespace {
 template <typename Build>
-bool ShowBlock(CLUMDoc* doc, CChartWrapper& chart, Build build) {
+bool ShowBlock(SeriesDocument* doc, CChartWrapper& chart, Build build) {
   if (!doc) return false;
   TorvaDataExporter block;
   const bool built = build(doc->GetController(), block);
@@ -39,17 +41,17 @@ bool ShowBlock(CLUMDoc* doc, CChartWrapper& chart, Build build) {
 }  // namespace
 
 bool CDataShowView::ShowOdOs(int entry) {
-  return ShowBlock(dynamic_cast<CLUMDoc*>(GetDocument()), m_odos,
+  return ShowBlock(dynamic_cast<SeriesDocument*>(GetDocument()), m_odos,
                    [entry](CTorvaDataController& c, TorvaDataExporter& b) { return c.BuildOdOsBlock(b, entry); });
 }
 
 bool CDataShowView::ShowTrend(int entry) {
-  return ShowBlock(dynamic_cast<CLUMDoc*>(GetDocument()), m_trend,
+  return ShowBlock(dynamic_cast<SeriesDocument*>(GetDocument()), m_trend,
                    [entry](CTorvaDataController& c, TorvaDataExporter& b) { return c.BuildTrendBlock(b, entry); });
 }
 
 bool CDataShowView::ShowSingle(int entry) {
-  return ShowBlock(dynamic_cast<CLUMDoc*>(GetDocument()), m_single,
+  return ShowBlock(dynamic_cast<SeriesDocument*>(GetDocument()), m_single,
                    [entry](CTorvaDataController& c, TorvaDataExporter& b) { return c.BuildSingleBlock(b, entry); });
 }
 
@@ -86,7 +88,7 @@ void CDataShowView::Relayout() {
 }
 
 void CDataShowView::OnUpdate(CView*, int hint, void*) {
-  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
   if (!doc) return;
   const int entry = doc->GetController().GetCurrentEntry();
   switch (hint) {
@@ -136,7 +138,7 @@ void CDataShowView::UpdateTitle() {
 }
 
 void CDataShowView::PlaceFrame() {
-  CLUMApp* app = CLUMApp::Current();
+  CWinApp* app = AfxGetApp();
   CMDIChildWnd* frame = GetParentFrame();
   if (!app || !app->m_pMainWnd || !frame) return;
   const QSize client = app->m_pMainWnd->MdiArea()->size();
@@ -148,7 +150,7 @@ void CDataShowView::resizeEvent(QResizeEvent* event) { LayoutCharts(event->size(
 void CDataShowView::OnPrintChart() {
   QString path;
   if (m_mode != ModeOdOs && m_mode != ModeTrend && m_mode != ModeSingle) return;
-  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
   const char* const analyses[] = {"", "OdOs", "Trend", "Single"};
   if (doc && !doc->LogPrintout(QString::fromLatin1(analyses[m_mode]))) return;
   switch (m_mode) {

@@ -1,9 +1,11 @@
 #include "display/cinfoview.h"
 
-#include "app/clumdoc.h"
-#include "app/hints.h"
+#include "display/seriesdocument.h"
+#include "display/updatehint.h"
+#include "exam/ctorvadatacontroller.h"
 #include "exam/examinationrecord.h"
 #include "platform/framework/cdataexchange.h"
+#include "platform/framework/cdocument.h"
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
@@ -28,7 +30,7 @@ void CInfoView::OnControlClicked(int id) {
 }
 
 void CInfoView::FillLists() {
-  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
   if (!doc || !m_leftList || !m_rightList) return;
   m_leftList->clear();
   m_rightList->clear();

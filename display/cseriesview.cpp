@@ -1,12 +1,14 @@
 #include "display/cseriesview.h"
 
-#include "app/clumapp.h"
-#include "app/clumdoc.h"
-#include "app/hints.h"
+#include "display/seriesdocument.h"
+#include "display/updatehint.h"
+#include "exam/ctorvadatacontroller.h"
 #include "exam/torvadataexporter.h"
 #include "platform/controlhost/dispatchcontrol.h"
+#include "platform/framework/cdocument.h"
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cmdiframewnd.h"
+#include "platform/framework/cwinapp.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/systemmetrics.h"
 #include "platform/system/uitext.h"
@@ -28,7 +30,7 @@ CSeriesView::CSeriesView(QWidget* parent) : CFormView(*FindDialogTemplate(IDD_SE
 }
 
 void CSeriesView::LoadSeries() {
-  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
   if (!doc) return;
   CTorvaDataController& c = doc->GetController();
   TorvaDataExporter block;
@@ -61,10 +63,11 @@ void CSeriesView::LoadSeries() {
 }
 
 void CSeriesView::NotifyAnalysis(int hint, int, bool show) {
-  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  CDocument* document = GetDocument();
+  auto* doc = dynamic_cast<SeriesDocument*>(document);
   if (!doc) return;
   if (show) doc->ShowAnalysisView(true);
-  doc->UpdateAllViews(this, hint, nullptr);
+  document->UpdateAllViews(this, hint, nullptr);
   doc->ShowAnalysisView(false);
 }
 
@@ -76,7 +79,7 @@ void CSeriesView::OnUpdate(CView* sender, int hint, void*) {
 }
 
 void CSeriesView::Requested(std::intptr_t* second, int hint, bool show) {
-  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
   if (!doc || !second) return;
   doc->GetController().SetCurrentEntry(static_cast<int>(second[1]));  // a refusal is ignored
   NotifyAnalysis(hint, static_cast<int>(second[1]), show);
@@ -113,7 +116,7 @@ void CSeriesView::UpdateTitle() {
 }
 
 void CSeriesView::PlaceFrame() {
-  CLUMApp* app = CLUMApp::Current();
+  CWinApp* app = AfxGetApp();
   CMDIChildWnd* frame = GetParentFrame();
   if (!app || !app->m_pMainWnd || !frame) return;
   const QSize client = app->m_pMainWnd->MdiArea()->size();
@@ -132,7 +135,7 @@ void CSeriesView::resizeEvent(QResizeEvent* event) {
 }
 
 void CSeriesView::OnPrintChart() {
-  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
   if (doc && !doc->LogPrintout(u"Serie"_s)) return;
   const QString path = m_series.PrintChart(1, false);
   if (!path.isEmpty())
@@ -141,7 +144,7 @@ void CSeriesView::OnPrintChart() {
 
 bool CSeriesView::OnCmdMsg(int id, CCmdUI* ui) {
   if (id != ID_FILE_PRINT) return CFormView::OnCmdMsg(id, ui);
-  auto* doc = dynamic_cast<CLUMDoc*>(GetDocument());
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
   if (ui) ui->Enable(doc && doc->GetController().GetEntryCount() > 0);
   else OnPrintChart();
   return true;

@@ -57,7 +57,6 @@ class DbEngine {
   int BeginIfNeeded(DbErrorHandle& error);
   int Commit(DbErrorHandle& error);
   int Rollback(DbErrorHandle& error);
-  bool InTransaction() const { return m_inTransaction; }
 
  protected:
   explicit DbEngine(const DbCatalog& catalog) : m_catalog(catalog) {}

@@ -6,7 +6,6 @@
 class DbEnvironment {
  public:
   explicit DbEnvironment(const DbCatalogs& catalogs) : m_catalogs(catalogs) {}
-  int Init() { return kDbSuccess; }
   const DbCatalogs& Catalogs() const { return m_catalogs; }
 
  private:

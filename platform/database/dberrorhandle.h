@@ -6,7 +6,6 @@
 class DbErrorHandle {
  public:
   void Set(int code, const QString& text, bool unavailable = false) { m_record = {code, text, unavailable}; }
-  void Clear() { m_record = {}; }
   // Record number 1 is the only one kept; false when there is none.
   bool Get(int recordNumber, DbErrorRecord& record) const {
     if (recordNumber != 1 || (m_record.code == 0 && m_record.text.isEmpty())) return false;

@@ -33,7 +33,6 @@ class CDocument : public CCmdTarget {
   virtual void OnCloseDocument();
   virtual bool OnNewDocument() { return true; }
 
-  CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
   void SetDocTemplate(CMultiDocTemplate* t) { m_pDocTemplate = t; }
 
  private:

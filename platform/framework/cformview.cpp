@@ -9,9 +9,9 @@ CFormView::CFormView(const DialogTemplate& t, QWidget* parent) : CView(parent) {
                 [this](int id, int dispid, std::vector<DispVariant>& args) { OnControlEvent(id, dispid, args); });
   m_controls = builder.Controls();
   m_hosted = builder.TakeHostedControls();
-  m_formSize = builder.TemplateSize();
-  resize(m_formSize);
-  setMinimumSize(m_formSize);
+  const QSize formSize = builder.TemplateSize();
+  resize(formSize);
+  setMinimumSize(formSize);
 }
 
 

@@ -26,7 +26,6 @@ class CFormView : public CView, public CControlHost {
 
   QWidget* GetDlgItem(int id) const override { return m_controls.value(id); }
   QWidget* HostWindow() override { return this; }
-  QSize FormSize() const { return m_formSize; }
 
   void OnInitialUpdate() override;
 
@@ -41,5 +40,4 @@ class CFormView : public CView, public CControlHost {
  private:
   QHash<int, QWidget*> m_controls;
   std::map<int, std::unique_ptr<DispatchControl>> m_hosted;
-  QSize m_formSize;
 };

@@ -24,7 +24,6 @@ class CWinApp : public CCmdTarget {
   virtual int ExitInstance() { return 0; }
 
   void AddDocTemplate(CMultiDocTemplate* docTemplate);  // takes ownership
-  const std::vector<std::unique_ptr<CMultiDocTemplate>>& Templates() const { return m_templates; }
 
   // Asks every document whether it may close; false when one refuses.
   bool SaveAllModified();

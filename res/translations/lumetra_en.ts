@@ -258,10 +258,6 @@ No room in the series: %1</translation>
         <translation>LOGIN to ORACLE is ended, you have used too many attempts!!</translation>
     </message>
     <message>
-        <source>OCIEnvInit error. Kontakt Vardex!!</source>
-        <translation>OCIEnvInit error. Contact Vardex!!</translation>
-    </message>
-    <message>
         <source>Kan ikke finne  Oracle Server. Kontakt Vardex!!</source>
         <translation>Cannot find  Oracle Server. Contact Vardex!!</translation>
     </message>

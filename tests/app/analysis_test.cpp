@@ -1,6 +1,6 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
-#include "app/hints.h"
+#include "display/updatehint.h"
 #include "controls/charts/chartcontrol.h"
 #include "controls/charts/serieschart.h"
 #include "display/cdatashowview.h"

@@ -1,7 +1,7 @@
 #include "app/clumapp.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
-#include "app/hints.h"
+#include "display/updatehint.h"
 #include "display/cinfoview.h"
 #include "exam/examinationrecord.h"
 #include "exam/recordtext.h"

@@ -24,7 +24,6 @@ class TextRecorder : public QPaintDevice {
 
   QPaintEngine* paintEngine() const override;
   const std::vector<Text>& Texts() const { return m_texts; }
-  void Clear() { m_texts.clear(); }
   // The texts that contain the piece.
   std::vector<Text> Find(const QString& piece) const;
   // Every text whose box leaves the area, as "text [box]" lines.

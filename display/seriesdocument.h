@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class CTorvaDataController;
+
+// What the views of an open patient need of its document: the series of
+// examinations, and an analysis view brought up when one is asked for.
+class SeriesDocument {
+ public:
+  virtual ~SeriesDocument() = default;
+  virtual CTorvaDataController& GetController() = 0;
+  // Brings the document's analysis view forward; when there is none, creates
+  // one if create is set.
+  virtual void ShowAnalysisView(bool create) = 0;
+  // Logs a printout of the current analysis (named by analysis) before its page is
+  // written; false, with the reason shown, when it cannot be logged: the printout
+  // is then refused.
+  virtual bool LogPrintout(const QString& analysis) = 0;
+};
