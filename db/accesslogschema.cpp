@@ -13,12 +13,13 @@ const char kServerChainInput[] =
     "klinor.tilgangslogg_felt(NEW.pasientnr1::text) || klinor.tilgangslogg_felt(NEW.lopenummer::text) || "
     "klinor.tilgangslogg_felt(NEW.detalj)";
 
+// No index beside the number: every save writes a row, an audit by patient is rare
+// and reads the log through.
 QStringList SqliteLogTable() {
   return {
       u"CREATE TABLE klinor.tilgangslogg (nr INTEGER PRIMARY KEY, tid TEXT NOT NULL, brukernavn TEXT, "
       u"bruker_no INTEGER, arbeidsstasjon TEXT, handling TEXT NOT NULL, pasientnr1 INTEGER, "
       u"lopenummer INTEGER, detalj TEXT, hash TEXT NOT NULL)"_s,
-      u"CREATE INDEX klinor.tilgangslogg_pasient ON tilgangslogg (pasientnr1)"_s,
       u"CREATE TRIGGER klinor.tilgangslogg_uendret BEFORE UPDATE ON tilgangslogg "
       u"BEGIN SELECT RAISE(ABORT, 'the access log takes new rows only'); END"_s,
       u"CREATE TRIGGER klinor.tilgangslogg_varig BEFORE DELETE ON tilgangslogg "
@@ -55,25 +56,37 @@ QStringList ServerLogTable() {
 
 QStringList ServerExaminationGuards() {
   return {
-      u"ALTER TABLE klinor.perimetriData ADD CONSTRAINT perimetriData_hode FOREIGN KEY (lopenummer) "
-      u"REFERENCES klinor.perimetriInfo (lopenummer) ON DELETE CASCADE"_s,
-      // Points join a header only in the transaction that stores it, and leave only
-      // with it; the owner of the table may mend rows by hand.
-      u"CREATE FUNCTION klinor.perimetriData_vakt() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-      u"SET search_path = pg_catalog, pg_temp AS $$ BEGIN "
-      u"IF pg_has_role(session_user, (SELECT c.relowner FROM pg_class c "
-      u"WHERE c.oid = 'klinor.perimetridata'::regclass), 'MEMBER') THEN "
-      u"RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
-      u"IF TG_OP = 'INSERT' THEN "
-      u"IF NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = NEW.lopenummer "
-      u"AND i.xmin = pg_current_xact_id()::xid) THEN RAISE EXCEPTION "
-      u"'points are added only in the transaction that stores examination %', NEW.lopenummer "
-      u"USING ERRCODE = '42501'; END IF; RETURN NEW; END IF; "
-      u"IF EXISTS (SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = OLD.lopenummer) THEN "
+      // Each header and each point row carries the transaction that stored it (a
+      // clinician's role may not set it: the default is the only value it can
+      // give), and a point row references its header in that same transaction: it
+      // joins the header only while the header is being stored, and goes with it.
+      u"ALTER TABLE klinor.perimetriInfo ADD COLUMN lagret_i xid8 NOT NULL DEFAULT pg_current_xact_id()"_s,
+      u"ALTER TABLE klinor.perimetriData ADD COLUMN lagret_i xid8 NOT NULL DEFAULT pg_current_xact_id()"_s,
+      u"ALTER TABLE klinor.perimetriInfo ADD CONSTRAINT perimetriInfo_lagret_i UNIQUE (lopenummer, lagret_i)"_s,
+      u"ALTER TABLE klinor.perimetriData ADD CONSTRAINT perimetriData_hode FOREIGN KEY (lopenummer, lagret_i) "
+      u"REFERENCES klinor.perimetriInfo (lopenummer, lagret_i) ON DELETE CASCADE"_s,
+      // Points leave only with their header (its removal takes them); the owner of
+      // the table may mend rows by hand.
+      u"CREATE FUNCTION klinor.perimetriData_vakt() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      u"IF NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = OLD.lopenummer) "
+      u"OR pg_catalog.pg_has_role(session_user, (SELECT c.relowner FROM pg_catalog.pg_class c "
+      u"WHERE c.oid = 'klinor.perimetridata'::pg_catalog.regclass), 'MEMBER') THEN RETURN OLD; END IF; "
       u"RAISE EXCEPTION 'points are removed only with examination %', OLD.lopenummer "
-      u"USING ERRCODE = '42501'; END IF; RETURN OLD; END $$"_s,
-      u"CREATE TRIGGER perimetriData_vakt BEFORE INSERT OR DELETE ON klinor.perimetriData "
+      u"USING ERRCODE = '42501'; END $$"_s,
+      u"CREATE TRIGGER perimetriData_vakt BEFORE DELETE ON klinor.perimetriData "
       u"FOR EACH ROW EXECUTE FUNCTION klinor.perimetriData_vakt()"_s,
+      // A clinician's rights on the examinations and the log: every column of the
+      // examination tables but the storing transaction; rows into the log.
+      u"CREATE FUNCTION klinor.kliniker_tilgang(rolle text) RETURNS void LANGUAGE plpgsql "
+      u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE t text; kolonner text; BEGIN "
+      u"EXECUTE format('GRANT INSERT ON klinor.tilgangslogg TO %I', rolle); "
+      u"FOREACH t IN ARRAY ARRAY['perimetriinfo', 'perimetridata'] LOOP "
+      u"SELECT string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum) INTO kolonner FROM pg_attribute a "
+      u"WHERE a.attrelid = ('klinor.' || t)::regclass AND a.attnum > 0 AND NOT a.attisdropped "
+      u"AND a.attname <> 'lagret_i'; "
+      u"EXECUTE format('REVOKE INSERT ON klinor.%I FROM %I', t, rolle); "
+      u"EXECUTE format('GRANT INSERT (%s) ON klinor.%I TO %I', kolonner, t, rolle); END LOOP; END $$"_s,
+      u"REVOKE ALL ON FUNCTION klinor.kliniker_tilgang(text) FROM PUBLIC"_s,
       // An examination stored or removed without its row in the log (by hand, not
       // by the program) is logged by the database at the commit, as the session's role.
       u"CREATE FUNCTION klinor.perimetriInfo_logg() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
@@ -120,9 +133,8 @@ QStringList AccessLogSchema::ServerUpgradeStatements() {
       u"DELETE FROM klinor.perimetriData d WHERE NOT EXISTS "
       u"(SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = d.lopenummer)"_s,
   } + ServerExaminationGuards() + QStringList{
-      // The clinicians there are already may add rows to the log, as new ones may.
-      u"DO $$ DECLARE r record; BEGIN FOR r IN SELECT b.brukernavn FROM klinor.bruker b "
-      u"JOIN pg_roles p ON p.rolname = b.brukernavn LOOP "
-      u"EXECUTE format('GRANT INSERT ON klinor.tilgangslogg TO %I', r.brukernavn); END LOOP; END $$"_s,
+      // The clinicians there are already get the rights new ones get.
+      u"SELECT klinor.kliniker_tilgang(b.brukernavn) FROM klinor.bruker b "
+      u"JOIN pg_roles p ON p.rolname = b.brukernavn"_s,
   };
 }

@@ -87,16 +87,16 @@ DbCatalog Build() {
   add(OracleText::kInsertTilgangslogg,
       u"insert into klinor.tilgangslogg (nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, "
       u"pasientnr1, lopenummer, detalj, hash) "
-      u"select forrige.nr + 1, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, ny.handling, "
+      u"select ny.nr, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, ny.handling, "
       u"ny.pasientnr1, ny.lopenummer, ny.detalj, "_s + QString::fromLatin1(ChainHash::kSqlFunction) +
-          u"(forrige.hash, forrige.nr + 1, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, "
+          u"(ny.forrige, ny.nr, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, "
           u"ny.handling, ny.pasientnr1, ny.lopenummer, ny.detalj) "
-          u"from (select strftime('%Y-%m-%d %H:%M:%f', 'now') as tid, :brukernavn as brukernavn, "
+          u"from (select coalesce(hode.nr, 0) + 1 as nr, coalesce(hode.hash, '') as forrige, "
+          u"strftime('%Y-%m-%d %H:%M:%f', 'now') as tid, :brukernavn as brukernavn, "
           u":bruker_no as bruker_no, :arbeidsstasjon as arbeidsstasjon, :handling as handling, "
           u"nullif(:pasientnr1, -1) as pasientnr1, nullif(:lopenummer, -1) as lopenummer, "
-          u":detalj as detalj) ny, "
-          u"(select coalesce(max(nr), 0) as nr, coalesce((select hash from klinor.tilgangslogg "
-          u"order by nr desc limit 1), '') as hash from klinor.tilgangslogg) forrige"_s);
+          u":detalj as detalj from (select 1) left join (select nr, hash from klinor.tilgangslogg "
+          u"order by nr desc limit 1) hode) ny"_s);
   return c;
 }
 

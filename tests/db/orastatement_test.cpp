@@ -94,8 +94,8 @@ TEST_P(Statement, NullLeavesTheElementAndGivesTextLengthZero) {
 TEST_P(Statement, RunAgainUsesTheValuesInPlaceWhateverTheBindOrder) {
   Header(21);
   // The points join a header stored before, which a clinician's session may do
-  // only when the server's guard on the point table lets it.
-  if (Engine() == TestEngine::kPostgres) Sql(u"ALTER TABLE klinor.perimetriData DISABLE TRIGGER perimetriData_vakt"_s);
+  // only without the server's key that binds points to the transaction of their header.
+  if (Engine() == TestEngine::kPostgres) Sql(u"ALTER TABLE klinor.perimetriData DROP CONSTRAINT perimetriData_hode"_s);
   std::int32_t number = 21, index = 0;
   std::array<std::int16_t, 8> v{};
   float norm = 0;

@@ -196,7 +196,10 @@ TEST_P(AccessLogRows, StoredPointsChangeOnlyThroughTheProgramsOwnPaths) {
     EXPECT_FALSE(AsClinician(u"DELETE FROM klinor.perimetriData WHERE lopenummer = %1"_s.arg(first), reason));
     EXPECT_TRUE(reason.contains(u"removed only with examination"_s)) << reason.toStdString();
     EXPECT_FALSE(AsClinician(u"INSERT INTO klinor.perimetriData (lopenummer, indexno) VALUES (%1, 300)"_s.arg(first), reason));
-    EXPECT_TRUE(reason.contains(u"added only in the transaction"_s)) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(u"perimetridata_hode"_s)) << reason.toStdString();
+    EXPECT_FALSE(AsClinician(u"INSERT INTO klinor.perimetriData (lopenummer, indexno, lagret_i) SELECT lopenummer, "
+                             u"300, lagret_i FROM klinor.perimetriInfo WHERE lopenummer = %1"_s.arg(first), reason));
+    EXPECT_TRUE(reason.contains(u"permission denied"_s)) << reason.toStdString();
     EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData WHERE lopenummer = ?"_s, {first}).toInt(), 54);
   }
   EXPECT_TRUE(AsClinician(u"DELETE FROM klinor.perimetriInfo WHERE lopenummer = %1"_s.arg(first), reason)) << reason.toStdString();
