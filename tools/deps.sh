@@ -12,6 +12,7 @@ packages=(
   libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat python3
   clang libclang-rt-14-dev llvm
+  libdcmtk-dev dcmtk dicom3tools orthanc curl
 )
 [ "${1:-}" = --package ] && packages+=(debhelper dpkg-dev fakeroot lintian)
 

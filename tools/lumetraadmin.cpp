@@ -4,14 +4,25 @@
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
 #include "demo/democlinic.h"
+#include "db/orasession.h"
+#include "exam/dicom/dicomexport.h"
+#include "exam/dicom/dicomimport.h"
+#include "exam/dicom/dicomsender.h"
+#include "exam/dicom/dicomsettings.h"
+#include "exam/dicom/printoutpdf.h"
+#include "platform/database/dbusersession.h"
 #include "db/klinorschema.h"
 #include "db/klinorserverschema.h"
 #include "platform/database/pgconnectid.h"
+#include "db/accesslog.h"
+#include "platform/database/dberrorhandle.h"
 #include "tools/auditcommands.h"
 #include "tools/clinicfile.h"
 #include "tools/serveradmin.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -20,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -48,13 +60,23 @@ const char kUsage[] =
     "                                          the access log as CSV (times in UTC), oldest first\n"
     "  lumetra-admin audit-verify DB           check the access log's hash chain; exits 1\n"
     "                                          naming the first row that does not fit\n"
+    "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--reports]\n"
+    "                                          the patient's examinations as DICOM files;\n"
+    "                                          with --reports their printouts too\n"
+    "  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]\n"
+    "                                          the patient's examinations to a PACS\n"
+    "  lumetra-admin dicom-import CONNECT-ID FILE...\n"
+    "                                          OPV files into the register, stored at once\n"
     "  lumetra-admin --help\n"
     "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
     "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
     "A file that is not a text profile is never written as one.\n"
     "On a clinic server DB is postgresql://ADMIN@HOST:PORT/DATABASE: create makes the klinor\n"
     "schema in that existing database, add-user a login role with a clinician's grants. The\n"
-    "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n";
+    "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n"
+    "The dicom commands log in as a clinician: the user name and the password are read\n"
+    "from the terminal or standard input, one line each. Their DICOM settings are the\n"
+    "profile's section DICOM.\n";
 
 // Messages of the shared code (a failed store, say) go to standard error.
 class StderrPresenter final : public MessagePresenter {
@@ -241,10 +263,136 @@ int Profile(const QString& connectId, const QString& file) {
   return 0;
 }
 
+// The database's reason why the access log took no row.
+QString AccessLogReason(OraSession& session) {
+  DbErrorRecord record;
+  if (session.m_error && session.m_error->Get(1, record) && !record.text.isEmpty())
+    return u"the access log could not take its row: "_s + record.text;
+  return u"the access log could not take its row"_s;
+}
+
+// A clinician's session for the dicom commands: user name and password from the
+// terminal or standard input.
+bool ClinicianLogin(OraSession& session, const QString& connectId) {
+  QString user, password;
+  if (!ReadSecret("User: ", user) || !ReadSecret("Password: ", password)) {
+    Fail(u"No user name and password were given."_s);
+    return false;
+  }
+  const OraLoginResult login = OraLogin(session, connectId, user.trimmed().toUpper(), password);
+  password.fill(QChar(u'\0'));
+  if (login.kind == OraLoginResult::kSetupFailed) {
+    Fail(login.setupMessage);
+    return false;
+  }
+  if (login.kind == OraLoginResult::kRefused) {
+    Fail(u"The database refused the user name or the password."_s);
+    return false;
+  }
+  return true;
+}
+
+// The value after flag in args (removed with it), or empty.
+QString TakeOption(QStringList& args, const QString& flag) {
+  const qsizetype at = args.indexOf(flag);
+  if (at < 0 || at + 1 >= args.size()) return {};
+  const QString value = args[at + 1];
+  args.remove(at, 2);
+  return value;
+}
+
+bool PatientNumber(const QString& text, std::int32_t& number) {
+  bool ok = false;
+  number = text.toInt(&ok);
+  if (!ok) Fail(u"--patient takes the patient number, not \"%1\"."_s.arg(text));
+  return ok;
+}
+
+int DicomExport(QStringList args) {
+  const QString connectId = args.takeFirst();
+  const QString patientText = TakeOption(args, u"--patient"_s), folder = TakeOption(args, u"--out"_s);
+  const bool reports = args.removeAll(u"--reports"_s) > 0;
+  if (patientText.isEmpty() || folder.isEmpty() || !args.isEmpty()) return Usage();
+  std::int32_t patient = 0;
+  if (!PatientNumber(patientText, patient)) return 1;
+  OraSession session;
+  if (!ClinicianLogin(session, connectId)) return 1;
+  // Logged before any file is written; without its row nothing is exported.
+  if (!AccessLog::Write(session, AccessAction::kDicomExported, patient, -1, u"til "_s + folder))
+    return Fail(AccessLogReason(session));
+  const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
+  const QString user = session.m_userSession ? session.m_userSession->UserName() : QString();
+  const DicomExportResult result = ExportPatientDicom(session, patient, folder, settings, [&](PatientInstances& built) {
+    if (reports) PrintoutPdf::AddTo(built, settings, user);
+  });
+  for (const QString& file : result.written) std::cout << file.toStdString() << '\n';
+  if (!result.ok) return Fail(result.error);
+  std::cout << "Wrote " << result.written.size() << " DICOM files to " << folder.toStdString() << '\n';
+  return 0;
+}
+
+int DicomSend(QStringList args) {
+  const QString connectId = args.takeFirst();
+  const QString patientText = TakeOption(args, u"--patient"_s), to = TakeOption(args, u"--to"_s);
+  QString calling = TakeOption(args, u"--calling"_s);
+  if (patientText.isEmpty() || to.isEmpty() || !args.isEmpty()) return Usage();
+  std::int32_t patient = 0;
+  if (!PatientNumber(patientText, patient)) return 1;
+  DicomPeer peer;
+  if (!DicomPeer::Parse(to, peer)) return Fail(u"--to takes AET@HOST:PORT, not \"%1\"."_s.arg(to));
+  const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
+  if (calling.isEmpty()) calling = settings.CallingAeTitle();
+  OraSession session;
+  if (!ClinicianLogin(session, connectId)) return 1;
+  // Logged before anything leaves; without its row nothing is sent.
+  if (!AccessLog::Write(session, AccessAction::kDicomSent, patient, -1, u"til "_s + to))
+    return Fail(AccessLogReason(session));
+  const DicomSendResult result = SendPatientDicom(session, patient, peer, calling, settings);
+  for (const QString& line : result.failures) std::cerr << line.toStdString() << '\n';
+  if (!result.ok) return Fail(result.error);
+  std::cout << "Sent " << result.sent << " instances to " << to.toStdString() << '\n';
+  return 0;
+}
+
+int DicomImport(QStringList args) {
+  const QString connectId = args.takeFirst();
+  if (args.isEmpty()) return Usage();
+  OraSession session;
+  if (!ClinicianLogin(session, connectId)) return 1;
+  int refused = 0;
+  for (const QString& file : args) {
+    const DicomImportResult result = ImportDicomFile(session, file);
+    if (result.stored && !AccessLog::Write(session, AccessAction::kImported, result.patientNumber,
+                                           result.lopenummer, QFileInfo(file).fileName())) {
+      std::cerr << "lumetra-admin: " << file.toStdString() << " was stored, but "
+                << AccessLogReason(session).toStdString() << '\n';
+      ++refused;
+    } else if (result.stored) {
+      std::cout << "Stored " << file.toStdString() << " for patient " << result.patientNumber << " as examination "
+                << result.lopenummer << '\n';
+    } else {
+      std::cerr << "lumetra-admin: " << file.toStdString() << " refused: " << result.reason.toStdString() << '\n';
+      ++refused;
+    }
+  }
+  return refused == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // Printouts are rendered by the charts: widgets, offscreen, for --reports only.
+  bool widgets = false;
+  for (int i = 1; i < argc; ++i) widgets = widgets || std::string(argv[i]) == "--reports";
+  QTemporaryDir runtime;  // private (0700), for a session without one
+  if (widgets) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+      qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  }
+  std::unique_ptr<QCoreApplication> application =
+      widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication& app = *application;
   StderrPresenter presenter;
   SetMessagePresenter(&presenter);
   QStringList args = app.arguments().mid(1);
@@ -268,5 +416,8 @@ int main(int argc, char* argv[]) {
   }
   if (command == u"profile"_s && (args.size() == 1 || (args.size() == 3 && args[1] == u"--profile"_s)))
     return Profile(args[0], args.size() == 3 ? args[2] : QString());
+  if (command == u"dicom-export"_s && !args.isEmpty()) return DicomExport(args);
+  if (command == u"dicom-send"_s && !args.isEmpty()) return DicomSend(args);
+  if (command == u"dicom-import"_s && !args.isEmpty()) return DicomImport(args);
   return Usage();
 }

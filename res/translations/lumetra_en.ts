@@ -699,5 +699,89 @@ The examination of %2 was not added.</translation>
         <source>Ingen felles 24-2-punkter for punktvis trend</source>
         <translation>No 24-2 points in common for a pointwise trend</translation>
     </message>
+    <message>
+        <source>Kan ikke lage mappen %1.</source>
+        <translation>Cannot make the folder %1.</translation>
+    </message>
+    <message>
+        <source>Kan ikke skrive %1: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>pasient-ID %1 finnes ikke i registeret</source>
+        <translation>patient ID %1 is not in the register</translation>
+    </message>
+    <message>
+        <source>fødselsdatoen %1 stemmer ikke med registerets %2</source>
+        <translation>the birth date %1 differs from the register&apos;s %2</translation>
+    </message>
+    <message>
+        <source>undersøkelsen (samme øye og testtidspunkt) finnes allerede i serien</source>
+        <translation>the examination (same eye and test moment) is already in the series</translation>
+    </message>
+    <message>
+        <source>databasen lagret den ikke</source>
+        <translation>the database did not store it</translation>
+    </message>
+    <message>
+        <source>Ingenting ble sendt til %1: %2</source>
+        <translation>Nothing was sent to %1: %2</translation>
+    </message>
+    <message>
+        <source>C-ECHO ble ikke besvart (%1)</source>
+        <translation>C-ECHO was not answered (%1)</translation>
+    </message>
+    <message>
+        <source>%1: mottakeren tar ikke imot denne typen</source>
+        <translation>%1: the receiver does not accept this kind</translation>
+    </message>
+    <message>
+        <source>%1: mottakeren svarte med status 0x%2</source>
+        <translation>%1: the receiver answered with status 0x%2</translation>
+    </message>
+    <message>
+        <source>%1 av %2 instanser ble ikke mottatt av %3.</source>
+        <translation>%1 of %2 instances were not received by %3.</translation>
+    </message>
+    <message>
+        <source>ikke en synsfeltmåling (OPV)</source>
+        <translation>not a visual field measurement (OPV)</translation>
+    </message>
+    <message>
+        <source>øyet er ikke oppgitt</source>
+        <translation>the eye is not given</translation>
+    </message>
+    <message>
+        <source>testdato og -tid mangler</source>
+        <translation>the test date and time are missing</translation>
+    </message>
+    <message>
+        <source>flere enn 400 testpunkter</source>
+        <translation>more than 400 test points</translation>
+    </message>
+    <message>
+        <source>et testpunkt mangler sine koordinater</source>
+        <translation>a test point lacks its coordinates</translation>
+    </message>
+    <message>
+        <source>ikke en DICOM-fil</source>
+        <translation>not a DICOM file</translation>
+    </message>
+    <message>
+        <source>Pasient %1 finnes ikke i registeret.</source>
+        <translation>Patient %1 is not in the register.</translation>
+    </message>
+    <message>
+        <source>%1 undersøkelser kunne ikke leses: %2</source>
+        <translation>%1 examinations could not be read: %2</translation>
+    </message>
+    <message>
+        <source>Enkeltfelt</source>
+        <translation>Single field</translation>
+    </message>
+    <message>
+        <source>Høyre og venstre øye</source>
+        <translation>Right and left eye</translation>
+    </message>
 </context>
 </TS>

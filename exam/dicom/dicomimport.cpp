@@ -1,0 +1,69 @@
+#include "exam/dicom/dicomimport.h"
+
+#include "exam/dicom/dicompatient.h"
+#include "exam/dicom/patientinstances.h"
+#include "exam/perimetripersistence.h"
+#include "exam/recordtext.h"
+#include "platform/system/cp1252.h"
+#include "platform/system/uitext.h"
+
+namespace {
+
+bool SameMoment(const ExaminationRecord& a, const ExaminationRecord& b) {
+  return std::int16_t(a.TestIdfEye) == std::int16_t(b.TestIdfEye) &&
+         std::int16_t(a.TestIdfTestDateYear) == std::int16_t(b.TestIdfTestDateYear) &&
+         std::int16_t(a.TestIdfTestDateMonth) == std::int16_t(b.TestIdfTestDateMonth) &&
+         std::int16_t(a.TestIdfTestDateDay) == std::int16_t(b.TestIdfTestDateDay) &&
+         std::int16_t(a.TestIdfTestTimeHour) == std::int16_t(b.TestIdfTestTimeHour) &&
+         std::int16_t(a.TestIdfTestTimeMinute) == std::int16_t(b.TestIdfTestTimeMinute) &&
+         std::int16_t(a.TestIdfTestTimeSecond) == std::int16_t(b.TestIdfTestTimeSecond);
+}
+
+}  // namespace
+
+QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient) {
+  bool numeric = false;
+  const int number = instance.patientId.toInt(&numeric);
+  if (!numeric || !PatientInstances::ReadPatient(session, number, patient))
+    return UI_TR("Lumetra", "pasient-ID %1 finnes ikke i registeret").arg(instance.patientId);
+  if (instance.born.isValid() && patient.born.isValid() && instance.born != patient.born)
+    return UI_TR("Lumetra", "fødselsdatoen %1 stemmer ikke med registerets %2")
+        .arg(instance.born.toString(QStringLiteral("dd-MM-yyyy")), patient.born.toString(QStringLiteral("dd-MM-yyyy")));
+  const PerimetriSeries series = ReadPerimetriSeries(session, number, 1000);
+  for (const ExaminationItem& item : series.items)
+    if (SameMoment(item.record, instance.record))
+      return UI_TR("Lumetra", "undersøkelsen (samme øye og testtidspunkt) finnes allerede i serien");
+  if (!series.unreadable.empty()) return series.reason;
+  return {};
+}
+
+DicomImportResult ImportDicomFile(OraSession& session, const QString& path) {
+  DicomImportResult out;
+  out.file = path;
+  OpvReader::Result instance = OpvReader::ReadFile(path);
+  if (!instance.ok) {
+    out.reason = instance.reason;
+    return out;
+  }
+  DicomPatient patient;
+  out.reason = CheckDicomPatient(session, instance, patient);
+  if (!out.reason.isEmpty()) return out;
+  out.patientNumber = patient.number;
+  ExaminationRecord& r = instance.record;
+  const QByteArray name = ToCp1252(patient.surname + QStringLiteral(", ") + patient.firstName);
+  SetRecordText(r.PatientName, std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+  SetRecordText(r.TestIdfPatientName, std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+  if (patient.born.isValid()) {
+    r.PatientBirthDay = static_cast<std::int16_t>(patient.born.day());
+    r.PatientBirthMonth = static_cast<std::int16_t>(patient.born.month());
+    r.PatientBirthYear = static_cast<std::int16_t>(patient.born.year());
+  }
+  std::int32_t number = -1;
+  if (!SavePerimetri(session, patient.number, r, &number)) {
+    out.reason = UI_TR("Lumetra", "databasen lagret den ikke");
+    return out;
+  }
+  out.stored = true;
+  out.lopenummer = number;
+  return out;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "exam/dicom/opvreader.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct DicomPatient;
+struct OraSession;
+
+// lumetra-admin dicom-import: one OPV file into the register. The instance joins
+// the patient whose pasientnr1 is its Patient ID and is stored at once; it is
+// refused, and nothing stored, when it is not OPV, names no patient of the
+// register, gives another birth date, or its eye and test moment are already in
+// the patient's series (so the same file imported twice is stored once).
+struct DicomImportResult {
+  bool stored = false;
+  QString file;
+  QString reason;              // why it was refused
+  std::int32_t patientNumber = 0;
+  std::int32_t lopenummer = -1;
+};
+
+// Checks the instance against the register and the patient's stored series;
+// reason is empty when it may join.
+QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient);
+DicomImportResult ImportDicomFile(OraSession& session, const QString& path);

@@ -1,0 +1,58 @@
+#include "exam/dicom/dicomitems.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
+#include <cstdio>
+
+namespace DicomItems {
+
+void PutCode(DcmItem& item, const char* value, const char* scheme, const char* meaning) {
+  item.putAndInsertString(DCM_CodeValue, value);
+  item.putAndInsertString(DCM_CodingSchemeDesignator, scheme);
+  item.putAndInsertString(DCM_CodeMeaning, meaning);
+}
+
+DcmItem& Append(DcmItem& item, const DcmTagKey& sequence) {
+  DcmItem* added = nullptr;
+  item.findOrCreateSequenceItem(sequence, added, -2);
+  return *added;
+}
+
+void PutText(DcmItem& item, const DcmTagKey& tag, const QString& text) {
+  item.putAndInsertString(tag, text.toUtf8().constData());
+}
+
+std::string Date(const QDate& date) {
+  if (!date.isValid() || date.year() < 1 || date.year() > 9999) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year(), date.month(), date.day());
+  return text;
+}
+
+std::string Time(const QTime& time) {
+  if (!time.isValid()) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", time.hour(), time.minute(), time.second());
+  return text;
+}
+
+QString Text(DcmItem& item, const DcmTagKey& tag) {
+  OFString value;
+  if (item.findAndGetOFStringArray(tag, value).bad()) return {};
+  return QString::fromUtf8(value.c_str(), static_cast<qsizetype>(value.size())).trimmed();
+}
+
+QDate DateOf(const std::string& da) {
+  if (da.size() < 8) return {};
+  return QDate::fromString(QString::fromLatin1(da.substr(0, 8).c_str()), QStringLiteral("yyyyMMdd"));
+}
+
+QTime TimeOf(const std::string& tm) {
+  if (tm.size() < 4) return {};
+  const QString t = QString::fromLatin1(tm.c_str());
+  const int h = t.mid(0, 2).toInt(), m = t.mid(2, 2).toInt(), s = tm.size() >= 6 ? t.mid(4, 2).toInt() : 0;
+  return QTime(h, m, s);
+}
+
+}  // namespace DicomItems

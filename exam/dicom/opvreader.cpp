@@ -1,0 +1,180 @@
+#include "exam/dicom/opvreader.h"
+
+#include "exam/dicom/dicomitems.h"
+#include "exam/dicom/opvwriter.h"
+#include "exam/recordtext.h"
+#include "platform/system/cp1252.h"
+#include "platform/system/uitext.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace DicomItems;
+
+namespace {
+
+std::string Str(DcmItem& item, const DcmTagKey& tag) {
+  OFString value;
+  if (item.findAndGetOFString(tag, value).bad()) return {};
+  return value.c_str();
+}
+
+bool Float(DcmItem& item, const DcmTagKey& tag, double& value) {
+  Float32 f = 0;
+  if (item.findAndGetFloat32(tag, f).bad() || !std::isfinite(f)) return false;
+  value = f;
+  return true;
+}
+
+bool Count(DcmItem& item, const DcmTagKey& tag, int& value) {
+  Uint16 n = 0;
+  if (item.findAndGetUint16(tag, n).bad()) return false;
+  value = n;
+  return true;
+}
+
+std::int16_t S16(double value) {
+  return static_cast<std::int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
+}
+
+template <std::size_t N>
+void SetText(char (&field)[N], const QString& text) {
+  const QByteArray bytes = ToCp1252(text);
+  SetRecordText(field, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+DcmItem* FirstItem(DcmItem& item, const DcmTagKey& sequence) {
+  DcmItem* first = nullptr;
+  return item.findAndGetSequenceItem(sequence, first, 0).good() ? first : nullptr;
+}
+
+// The test moment: the series' date and time (one series per examination), else
+// the acquisition or content moment.
+bool Moment(DcmDataset& ds, QDate& date, QTime& time) {
+  date = DateOf(Str(ds, DCM_SeriesDate));
+  time = TimeOf(Str(ds, DCM_SeriesTime));
+  if (date.isValid() && time.isValid()) return true;
+  const std::string dt = Str(ds, DCM_AcquisitionDateTime);
+  if (dt.size() >= 12) {
+    date = DateOf(dt.substr(0, 8));
+    time = TimeOf(dt.substr(8));
+    if (date.isValid() && time.isValid()) return true;
+  }
+  date = DateOf(Str(ds, DCM_ContentDate));
+  time = TimeOf(Str(ds, DCM_ContentTime));
+  return date.isValid() && time.isValid();
+}
+
+}  // namespace
+
+OpvReader::Result OpvReader::Read(DcmDataset& ds) {
+  Result out;
+  ds.convertToUTF8();
+  if (Str(ds, DCM_SOPClassUID) != OpvWriter::kSopClass) {
+    out.reason = UI_TR("Lumetra", "ikke en synsfeltmåling (OPV)");
+    return out;
+  }
+  ExaminationRecord& r = out.record;
+  out.sopInstanceUid = Str(ds, DCM_SOPInstanceUID);
+  out.patientId = Text(ds, DCM_PatientID);
+  out.born = DateOf(Str(ds, DCM_PatientBirthDate));
+  const std::string laterality = Str(ds, DCM_MeasurementLaterality);
+  if (laterality != "R" && laterality != "L") {
+    out.reason = UI_TR("Lumetra", "øyet er ikke oppgitt");
+    return out;
+  }
+  QDate date;
+  QTime time;
+  if (!Moment(ds, date, time) || date.year() < 1000 || date.year() > 9999) {
+    out.reason = UI_TR("Lumetra", "testdato og -tid mangler");
+    return out;
+  }
+  r.MemoryVersion = kImportedMemoryVersion;
+  r.TestIdfEye = static_cast<std::int16_t>(laterality == "R" ? 'D' : 'S');
+  r.TestIdfTestDateDay = static_cast<std::int16_t>(date.day());
+  r.TestIdfTestDateMonth = static_cast<std::int16_t>(date.month());
+  r.TestIdfTestDateYear = static_cast<std::int16_t>(date.year());
+  r.TestIdfTestTimeHour = static_cast<std::int16_t>(time.hour());
+  r.TestIdfTestTimeMinute = static_cast<std::int16_t>(time.minute());
+  r.TestIdfTestTimeSecond = static_cast<std::int16_t>(time.second());
+  if (out.born.isValid()) {
+    r.TestIdfPatDobDay = static_cast<std::int16_t>(out.born.day());
+    r.TestIdfPatDobMonth = static_cast<std::int16_t>(out.born.month());
+    r.TestIdfPatDobYear = static_cast<std::int16_t>(out.born.year());
+  }
+
+  DcmSequenceOfItems* points = nullptr;
+  const unsigned long n =
+      ds.findAndGetSequence(DCM_VisualFieldTestPointSequence, points).good() && points ? points->card() : 0;
+  if (n > static_cast<unsigned long>(ExaminationRecord::kPointSlots)) {
+    out.reason = UI_TR("Lumetra", "flere enn 400 testpunkter");
+    return out;
+  }
+  for (unsigned long i = 0; i < n; ++i) {
+    DcmItem& p = *points->getItem(i);
+    double x = 0, y = 0, sensitivity = 0;
+    if (!Float(p, DCM_VisualFieldTestPointXCoordinate, x) || !Float(p, DCM_VisualFieldTestPointYCoordinate, y)) {
+      out.reason = UI_TR("Lumetra", "et testpunkt mangler sine koordinater");
+      return out;
+    }
+    Float(p, DCM_SensitivityValue, sensitivity);
+    r.PointCoordinates[i].PointCoordinateX = S16(x);
+    r.PointCoordinates[i].PointCoordinateY = S16(y);
+    r.PointValues[i].PointBasedB1 = Str(p, DCM_StimulusResults) == "NOT SEEN" ? std::int16_t(-1) : S16(sensitivity);
+  }
+  r.PtNrMax = static_cast<std::int16_t>(n);
+
+  double value = 0;
+  if (Float(ds, DCM_BackgroundLuminance, value))
+    r.TMBackgrdIntensity = static_cast<float>(OpvWriter::ApostilbFromCandela(value));
+  if (Float(ds, DCM_StimulusArea, value) && value > 0) r.TMStimulusSize = static_cast<std::int16_t>(OpvWriter::GoldmannSize(value));
+  if (Float(ds, DCM_StimulusPresentationTime, value)) r.TMStimulusDuration = static_cast<float>(value / 1000.0);
+  if (Float(ds, DCM_VisualFieldTestDuration, value) && value >= 0) {
+    const long seconds = std::lround(value);
+    r.TRDurationHour = S16(static_cast<double>(seconds / 3600));
+    r.TRDurationMinute = S16(static_cast<double>(seconds / 60 % 60));
+    r.TRDurationSecond = S16(static_cast<double>(seconds % 60));
+  }
+  int count = 0;
+  if (Count(ds, DCM_NumberOfVisualStimuli, count)) r.TRQuestions = S16(count);
+  if (Str(ds, DCM_BlindSpotLocalized) == "YES" && Float(ds, DCM_BlindSpotXCoordinate, value)) {
+    r.TRBlindSpotX = S16(value);
+    if (Float(ds, DCM_BlindSpotYCoordinate, value)) r.TRBlindSpotY = S16(value);
+  }
+  if (DcmItem* fixation = FirstItem(ds, DCM_FixationSequence)) {
+    if (Count(*fixation, DCM_FixationCheckedQuantity, count)) r.TRFixLostTotal = S16(count);
+    if (Count(*fixation, DCM_PatientNotProperlyFixatedQuantity, count)) r.TRFixLostHits = S16(count);
+  }
+  if (DcmItem* trials = FirstItem(ds, DCM_VisualFieldCatchTrialSequence)) {
+    if (Count(*trials, DCM_PositiveCatchTrialsQuantity, count)) r.TRPosCatchTrialsTotal = S16(count);
+    if (Count(*trials, DCM_FalsePositivesQuantity, count)) r.TRPosCatchTrialsHits = S16(count);
+    if (Count(*trials, DCM_NegativeCatchTrialsQuantity, count)) r.TRNegCatchTrialsTotal = S16(count);
+    if (Count(*trials, DCM_FalseNegativesQuantity, count)) r.TRNegCatchTrialsHits = S16(count);
+  }
+  QString programme = Text(ds, DCM_ProtocolName);
+  if (programme.isEmpty())
+    if (DcmItem* protocol = FirstItem(ds, DCM_PerformedProtocolCodeSequence)) {
+      const QString meaning = Text(*protocol, DCM_CodeMeaning);
+      programme = meaning.section(u' ', 2, 2);  // "Visual Field 24-2 Test Pattern"
+    }
+  SetText(r.TestIdfProgrammName, programme);
+  SetText(r.TMStrategieName, Text(ds, DCM_PerformedProcedureStepDescription));
+  out.ok = true;
+  return out;
+}
+
+OpvReader::Result OpvReader::ReadFile(const QString& path) {
+  DcmFileFormat file;
+  if (!QFileInfo(path).isFile() || file.loadFile(QFile::encodeName(path).constData()).bad()) {
+    Result out;
+    out.reason = UI_TR("Lumetra", "ikke en DICOM-fil");
+    return out;
+  }
+  return Read(*file.getDataset());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "exam/dicom/dicompatient.h"
+#include "exam/dicom/dicomsettings.h"
+
+#include <memory>
+
+class DcmFileFormat;
+struct ExaminationRecord;
+
+// One examination as an Ophthalmic Visual Field Static Perimetry Measurements
+// instance: the points with their sensitivities, the test parameters converted
+// to DICOM's units and codes, the reliability counts, and the normative analysis
+// (TD and PD per point, MD and PSD with their probabilities) where the shipped
+// model applies; where it does not, the normals flags say NO.
+class OpvWriter {
+ public:
+  static constexpr const char* kSopClass = "1.2.840.10008.5.1.4.1.1.80.1";
+
+  static std::unique_ptr<DcmFileFormat> Make(const ExaminationRecord& record, const DicomPatient& patient,
+                                             const DicomSettings& settings);
+
+  // Record units to DICOM units and back.
+  static double CandelaFromApostilb(double asb);
+  static double ApostilbFromCandela(double cd);
+  // The area in square degrees of a Goldmann stimulus size (0 to V); −1 for none.
+  static double GoldmannArea(int size);
+  // The Goldmann size nearest to an area in square degrees.
+  static int GoldmannSize(double area);
+};

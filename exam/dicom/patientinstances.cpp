@@ -1,0 +1,70 @@
+#include "exam/dicom/patientinstances.h"
+
+#include "exam/dicom/opvwriter.h"
+#include "exam/perimetripersistence.h"
+#include "exam/recordtext.h"
+#include "patients/patientrecord.h"
+#include "platform/system/cp1252.h"
+#include "platform/system/uitext.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+bool PatientInstances::ReadPatient(OraSession& session, std::int32_t number, DicomPatient& patient) {
+  PatientRecord record;
+  record.pasientnr1 = number;
+  if (record.Read(session)) return false;
+  if (!record.etternavn[0] && !record.fornavn[0] && !record.fodselsdato[0]) return false;  // no row
+  patient.number = number;
+  patient.surname = FromCp1252(record.etternavn, static_cast<qsizetype>(std::strlen(record.etternavn))).trimmed();
+  patient.firstName = FromCp1252(record.fornavn, static_cast<qsizetype>(std::strlen(record.fornavn))).trimmed();
+  patient.born = QDate(record.fodselsaar, record.fodselsmaaned, record.fodselsdag);
+  patient.sex = record.kjonn == 1 ? u"M"_s : record.kjonn == 2 ? u"F"_s : QString();
+  return true;
+}
+
+PatientInstances PatientInstances::Build(OraSession& session, std::int32_t number, const DicomSettings& settings) {
+  PatientInstances out;
+  if (!ReadPatient(session, number, out.patient)) {
+    out.error = UI_TR("Lumetra", "Pasient %1 finnes ikke i registeret.").arg(number);
+    return out;
+  }
+  const PerimetriSeries series = ReadPerimetriSeries(session, number, 1000);
+  if (!series.unreadable.empty()) {
+    out.error = UI_TR("Lumetra", "%1 undersøkelser kunne ikke leses: %2")
+                    .arg(series.unreadable.size())
+                    .arg(series.reason);
+    return out;
+  }
+  const QByteArray stamp = ToCp1252(out.patient.surname + u", "_s + out.patient.firstName);
+  const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));
+  for (const ExaminationItem& item : series.items) {
+    ExaminationRecord r = item.record;
+    SetRecordText(r.PatientName, text.substr(0, 62));
+    SetRecordText(r.TestIdfPatientName, text);
+    if (out.patient.born.isValid()) {
+      r.PatientBirthDay = static_cast<std::int16_t>(out.patient.born.day());
+      r.PatientBirthMonth = static_cast<std::int16_t>(out.patient.born.month());
+      r.PatientBirthYear = static_cast<std::int16_t>(out.patient.born.year());
+    }
+    r.SourceMark = 4;
+    out.records.push_back(r);
+    Instance instance;
+    instance.name = u"%1_%2%3%4_%5%6%7_%8.dcm"_s.arg(number)
+                        .arg(std::int16_t(r.TestIdfTestDateYear), 4, 10, QChar(u'0'))
+                        .arg(std::int16_t(r.TestIdfTestDateMonth), 2, 10, QChar(u'0'))
+                        .arg(std::int16_t(r.TestIdfTestDateDay), 2, 10, QChar(u'0'))
+                        .arg(std::int16_t(r.TestIdfTestTimeHour), 2, 10, QChar(u'0'))
+                        .arg(std::int16_t(r.TestIdfTestTimeMinute), 2, 10, QChar(u'0'))
+                        .arg(std::int16_t(r.TestIdfTestTimeSecond), 2, 10, QChar(u'0'))
+                        .arg(std::int16_t(r.TestIdfEye) == 'S' ? u"OS"_s : u"OD"_s);
+    instance.file = OpvWriter::Make(r, out.patient, settings);
+    out.instances.push_back(std::move(instance));
+  }
+  out.ok = true;
+  return out;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "exam/dicom/dicompatient.h"
+#include "exam/dicom/dicomsettings.h"
+#include "exam/examinationrecord.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DcmFileFormat;
+struct OraSession;
+
+// The DICOM instances of one patient's stored examinations, built in memory for a
+// folder or a PACS: one measurement instance per examination.
+struct PatientInstances {
+  struct Instance {
+    QString name;  // file name: patient, test moment, eye
+    std::shared_ptr<DcmFileFormat> file;
+  };
+
+  bool ok = false;
+  QString error;  // why nothing could be built: no such patient, the database's reason
+  DicomPatient patient;
+  std::vector<Instance> instances;
+  // The examinations of the first instances, stamped with the patient as the
+  // open patient's examinations are: what printouts of them show.
+  std::vector<ExaminationRecord> records;
+
+  static PatientInstances Build(OraSession& session, std::int32_t patientNumber, const DicomSettings& settings);
+  // The register's patient; false when the register has no such patient.
+  static bool ReadPatient(OraSession& session, std::int32_t patientNumber, DicomPatient& patient);
+};

@@ -1,0 +1,112 @@
+#include "demo/demofield.h"
+#include "exam/dicom/dicomuid.h"
+#include "exam/dicom/opvwriter.h"
+#include "tests/exam/iodcheck.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DicomPatient Patient() {
+  DicomPatient p;
+  p.number = 10042;
+  p.surname = u"Ødegård"_s;
+  p.firstName = u"Åse Mærsk"_s;
+  p.born = QDate(1950, 3, 14);
+  p.sex = u"F"_s;
+  return p;
+}
+
+ExaminationRecord Field(char eye) {
+  std::mt19937 rng(7);
+  return DemoField::Make(10042, QDate(1950, 3, 14), eye, QDateTime(QDate(2024, 5, 6), QTime(10, 11, 12)), 0.5, 1,
+                         rng);
+}
+
+std::string Flag(DcmItem& item, const DcmTagKey& tag) {
+  OFString value;
+  item.findAndGetOFString(tag, value);
+  return value.c_str();
+}
+
+// Every kind of measurement instance passes dciodvfy and says whether it has normals.
+TEST(OpvInstance, EveryKindPassesTheIodCheck) {
+  ExaminationRecord noAge = Field('D');
+  noAge.TestIdfPatientenAge = 0;
+  noAge.TestIdfPatDobYear = 0;  // and the register gives no birth date either
+  ExaminationRecord offGrid = Field('S');
+  offGrid.PointCoordinates[0].PointCoordinateX = 30;  // a point the 24-2 model has no location for
+  struct Case {
+    const char* name;
+    ExaminationRecord record;
+    bool unknownBirth;
+    const char* laterality;
+    const char* pointNormals;
+    const char* resultNormals;
+    unsigned long points;
+  } cases[] = {
+      {"right eye with normals", Field('D'), false, "R", "YES", "YES", 52},  // the two blind-spot locations left out
+      {"left eye with normals", Field('S'), false, "L", "YES", "YES", 52},
+      {"no age: no normals", noAge, true, "R", "NO", "NO", 54},
+      {"off the model's grid", offGrid, false, "L", "NO", "YES", 54},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DicomPatient patient = Patient();
+    if (c.unknownBirth) patient.born = QDate();
+    const QString path = dir.filePath(QString::fromUtf8(c.name) + u".dcm"_s);
+    auto file = OpvWriter::Make(c.record, patient, DicomSettings{});
+    ASSERT_TRUE(file->saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good());
+    EXPECT_TRUE(IodErrors(path).isEmpty()) << IodReport(path).toStdString();
+    DcmDataset& ds = *file->getDataset();
+    EXPECT_EQ(Flag(ds, DCM_MeasurementLaterality), c.laterality);
+    EXPECT_EQ(Flag(ds, DCM_TestPointNormalsDataFlag), c.pointNormals);
+    EXPECT_EQ(Flag(ds, DCM_VisualFieldTestNormalsFlag), c.resultNormals);
+    EXPECT_EQ(Flag(ds, DCM_PatientName), "Ødegård^Åse Mærsk");
+    EXPECT_FALSE(ds.tagExists(DCM_Laterality));
+    DcmSequenceOfItems* points = nullptr;
+    ASSERT_TRUE(ds.findAndGetSequence(DCM_VisualFieldTestPointSequence, points).good());
+    EXPECT_EQ(points->card(), c.points);
+  }
+}
+
+TEST(OpvInstance, TheSameExaminationKeepsItsUidsAndAnotherDayStartsAnotherStudy) {
+  const ExaminationRecord right = Field('D'), left = Field('S');
+  ExaminationRecord later = right;
+  later.TestIdfTestDateDay = 7;
+  auto uid = [](const ExaminationRecord& r, const DcmTagKey& tag, const QString& root = {}) {
+    DicomSettings settings;
+    settings.uidRoot = root;
+    return Flag(*OpvWriter::Make(r, Patient(), settings)->getDataset(), tag);
+  };
+  EXPECT_EQ(uid(right, DCM_SOPInstanceUID), uid(right, DCM_SOPInstanceUID));
+  EXPECT_NE(uid(right, DCM_SOPInstanceUID), uid(left, DCM_SOPInstanceUID));
+  EXPECT_EQ(uid(right, DCM_StudyInstanceUID), uid(left, DCM_StudyInstanceUID));
+  EXPECT_NE(uid(right, DCM_StudyInstanceUID), uid(later, DCM_StudyInstanceUID));
+  EXPECT_EQ(uid(right, DCM_SOPInstanceUID).rfind("2.25.", 0), 0u);
+  const std::string rooted = uid(right, DCM_SOPInstanceUID, u"1.2.826.0.1.3680043.9.7777"_s);
+  EXPECT_EQ(rooted.rfind("1.2.826.0.1.3680043.9.7777.1.", 0), 0u);
+  EXPECT_LE(rooted.size(), 64u);
+  EXPECT_TRUE(DicomUid::Valid(rooted));
+}
+
+TEST(OpvInstance, UnitsAreConvertedBothWays) {
+  EXPECT_NEAR(OpvWriter::CandelaFromApostilb(31.5), 10.03, 0.01);
+  EXPECT_NEAR(OpvWriter::ApostilbFromCandela(OpvWriter::CandelaFromApostilb(31.5)), 31.5, 1e-9);
+  for (int size = 0; size <= 5; ++size) EXPECT_EQ(OpvWriter::GoldmannSize(OpvWriter::GoldmannArea(size)), size);
+  EXPECT_NEAR(OpvWriter::GoldmannArea(3), 0.145, 0.001);  // square degrees
+  EXPECT_EQ(OpvWriter::GoldmannArea(9), -1);
+}
+
+}  // namespace

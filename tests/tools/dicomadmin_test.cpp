@@ -1,0 +1,282 @@
+#include "exam/dicom/opvreader.h"
+#include "tests/exam/iodcheck.h"
+#include "tests/db/pgtestcluster.h"
+#include "tests/tools/orthancserver.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct AdminResult {
+  int exitCode;
+  QString out, err;
+};
+
+AdminResult Admin(const QStringList& args, const QByteArray& input = {}) {
+  QProcess p;
+  p.start(QStringLiteral(LUMETRA_ADMIN), args);
+  p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(120000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList Files(const QString& folder) {
+  QStringList files;
+  for (const QString& name : QDir(folder).entryList({u"*.dcm"_s}, QDir::Files, QDir::Name))
+    files << QDir(folder).filePath(name);
+  return files;
+}
+
+// The demo clinic, and an empty clinic whose register holds the demo's patient 10001.
+class DicomClinics : public ::testing::Test {
+ protected:
+  static constexpr int kPatient = 10001;
+
+  void SetUp() override {
+    demo = dir.filePath(u"demo.db"_s);
+    empty = dir.filePath(u"empty.db"_s);
+    const AdminResult made = Admin({u"demo"_s, demo});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const auto user = QRegularExpression(u"User: +(\\S+)"_s).match(made.out);
+    const auto password = QRegularExpression(u"Password: +(\\S+)"_s).match(made.out);
+    ASSERT_TRUE(user.hasMatch() && password.hasMatch());
+    demoLogin = (user.captured(1) + u'\n' + password.captured(1) + u'\n').toUtf8();
+    ASSERT_EQ(Admin({u"create"_s, empty}).exitCode, 0);
+    ASSERT_EQ(Admin({u"add-user"_s, empty, u"ola"_s, u"7"_s}, "hemmelig\nhemmelig\n").exitCode, 0);
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"dicomclinics"_s);
+      db.setDatabaseName(empty);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(u"ATTACH DATABASE '%1' AS demo"_s.arg(demo))) << q.lastError().text().toStdString();
+      ASSERT_TRUE(q.exec(u"INSERT INTO pasient_nr SELECT * FROM demo.pasient_nr WHERE pasientnr1 = %1"_s.arg(kPatient)))
+          << q.lastError().text().toStdString();
+      q.finish();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(u"dicomclinics"_s);
+  }
+
+  AdminResult Export(const QString& db, const QByteArray& login, const QString& out) {
+    return Admin({u"dicom-export"_s, u"sqlite:"_s + db, u"--patient"_s, QString::number(kPatient), u"--out"_s, out},
+                 login);
+  }
+  AdminResult Import(const QStringList& files) {
+    return Admin(QStringList{u"dicom-import"_s, u"sqlite:"_s + empty} + files, emptyLogin);
+  }
+
+  QTemporaryDir dir;
+  QString demo, empty;
+  QByteArray demoLogin, emptyLogin = "ola\nhemmelig\n";
+};
+
+TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
+  const QString first = dir.filePath(u"first"_s), second = dir.filePath(u"second"_s);
+  const AdminResult exported = Export(demo, demoLogin, first);
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  const QStringList files = Files(first);
+  ASSERT_GT(files.size(), 4);
+  for (const QString& file : files) EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
+
+  const AdminResult imported = Import(files);
+  ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+  EXPECT_EQ(imported.out.count(u"Stored "_s), files.size());
+  // The same files again: each is already in the series and nothing more is stored.
+  const AdminResult again = Import(files);
+  EXPECT_NE(again.exitCode, 0);
+  EXPECT_EQ(again.err.count(u" refused: "_s), files.size()) << again.err.toStdString();
+  EXPECT_EQ(again.out.count(u"Stored "_s), 0);
+
+  ASSERT_EQ(Export(empty, emptyLogin, second).exitCode, 0);
+  const QStringList back = Files(second);
+  ASSERT_EQ(back.size(), files.size());
+  bool left = false, right = false;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].toStdString());
+    EXPECT_EQ(QFileInfo(files[i]).fileName(), QFileInfo(back[i]).fileName());
+    const OpvReader::Result a = OpvReader::ReadFile(files[i]), b = OpvReader::ReadFile(back[i]);
+    ASSERT_TRUE(a.ok && b.ok) << a.reason.toStdString() << b.reason.toStdString();
+    EXPECT_EQ(a.sopInstanceUid, b.sopInstanceUid);
+    EXPECT_EQ(a.patientId, b.patientId);
+    EXPECT_EQ(a.born, b.born);
+    const ExaminationRecord &x = a.record, &y = b.record;
+    left |= std::int16_t(x.TestIdfEye) == 'S';
+    right |= std::int16_t(x.TestIdfEye) == 'D';
+    EXPECT_EQ(std::int16_t(x.TestIdfEye), std::int16_t(y.TestIdfEye));
+    ASSERT_EQ(std::int16_t(x.PtNrMax), std::int16_t(y.PtNrMax));
+    ASSERT_GT(std::int16_t(x.PtNrMax), 0);
+    for (int p = 0; p < x.PtNrMax; ++p) {
+      EXPECT_EQ(std::int16_t(x.PointCoordinates[p].PointCoordinateX), std::int16_t(y.PointCoordinates[p].PointCoordinateX));
+      EXPECT_EQ(std::int16_t(x.PointCoordinates[p].PointCoordinateY), std::int16_t(y.PointCoordinates[p].PointCoordinateY));
+      EXPECT_EQ(std::int16_t(x.PointValues[p].PointBasedB1), std::int16_t(y.PointValues[p].PointBasedB1));
+    }
+    const std::size_t from = offsetof(ExaminationRecord, TestIdfTestDateDay);
+    const std::size_t to = offsetof(ExaminationRecord, TestIdfTestTimeSecond) + 2;
+    EXPECT_EQ(0, std::memcmp(reinterpret_cast<const char*>(&x) + from, reinterpret_cast<const char*>(&y) + from, to - from));
+    const std::size_t reliability = offsetof(ExaminationRecord, TRFixLostHits);
+    const std::size_t end = offsetof(ExaminationRecord, TRNegCatchTrialsTotal) + 2;
+    EXPECT_EQ(0, std::memcmp(reinterpret_cast<const char*>(&x) + reliability,
+                             reinterpret_cast<const char*>(&y) + reliability, end - reliability));
+    EXPECT_EQ(std::int16_t(x.TRFixLostTotal), std::int16_t(y.TRFixLostTotal));
+    EXPECT_GT(std::int16_t(x.TRFixLostTotal), 0);
+    EXPECT_EQ(std::int16_t(x.TMStimulusSize), std::int16_t(y.TMStimulusSize));
+    EXPECT_NEAR(x.TMBackgrdIntensity, y.TMBackgrdIntensity, 0.01);
+    EXPECT_NEAR(x.TMStimulusDuration, y.TMStimulusDuration, 1e-4);
+  }
+  EXPECT_TRUE(left && right);
+
+  // The access logs tell who exported and who imported which examinations.
+  const QString demoLog = Admin({u"audit"_s, demo, u"--patient"_s, QString::number(kPatient)}).out;
+  EXPECT_EQ(demoLog.count(u",dicom-eksport,10001,,til "_s + first), 1) << demoLog.toStdString();
+  const QString emptyLog = Admin({u"audit"_s, empty, u"--user"_s, u"ola"_s}).out;
+  EXPECT_EQ(emptyLog.count(u",importert,10001,"_s), files.size()) << emptyLog.toStdString();
+  EXPECT_EQ(emptyLog.count(u",lagret,10001,"_s), files.size());
+  EXPECT_EQ(emptyLog.count(u",dicom-eksport,10001,,til "_s + second), 1);
+  EXPECT_EQ(Admin({u"audit-verify"_s, empty}).exitCode, 0);
+}
+
+// Saves a copy of an exported file with one attribute changed (or removed).
+QString Altered(const QString& from, const QString& to, const DcmTagKey& tag, const char* value) {
+  DcmFileFormat file;
+  EXPECT_TRUE(file.loadFile(QFile::encodeName(from).constData()).good());
+  if (value)
+    file.getDataset()->putAndInsertString(tag, value);
+  else
+    file.getDataset()->findAndDeleteElement(tag);
+  EXPECT_TRUE(file.saveFile(QFile::encodeName(to).constData(), EXS_LittleEndianExplicit).good());
+  return to;
+}
+
+TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
+  const QString out = dir.filePath(u"out"_s);
+  ASSERT_EQ(Export(demo, demoLogin, out).exitCode, 0);
+  const QString good = Files(out).value(0);
+  const QString text = dir.filePath(u"notes.dcm"_s);
+  {
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not DICOM at all\n");
+  }
+  struct Case {
+    const char* name;
+    QString file;
+    const char* reason;
+  } cases[] = {
+      {"not DICOM", text, "ikke en DICOM-fil"},
+      {"another SOP class", Altered(good, dir.filePath(u"ct.dcm"_s), DCM_SOPClassUID, UID_CTImageStorage), "OPV"},
+      {"unknown patient", Altered(good, dir.filePath(u"p.dcm"_s), DCM_PatientID, "99999"), "99999"},
+      {"other birth date", Altered(good, dir.filePath(u"b.dcm"_s), DCM_PatientBirthDate, "19010101"), "01-01-1901"},
+      {"no eye", Altered(good, dir.filePath(u"e.dcm"_s), DCM_MeasurementLaterality, nullptr), "øyet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AdminResult result = Import({c.file});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains(c.file) && result.err.contains(QString::fromUtf8(c.reason))) << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains(u"Stored"_s));
+  }
+  // Nothing of them reached the register: the good file is the first one stored.
+  const AdminResult stored = Import({good});
+  EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+  EXPECT_TRUE(stored.out.contains(u"as examination"_s));
+}
+
+AdminResult Send(const QString& db, const QByteArray& login, const QString& to) {
+  return Admin({u"dicom-send"_s, u"sqlite:"_s + db, u"--patient"_s, u"10001"_s, u"--to"_s, to, u"--calling"_s,
+                u"LUMTEST"_s},
+               login);
+}
+
+TEST_F(DicomClinics, APacsReceivesEveryInstanceOfThePatient) {
+  OrthancServer pacs;
+  ASSERT_TRUE(pacs.Error().isEmpty()) << pacs.Error().toStdString();
+  const QString out = dir.filePath(u"out"_s);
+  ASSERT_EQ(Export(demo, demoLogin, out).exitCode, 0);
+  const qsizetype expected = Files(out).size();
+
+  const AdminResult sent = Send(demo, demoLogin, u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs.DicomPort()));
+  ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+  EXPECT_TRUE(sent.out.contains(u"Sent %1 instances"_s.arg(expected))) << sent.out.toStdString();
+  const QJsonArray found =
+      QJsonDocument::fromJson(pacs.Rest(u"/tools/find"_s, R"({"Level":"Instance","Query":{"PatientID":"10001"}})"))
+          .array();
+  EXPECT_EQ(found.size(), expected);
+  QStringList uids;
+  for (const QString& file : Files(out)) uids << QString::fromStdString(OpvReader::ReadFile(file).sopInstanceUid);
+  for (const QJsonValue& id : found) {
+    const QJsonObject tags = QJsonDocument::fromJson(pacs.Rest(u"/instances/%1/simplified-tags"_s.arg(id.toString())))
+                                 .object();
+    EXPECT_TRUE(uids.contains(tags.value(u"SOPInstanceUID"_s).toString()));
+    EXPECT_EQ(tags.value(u"Modality"_s).toString(), u"OPV"_s);
+  }
+  EXPECT_TRUE(Admin({u"audit"_s, demo}).out.contains(u",dicom-sendt,10001,,til %1@127.0.0.1:%2"_s
+                                                        .arg(OrthancServer::AeTitle()).arg(pacs.DicomPort())));
+  // Sending again stores nothing twice: the PACS holds each instance once.
+  ASSERT_EQ(Send(demo, demoLogin, u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs.DicomPort())).exitCode, 0);
+  EXPECT_EQ(QJsonDocument::fromJson(pacs.Rest(u"/instances"_s)).array().size(), expected);
+}
+
+TEST_F(DicomClinics, AStoppedPacsIsAClearFailureAndNothingCountsAsSent) {
+  const int nobody = PgTestCluster::FreePort();
+  const AdminResult sent = Send(demo, demoLogin, u"TESTPACS@127.0.0.1:%1"_s.arg(nobody));
+  EXPECT_NE(sent.exitCode, 0);
+  EXPECT_FALSE(sent.out.contains(u"Sent"_s));
+  EXPECT_TRUE(sent.err.contains(u"TESTPACS@127.0.0.1:%1"_s.arg(nobody))) << sent.err.toStdString();
+  EXPECT_TRUE(sent.err.contains(u"_OD.dcm: "_s) && sent.err.contains(u"_OS.dcm: "_s)) << sent.err.toStdString();
+  EXPECT_EQ(Admin({u"dicom-send"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--to"_s, u"nohost"_s}, demoLogin)
+                .exitCode,
+            1);
+}
+
+TEST_F(DicomClinics, PrintoutsAreEncapsulatedPdfInTheirExaminationsStudy) {
+  const QString out = dir.filePath(u"out"_s);
+  const AdminResult exported =
+      Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--out"_s, out, u"--reports"_s},
+            demoLogin);
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  QStringList kinds;
+  for (const QString& file : Files(out)) {
+    if (!file.endsWith(u".pdf.dcm"_s)) continue;
+    SCOPED_TRACE(file.toStdString());
+    EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
+    DcmFileFormat pdf, opv;
+    ASSERT_TRUE(pdf.loadFile(QFile::encodeName(file).constData()).good());
+    const QString kind = file.section(u'_', -1).section(u'.', 0, 0);
+    kinds << kind;
+    const QString examination = file.left(file.lastIndexOf(u'_')) + u".dcm"_s;
+    ASSERT_TRUE(opv.loadFile(QFile::encodeName(examination).constData()).good());
+    OFString pdfStudy, opvStudy, sopClass;
+    pdf.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, pdfStudy);
+    opv.getDataset()->findAndGetOFString(DCM_StudyInstanceUID, opvStudy);
+    pdf.getDataset()->findAndGetOFString(DCM_SOPClassUID, sopClass);
+    EXPECT_EQ(pdfStudy, opvStudy);
+    EXPECT_EQ(sopClass, OFString(UID_EncapsulatedPDFStorage));
+    const Uint8* bytes = nullptr;
+    unsigned long size = 0;
+    ASSERT_TRUE(pdf.getDataset()->findAndGetUint8Array(DCM_EncapsulatedDocument, bytes, &size).good());
+    ASSERT_GT(size, 1000u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 5), "%PDF-");
+  }
+  EXPECT_TRUE(kinds.contains(u"single"_s) && kinds.contains(u"odos"_s) && kinds.contains(u"trend"_s)) << kinds.join(u' ').toStdString();
+}
+
+}  // namespace
