@@ -12,6 +12,7 @@
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
 #include "tests/controls/ptypair.h"
+#include "tests/platform/modaldriver.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <QAction>
@@ -198,14 +199,14 @@ TEST_F(Acquisition, CopyAndRemoveWorkOnTheCurrentEntry) {
 
 TEST_F(Acquisition, SetupCommandStoresTheNineKeysAfterLagre) {
   ASSERT_TRUE(StartUp());
-  QTimer::singleShot(0, [] {
-    auto* dialog = qobject_cast<CDIgPerimetriInstOppsett*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->m_instTypeCombo->setCurrentIndex(2);
-    dialog->OnSelchangeInstType();
-    dialog->m_okButton->click();
-  });
-  Main()->ExecuteCommand(ID_INSTRUMENTER_OPPSETT);
+  {
+    const ModalDriver setup(std::type_identity<CDIgPerimetriInstOppsett>{}, "the setup dialog", [](auto* dialog) {
+      dialog->m_instTypeCombo->setCurrentIndex(2);
+      dialog->OnSelchangeInstType();
+      dialog->m_okButton->click();
+    });
+    Main()->ExecuteCommand(ID_INSTRUMENTER_OPPSETT);
+  }
   int v[9];
   app->ReadSerialSettings(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   EXPECT_EQ(std::vector<int>(v, v + 9), (std::vector<int>{3, 1, 78, 9600, 69, 1, 1, 0, 0}));
@@ -230,15 +231,15 @@ TEST_F(Acquisition, WithoutAnActiveReceiverTheSetupStartsFromTheDefaultSet) {
   }
   // A port chosen with no type: "Lagre" stores only what the input can report.
   Main()->m_input.OpenInput(Main(), 4);
-  QTimer::singleShot(0, [] {
-    auto* dialog = qobject_cast<CDIgPerimetriInstOppsett*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->m_comPortCombo->setCurrentIndex(2);
-    dialog->OnSelchangeComPort();
-    if (dialog->m_okButton->isEnabled()) dialog->m_okButton->click();
-    else qobject_cast<QPushButton*>(dialog->GetDlgItem(CDialog::IDCANCEL))->click();
-  });
-  Main()->ExecuteCommand(ID_INSTRUMENTER_OPPSETT);
+  {
+    const ModalDriver setup(std::type_identity<CDIgPerimetriInstOppsett>{}, "the setup dialog", [](auto* dialog) {
+      dialog->m_comPortCombo->setCurrentIndex(2);
+      dialog->OnSelchangeComPort();
+      if (dialog->m_okButton->isEnabled()) dialog->m_okButton->click();
+      else qobject_cast<QPushButton*>(dialog->GetDlgItem(CDialog::IDCANCEL))->click();
+    });
+    Main()->ExecuteCommand(ID_INSTRUMENTER_OPPSETT);
+  }
   int v[9];
   app->ReadSerialSettings(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   EXPECT_EQ(std::vector<int>(v + 1, v + 9), (std::vector<int>{2, -1, -1, -1, -1, -1, -1, -1}));

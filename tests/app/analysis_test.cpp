@@ -9,6 +9,7 @@
 #include "platform/framework/cmdichildwnd.h"
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
+#include "tests/platform/ciskip.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include "platform/controlhost/dispatchcontrol.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPrinterInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -129,13 +131,14 @@ TEST_F(Analysis, LayoutTableAndPlacement) {
 }
 
 TEST_F(Analysis, PrintWritesAPdfWhenNoPrinterIsInstalled) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) LUMETRA_SKIP_OUTSIDE_CI("a printer is installed here");
   qputenv("HOME", m_profileDir.path().toUtf8());
   AddSix();
   Chart()->Select(3, SeriesChart::kSingleRequested);
   CDataShowView* view = AnalysisView();
   auto* single = dynamic_cast<ChartControl*>(view->GetControl(IDC_SINGLE));
   const QString path = single->PrintChart();
-  if (path.isEmpty()) GTEST_SKIP() << "a printer is installed here";
+  ASSERT_FALSE(path.isEmpty()) << "no PDF was written";
   EXPECT_TRUE(QFile::exists(path));
   EXPECT_GT(QFileInfo(path).size(), 1000);
   EXPECT_TRUE(path.contains(u"Enkelt analyse"_s));
@@ -287,6 +290,7 @@ TEST_F(Analysis, ASelectionLeavesTheStripActive) {
 // with a full or read-only disk) is reported and leaves nothing behind; a
 // second printout of the same analysis never overwrites the first.
 TEST_F(Analysis, APrintoutThatCannotBeWrittenIsReportedAndNoneIsOverwritten) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) LUMETRA_SKIP_OUTSIDE_CI("a printer is installed here");
   const QString home = m_profileDir.filePath(u"home"_s);
   QDir().mkpath(home);
   qputenv("HOME", home.toUtf8());
@@ -301,7 +305,8 @@ TEST_F(Analysis, APrintoutThatCannotBeWrittenIsReportedAndNoneIsOverwritten) {
   }
   ScriptedResponder responder;
   responder.Expect({}, MsgAnswer::Ok);
-  if (!trend->PrintChart().isEmpty() || responder.Messages().empty()) GTEST_SKIP() << "a printer is installed here";
+  EXPECT_TRUE(trend->PrintChart().isEmpty());
+  ASSERT_EQ(responder.Messages().size(), 1u);
   EXPECT_TRUE(responder.Texts().value(0).startsWith(u"Utskriften kunne ikke lagres i "_s)) << responder.Texts().value(0).toStdString();
 
   QFile::remove(home + u"/Documents"_s);

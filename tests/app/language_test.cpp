@@ -33,14 +33,13 @@ class Language : public ShellFixture {
   // Starts the program as a user meets it and reads the menu titles and the
   // login dialog's caption and labels while it is open.
   QStringList StartAndReadMenus(QStringList* loginTexts = nullptr) {
-    QTimer::singleShot(0, [loginTexts] {  // runs before the fixture's login answer
-      auto* login = qobject_cast<CInnlogg*>(QApplication::activeModalWidget());
-      if (!login || !loginTexts) return;
+    const auto look = [loginTexts](CInnlogg* login) {
+      if (!loginTexts) return;
       *loginTexts << login->windowTitle();
       for (QLabel* label : login->findChildren<QLabel*>()) *loginTexts << label->text();
       *loginTexts << qobject_cast<QPushButton*>(login->GetDlgItem(CDialog::IDCANCEL))->text();
-    });
-    if (!StartUp()) return {};
+    };
+    if (!StartUp(look)) return {};
     QStringList titles;
     for (QAction* menu : app->m_pMainWnd->menuBar()->actions()) titles << menu->text();
     return titles;

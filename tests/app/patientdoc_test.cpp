@@ -10,6 +10,7 @@
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
 #include "tests/exam/examfixture.h"
+#include "tests/platform/modaldriver.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <QAction>
@@ -182,9 +183,7 @@ TEST_F(PatientDoc, NewDocumentTypeListOffersFourAndTheListViewDocIsNotThePatient
   app->OpenPatient(1);
   CLUMDoc* patient = Doc();
   QStringList offered;
-  QTimer::singleShot(0, [&offered] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+  const ModalDriver driver(std::type_identity<QDialog>{}, "the new-document type list", [&offered](QDialog* dialog) {
     auto* list = dialog->findChild<QListWidget*>();
     for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
     list->setCurrentRow(3);

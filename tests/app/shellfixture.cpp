@@ -4,6 +4,7 @@
 #include "exam/examinationrecord.h"
 #include "platform/system/profilefile.h"
 #include "res/resource.h"
+#include "tests/platform/modaldriver.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -52,14 +53,14 @@ void ShellFixture::WriteProfile(const QString& connectId) {
   ASSERT_TRUE(ProfileFile::WriteString(m_profile, u"LUM"_s, u"IPAddr"_s, connectId));
 }
 
-bool ShellFixture::StartUp() {
-  QTimer::singleShot(0, [] {
-    auto* login = qobject_cast<CInnlogg*>(QApplication::activeModalWidget());
-    if (!login) return;
+bool ShellFixture::StartUp(const std::function<void(CInnlogg*)>& look) {
+  // A start-up may end before its login (an incomplete installation): no dialog then.
+  const ModalDriver answer(std::type_identity<CInnlogg>{}, "the login dialog", [look](CInnlogg* login) {
+    if (look) look(login);
     qobject_cast<QLineEdit*>(login->GetDlgItem(IDC_BRUKERNAVN))->setText(u"LEGE"_s);
     qobject_cast<QLineEdit*>(login->GetDlgItem(IDC_PASSORD))->setText(QString::fromUtf8(Password()));
     qobject_cast<QPushButton*>(login->GetDlgItem(CDialog::IDOK))->click();
-  });
+  }, false);
   return app->InitInstance();
 }
 

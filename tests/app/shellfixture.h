@@ -3,8 +3,11 @@
 #include "app/clumapp.h"
 #include "tests/db/dbfixture.h"
 
+class CInnlogg;
+
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A clinic database, a profile pointing at it and an application object that
@@ -16,9 +19,9 @@ class ShellFixture : public DbFixture {
 
   // Writes the profile's connect identifier (none: no profile file at all).
   void WriteProfile(const QString& connectId);
-  // Runs the start-up; the login dialog, when it comes, is answered with the
-  // fixture user's name and password.
-  bool StartUp();
+  // Runs the start-up; the login dialog, when it comes, is shown to look (when
+  // given) and answered with the fixture user's name and password.
+  bool StartUp(const std::function<void(CInnlogg*)>& look = {});
   // Patient rows for OpenPatient.
   void AddPatient(int number, const QString& surname, const QString& first, const QString& born);
 

@@ -1,5 +1,6 @@
 #include "platform/system/singleinstance.h"
 #include "tests/app/shellfixture.h"
+#include "tests/platform/ciskip.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(SingleInstanceStart, AFileWhereTheChannelGoesDoesNotStopAStart) {
 // A listener at the channel's very place that runs as another user is not
 // trusted, whatever it answers. Needs root to listen as another user.
 TEST_F(SingleInstanceStart, AListenerOfAnotherUserAtTheChannelDoesNotStopAStart) {
-  if (getuid() != 0) GTEST_SKIP() << "listening as another user needs root";
+  if (getuid() != 0) LUMETRA_SKIP_OUTSIDE_CI("listening as another user needs root");
   const QByteArray path = QFile::encodeName(SingleInstance::ServerName(kWindowClass));
   ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof(sockaddr_un::sun_path));
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);

@@ -6,6 +6,7 @@
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/system/singleinstance.h"
 #include "tests/app/shellfixture.h"
+#include "tests/platform/modaldriver.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <QApplication>
@@ -134,9 +135,7 @@ TEST_F(Startup, TheAboutBoxShowsIconAndVersion) {
   ASSERT_NE(about, nullptr);
   QString caption, version, sources;
   bool iconShown = false;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<CDialog*>(QApplication::activeModalWidget());
-    if (!box) return;
+  const ModalDriver driver(std::type_identity<CDialog>{}, "the about box", [&](CDialog* box) {
     caption = box->windowTitle();
     for (QLabel* label : box->findChildren<QLabel*>()) {
       if (label->text().startsWith(u"Lumetra Version"_s)) version = label->text();

@@ -34,18 +34,25 @@ ExaminationRecord Field(char eye, int year, int base) {
   return r;
 }
 
-// Paints the chart and counts the pixels that are not white.
-int Inked(ChartControl& chart) {
+// The chart painted on white.
+QImage Painting(ChartControl& chart) {
   QImage image(700, 500, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   chart.PaintChart(painter, image.rect());
   painter.end();
+  return image;
+}
+
+// The pixels of a painting that are not white.
+int Ink(const QImage& image) {
   int inked = 0;
   for (int y = 0; y < image.height(); y += 2)
     for (int x = 0; x < image.width(); x += 2) inked += image.pixel(x, y) != qRgb(255, 255, 255);
   return inked;
 }
+
+int Inked(ChartControl& chart) { return Ink(Painting(chart)); }
 
 std::vector<std::unique_ptr<ChartControl>> AllCharts() {
   std::vector<std::unique_ptr<ChartControl>> charts;
@@ -58,7 +65,9 @@ std::vector<std::unique_ptr<ChartControl>> AllCharts() {
 
 }  // namespace
 
-// Every chart takes empty, single and full blocks, and draws more for more data.
+// Every chart takes empty, single and full blocks, and draws more for more data;
+// the single-field chart, which shows the block's first field, draws another
+// field differently.
 TEST(Charts, EachChartPaintsEveryKindOfBlock) {
   const std::vector<ExaminationRecord> fields = {Field('S', 2010, 30), Field('D', 2010, 28), Field('S', 2012, 26),
                                                  Field('S', 2014, 22), Field('D', 2015, -1)};
@@ -74,11 +83,17 @@ TEST(Charts, EachChartPaintsEveryKindOfBlock) {
     const int empty = Inked(*chart);  // nothing loaded yet
     std::vector<std::intptr_t> one = block({0});
     ASSERT_TRUE(chart->LoadData(u"LUMCHART"_s, one.data()));
-    const int single = Inked(*chart);
-    EXPECT_GT(single, empty);
+    const QImage single = Painting(*chart);
+    EXPECT_GT(Ink(single), empty);
+    if (dynamic_cast<SingleChart*>(chart.get())) {
+      std::vector<std::intptr_t> other = block({3});
+      ASSERT_TRUE(chart->LoadData(u"LUMCHART"_s, other.data()));
+      EXPECT_TRUE(Painting(*chart) != single) << "another field, the same painting";
+    }
     std::vector<std::intptr_t> many = block({0, 1, -1, 4, 2, -1, 3, -1});
     ASSERT_TRUE(chart->LoadData(u"LUMCHART"_s, many.data()));
-    EXPECT_GT(Inked(*chart), 0);
+    const QImage more = Painting(*chart);
+    if (!dynamic_cast<SingleChart*>(chart.get())) EXPECT_GT(Ink(more), Ink(single)) << "more data, no more drawn";
     std::vector<std::intptr_t> none = block({-1, -1});
     ASSERT_TRUE(chart->LoadData(u"LUMCHART"_s, none.data()));
     Inked(*chart);

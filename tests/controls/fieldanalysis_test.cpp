@@ -71,7 +71,7 @@ TEST(TrendFit, StudentDistributionAndDegenerateSeries) {
 // slope, intercept and one-sided p, against the values computed in R.
 TEST(FieldAnalysis, MatchesTheReferenceSeries) {
   const QList<QStringList> locations = Csv(u"locmap_p24d2.csv"_s);
-  if (locations.isEmpty()) GTEST_SKIP() << "no reference data at " << kData.toStdString();
+  ASSERT_EQ(locations.size(), 54) << "in " << kData.toStdString();
   std::vector<Location> map;
   for (const QStringList& l : locations) map.push_back({l[1].toInt(), l[2].toInt(), l[3] == u"1"_s});
 

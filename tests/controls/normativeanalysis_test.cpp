@@ -60,20 +60,39 @@ PointwiseRegression RegressionOf(const Series& s) {
   return PointwiseRegression::Of(fields, years);
 }
 
-// A field on the 24-2 grid in right-eye orientation, every point at `db`.
+// A field on the 24-2 grid in right-eye orientation, every point at `db`: rows
+// 6 degrees apart from y = 21 down, each from its first x to its last in steps of 6.
 ExaminationRecord Flat(int db, float age) {
   ExaminationRecord r{};
   r.TestIdfEye = 'D';
   r.TestIdfPatientenAge = age;
   r.TestIdfTestDateYear = 2024, r.TestIdfTestDateMonth = 5, r.TestIdfTestDateDay = 2;
-  const auto& locations = Model().Locations();
-  r.PtNrMax = static_cast<std::int16_t>(locations.size());
-  for (std::size_t i = 0; i < locations.size(); ++i) {
-    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(locations[i].x);
-    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(locations[i].y);
-    r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(db);
+  const int rows[][3] = {{21, -9, 9},   {15, -15, 15}, {9, -21, 21},   {3, -27, 21},
+                         {-3, -27, 21}, {-9, -21, 21}, {-15, -15, 15}, {-21, -9, 9}};
+  int i = 0;
+  for (const auto& [y, first, last] : rows) {
+    for (int x = first; x <= last; x += 6, ++i) {
+      r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(x);
+      r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(y);
+      r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(db);
+    }
   }
+  r.PtNrMax = static_cast<std::int16_t>(i);  // 54
   return r;
+}
+
+// The MD of a field with every point at `db`, from the normative table itself:
+// TD = db - (intercept + slope x age), weighted by 1 / sd_td^2, blind spot left out.
+double FlatMd(int db, double age) {
+  double weighted = 0, weights = 0;
+  for (const QStringList& l : Csv(u"normative_24d2_locations.csv"_s)) {
+    if (l[3] == u"1"_s) continue;
+    const double td = db - (l[4].toDouble() + l[5].toDouble() * age);
+    const double w = 1 / (l[6].toDouble() * l[6].toDouble());
+    weighted += td * w;
+    weights += w;
+  }
+  return weighted / weights;
 }
 
 // A level as the reference gives it. A value on a cut-off to the tables' 12
@@ -133,7 +152,7 @@ TEST(NormativeModel, ShippedModelAndMalformedTables) {
 // as records in true orientation (left eyes mirrored), against the values from R.
 TEST(NormativeAnalysis, MatchesTheReferenceFields) {
   const QList<QStringList> expected = Csv(u"expected_normative_per_field.csv"_s);
-  if (expected.isEmpty()) GTEST_SKIP() << "no reference data at " << referencedata::Folder().toStdString();
+  ASSERT_EQ(expected.size(), 42);
   QMap<QString, ExaminationRecord> fields;  // id|eye|date|time
   const auto map = referencedata::Map();
   for (const QStringList& row : Csv(u"vfpwgSunyiu24d2.csv"_s))
@@ -212,7 +231,7 @@ TEST(NormativeAnalysis, GridsEyesAndAge) {
   EXPECT_EQ(w.recordPoints, 60);
   EXPECT_EQ(w.uncovered, 6);
   EXPECT_EQ(w.points.size(), 54u);
-  EXPECT_DOUBLE_EQ(w.md, NormativeAnalysis::Of(Flat(25, 60), Model()).md);
+  EXPECT_NEAR(w.md, FlatMd(25, 60), 1e-9);
 
   // Part of the grid: pointwise figures, but no MD or PSD level.
   ExaminationRecord part = Flat(10, 60);
@@ -251,7 +270,7 @@ TEST(NormativeAnalysis, GridsEyesAndAge) {
 // PLR slope and p at every location and PoPLR S and p of the 32 reference series.
 TEST(PointwiseRegression, MatchesTheReferenceSeries) {
   const QList<QStringList> expected = Csv(u"expected_poplr.csv"_s);
-  if (expected.isEmpty()) GTEST_SKIP() << "no reference data at " << referencedata::Folder().toStdString();
+  ASSERT_EQ(expected.size(), 32);
   QMap<QString, Series> series;
   for (const QString& dataset : {u"vfpwgSunyiu24d2"_s, u"vfpwgRetest24d2"_s}) {
     const QMap<QString, Series> of = SeriesOf(dataset);
@@ -288,9 +307,9 @@ TEST(PointwiseRegression, MatchesTheReferenceSeries) {
   std::printf("largest PoPLR p difference to the reference: %.4f\n", worst);
 }
 
-TEST(Poplr, SeededDeterministicAndDegenerate) {
+TEST(Poplr, SeededAndDeterministic) {
   const QMap<QString, Series> s = SeriesOf(u"vfpwgRetest24d2"_s);
-  if (s.isEmpty()) GTEST_SKIP() << "no reference data";
+  ASSERT_EQ(s.size(), 30);
   const PointwiseRegression plr = RegressionOf(s.first());
   const Poplr a = Poplr::Of(plr, 300, 7), b = Poplr::Of(plr, 300, 7), c = Poplr::Of(plr, 300, 8);
   EXPECT_EQ(a.p, b.p);
@@ -298,7 +317,9 @@ TEST(Poplr, SeededDeterministicAndDegenerate) {
   EXPECT_EQ(a.permutations, 300);
   EXPECT_GE(a.p, 1.0 / 301);
   EXPECT_EQ(Poplr::Of(plr, 0).p, 1.0);  // the observed order alone
+}
 
+TEST(Poplr, DegenerateSeries) {
   // A series whose every location is flat: p 0.5 everywhere and every order ties.
   std::vector<NormativeAnalysis> flat;
   for (int i = 0; i < 4; ++i) flat.push_back(NormativeAnalysis::Of(Flat(25, 60), Model()));
@@ -328,6 +349,8 @@ TEST(TrendFit, ConfidenceInterval) {
   EXPECT_NEAR(TrendFit::StudentQuantile(0.025, 25), -2.059538552753, 1e-9);
   const TrendFit f = TrendFit::Of({0, 1, 2, 3, 4}, {30, 29.5, 28, 27.8, 26});
   ASSERT_TRUE(f.valid);
-  EXPECT_NEAR(f.SlopeHalfWidth95(), TrendFit::StudentQuantile(0.975, 3) * f.slopeSe, 1e-12);
+  EXPECT_NEAR(f.slope, -0.97, 1e-12);
+  EXPECT_NEAR(f.slopeSe, 0.134536240471, 1e-11);  // sqrt(0.543 / 3 / 10)
+  EXPECT_NEAR(f.SlopeHalfWidth95(), 0.428154361413, 1e-9);  // qt(0.975, 3) = 3.18244630528
   EXPECT_TRUE(std::isnan(TrendFit::Of({0, 1}, {1, 2}).SlopeHalfWidth95()));
 }

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -17,7 +16,6 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstring>
 #include <functional>
@@ -111,9 +109,7 @@ TEST_F(Receiver, BadFramesAreRefused) {
   EXPECT_EQ(Answer(), WireFrame::kNak);
   Send(WireFrame::Encode("OC12", Record(3)));  // another family's frame
   EXPECT_EQ(Answer(), WireFrame::kNak);
-  QThread::msleep(50);
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(delivered.empty());
+  EXPECT_FALSE(WaitFor([this] { return !delivered.empty(); }, 300)) << "a refused frame was delivered";
 }
 
 TEST_F(Receiver, AFrameCutBySilenceIsDropped) {
@@ -133,8 +129,8 @@ TEST_F(Receiver, AVanishingDeviceClosesThePortQuietlyAndItComesBack) {
   pty->Kill();  // ... the device goes away
   ASSERT_TRUE(WaitFor([this] { return !rx->IsOpen(); }, 10000));
   const int before = rx->ErrorCount();
-  WaitFor([] { return false; }, 1500);
-  EXPECT_LE(rx->ErrorCount() - before, 5) << "errors flood";  // one a second at most while the device is gone
+  // One error a second at most while the device is gone.
+  EXPECT_FALSE(WaitFor([&] { return rx->ErrorCount() - before > 5; }, 1500)) << "errors flood";
   ASSERT_TRUE(pty->Start());
   ASSERT_TRUE(WaitFor([this] { return rx->IsOpen(); }, 10000));
   perimeter.setPortName(pty->Perimeter());
@@ -236,8 +232,10 @@ TEST(PerimeterSimLine, WaitsForTheFrameTimeAndIgnoresStaleAnswers) {
     got += receiver.readAll();
     return got.size() >= 15214;
   }, 20000));
-  WaitFor([] { return false; }, 6000);
-  got += receiver.readAll();
+  EXPECT_FALSE(WaitFor([&] {
+    got += receiver.readAll();
+    return got.size() > 15214;
+  }, 6000)) << "sent again before the answer";
   receiver.write(QByteArray(1, WireFrame::kAck));
   receiver.waitForBytesWritten(2000);
   ASSERT_TRUE(WaitFor([&] { return sim.state() == QProcess::NotRunning; }, 20000));

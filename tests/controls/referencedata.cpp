@@ -1,5 +1,7 @@
 #include "tests/controls/referencedata.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -11,12 +13,16 @@ QString Folder() { return QStringLiteral(LUMETRA_REFERENCE_DIR); }
 QList<QStringList> Csv(const QString& name) {
   QList<QStringList> rows;
   QFile f(Folder() + u'/' + name);
-  if (!f.open(QIODevice::ReadOnly)) return rows;
+  if (!f.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "reference table missing: " << f.fileName().toStdString();
+    return rows;
+  }
   f.readLine();  // header
   while (!f.atEnd()) {
     const QString line = QString::fromUtf8(f.readLine()).trimmed();
     if (!line.isEmpty()) rows << line.split(u',');
   }
+  if (rows.isEmpty()) ADD_FAILURE() << "reference table without rows: " << f.fileName().toStdString();
   return rows;
 }
 

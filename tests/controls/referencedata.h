@@ -8,8 +8,8 @@
 
 #include <vector>
 
-// The public visual-field reference data next to the checkout: its CSV tables
-// and its fields built as examination records.
+// The public visual-field reference data in tests/data/visualfields (see its
+// README.md and LICENSE): its CSV tables and its fields built as examination records.
 namespace referencedata {
 
 struct Location {
@@ -18,7 +18,8 @@ struct Location {
 };
 
 QString Folder();
-// The rows of a table without its header; none when the file is missing.
+// The rows of a table without its header. A missing or empty table fails the
+// test that asks for it (and gives no rows).
 QList<QStringList> Csv(const QString& name);
 // The 24-2 locations l1..l54.
 std::vector<Location> Map();

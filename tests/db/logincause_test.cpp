@@ -16,6 +16,7 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -54,6 +55,26 @@ void Overwrite(const QString& path, qint64 at, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+#ifdef Q_OS_UNIX
+// While it lives, a process running as root acts as the unprivileged user
+// nobody, so file permissions apply to it as they do to a clinician.
+class AsUnprivileged {
+ public:
+  static const passwd* User() { return getpwnam("nobody"); }
+  AsUnprivileged() {
+    const passwd* user = User();
+    m_switched = user && setegid(user->pw_gid) == 0 && seteuid(user->pw_uid) == 0;
+  }
+  ~AsUnprivileged() {
+    if (seteuid(0) != 0 || setegid(0) != 0) std::abort();  // never go on as the wrong user
+  }
+  bool Switched() const { return m_switched; }
+
+ private:
+  bool m_switched = false;
+};
+#endif
+
 }  // namespace
 
 // A clinic file the program cannot use: the fixed text stays, and beneath it the
@@ -69,6 +90,7 @@ TEST_F(LoginCause, AnUnusableClinicFileGivesItsReasonBeneathTheFixedText) {
     const char* what;
     std::function<void(const QString& path)> make;
     const char* reason;
+    bool unprivileged = false;  // root writes anywhere: this one logs in as nobody
   };
   std::vector<Case> cases = {
       {"not a database file", [](const QString& p) { Overwrite(p, 0, QByteArray(4096, 'x')); }, "not a database"},
@@ -81,12 +103,24 @@ TEST_F(LoginCause, AnUnusableClinicFileGivesItsReasonBeneathTheFixedText) {
       {"malformed", [](const QString& p) { Overwrite(p, 100, QByteArray(3000, '\xA5')); }, "malformed"},
   };
 #ifdef Q_OS_UNIX
-  // Root may write anywhere: a folder without write access stops others only.
-  if (geteuid() != 0) {
-    cases.push_back({"a read-only folder", [](const QString& p) {
-                       chmod(QFile::encodeName(QFileInfo(p).absolutePath()).constData(), 0555);
-                     }, "readonly"});
-  }
+  // A folder without write access, the clinic file itself writable: the journal
+  // cannot be made. Root may write anywhere, so as root the login runs as nobody,
+  // who then owns the file.
+  const bool root = geteuid() == 0;
+  ASSERT_TRUE(!root || AsUnprivileged::User()) << "no user nobody to log in as";
+  cases.push_back({"a read-only folder",
+                   [root](const QString& p) {
+                     const QByteArray folder = QFile::encodeName(QFileInfo(p).absolutePath());
+                     if (root) {
+                       const passwd* nobody = AsUnprivileged::User();
+                       ASSERT_EQ(chown(QFile::encodeName(p).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+                       ASSERT_EQ(chown(folder.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+                     }
+                     ASSERT_EQ(chmod(folder.constData(), 0555), 0);
+                   },
+                   "readonly", root});
+  // The way to the folder is open to nobody while the cases run.
+  ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,7 +133,15 @@ TEST_F(LoginCause, AnUnusableClinicFileGivesItsReasonBeneathTheFixedText) {
       f.write(clinic);
     }
     c.make(path);
-    const QString text = LoginMessage(u"sqlite:"_s + path, QString::fromUtf8(Password()));
+    QString text;
+#ifdef Q_OS_UNIX
+    if (c.unprivileged) {
+      AsUnprivileged nobody;
+      ASSERT_TRUE(nobody.Switched());
+      text = LoginMessage(u"sqlite:"_s + path, QString::fromUtf8(Password()));
+    } else
+#endif
+      text = LoginMessage(u"sqlite:"_s + path, QString::fromUtf8(Password()));
     EXPECT_TRUE(text.startsWith(kNoServer + u"\n\n"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_FALSE(text.contains(QString::fromUtf8(Password()))) << "a password reached a message";

@@ -12,14 +12,14 @@
 using namespace Qt::StringLiterals;
 
 // A workstation that dies mid-save (power cut, killed process) leaves every
-// examination whole or absent, and none it reported stored is missing.
+// examination whole or absent and as it was written, none it reported stored is
+// missing, and at most the one it was saving is stored unreported.
 class CrashConsistency : public DbFixture {};
 
 TEST_F(CrashConsistency, KilledWhileSavingLeavesWholeExaminationsOnly) {
   std::mt19937 rng(20261218);
   std::uniform_int_distribution<int> moment(5, 400);  // ms after the child is ready
   QSet<int> reported;
-  int kills = 0;
   for (int round = 0; round < 24; ++round) {
     SCOPED_TRACE(round);
     QProcess child;
@@ -46,7 +46,6 @@ TEST_F(CrashConsistency, KilledWhileSavingLeavesWholeExaminationsOnly) {
     QThread::msleep(static_cast<unsigned long>(moment(rng)));
     child.kill();  // SIGKILL: no chance to finish anything
     ASSERT_TRUE(child.waitForFinished(10000));
-    ++kills;
     out += child.readAllStandardOutput();
     for (const QByteArray& line : out.split('\n'))
       if (!line.isEmpty() && line != "ready") reported.insert(line.toInt());
@@ -69,7 +68,15 @@ TEST_F(CrashConsistency, KilledWhileSavingLeavesWholeExaminationsOnly) {
     ASSERT_TRUE(q.exec(u"SELECT lopenummer FROM klinor.perimetriInfo"_s));
     while (q.next()) stored.insert(q.value(0).toInt());
     for (int number : reported) EXPECT_TRUE(stored.contains(number)) << "reported stored, missing: " << number;
+    // Each kill may leave the examination in flight stored before it was reported: one at most.
+    EXPECT_LE((stored - reported).size(), round + 1) << "stored without being saved";
+    // Every stored point is the one written to its slot: values (first + slot) % 40, norm slot / 4.
+    EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData d JOIN klinor.perimetriData f "
+                     u"ON f.lopenummer = d.lopenummer AND f.indexno = 0 "
+                     u"WHERE d.PointBasedB1 <> (f.PointBasedB1 + d.indexno) % 40 "
+                     u"OR abs(d.PointBaseNorm - 0.25 * d.indexno) > 1e-3"_s)
+                  .toInt(),
+              0);
   }
-  EXPECT_GE(kills, 20);
   EXPECT_GT(reported.size(), 20) << "the kills must fall among saves";
 }

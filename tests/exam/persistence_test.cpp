@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -66,14 +67,29 @@ ExaminationRecord FullRecord(int points) {
   return r;
 }
 
+// The bytes of the record that the header row keeps, written out from the
+// record layout: offset and width of each of the 71 header fields with a column
+// (an s16 field the first two bytes of its slot), then the two packed index
+// tables of 18 values each.
+constexpr std::pair<int, int> kStoredBytes[] = {
+    {4, 4}, {48, 2}, {52, 4}, {120, 2}, {124, 2}, {128, 2}, {132, 32}, {164, 64}, {228, 16}, {244, 16},
+    {260, 16}, {276, 16}, {292, 16}, {308, 4}, {344, 2}, {348, 2}, {352, 2}, {356, 4}, {360, 2}, {364, 2},
+    {368, 2}, {372, 2}, {376, 2}, {380, 2}, {384, 2}, {388, 2}, {392, 4}, {396, 2}, {400, 32}, {432, 4},
+    {436, 2}, {440, 2}, {444, 2}, {448, 4}, {452, 2}, {456, 2}, {460, 4}, {464, 2}, {468, 2}, {472, 2},
+    {476, 32}, {508, 2}, {512, 2}, {516, 2}, {520, 2}, {524, 2}, {528, 2}, {532, 2}, {536, 2}, {540, 2},
+    {544, 2}, {548, 2}, {552, 2}, {556, 2}, {560, 2}, {564, 2}, {568, 2}, {572, 2}, {576, 2}, {580, 2},
+    {584, 2}, {588, 2}, {592, 2}, {596, 2}, {600, 2}, {604, 2}, {608, 2}, {612, 2}, {616, 2}, {620, 2},
+    {624, 2},
+    {15028, 36}, {15066, 36}};
+
 // What a read-back must hold: every stored field and the valid point slots as
 // saved, zero in everything else.
 ExaminationRecord Expected(const ExaminationRecord& saved) {
   ExaminationRecord e{};
   const unsigned char* from = BytesOf(saved);
   unsigned char* to = BytesOf(e);
-  for (const PerimetriField& f : kPerimetriFields)
-    std::memcpy(to + f.offset, from + f.offset, static_cast<std::size_t>(f.size));
+  for (const auto& [offset, width] : kStoredBytes)
+    std::memcpy(to + offset, from + offset, static_cast<std::size_t>(width));
   const int points = std::min<int>(std::int16_t(saved.PtNrMax), ExaminationRecord::kPointSlots);
   for (int i = 0; i < points; ++i) {
     for (std::size_t o = 0; o < sizeof(PointCoordinate); o += 4)

@@ -2,7 +2,8 @@
 // on the first line of standard input), says "ready", waits for a second line,
 // then stores COUNT demo examinations for PATIENT through the
 // program's own save, test numbers TAG*1000 + 1 ... TAG*1000 + COUNT, and prints
-// each new examination number on a line. Exit 0 when every save succeeded.
+// each new examination number on a line with the steady clock's nanoseconds at
+// the start and at the end of its save. Exit 0 when every save succeeded.
 #include "db/orasession.h"
 #include "demo/demofield.h"
 #include "exam/perimetripersistence.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -62,8 +64,10 @@ int main(int argc, char* argv[]) {
     const ExaminationRecord r = DemoField::Make(patient, QDate(1950, 3, 1), i % 2 ? 'D' : 'S', when, 0.5,
                                                 tag * 1000 + i, rng);
     std::int32_t number = 0;
+    const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
+    const auto began = now();
     if (SavePerimetri(session, patient, r, &number))
-      std::cout << number << std::endl;
+      std::cout << number << ' ' << began << ' ' << now() << std::endl;
     else
       ++failures;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -46,17 +47,28 @@ TEST_P(Workstations, ConcurrentSavesLoseNothingStoreNothingTwiceAndEachSeesTheOt
   }
   std::set<std::int32_t> reported;
   std::vector<std::int32_t> first;  // the first workstation's numbers
+  std::vector<std::pair<qint64, qint64>> spans[2];  // each save's start and end, steady clock
   int reportedCount = 0;
-  for (QProcess& worker : workers) {
+  for (int w = 0; w < 2; ++w) {
+    QProcess& worker = workers[w];
     ASSERT_TRUE(worker.waitForFinished(120000));
     EXPECT_EQ(worker.exitCode(), 0) << worker.readAllStandardError().toStdString();
     for (const QByteArray& line : worker.readAllStandardOutput().split('\n')) {
       if (line.isEmpty()) continue;
-      reported.insert(line.toInt());
-      if (&worker == &workers[0]) first.push_back(line.toInt());
+      const QList<QByteArray> fields = line.split(' ');
+      ASSERT_EQ(fields.size(), 3) << line.toStdString();
+      reported.insert(fields[0].toInt());
+      if (w == 0) first.push_back(fields[0].toInt());
+      spans[w].emplace_back(fields[1].toLongLong(), fields[2].toLongLong());
       ++reportedCount;
     }
   }
+  // The workstations saved at the same time: a save of one ran while the other saved.
+  const bool overlapped = std::any_of(spans[0].begin(), spans[0].end(), [&](const auto& a) {
+    return std::any_of(spans[1].begin(), spans[1].end(),
+                       [&](const auto& b) { return a.first < b.second && b.first < a.second; });
+  });
+  EXPECT_TRUE(overlapped) << "the saves ran one after the other";
   // How often the sequence passed from one workstation to the other: the saves ran
   // side by side when it is well above 1.
   int switches = 0;

@@ -72,7 +72,7 @@ QList<QStringList> Rows(const QString& csv) {
 TEST(LumetraAnalyse, RecordRowsMatchTheReference) {
   Files files;
   WriteReferenceFields(files);
-  if (files.paths.isEmpty()) GTEST_SKIP() << "no reference data";
+  ASSERT_EQ(files.paths.size(), 42);
   const AnalyseRun run = Analyse(files.paths);
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QList<QStringList> rows = Rows(run.out);
@@ -93,18 +93,21 @@ TEST(LumetraAnalyse, RecordRowsMatchTheReference) {
     ++checked;
   }
   EXPECT_EQ(checked, 42);
+  int msChecked = 0;
   for (const QStringList& e : Csv(u"expected_ms_per_field.csv"_s)) {
     if (e[0] != u"vfpwgSunyiu24d2"_s) continue;
     const auto it = std::find_if(out.begin(), out.end(), [&](const QStringList& r) { return r[0] == e[2] && r[1] == e[3]; });
     ASSERT_NE(it, out.end());
     EXPECT_NEAR(it->at(4).toDouble(), e[5].toDouble(), 1e-6);
+    ++msChecked;
   }
+  EXPECT_EQ(msChecked, 42);
 }
 
 TEST(LumetraAnalyse, PointRowsAndTheSeries) {
   Files files;
   WriteReferenceFields(files);
-  if (files.paths.isEmpty()) GTEST_SKIP() << "no reference data";
+  ASSERT_EQ(files.paths.size(), 42);
   const AnalyseRun points = Analyse({u"--points"_s, files.paths[0], files.paths.last()});
   ASSERT_EQ(points.exitCode, 0) << points.err.toStdString();
   QList<QStringList> rows;
@@ -140,8 +143,10 @@ TEST(LumetraAnalyse, PointRowsAndTheSeries) {
   ASSERT_EQ(poplr.size(), 2);
   EXPECT_EQ(poplr[0].join(u','), u"poplr_s,poplr_p,permutations"_s);
   EXPECT_EQ(poplr[1][2], u"2000"_s);
+  int seriesChecked = 0;
   for (const QStringList& e : Csv(u"expected_poplr.csv"_s)) {
     if (e[1] != u"sample1"_s || e[2] != u"OS"_s) continue;
+    ++seriesChecked;
     EXPECT_NEAR(poplr[1][0].toDouble(), e[4].toDouble(), 1e-6);
     EXPECT_NEAR(poplr[1][1].toDouble(), e[5].toDouble(), 0.03);
     const QStringList slope = e[7].split(u' ');
@@ -154,6 +159,7 @@ TEST(LumetraAnalyse, PointRowsAndTheSeries) {
       ++row;
     }
   }
+  EXPECT_EQ(seriesChecked, 1);
   // Same seed, same p.
   EXPECT_EQ(Analyse(QStringList{u"--series"_s, u"--permutations"_s, u"2000"_s, u"--seed"_s, u"5"_s} + os).out, series.out);
   const AnalyseRun mixed = Analyse(QStringList{u"--series"_s} + files.paths);
@@ -165,7 +171,7 @@ TEST(LumetraAnalyse, PointRowsAndTheSeries) {
 TEST(LumetraAnalyse, PrintoutsWithoutADisplay) {
   Files files;
   WriteReferenceFields(files);
-  if (files.paths.isEmpty()) GTEST_SKIP() << "no reference data";
+  ASSERT_EQ(files.paths.size(), 42);
   const QString lastOd = files.byEye[u"OD"_s].last(), lastOs = files.byEye[u"OS"_s].last();
   const struct {
     QString analysis;
