@@ -364,6 +364,16 @@ BENCHMARK(BM_OpenPatientFloor)->Unit(benchmark::kMillisecond);
 
 // --- Save one examination -------------------------------------------------
 
+// The record's next test moment of a series from the year on, one second apart:
+// a save of a moment stored already would find that examination and store nothing.
+void NextMoment(ExaminationRecord& r, int year, int& counter) {
+  ++counter;
+  r.TestIdfTestDateYear = static_cast<std::int16_t>(year + counter / 86400);
+  r.TestIdfTestTimeHour = static_cast<std::int16_t>(counter / 3600 % 24);
+  r.TestIdfTestTimeMinute = static_cast<std::int16_t>(counter / 60 % 60);
+  r.TestIdfTestTimeSecond = static_cast<std::int16_t>(counter % 60);
+}
+
 Clinic& SaveClinic() {
   static std::unique_ptr<Clinic> clinic = std::make_unique<Clinic>();
   return *clinic;
@@ -372,9 +382,11 @@ Clinic& SaveClinic() {
 void BM_SavePerimetri400(benchmark::State& state) {
   Clinic& clinic = SaveClinic();
   std::mt19937 rng(5);
-  const ExaminationRecord r = Examination(1, rng);
+  ExaminationRecord r = Examination(1, rng);
+  static int saved = 0;
   for (auto _ : state) {
     std::int32_t number = 0;
+    NextMoment(r, 2100, saved);
     if (!SavePerimetri(clinic.session, 42, r, &number)) state.SkipWithError("save failed");
   }
 }
@@ -385,7 +397,8 @@ BENCHMARK(BM_SavePerimetri400)->Unit(benchmark::kMillisecond);
 void BM_SaveFloor(benchmark::State& state) {
   Clinic& clinic = SaveClinic();
   std::mt19937 rng(5);
-  const ExaminationRecord r = Examination(1, rng);
+  ExaminationRecord r = Examination(1, rng);
+  static int saved = 0;
   const char* bytes = reinterpret_cast<const char*>(&r);
   std::string marks = "?";
   for (std::size_t i = 0; i < kPerimetriFields.size() + 2; ++i) marks += ",?";
@@ -407,6 +420,7 @@ void BM_SaveFloor(benchmark::State& state) {
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(clinic.c));
   };
   for (auto _ : state) {
+    NextMoment(r, 4100, saved);
     run(begin);
     sqlite3_step(next);
     const int number = sqlite3_column_int(next, 0);

@@ -117,9 +117,15 @@ Clinic& ClinicOf(bool server) {
 
 void Save(benchmark::State& state, bool server) {
   Clinic& clinic = ClinicOf(server);
-  const ExaminationRecord r = Exam(1, static_cast<int>(state.range(0)));
+  ExaminationRecord r = Exam(1, static_cast<int>(state.range(0)));
+  static int saved = 0;  // each save a new test moment: the same one would be found stored
   for (auto _ : state) {
     std::int32_t number = 0;
+    ++saved;
+    r.TestIdfTestDateYear = static_cast<std::int16_t>(2100 + saved / 86400);
+    r.TestIdfTestTimeHour = static_cast<std::int16_t>(saved / 3600 % 24);
+    r.TestIdfTestTimeMinute = static_cast<std::int16_t>(saved / 60 % 60);
+    r.TestIdfTestTimeSecond = static_cast<std::int16_t>(saved % 60);
     // Another patient, so the open benchmark's patient keeps its 200.
     if (!SavePerimetri(clinic.session, kPatient + 1, r, &number)) Fail(u"save failed"_s);
     benchmark::DoNotOptimize(number);

@@ -104,23 +104,14 @@ QStringList ServerExaminationGuards() {
 
 }  // namespace
 
-QString AccessLogSchema::SqlitePointTable(const QString& name) {
-  return u"CREATE TABLE klinor.%1 (lopenummer INTEGER NOT NULL REFERENCES perimetriInfo (lopenummer) "
-         u"ON DELETE CASCADE, indexno INTEGER NOT NULL, "
-         u"PointCoordinateX INTEGER, PointCoordinateY INTEGER, PointBasedB1 INTEGER, "
-         u"PointBasedB2 INTEGER, PointBasedB3 INTEGER, PointBasePres INTEGER, PointBasePrim INTEGER, "
-         u"PointBaseFluct INTEGER, PointBaseNorm REAL, PRIMARY KEY (lopenummer, indexno)) WITHOUT ROWID"_s
-      .arg(name);
-}
-
-QStringList AccessLogSchema::SqliteStatements() { return SqliteLogTable(); }
-
-QStringList AccessLogSchema::ServerStatements() { return ServerLogTable() + ServerExaminationGuards(); }
-
-QStringList AccessLogSchema::SqliteUpgradeStatements() {
+QStringList AccessLogSchema::SqliteStep() {
   // Point rows without their header are fragments no read reaches; they stay behind.
   return SqliteLogTable() + QStringList{
-      SqlitePointTable(u"perimetriData_ny"_s),
+      u"CREATE TABLE klinor.perimetriData_ny (lopenummer INTEGER NOT NULL REFERENCES perimetriInfo (lopenummer) "
+      u"ON DELETE CASCADE, indexno INTEGER NOT NULL, "
+      u"PointCoordinateX INTEGER, PointCoordinateY INTEGER, PointBasedB1 INTEGER, "
+      u"PointBasedB2 INTEGER, PointBasedB3 INTEGER, PointBasePres INTEGER, PointBasePrim INTEGER, "
+      u"PointBaseFluct INTEGER, PointBaseNorm REAL, PRIMARY KEY (lopenummer, indexno)) WITHOUT ROWID"_s,
       u"INSERT INTO klinor.perimetriData_ny SELECT d.* FROM klinor.perimetriData d "
       u"WHERE EXISTS (SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = d.lopenummer)"_s,
       u"DROP TABLE klinor.perimetriData"_s,
@@ -128,7 +119,7 @@ QStringList AccessLogSchema::SqliteUpgradeStatements() {
   };
 }
 
-QStringList AccessLogSchema::ServerUpgradeStatements() {
+QStringList AccessLogSchema::ServerStep() {
   return ServerLogTable() + QStringList{
       u"DELETE FROM klinor.perimetriData d WHERE NOT EXISTS "
       u"(SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = d.lopenummer)"_s,

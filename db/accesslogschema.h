@@ -11,18 +11,16 @@
 // transaction that stores it and leave only with it.
 class AccessLogSchema {
  public:
-  // Embedded database: the table, triggers that refuse UPDATE and DELETE on it,
-  // and point rows bound to their header (deleted with it).
-  static QStringList SqliteStatements();
-  // Clinic server, in the klinor schema.
-  static QStringList ServerStatements();
-  // The statements that bring existing tables to the keys above; the point table
-  // is made again on the embedded engine (SQLite adds no foreign key to a table).
-  static QStringList SqliteUpgradeStatements();
-  static QStringList ServerUpgradeStatements();
+  // The schema step that brings them in, on an embedded database: the table,
+  // triggers that refuse UPDATE and DELETE on it, and the point table made again
+  // with its rows bound to their header (SQLite adds no foreign key to a table).
+  static QStringList SqliteStep();
+  // The same on a clinic server, in the klinor schema, with the clinicians' rights.
+  static QStringList ServerStep();
   // A clinician's rights on the log (add rows, nothing else) and the columns of
-  // the examination tables it may insert; %L is the role, as a literal.
-  static constexpr char kClinicianGrant[] = "SELECT klinor.kliniker_tilgang(%L)";
-  // The point table as new databases make it.
-  static QString SqlitePointTable(const QString& name);
+  // the examination tables it may insert; %L is the role, as a literal. A database
+  // of an older schema version has none yet: its upgrade gives them.
+  static constexpr char kClinicianGrant[] =
+      "DO $$ BEGIN IF to_regprocedure('klinor.kliniker_tilgang(text)') IS NOT NULL THEN "
+      "PERFORM klinor.kliniker_tilgang(%L); END IF; END $$";
 };

@@ -1,6 +1,6 @@
 #include "db/klinorschema.h"
 
-#include "db/accesslogschema.h"
+#include "db/klinorschemasteps.h"
 
 #include "exam/perimetrifields.h"
 #include "platform/database/passwordhash.h"
@@ -35,7 +35,7 @@ QString PerimetriInfoTable() {
 
 }  // namespace
 
-QStringList KlinorSchema::Statements() {
+QStringList KlinorSchema::Statements(int version) {
   QStringList statements = {
       u"CREATE TABLE klinor.pasient_nr (pasientnr1 INTEGER PRIMARY KEY, etternavn TEXT, "
       u"fornavn TEXT, fodselsdato TEXT, personnummer INTEGER, kjonn INTEGER, adresse TEXT, "
@@ -60,14 +60,17 @@ QStringList KlinorSchema::Statements() {
       u"CREATE INDEX klinor.konsultasjon_bruker ON konsultasjon (BRUKER_NO, KONSDATO)"_s,
       PerimetriInfoTable(),
       u"CREATE INDEX klinor.perimetriInfo_pasient ON perimetriInfo (PASIENTNR1)"_s,
-      AccessLogSchema::SqlitePointTable(u"perimetriData"_s),
+      u"CREATE TABLE klinor.perimetriData (lopenummer INTEGER NOT NULL, indexno INTEGER NOT NULL, "
+      u"PointCoordinateX INTEGER, PointCoordinateY INTEGER, PointBasedB1 INTEGER, "
+      u"PointBasedB2 INTEGER, PointBasedB3 INTEGER, PointBasePres INTEGER, PointBasePrim INTEGER, "
+      u"PointBaseFluct INTEGER, PointBaseNorm REAL, PRIMARY KEY (lopenummer, indexno)) WITHOUT ROWID"_s,
       u"CREATE TABLE klinor.sekvens (navn TEXT PRIMARY KEY, verdi INTEGER NOT NULL)"_s,
       u"INSERT INTO klinor.sekvens VALUES ('perimetriPas', 0)"_s,
       u"CREATE TABLE klinor.bruker (brukernavn TEXT PRIMARY KEY, bruker_no INTEGER NOT NULL UNIQUE, "
       u"passord_hash TEXT NOT NULL)"_s,
   };
-  statements += AccessLogSchema::SqliteStatements();
-  statements << u"PRAGMA klinor.user_version = %1"_s.arg(SqliteEngine::kSchemaVersion);
+  statements << KlinorSchemaSteps::Statements(SchemaEngine::kSqlite, KlinorSchemaSteps::kFirstVersion, version);
+  statements << u"PRAGMA klinor.user_version = %1"_s.arg(version);
   return statements;
 }
 
@@ -115,6 +118,9 @@ bool KlinorSchema::OpenCurrent(const QString& connectionName, const QString& pat
     error = version > SqliteEngine::kSchemaVersion
                 ? u"%1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s.arg(path)
                       .arg(version).arg(SqliteEngine::kSchemaVersion)
+            : version >= KlinorSchemaSteps::kFirstVersion
+                ? u"%1 has the older schema version %2; bring it to version %3 with: lumetra-admin upgrade %1"_s
+                      .arg(path).arg(version).arg(SqliteEngine::kSchemaVersion)
                 : u"%1 is not a clinic database (schema version %2)."_s.arg(path).arg(version);
   }
   QSqlDatabase::database(connectionName, false).close();
@@ -143,4 +149,46 @@ bool KlinorSchema::AddUser(QSqlDatabase& db, const QString& name, int number, co
     return false;
   }
   return true;
+}
+
+bool KlinorSchema::Upgrade(const QString& path, QStringList& applied, QString& error) {
+  if (!QFileInfo(path).isFile()) {
+    error = u"%1 does not exist."_s.arg(path);
+    return false;
+  }
+  const QString name = u"lumetra-upgrade"_s;
+  if (!Open(name, path, error)) {
+    error = u"%1 is not a clinic database: %2"_s.arg(path, error);
+    return false;
+  }
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    QSqlQuery q(db);
+    // The write lock first: no other workstation stores while the steps run.
+    ok = q.exec(u"BEGIN IMMEDIATE"_s);
+    int version = -1;
+    if (ok && (ok = q.exec(u"PRAGMA klinor.user_version"_s) && q.next())) version = q.value(0).toInt();
+    if (!ok) error = u"%1: %2"_s.arg(path, ErrorOf(q));
+    q.finish();
+    if (ok && version > SqliteEngine::kSchemaVersion) {
+      error = u"%1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s.arg(path)
+                  .arg(version).arg(SqliteEngine::kSchemaVersion);
+      ok = false;
+    } else if (ok && version < KlinorSchemaSteps::kFirstVersion) {
+      error = u"%1 is not a clinic database (schema version %2)."_s.arg(path).arg(version);
+      ok = false;
+    }
+    ok = ok && KlinorSchemaSteps::Apply(db, SchemaEngine::kSqlite, version, applied, error);
+    if (ok && !(ok = q.exec(u"PRAGMA klinor.user_version = %1"_s.arg(SqliteEngine::kSchemaVersion))))
+      error = ErrorOf(q);
+    if (ok && !(ok = q.exec(u"COMMIT"_s))) error = ErrorOf(q);
+    if (!ok) {
+      applied.clear();
+      QSqlQuery(db).exec(u"ROLLBACK"_s);
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return ok;
 }

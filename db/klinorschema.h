@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/database/dbengine.h"
+
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 
@@ -18,6 +21,11 @@ class KlinorSchema {
   // Adds a user with an argon2id hash of the password.
   static bool AddUser(QSqlDatabase& db, const QString& name, int number, const QString& password,
                       QString& error);
-  // The CREATE statements, in order (tests build fixtures with them too).
-  static QStringList Statements();
+  // Brings an existing clinic database to the current schema version in one
+  // transaction: the steps above its version, or none. applied lists the steps
+  // taken. False with a message (and the file unchanged) otherwise.
+  static bool Upgrade(const QString& path, QStringList& applied, QString& error);
+  // The CREATE statements of a database of the version, in order (tests build
+  // fixtures with them too, also of an older version).
+  static QStringList Statements(int version = DbEngine::kSchemaVersion);
 };

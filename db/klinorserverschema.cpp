@@ -1,6 +1,7 @@
 #include "db/klinorserverschema.h"
 
 #include "db/accesslogschema.h"
+#include "db/klinorschemasteps.h"
 
 #include "exam/perimetrifields.h"
 #include "platform/database/pgclient.h"
@@ -67,7 +68,7 @@ bool ExecFormatted(QSqlDatabase& db, const QString& format, const QVariantList& 
 
 }  // namespace
 
-QStringList KlinorServerSchema::Statements() {
+QStringList KlinorServerSchema::Statements(int version) {
   QStringList statements = {
       u"CREATE SCHEMA klinor"_s,
       u"CREATE TABLE klinor.pasient_nr (pasientnr1 integer PRIMARY KEY, etternavn text COLLATE \"C\", "
@@ -105,9 +106,44 @@ QStringList KlinorServerSchema::Statements() {
       u"CREATE POLICY egen_rad ON klinor.bruker FOR SELECT USING (brukernavn = session_user)"_s,
       u"CREATE TABLE klinor.skjema (versjon integer NOT NULL)"_s,
   };
-  statements += AccessLogSchema::ServerStatements();
-  statements << u"INSERT INTO klinor.skjema VALUES (%1)"_s.arg(PostgresEngine::kSchemaVersion);
+  statements << KlinorSchemaSteps::Statements(SchemaEngine::kPostgres, KlinorSchemaSteps::kFirstVersion, version);
+  statements << u"INSERT INTO klinor.skjema VALUES (%1)"_s.arg(version);
   return statements;
+}
+
+bool KlinorServerSchema::Upgrade(QSqlDatabase& db, QStringList& applied, QString& error) {
+  if (!db.transaction()) {
+    error = db.lastError().text();
+    return false;
+  }
+  QSqlQuery q(db);
+  // The version row locked first: a second upgrade waits for this one, a login
+  // reads the version this one leaves.
+  bool ok = q.exec(u"LOCK TABLE klinor.skjema IN ACCESS EXCLUSIVE MODE"_s) &&
+            q.exec(u"select max(versjon) from klinor.skjema"_s) && q.next();
+  const int version = ok && !q.value(0).isNull() ? q.value(0).toInt() : -1;
+  if (!ok) error = u"the database %1 holds no klinor schema: %2"_s.arg(db.databaseName(), ErrorOf(q));
+  q.finish();
+  if (ok && version > PostgresEngine::kSchemaVersion) {
+    error = u"the database %1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s
+                .arg(db.databaseName()).arg(version).arg(PostgresEngine::kSchemaVersion);
+    ok = false;
+  } else if (ok && version < KlinorSchemaSteps::kFirstVersion) {
+    error = u"the database %1 holds no klinor schema version."_s.arg(db.databaseName());
+    ok = false;
+  }
+  ok = ok && KlinorSchemaSteps::Apply(db, SchemaEngine::kPostgres, version, applied, error);
+  if (ok) {
+    q.prepare(u"update klinor.skjema set versjon = ?"_s);
+    q.addBindValue(PostgresEngine::kSchemaVersion);
+    if (!(ok = q.exec())) error = ErrorOf(q);
+  }
+  if (ok && !(ok = db.commit())) error = db.lastError().text();
+  if (!ok) {
+    applied.clear();
+    db.rollback();
+  }
+  return ok;
 }
 
 bool KlinorServerSchema::Create(QSqlDatabase& db, QString& error) {

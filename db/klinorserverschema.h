@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database/dbengine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,10 @@ class KlinorServerSchema {
                       QString& error);
   // Whether a name can be a clinician's role: a letter, then letters, digits or _.
   static bool IsRoleName(const QString& role);
-  // The CREATE statements, in order.
-  static QStringList Statements();
+  // Brings the klinor schema of the administrator's connection to the current
+  // version in one transaction: the steps above its version, or none. applied
+  // lists the steps taken. False with a message (and nothing changed) otherwise.
+  static bool Upgrade(QSqlDatabase& db, QStringList& applied, QString& error);
+  // The CREATE statements of a schema of the version, in order.
+  static QStringList Statements(int version = DbEngine::kSchemaVersion);
 };

@@ -88,6 +88,12 @@ inline constexpr char kInsertPerimetriData[] =
 inline constexpr char kSelectPerimetriIndexes[] =
     "select lopenummer from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1";
 
+inline constexpr char kSelectPerimetriByIdentity[] =
+    "select lopenummer from klinor.perimetriInfo where PASIENTNR1 = :pno and TestIdfEye = :TestIdfEye"
+    " and TestIdfTestDateDay = :TestIdfTestDateDay and TestIdfTestDateMonth = :TestIdfTestDateMonth"
+    " and TestIdfTestDateYear = :TestIdfTestDateYear and TestIdfTestTimeHour = :TestIdfTestTimeHour"
+    " and TestIdfTestTimeMinute = :TestIdfTestTimeMinute and TestIdfTestTimeSecond = :TestIdfTestTimeSecond";
+
 inline constexpr char kSelectPerimetriInfo[] =
     "select * from klinor.perimetriInfo where lopenummer  = :lopenummer";
 
@@ -117,6 +123,7 @@ inline constexpr const char* kAll[] = {
     kInsertPerimetriInfo,
     kInsertPerimetriData,
     kSelectPerimetriIndexes,
+    kSelectPerimetriByIdentity,
     kSelectPerimetriInfo,
     kSelectPerimetriData,
     kDeletePerimetriInfo,

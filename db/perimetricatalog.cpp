@@ -23,6 +23,8 @@ void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlo
   add(OracleText::kSelectPerimetriIndexes,
       u"select lopenummer from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1 order by lopenummer"_s);
 
+  add(OracleText::kSelectPerimetriByIdentity, QString::fromUtf8(OracleText::kSelectPerimetriByIdentity));
+
   QStringList columns = {u"PASIENTNR1"_s, storedDate, u"lopenummer"_s};
   for (const PerimetriField& f : kPerimetriFields) columns << QString::fromLatin1(f.name);
   add(OracleText::kSelectPerimetriInfo,

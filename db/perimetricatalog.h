@@ -6,7 +6,8 @@
 
 // The examination texts every engine runs nearly as written: the header and point
 // inserts (sysdate as the engine's :lum_now), the number list in number order, the
-// header read with its columns named, the point read and the deletes.
+// number of a stored examination by its identity, the header read with its
+// columns named, the point read and the deletes.
 class PerimetriCatalog {
  public:
   // storedDate: the engine's form of the storage date as Oracle shows it (DD.MM.YY);

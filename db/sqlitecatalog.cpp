@@ -74,10 +74,12 @@ DbCatalog Build() {
           u"substr(d, 3, 2)||'-'||substr(d, 1, 2)||' 00:00:00' from (select :fodselsdato as d)) "
           u"order by etternavn is null, etternavn, fornavn is null, fornavn"_s);
 
-  // The sequence: one row of klinor.sekvens, drawn outside the examination's
-  // transaction, so a rolled-back save never hands its number out again.
-  add(OracleText::kNextPerimetriNumber,
-      u"update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi"_s);
+  // The sequence: one row of klinor.sekvens, drawn inside the examination's
+  // transaction, so a save commits once; a rolled-back save keeps its draw (the
+  // number is a gap, never handed out again).
+  c.insert(QString::fromUtf8(OracleText::kNextPerimetriNumber),
+           DbCatalogEntry{u"update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi"_s,
+                          false, {}, true});
 
   PerimetriCatalog::Add(c, u"strftime('%d.%m.%y', lagret)"_s, false);
 

@@ -24,7 +24,28 @@ const std::int16_t* Short(const S16Slot& slot) { return reinterpret_cast<const s
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// The header fields that with the patient make out one examination: the eye, the test date and time.
+bool IsIdentityField(const PerimetriField& f) {
+  return std::strncmp(f.name, "TestIdfTestDate", 15) == 0 || std::strncmp(f.name, "TestIdfTestTime", 15) == 0 ||
+         std::strcmp(f.name, "TestIdfEye") == 0;
+}
+
 }  // namespace
+
+std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record) {
+  std::int32_t number = 0;
+  OraStatement find;
+  find.Open("FindStoredPerimetri", &session, OracleText::kSelectPerimetriByIdentity, 1);
+  find.BindInt(":pno", &patientNumber);
+  const char* bytes = reinterpret_cast<const char*>(&record);
+  for (const PerimetriField& f : kPerimetriFields) {
+    if (!IsIdentityField(f)) continue;
+    find.BindShort(f.name, reinterpret_cast<const std::int16_t*>(bytes + f.offset));
+  }
+  find.DefineInt(&number, 1);
+  find.Execute();
+  return (find.Status() == 0 || find.Status() == 1) && find.RowCount() == 1 ? number : 0;
+}
 
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
                    std::int32_t* newNumber) {
@@ -57,8 +78,18 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
   }
   header.Run();
   if (header.Status() != 0) {
-    ReportOciError(u"SavePerimetri pass (1) "_s, session);
+    // The examination may be stored already: by a save whose commit went through
+    // although its answer was lost, or by another workstation. It is then the
+    // stored one, with its number, and never a second copy.
+    DbErrorRecord cause;
+    const bool failed = session.m_error && session.m_error->Get(1, cause);
     OraRollback(session);
+    if (const std::int32_t stored = FindStoredPerimetri(session, patientNumber, record)) {
+      *newNumber = stored;
+      return true;
+    }
+    if (failed) session.m_error->Set(cause.code, cause.text, cause.unavailable);  // the insert's reason
+    ReportOciError(u"SavePerimetri pass (1) "_s, session);
     return false;
   }
 

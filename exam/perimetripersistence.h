@@ -15,9 +15,13 @@ struct OraSession;
 
 // Stores the record for the patient in one transaction. The drawn number is
 // written to newNumber before the inserts; the examination is stored only when
-// the result is true.
+// the result is true. An examination stored already (the same patient, eye, test
+// date and time) is not stored again: newNumber is then its number.
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
                    std::int32_t* newNumber);
+// The number of the patient's stored examination of the record's eye, test date
+// and time, or 0 when there is none (or the database cannot tell).
+std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record);
 // The numbers of the patient's stored examinations, at most capacity of them.
 int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::int32_t* numbers,
                          int capacity);

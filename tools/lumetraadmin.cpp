@@ -52,6 +52,8 @@ const char kUsage[] =
     "  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password\n"
     "  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice\n"
     "                                          from the terminal or standard input\n"
+    "  lumetra-admin upgrade DB                bring a clinic database of an older schema\n"
+    "                                          version up to date, in one transaction\n"
     "  lumetra-admin profile CONNECT-ID [--profile FILE]\n"
     "                                          write the database connect identifier\n"
     "                                          (for an embedded database: sqlite:PATH,\n"
@@ -244,6 +246,36 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   return 0;
 }
 
+int Upgrade(const QString& path) {
+  QStringList applied;
+  QString error;
+  bool ok = false;
+  QString where = path;
+  if (PgConnectId::IsServerId(path)) {
+    ServerAdmin admin;
+    if (!admin.Open(path, Prompt, error)) return Fail(error);
+    QSqlDatabase db = admin.Database();
+    ok = KlinorServerSchema::Upgrade(db, applied, error);
+    where = admin.Id().WithoutRole();
+    if (ok && !applied.isEmpty() &&
+        !AuditCommands::LogOnServer(db, AccessAction::kSchemaUpgraded, applied.join(u"; "_s), error))
+      return Fail(u"the schema was upgraded, but "_s + error);
+  } else {
+    ok = KlinorSchema::Upgrade(path, applied, error);
+    if (ok && !applied.isEmpty() &&
+        !AuditCommands::LogOnFile(path, AccessAction::kSchemaUpgraded, applied.join(u"; "_s), error))
+      return Fail(u"the schema was upgraded, but "_s + error);
+  }
+  if (!ok) return Fail(error + u"\nNothing was changed."_s);
+  if (applied.isEmpty()) {
+    std::cout << where.toStdString() << " has the current schema version; nothing to do\n";
+    return 0;
+  }
+  std::cout << "Upgraded " << where.toStdString() << ":\n";
+  for (const QString& step : applied) std::cout << "  " << step.toStdString() << '\n';
+  return 0;
+}
+
 int Profile(const QString& connectId, const QString& file) {
   const QString path = file.isEmpty() ? ProfileFile::DefaultPath() : file;
   if (connectId.size() < 4) return Fail(u"The connect identifier is too short."_s);
@@ -414,6 +446,7 @@ int main(int argc, char* argv[]) {
     const int rc = AuditCommands::Verify(args, Prompt);
     return rc == 2 ? Usage() : rc;
   }
+  if (command == u"upgrade"_s && args.size() == 1) return Upgrade(args[0]);
   if (command == u"profile"_s && (args.size() == 1 || (args.size() == 3 && args[1] == u"--profile"_s)))
     return Profile(args[0], args.size() == 3 ? args[2] : QString());
   if (command == u"dicom-export"_s && !args.isEmpty()) return DicomExport(args);

@@ -17,7 +17,8 @@ struct TrendFit {
   double SlopeHalfWidth95() const;
 
   static TrendFit Of(const std::vector<double>& years, const std::vector<double>& values);
-  // P(T ≤ t) for Student's t with dof degrees of freedom.
+  // P(T ≤ t) for Student's t with dof degrees of freedom (many values of one
+  // distribution: StudentT).
   static double StudentCdf(double t, double dof);
   // The t with P(T ≤ t) = probability.
   static double StudentQuantile(double probability, double dof);

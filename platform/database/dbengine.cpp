@@ -8,6 +8,7 @@
 #include "platform/database/sqliteengine.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 
 #include <cstring>
@@ -93,21 +94,67 @@ void DbEngine::CloseConnection(QString& connectionName) {
     }
   }
   m_inTransaction = false;
+  m_drawn = Drawn::kNone;
   QSqlDatabase::removeDatabase(connectionName);
   connectionName.clear();
 }
 
-int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
-  if (m_inTransaction) return kDbSuccess;
+namespace {
+
+// After the transaction's number draws: where a rollback returns to.
+const QString kDrawnSavepoint = u"lum_drawn"_s;
+
+}  // namespace
+
+int DbEngine::Begin(DbErrorHandle& error) {
   if (CheckDatabase(error) != kDbSuccess) return kDbError;
   QSqlDatabase db = Database();
   if (!db.transaction()) return Failure(error, db.lastError());
   m_inTransaction = true;
+  m_drawn = Drawn::kNone;
   return kDbSuccess;
+}
+
+bool DbEngine::ExecControl(const QString& sql, DbErrorHandle& error) {
+  QSqlQuery q(Database());
+  if (q.exec(sql)) return true;
+  Failure(error, q.lastError());
+  return false;
+}
+
+int DbEngine::BeginIfNeeded(DbErrorHandle& error) {
+  if (m_drawn == Drawn::kKept) m_drawn = Drawn::kKeptThenWritten;
+  if (m_inTransaction) return kDbSuccess;
+  return Begin(error);
+}
+
+int DbEngine::BeginDraw(bool& opened, DbErrorHandle& error) {
+  opened = !m_inTransaction;
+  return opened ? Begin(error) : kDbSuccess;
+}
+
+int DbEngine::EndDraw(int result, bool opened, DbErrorHandle& error) {
+  if (result != kDbSuccess && result != kDbSuccessWithInfo) {
+    if (opened) {
+      DbErrorHandle ignored;
+      Rollback(ignored);
+    }
+    return result;
+  }
+  // A draw after other work of the transaction cannot be kept apart from it.
+  if (m_drawn == Drawn::kKeptThenWritten || (!opened && m_drawn == Drawn::kNone)) return result;
+  if (!ExecControl(u"SAVEPOINT "_s + kDrawnSavepoint, error)) {
+    DbErrorHandle ignored;
+    if (opened) Rollback(ignored);
+    return kDbError;
+  }
+  m_drawn = Drawn::kKept;
+  return result;
 }
 
 int DbEngine::Commit(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
+  m_drawn = Drawn::kNone;
   QSqlDatabase db = Database();
   if (CheckDatabase(error) != kDbSuccess) {
     db.rollback();
@@ -127,16 +174,28 @@ int DbEngine::Commit(DbErrorHandle& error) {
 
 int DbEngine::Rollback(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
-  m_inTransaction = false;
-  QSqlDatabase db = Database();
-  if (!db.rollback()) {
-    // A rollback after a failed statement (which the database may have rolled
-    // back itself) keeps that statement's reason in the record.
-    DbErrorHandle own;
-    Failure(own, db.lastError());
+  // A rollback after a failed statement (which the database may have rolled
+  // back itself) keeps that statement's reason in the record.
+  const auto keepEarlierReason = [&error](const DbErrorHandle& own) {
     DbErrorRecord earlier;
     if (!error.Get(1, earlier)) error = own;
     return kDbError;
+  };
+  DbErrorHandle own;
+  if (m_drawn != Drawn::kNone) {
+    // Back to just after the draws, which are then committed by themselves. Where
+    // the database already undid the whole transaction, a plain rollback follows.
+    m_drawn = Drawn::kNone;
+    if (ExecControl(u"ROLLBACK TO SAVEPOINT "_s + kDrawnSavepoint, own)) {
+      if (Commit(own) == kDbSuccess) return kDbSuccess;
+      if (!m_inTransaction) return keepEarlierReason(own);  // the commit failed and rolled back
+    }
+  }
+  m_inTransaction = false;
+  QSqlDatabase db = Database();
+  if (!db.rollback()) {
+    Failure(own, db.lastError());
+    return keepEarlierReason(own);
   }
   return kDbSuccess;
 }

@@ -17,6 +17,10 @@ class QSqlError;
 // catalog of statement texts and the transaction the session has open.
 class DbEngine {
  public:
+  // The klinor schema version this program works on (klinor.skjema.versjon on a
+  // server, PRAGMA user_version of a file): the last of the schema's upgrade steps.
+  static constexpr int kSchemaVersion = 3;
+
   virtual ~DbEngine();
 
   // Puts a Qt SQL error into the error record; returns the error return code.
@@ -56,7 +60,14 @@ class DbEngine {
   // The session's transaction: begun by the first statement that writes.
   int BeginIfNeeded(DbErrorHandle& error);
   int Commit(DbErrorHandle& error);
+  // Undoes the transaction; numbers drawn at its start stay drawn (committed alone).
   int Rollback(DbErrorHandle& error);
+  // Around a statement that draws a number (DbCatalogEntry::drawsNumber): the draw
+  // joins the transaction, or opens it, and a savepoint after the draws lets a
+  // rollback keep them. EndDraw takes the statement's result and gives the result
+  // of the whole; a draw that fails closes a transaction it opened.
+  int BeginDraw(bool& opened, DbErrorHandle& error);
+  int EndDraw(int result, bool opened, DbErrorHandle& error);
 
  protected:
   explicit DbEngine(const DbCatalog& catalog) : m_catalog(catalog) {}
@@ -75,7 +86,16 @@ class DbEngine {
   QString m_connectionName;  // of the open connection, empty while detached
 
  private:
+  // Where the transaction's number draws stand: none kept apart, kept by the
+  // savepoint with nothing after it, or with work written after it.
+  enum class Drawn { kNone, kKept, kKeptThenWritten };
+
+  int Begin(DbErrorHandle& error);
+  // A transaction control statement (SAVEPOINT, ROLLBACK TO) on the connection.
+  bool ExecControl(const QString& sql, DbErrorHandle& error);
+
   bool m_inTransaction = false;
+  Drawn m_drawn = Drawn::kNone;
   QHash<const DbCatalogEntry*, std::shared_ptr<DbCursor>> m_prepared;
   QHash<const char*, const DbCatalogEntry*> m_translated;
 };

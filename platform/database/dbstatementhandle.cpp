@@ -120,16 +120,23 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
                        .arg(QString::fromUtf8(m_text ? m_text : "").simplified().left(80)));
     return kDbError;
   }
-  DbCursor* cursor = engine->Prepare(*entry, error);
+  if (!entry->drawsNumber) return Run(*engine, *entry, iterations, error);
+  bool opened = false;
+  if (engine->BeginDraw(opened, error) != kDbSuccess) return kDbError;
+  return engine->EndDraw(Run(*engine, *entry, iterations, error), opened, error);
+}
+
+int DbStatementHandle::Run(DbEngine& engine, const DbCatalogEntry& entry, int iterations, DbErrorHandle& error) {
+  DbCursor* cursor = engine.Prepare(entry, error);
   if (!cursor) return kDbError;
   // Leaves the cached statement reusable whichever way the execution ends.
   struct Finish {
     DbCursor& c;
     ~Finish() { c.Finish(); }
   } finish{*cursor};
-  if (Resolve(*cursor, *entry, error) != kDbSuccess) return kDbError;
+  if (Resolve(*cursor, entry, error) != kDbSuccess) return kDbError;
   BindValues(*cursor);
-  if (entry->modifies && engine->BeginIfNeeded(error) != kDbSuccess) return kDbError;
+  if (entry.modifies && engine.BeginIfNeeded(error) != kDbSuccess) return kDbError;
   if (cursor->Execute(error) != kDbSuccess) return kDbError;
 
   if (!cursor->IsSelect()) {

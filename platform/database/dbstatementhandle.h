@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+class DbEngine;
 class DbErrorHandle;
 struct DbCatalogEntry;
 class DbServiceContext;
@@ -47,6 +48,8 @@ class DbStatementHandle {
     int type;
   };
 
+  // Prepares (or reuses), binds, executes and delivers; the cursor is finished after.
+  int Run(DbEngine& engine, const DbCatalogEntry& entry, int iterations, DbErrorHandle& error);
   // Matches every bind to its placeholder's slot; kept while binds and cursor stay.
   int Resolve(const DbCursor& cursor, const DbCatalogEntry& entry, DbErrorHandle& error);
   void BindValues(DbCursor& cursor);

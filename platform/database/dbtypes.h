@@ -39,6 +39,9 @@ struct DbCatalogEntry {
   // Text placeholders whose column keeps the bytes as they are (a whole record
   // slot, zeros included): bound as bytes, not as text.
   QSet<QString> byteBinds;
+  // Draws the next number of a sequence kept in a table: it joins the transaction
+  // (opening one), and a rollback keeps what it drew, as a server's sequence does.
+  bool drawsNumber = false;
 };
 
 // Oracle statement text, exactly as the system passes it -> the engine's form.

@@ -109,11 +109,17 @@ int PostgresEngine::Authenticate(const QString& user, const QString& password, i
   const QVariant version = q.value(0);
   const QVariant number = q.value(1);
   q.finish();
-  if (version.isNull() || version.toInt() < 1 || version.toInt() > kSchemaVersion) {
+  if (version.isNull() || version.toInt() != kSchemaVersion) {
     Close();
     error.Set(12154, version.isNull() || version.toInt() < 1
                          ? u"ORA-12154: the database is not a Lumetra database"_s
-                         : u"ORA-12154: the database was made by a newer Lumetra"_s);
+                     : version.toInt() > kSchemaVersion
+                         ? u"ORA-12154: the database was made by a newer Lumetra"_s
+                         : u"ORA-12154: the database has the older schema version %1 (this Lumetra needs %2); "
+                           u"the clinic's administrator brings it up to date with: lumetra-admin upgrade %3"_s
+                               .arg(version.toInt()).arg(kSchemaVersion)
+                               .arg(u"postgresql://ADMIN@"_s +
+                                    m_id.WithoutRole().mid(int(qstrlen(PgConnectId::kScheme)))));
     return kDbError;
   }
   if (number.isNull()) {

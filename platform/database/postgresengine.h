@@ -9,8 +9,6 @@
 // (SCRAM-SHA-256). The user's number comes from klinor.bruker by role name.
 class PostgresEngine final : public DbEngine {
  public:
-  static constexpr int kSchemaVersion = 2;  // klinor.skjema.versjon of a current database
-
   explicit PostgresEngine(const DbCatalog& catalog);
   ~PostgresEngine() override;
 

@@ -180,9 +180,13 @@ int SqliteEngine::Attach(const QString& connectId, DbErrorHandle& error) {
   }
   const int schema = version.value(0).toInt();
   version.finish();
-  if (schema < 1 || schema > kSchemaVersion) {
+  if (schema != kSchemaVersion) {
     error.Set(12154, schema < 1 ? u"ORA-12154: the file is not a Lumetra database"_s
-                                : u"ORA-12154: the database was made by a newer Lumetra"_s);
+                     : schema > kSchemaVersion
+                         ? u"ORA-12154: the database was made by a newer Lumetra"_s
+                         : u"ORA-12154: the database has the older schema version %1 (this Lumetra needs %2); "
+                           u"the clinic's administrator brings it up to date with: lumetra-admin upgrade %3"_s
+                               .arg(schema).arg(kSchemaVersion).arg(m_path));
     Detach();
     return kDbError;
   }

@@ -7,8 +7,6 @@
 // here. Users and their argon2id password hashes live in klinor.bruker.
 class SqliteEngine final : public DbEngine {
  public:
-  static constexpr int kSchemaVersion = 2;  // PRAGMA user_version of a current file
-
   explicit SqliteEngine(const DbCatalog& catalog);
   ~SqliteEngine() override;
 

@@ -1,4 +1,5 @@
 #include "controls/analysis/fieldanalysis.h"
+#include "controls/analysis/studentt.h"
 #include "controls/analysis/trendfit.h"
 #include "exam/examinationrecord.h"
 #include "tests/controls/referencedata.h"
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +67,49 @@ TEST(TrendFit, StudentDistributionAndDegenerateSeries) {
   EXPECT_TRUE(exact.valid);
   EXPECT_DOUBLE_EQ(exact.slope, -1);
   EXPECT_DOUBLE_EQ(exact.pLower, 0);
+}
+
+// The smaller tail P(T ≤ −|t|) against 50-digit values, over the regimes of the
+// computation: each side of the fraction's switch, whole and fractional degrees
+// (x^a by multiplication or by exp/log), tails far below 1 %, and fractions
+// longer than the tabled terms (many degrees).
+TEST(StudentT, MatchesHighPrecisionTailsAcrossDegrees) {
+  struct Case {
+    double dof, t, tail;
+  };
+  const Case cases[] = {
+      {1, -40, 7.9560899120258133e-3},    {1, -1, 0.25},
+      {1, 0.3, 4.0722642092225766e-1},    {2, -8, 7.6340360826690691e-3},
+      {2, 1.5, 1.3619656244550054e-1},    {3, -3, 2.8834442811218654e-2},
+      {3, 0.05, 4.8163257229569316e-1},   {5, -12, 3.5447462585807613e-5},
+      {10, 2.228138851986, 2.5000000000011648e-2}, {18, -6, 5.6349855530039339e-6},
+      {18, -2, 3.0410732834666263e-2},    {18, -0.7, 2.4643803543054922e-1},
+      {18, 1.1, 1.4291322760772605e-1},   {18, 4, 4.1991465870428047e-4},
+      {25, -6.12804674659, 1.0456683283879085e-6}, {49.5, -3.5, 4.9731298897228082e-4},
+      {49.5, 2.5, 7.8900008387162019e-3}, {200, -2, 2.3426593093535489e-2},
+      {2000, -2.5, 6.2494262990566686e-3}, {2000, 3, 1.3665718810163997e-3},
+      {3e6, -5, 2.8666767837183029e-7},   {3e6, 1, 1.5865529425990778e-1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dof " << c.dof << ", t " << c.t);
+    const StudentT student(c.dof);
+    // The fraction's many terms at thousands of degrees cost digits.
+    const double relative = c.dof <= 200 ? 1e-14 : c.dof <= 2000 ? 1e-12 : 1e-9;
+    EXPECT_NEAR(student.Cdf(-std::fabs(c.t)), c.tail, c.tail * relative);
+    EXPECT_NEAR(student.Cdf(std::fabs(c.t)), 1 - c.tail, 2e-15);
+    EXPECT_EQ(student.Cdf(-std::fabs(c.t)), TrendFit::StudentCdf(-std::fabs(c.t), c.dof));
+  }
+  const StudentT eighteen(18);
+  EXPECT_EQ(eighteen.Cdf(0), 0.5);
+  EXPECT_EQ(eighteen.Cdf(-std::numeric_limits<double>::infinity()), 0);
+  EXPECT_EQ(eighteen.Cdf(std::numeric_limits<double>::infinity()), 1);
+  EXPECT_EQ(eighteen.Cdf(-1e200), 0);
+  EXPECT_TRUE(std::isnan(eighteen.Cdf(std::nan(""))));
+  for (double dof : {0.0, -3.0, std::nan("")}) {
+    EXPECT_TRUE(std::isnan(StudentT(dof).Cdf(1)));
+    EXPECT_TRUE(std::isnan(StudentT(dof).Quantile(0.5)));
+  }
+  EXPECT_NEAR(eighteen.Quantile(0.025), -2.100922040241, 1e-9);
 }
 
 // Every series of the public reference data: MS per field, and the MS trend's

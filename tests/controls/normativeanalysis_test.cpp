@@ -1,11 +1,15 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/poplr.h"
+#include "controls/analysis/seriesprogression.h"
+#include "controls/analysis/vectorunit.h"
 #include "tests/controls/referencedata.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMap>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -342,6 +346,40 @@ TEST(Poplr, DegenerateSeries) {
   EXPECT_FALSE(none.valid);
   EXPECT_TRUE(none.spread);
   EXPECT_FALSE(Poplr::Of(PointwiseRegression::Of(flat, {1, 1, 1, 1})).valid);
+}
+
+// In the program the trend is computed after views were painted; the raster
+// engine's wide fills may leave the upper halves of the vector registers in use,
+// which makes the analyses' legacy-encoded arithmetic several times slower. The
+// analyses start by clearing them.
+TEST(Poplr, StartsFromClearVectorStateAfterAPaint) {
+  if (!VectorUnit::UpperStateInUse()) GTEST_SKIP() << "the processor does not tell its vector state";
+  const auto paint = [] {
+    QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(30, 60, 140));
+    p.drawEllipse(QRectF(20, 20, 300, 200));
+  };
+  std::vector<NormativeAnalysis> flat;
+  std::vector<ExaminationRecord> records;
+  for (int i = 0; i < 4; ++i) {
+    records.push_back(Flat(25 - i, 60));
+    records.back().TestIdfTestDateYear = static_cast<std::int16_t>(2020 + i);
+    flat.push_back(NormativeAnalysis::Of(records.back(), Model()));
+  }
+  const PointwiseRegression plr = PointwiseRegression::Of(flat, {0, 1, 2, 3});
+  ASSERT_TRUE(plr.valid);
+  paint();
+  const bool paintLeftItInUse = *VectorUnit::UpperStateInUse();
+  RecordProperty("paint_leaves_upper_state_in_use", paintLeftItInUse ? "yes" : "no");
+  EXPECT_TRUE(Poplr::Of(plr, 20).valid);
+  EXPECT_FALSE(*VectorUnit::UpperStateInUse());
+  paint();
+  const std::vector<const ExaminationRecord*> pointers = {&records[0], &records[1], &records[2], &records[3]};
+  EXPECT_TRUE(SeriesProgression::Of(pointers, 20).plr.valid);
+  EXPECT_FALSE(*VectorUnit::UpperStateInUse());
 }
 
 TEST(TrendFit, ConfidenceInterval) {

@@ -29,7 +29,9 @@ int main(int argc, char* argv[]) {
     r.TestIdfEye = k % 2 ? 'S' : 'D';
     r.TestIdfTestDateYear = 2000;
     r.TestIdfTestDateMonth = 1;
-    r.TestIdfTestDateDay = 1;
+    r.TestIdfTestDateDay = static_cast<std::int16_t>(1 + k / 86400 % 28);
+    r.TestIdfTestTimeHour = static_cast<std::int16_t>(k / 3600 % 24);
+    r.TestIdfTestTimeMinute = static_cast<std::int16_t>(k / 60 % 60);
     r.TestIdfTestTimeSecond = static_cast<std::int16_t>(k % 60);
     r.PtNrMax = ExaminationRecord::kPointSlots;
     for (int i = 0; i < ExaminationRecord::kPointSlots; ++i) {

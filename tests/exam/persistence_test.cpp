@@ -127,7 +127,7 @@ TEST_P(Persistence, FullRecordRoundTrip) {
     SCOPED_TRACE(points);
     const ExaminationRecord saved = FullRecord(points);
     std::int32_t number = -1;
-    ASSERT_TRUE(SavePerimetri(session, 42, saved, &number));
+    ASSERT_TRUE(SavePerimetri(session, 42 + points, saved, &number));  // each its own patient's
     EXPECT_EQ(Rows("perimetriData", number), points);
     const ExaminationRecord back = ReadBack(number);
     EXPECT_EQ(std::int16_t(back.TMStrategieThresholdDev), 1111);
@@ -140,17 +140,65 @@ TEST_P(Persistence, FullRecordRoundTrip) {
 
 TEST_P(Persistence, SaveDrawsNewNumbersAndListsThemPerPatient) {
   const ExaminationRecord r = FullRecord(3);
+  ExaminationRecord later = r;
+  later.TestIdfTestTimeSecond = static_cast<std::int16_t>(r.TestIdfTestTimeSecond + 1);
   std::int32_t first = 0, second = 0, other = 0;
   ASSERT_TRUE(SavePerimetri(session, 42, r, &first));
-  ASSERT_TRUE(SavePerimetri(session, 42, r, &second));  // the same record twice: two examinations
-  ASSERT_TRUE(SavePerimetri(session, 43, r, &other));
+  ASSERT_TRUE(SavePerimetri(session, 42, later, &second));
+  ASSERT_TRUE(SavePerimetri(session, 43, r, &other));  // the same test of another patient
   EXPECT_NE(first, second);
+  EXPECT_NE(first, other);
   std::int32_t numbers[1000];
   EXPECT_EQ(ReadPerimetriIndexes(session, 42, numbers, 1000), 2);
   EXPECT_EQ(numbers[0], first);
   EXPECT_EQ(numbers[1], second);
   EXPECT_EQ(ReadPerimetriIndexes(session, 42, numbers, 1), 1);
   EXPECT_EQ(ReadPerimetriIndexes(session, 44, numbers, 1000), 0);
+}
+
+// A save repeated after its commit went through unseen (the answer lost with the
+// connection), or of an examination another workstation stored, finds the stored
+// examination by the patient, eye and test moment and takes its number: nothing
+// is stored twice, and nothing is shown.
+TEST_P(Persistence, AnExaminationStoredAlreadyIsFoundAndNeverStoredTwice) {
+  ExaminationRecord r = FullRecord(54);
+  std::int32_t first = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, r, &first));
+  struct Case {
+    const char* what;
+    S16Slot ExaminationRecord::*field;
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same examination", nullptr, true},
+      {"the other eye", &ExaminationRecord::TestIdfEye, false},
+      {"another day", &ExaminationRecord::TestIdfTestDateDay, false},
+      {"another month", &ExaminationRecord::TestIdfTestDateMonth, false},
+      {"another year", &ExaminationRecord::TestIdfTestDateYear, false},
+      {"another hour", &ExaminationRecord::TestIdfTestTimeHour, false},
+      {"another minute", &ExaminationRecord::TestIdfTestTimeMinute, false},
+      {"another second", &ExaminationRecord::TestIdfTestTimeSecond, false},
+  };
+  ScriptedResponder responder;  // fails the test on any message
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExaminationRecord again = r;
+    again.PointValues[0].PointBasedB1 = 9;  // the found examination is taken as it is stored
+    if (c.field) again.*c.field = static_cast<std::int16_t>(std::int16_t(r.*c.field) + 1);
+    std::int32_t number = 0;
+    ASSERT_TRUE(SavePerimetri(session, 42, again, &number));
+    EXPECT_EQ(number == first, c.same);
+    EXPECT_EQ(Rows("perimetriInfo", number), 1);
+    EXPECT_EQ(Rows("perimetriData", number), 54);
+  }
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo"_s).toInt(), 1 + 7);
+  EXPECT_NE(ReadBack(first).PointValues[0].PointBasedB1, 9);
+  // Another patient's test of the same moment is another examination.
+  std::int32_t other = 0;
+  ASSERT_TRUE(SavePerimetri(session, 43, r, &other));
+  EXPECT_NE(other, first);
+  EXPECT_EQ(FindStoredPerimetri(session, 43, r), other);
+  EXPECT_EQ(FindStoredPerimetri(session, 44, r), 0);
 }
 
 TEST_P(Persistence, MorePointsThanSlotsStoresTheFourHundredSlots) {

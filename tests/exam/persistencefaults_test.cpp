@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QtEndian>
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
@@ -21,8 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ExaminationRecord PointsExam(int points) {
-  ExaminationRecord r = MakeExam({'D', 2024, 5, 6, 10, 0});
+// Each save of one test its own minute: one examination is stored once.
+ExaminationRecord PointsExam(int points, int minute = 0) {
+  ExaminationRecord r = MakeExam({'D', 2024, 5, 6, 10, minute});
   r.PtNrMax = static_cast<std::int16_t>(points);
   for (int i = 0; i < points; ++i) {
     r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(i % 35);
@@ -75,6 +79,78 @@ TEST_F(PersistenceFaults, NanAndNegativeZeroSurviveBitForBit) {
   // Ordinary values stay plain numbers in the table.
   EXPECT_EQ(Scalar(u"SELECT typeof(PointBaseNorm) FROM klinor.perimetriData WHERE lopenummer = ? AND indexno = 3"_s,
                    {number}).toString(), u"real"_s);
+}
+
+// The commits of the session's own connection, counted by the library's commit hook.
+class CommitCounter {
+ public:
+  explicit CommitCounter(const QString& prefix) {
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+      const QVariant handle = name.startsWith(prefix) ? QSqlDatabase::database(name, false).driver()->handle()
+                                                      : QVariant();
+      if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_connection = *static_cast<sqlite3* const*>(handle.constData());
+    }
+    if (m_connection) sqlite3_commit_hook(m_connection, &CommitCounter::Count, this);
+  }
+  ~CommitCounter() {
+    if (m_connection) sqlite3_commit_hook(m_connection, nullptr, nullptr);
+  }
+  bool Hooked() const { return m_connection != nullptr; }
+  int commits = 0;
+
+ private:
+  static int Count(void* self) {
+    ++static_cast<CommitCounter*>(self)->commits;
+    return 0;
+  }
+  sqlite3* m_connection = nullptr;
+};
+
+// A save commits once: its number is drawn inside its transaction. A save that
+// fails after the draw keeps the number drawn (one commit of the draw alone), so
+// the next save draws a new one; a draw that fails leaves no transaction open.
+TEST_F(PersistenceFaults, ASaveCommitsOnceAndAFailedSaveStillUsesUpItsNumber) {
+  CommitCounter counter(u"lumetra-sqlite-"_s);
+  ASSERT_TRUE(counter.Hooked());
+  std::int32_t first = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(54), &first));
+  EXPECT_EQ(counter.commits, 1);
+  EXPECT_EQ(Rows(first), 54);
+
+  const QString refusal = RefuseInserts(u"perimetriData"_s, u"NEW.indexno = 7"_s, u"point 7 refused"_s);
+  std::int32_t failed = 0;
+  {
+    ScriptedResponder responder;
+    responder.Expect(refusal);
+    EXPECT_FALSE(SavePerimetri(session, 42, PointsExam(54, 1), &failed));
+    EXPECT_EQ(responder.Messages().size(), 1u);
+  }
+  EXPECT_EQ(failed, first + 1);
+  EXPECT_EQ(counter.commits, 2);
+  EXPECT_EQ(Rows(failed), 0);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo WHERE lopenummer = ?"_s, {failed}).toInt(), 0);
+  EXPECT_EQ(Scalar(u"SELECT verdi FROM klinor.sekvens WHERE navn = 'perimetriPas'"_s).toInt(), failed);
+
+  std::int32_t next = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(5, 2), &next));
+  EXPECT_EQ(next, failed + 1);
+  EXPECT_EQ(counter.commits, 3);
+
+  // The sequence's row gone: the draw fails, reports, and holds no lock after.
+  Sql(u"DELETE FROM klinor.sekvens"_s);
+  {
+    ScriptedResponder responder;
+    responder.Expect({});
+    std::int32_t none = -1;
+    EXPECT_FALSE(SavePerimetri(session, 42, PointsExam(5, 3), &none));
+    EXPECT_EQ(none, -1);
+    EXPECT_EQ(responder.Messages().size(), 1u);
+  }
+  Sql(u"INSERT INTO klinor.sekvens VALUES ('perimetriPas', ?)"_s, {next});
+  EXPECT_EQ(Scalar(u"SELECT verdi FROM klinor.sekvens"_s).toInt(), next);
+  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(5, 3), &next));
+  EXPECT_EQ(counter.commits, 4);
 }
 
 TEST_F(PersistenceFaults, ASaveIntoADeletedOrReplacedFileIsRefused) {

@@ -1,0 +1,265 @@
+#include "db/accesslogaudit.h"
+#include "db/klinorschema.h"
+#include "db/klinorschemasteps.h"
+#include "db/klinorserverschema.h"
+#include "db/orasession.h"
+#include "exam/examinationrecord.h"
+#include "exam/perimetripersistence.h"
+#include "platform/database/dberrorhandle.h"
+#include "platform/database/sqliteengine.h"
+#include "tests/db/dbfixture.h"
+#include "tests/db/pgtestcluster.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct AdminRun { int exitCode; QString out, err; };
+
+// A clinic database of the first schema version, as clinics have it from
+// earlier programs, with the user LEGE; on either engine.
+class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
+ protected:
+  void SetUp() override {
+    QString error;
+    if (Sqlite()) {
+      m_path = m_dir.filePath(u"klinikk.db"_s);
+      ASSERT_TRUE(SqliteEngine::OpenConnection(m_connection, m_path, false, error)) << error.toStdString();
+      for (const QString& sql : KlinorSchema::Statements(1)) Sql(sql);
+      QSqlDatabase db = Db();
+      ASSERT_TRUE(KlinorSchema::AddUser(db, u"lege"_s, 7, u"riktig passord"_s, error)) << error.toStdString();
+      return;
+    }
+    ASSERT_TRUE(m_cluster.Error().isEmpty()) << m_cluster.Error().toStdString();
+    ASSERT_TRUE(m_cluster.CreateDatabase(m_database, error)) << error.toStdString();
+    ASSERT_TRUE(m_cluster.OpenAdmin(m_connection, m_database, error)) << error.toStdString();
+    for (const QString& sql : KlinorServerSchema::Statements(1)) Sql(sql);
+    QSqlDatabase db = Db();
+    ASSERT_TRUE(KlinorServerSchema::AddUser(db, u"lege"_s, 7, u"riktig passord"_s, error)) << error.toStdString();
+  }
+  void TearDown() override {
+    Db().close();
+    QSqlDatabase::removeDatabase(m_connection);
+    if (!m_database.isEmpty()) m_cluster.DropDatabase(m_database);
+  }
+
+  bool Sqlite() const { return GetParam() == TestEngine::kSqlite; }
+  QSqlDatabase Db() const { return QSqlDatabase::database(m_connection, false); }
+  void Sql(const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery q(Db());
+    if (values.isEmpty()) {  // the server prepares no DDL
+      ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+      return;
+    }
+    ASSERT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    for (const QVariant& v : values) q.addBindValue(v);
+    ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
+  int Version() {
+    QSqlQuery q(Db());
+    const bool ok = q.exec(Sqlite() ? u"PRAGMA klinor.user_version"_s : u"select max(versjon) from klinor.skjema"_s);
+    return ok && q.next() ? q.value(0).toInt() : -1;
+  }
+  // An examination row as an earlier program stored it.
+  void Stored(int number, int patient, char eye, int second) {
+    Sql(u"insert into klinor.perimetriInfo (PASIENTNR1, lagret, lopenummer, TestIdfEye, TestIdfTestDateYear, "
+        u"TestIdfTestDateMonth, TestIdfTestDateDay, TestIdfTestTimeHour, TestIdfTestTimeMinute, "
+        u"TestIdfTestTimeSecond) values (?, '2024-03-01 12:00:00', ?, ?, 2024, 3, 1, 10, 5, ?)"_s,
+        {patient, number, int(eye), second});
+  }
+  // lumetra-admin upgrade, as the clinic's administrator.
+  AdminRun Upgrade() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString target = m_path;
+    if (!Sqlite()) {
+      environment.insert(u"PGPASSWORD"_s, m_cluster.AdminPassword());
+      target = u"postgresql://%1@127.0.0.1:%2/%3"_s.arg(PgTestCluster::AdminRole()).arg(m_cluster.Port()).arg(m_database);
+    }
+    QProcess p;
+    p.setProcessEnvironment(environment);
+    p.start(QStringLiteral(LUMETRA_ADMIN), {u"upgrade"_s, target});
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  }
+  // What the login says; empty when it opens the session.
+  QString Login(OraSession& session) {
+    const QString id = Sqlite() ? u"sqlite:"_s + m_path : m_cluster.ConnectId(m_database);
+    const OraLoginResult result = OraLogin(session, id, u"lege"_s, u"riktig passord"_s);
+    if (result.kind == OraLoginResult::kOpen) return {};
+    DbErrorRecord record;
+    QString text = result.setupMessage;
+    if (session.m_error && session.m_error->Get(1, record)) text += u' ' + record.text;
+    return text.isEmpty() ? u"refused"_s : text;
+  }
+
+  QTemporaryDir m_dir;
+  QString m_path;
+  QString m_database;
+  const QString m_connection = u"upgrade-test"_s;
+  PgTestCluster& m_cluster = PgTestCluster::Shared();
+};
+
+}  // namespace
+
+// An older clinic database: the program refuses it and names the command; the
+// upgrade refuses while examinations are stored twice, names them and changes
+// nothing; once they are gone it takes the steps in one go, and the program
+// works on the database.
+TEST_P(SchemaUpgrade, AnOlderDatabaseIsRefusedUntilUpgradedAndDuplicatesStopTheUpgrade) {
+  Stored(1, 5, 'S', 0);
+  Stored(2, 5, 'D', 0);  // the other eye at the same moment
+  Stored(3, 5, 'S', 0);  // a second copy of 1
+  Stored(4, 6, 'S', 0);  // another patient
+  Stored(5, 5, 'S', 1);
+  Stored(6, 5, 'S', 1);  // a second copy of 5
+  Stored(7, 5, 'S', 1);  // and a third
+  Sql(Sqlite() ? u"update klinor.sekvens set verdi = 7"_s : u"select setval('klinor.perimetriPas', 7)"_s);
+
+  {
+    OraSession session;
+    const QString refusal = Login(session);
+    EXPECT_TRUE(refusal.contains(u"older schema version 1"_s)) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(u"lumetra-admin upgrade "_s)) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(u"riktig passord"_s));
+  }
+
+  const AdminRun refused = Upgrade();
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_TRUE(refused.err.contains(u"patient 5, 2024-03-01 10:05:00, eye S: examinations 1, 3\n"_s))
+      << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(u"patient 5, 2024-03-01 10:05:01, eye S: examinations 5, 6, 7\n"_s))
+      << refused.err.toStdString();
+  EXPECT_FALSE(refused.err.contains(u"patient 6"_s)) << refused.err.toStdString();
+  EXPECT_FALSE(refused.err.contains(u"eye D"_s)) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(u"Nothing was changed."_s)) << refused.err.toStdString();
+  EXPECT_EQ(Version(), 1);
+  {
+    OraSession session;
+    EXPECT_FALSE(Login(session).isEmpty());
+  }
+
+  Sql(u"delete from klinor.perimetriInfo where lopenummer in (3, 6, 7)"_s);
+  const AdminRun upgraded = Upgrade();
+  ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+  EXPECT_TRUE(upgraded.out.contains(u"2: an examination"_s)) << upgraded.out.toStdString();
+  EXPECT_EQ(Version(), DbEngine::kSchemaVersion);
+
+  const AdminRun again = Upgrade();
+  EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+  EXPECT_TRUE(again.out.contains(u"nothing to do"_s)) << again.out.toStdString();
+
+  OraSession session;
+  ASSERT_EQ(Login(session), QString());
+  // The stored examination is found by its identity, not stored a second time.
+  ExaminationRecord r{};
+  r.TestIdfEye = 'S';
+  r.TestIdfTestDateYear = 2024;
+  r.TestIdfTestDateMonth = 3;
+  r.TestIdfTestDateDay = 1;
+  r.TestIdfTestTimeHour = 10;
+  r.TestIdfTestTimeMinute = 5;
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 5, r, &number));
+  EXPECT_EQ(number, 1);
+  r.TestIdfTestTimeSecond = 2;
+  ASSERT_TRUE(SavePerimetri(session, 5, r, &number));
+  EXPECT_NE(number, 1);
+}
+
+// The access log enters an older database with the upgrade: the upgrade is its
+// first row, point rows without their examination are gone, the clinician stores
+// and removes with their rows in one chain, and on a server may add points to no
+// stored examination.
+TEST_P(SchemaUpgrade, TheAccessLogAndThePointKeyEnterWithTheUpgrade) {
+  Stored(1, 5, 'S', 0);
+  Sql(u"insert into klinor.perimetriData (lopenummer, indexno) values (1, 0), (1, 1), (99, 0)"_s);  // 99: no header
+  Sql(Sqlite() ? u"update klinor.sekvens set verdi = 1"_s : u"select setval('klinor.perimetriPas', 1)"_s);
+  const AdminRun upgraded = Upgrade();
+  ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+  EXPECT_TRUE(upgraded.out.contains(u"3: the access log"_s)) << upgraded.out.toStdString();
+  QSqlQuery q(Db());
+  ASSERT_TRUE(q.exec(u"select handling, detalj from klinor.tilgangslogg order by nr"_s) && q.next());
+  EXPECT_EQ(q.value(0).toString(), u"skjema-oppgradert"_s);
+  EXPECT_TRUE(q.value(1).toString().contains(u"3: the access log"_s)) << q.value(1).toString().toStdString();
+  q.finish();
+  ASSERT_TRUE(q.exec(u"select lopenummer, count(*) from klinor.perimetriData group by lopenummer order by 1"_s));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+  EXPECT_EQ(q.value(1).toInt(), 2);
+  EXPECT_FALSE(q.next());
+  q.finish();
+
+  OraSession session;
+  ASSERT_EQ(Login(session), QString());
+  ExaminationRecord r{};
+  r.TestIdfEye = 'D';
+  r.PtNrMax = 3;
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 5, r, &number));
+  ASSERT_TRUE(DeleteSinglePerimetriExamination(session, 1, 5));
+  ASSERT_TRUE(q.exec(u"select count(*) from klinor.perimetriData where lopenummer = 1"_s) && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+  q.finish();
+  AccessLogAudit::Verdict verdict;
+  QString error;
+  QSqlDatabase db = Db();
+  ASSERT_TRUE(AccessLogAudit::Verify(db, !Sqlite(), verdict, error)) << error.toStdString();
+  EXPECT_TRUE(verdict.intact) << verdict.why.toStdString();
+  EXPECT_EQ(verdict.checked, 3);  // the upgrade, the store, the removal
+  if (!Sqlite()) {
+    const QString name = u"upgrade-clinician"_s;
+    {
+      QSqlDatabase lege = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+      lege.setHostName(u"127.0.0.1"_s);
+      lege.setPort(m_cluster.Port());
+      lege.setDatabaseName(m_database);
+      ASSERT_TRUE(lege.open(u"LEGE"_s, u"riktig passord"_s));
+      QSqlQuery asLege(lege);
+      EXPECT_TRUE(asLege.exec(u"insert into klinor.tilgangslogg (brukernavn, handling) values ('LEGE', 'x')"_s))
+          << asLege.lastError().text().toStdString();
+      EXPECT_FALSE(asLege.exec(u"insert into klinor.perimetriData (lopenummer, indexno) values (%1, 9)"_s.arg(number)));
+      EXPECT_FALSE(asLege.exec(u"delete from klinor.tilgangslogg"_s));
+      lege.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+}
+
+// A database of a newer program, or one that is no clinic database, is left as it is.
+TEST_P(SchemaUpgrade, ANewerOrForeignDatabaseIsLeftAsItIs) {
+  Sql(Sqlite() ? u"PRAGMA klinor.user_version = 99"_s : u"update klinor.skjema set versjon = 99"_s);
+  const AdminRun newer = Upgrade();
+  EXPECT_NE(newer.exitCode, 0);
+  EXPECT_TRUE(newer.err.contains(u"newer Lumetra"_s)) << newer.err.toStdString();
+  EXPECT_EQ(Version(), 99);
+  Sql(Sqlite() ? u"PRAGMA klinor.user_version = 0"_s : u"delete from klinor.skjema"_s);
+  const AdminRun foreign = Upgrade();
+  EXPECT_NE(foreign.exitCode, 0);
+  EXPECT_TRUE(foreign.err.contains(Sqlite() ? u"not a clinic database"_s : u"no klinor schema version"_s))
+      << foreign.err.toStdString();
+}
+
+// The steps follow each other, and the last is the version the program works on.
+TEST(SchemaSteps, NumberedOneAfterTheOtherUpToTheProgramsVersionOnBothEngines) {
+  int version = KlinorSchemaSteps::kFirstVersion;
+  for (const KlinorSchemaStep& step : KlinorSchemaSteps::All()) {
+    EXPECT_EQ(step.version, ++version);
+    EXPECT_FALSE(step.what.isEmpty());
+    EXPECT_FALSE(step.sqlite.isEmpty() || step.postgres.isEmpty()) << step.version;
+    EXPECT_EQ(step.sqliteBlockers.isEmpty(), step.postgresBlockers.isEmpty()) << step.version;
+  }
+  EXPECT_EQ(KlinorSchemaSteps::Current(), DbEngine::kSchemaVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaUpgrade, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
+                         EngineName);
