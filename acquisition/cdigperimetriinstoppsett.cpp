@@ -6,7 +6,10 @@
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
+#include "controls/receivers/serialreceiver.h"
+
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -47,13 +50,35 @@ bool CDIgPerimetriInstOppsett::OnInitDialog() {
   m_comPortCombo->clear();
   for (int k = 1; k <= 5; ++k) m_comPortCombo->addItem(u"COM%1"_s.arg(k));
   m_snapshot = LiveSettings();
+  m_devices = DeviceSettings(&m_devicesExisted);
   m_instTypeCombo->setCurrentIndex(m_snapshot[8] >= 1 && m_snapshot[8] <= 3 ? m_snapshot[8] - 1 : -1);
   m_comPortCombo->setCurrentIndex(m_snapshot[7] >= 1 && m_snapshot[7] <= 5 ? m_snapshot[7] - 1 : -1);
   UpdateStatus();
   return true;
 }
 
-int CDIgPerimetriInstOppsett::SettingsChanged() const { return LiveSettings() == m_snapshot ? 0 : 1; }
+QByteArray CDIgPerimetriInstOppsett::DeviceSettings(bool* exists) const {
+  QFile f(SerialReceiver::SettingsPath());
+  const bool there = f.open(QIODevice::ReadOnly);
+  if (exists) *exists = there;
+  return there ? f.readAll() : QByteArray();
+}
+
+void CDIgPerimetriInstOppsett::RestoreDeviceSettings() const {
+  bool exists = false;
+  if (DeviceSettings(&exists) == m_devices && exists == m_devicesExisted) return;
+  const QString path = SerialReceiver::SettingsPath();
+  if (!m_devicesExisted) {
+    QFile::remove(path);
+    return;
+  }
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(m_devices);
+}
+
+int CDIgPerimetriInstOppsett::SettingsChanged() const {
+  return LiveSettings() == m_snapshot && DeviceSettings() == m_devices ? 0 : 1;
+}
 
 int CDIgPerimetriInstOppsett::UpdateStatus() {
   const int changed = SettingsChanged();
@@ -93,6 +118,9 @@ void CDIgPerimetriInstOppsett::OnInstrumentSetup() {
 }
 
 void CDIgPerimetriInstOppsett::OnCancel() {
-  if (m_pInput && SettingsChanged() == 1) Rebuild(m_snapshot[8], m_snapshot[7], m_snapshot);
+  // The devices first: the rebuilt receiver opens the port's device as it was.
+  const bool changed = SettingsChanged() == 1;
+  RestoreDeviceSettings();
+  if (m_pInput && changed) Rebuild(m_snapshot[8], m_snapshot[7], m_snapshot);
   CDialog::OnCancel();
 }

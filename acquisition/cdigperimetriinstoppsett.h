@@ -2,6 +2,7 @@
 
 #include "platform/framework/cdialog.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -42,6 +43,13 @@ class CDIgPerimetriInstOppsett : public CDialog {
   std::array<int, 9> LiveSettings() const;
   void Rebuild(int type, int port, const std::array<int, 9>& serial);
 
+  // The receivers' own settings file (the device behind each COM port), which
+  // their property pages write: its bytes when the dialog opened, and whether it existed.
+  QByteArray DeviceSettings(bool* exists = nullptr) const;
+  void RestoreDeviceSettings() const;
+
   VideroruInputWrapper* m_pInput = nullptr;
   std::array<int, 9> m_snapshot{};
+  QByteArray m_devices;
+  bool m_devicesExisted = false;
 };

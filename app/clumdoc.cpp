@@ -5,6 +5,7 @@
 #include "db/accesslog.h"
 #include "db/orasession.h"
 #include "display/cdatashowview.h"
+#include "display/updatehint.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "patients/dateconverter.h"
@@ -179,6 +180,8 @@ bool CLUMDoc::SaveCollected() {
   }
   progress.DestroyWindow();
   m_busy = false;
+  // The views show what is stored now; the series' reload brings the analysis back in front.
+  UpdateAllViews(nullptr, HintExaminationsChanged);
   if (CLUMApp* app = CLUMApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
   return !m_controller.HasUnstored();
 }

@@ -75,6 +75,11 @@ bool Exec(QSqlQuery& q, QString& error) {
 
 }  // namespace
 
+DemoClinic::Course DemoClinic::CourseOf(int patientNumber) {
+  const int k = (patientNumber - 10001) / 4;  // every fourth patient has examinations
+  return k % 5 == 1 ? Course::kProgressingGlaucoma : k % 5 == 3 ? Course::kStableGlaucoma : Course::kHealthy;
+}
+
 bool DemoClinic::Build(const QString& path, Result& result, QString& error) {
   if (!KlinorSchema::Create(path, error)) return false;
   result.userName = u"DEMO"_s;
@@ -199,16 +204,31 @@ bool DemoClinic::Fill(QSqlDatabase& db, const QString& connectId, Result& result
     return false;
   }
   int testNumber = 1;
+  std::normal_distribution<double> level(0.0, 1.0);
+  std::uniform_real_distribution<double> share(0.0, 1.0);
   for (std::size_t i = 0; i < patients.size(); i += 4) {
     const Patient& p = patients[i];
-    const double rate = i % 12 == 0 ? 0.0 : i % 12 == 4 ? 0.35 : 0.9;  // dB a year in the arcuate area
-    QDate visit = QDate(2013 + int(rng() % 5), 1 + int(rng() % 12), 1 + int(rng() % 28));
+    const Course kind = CourseOf(p.number);
+    // Progressing eyes have been followed for five to eight years, the others since 2013 to 2017.
+    QDate visit = kind == Course::kProgressingGlaucoma
+                      ? today.addDays(-(5 * 365 + static_cast<qint64>(rng() % (3 * 365))))
+                      : QDate(2013 + int(rng() % 5), 1 + int(rng() % 12), 1 + int(rng() % 28));
+    DemoField::Course courses[2];
+    for (DemoField::Course& c : courses) {
+      c.eyeLevel = level(rng);
+      c.from = visit;
+      if (kind == Course::kStableGlaucoma) c.defectDepth = 4 + 8 * share(rng);
+      if (kind == Course::kProgressingGlaucoma) {
+        c.defectDepth = 2 + 4 * share(rng);
+        c.defectRate = DemoField::DefectRateForMd(0.5 + 1.5 * share(rng));
+      }
+    }
     while (visit < today.addDays(-30)) {
       const QDateTime at(visit, QTime(9 + int(rng() % 6), int(rng() % 4) * 15, int(rng() % 60)));
       for (char eye : {'D', 'S'}) {
         if (rng() % 10 == 0) continue;  // now and then only one eye is tested
-        const ExaminationRecord r =
-            DemoField::Make(p.number, p.born, eye, eye == 'D' ? at : at.addSecs(540), rate, testNumber++, rng);
+        const ExaminationRecord r = DemoField::Make(p.number, p.born, eye, eye == 'D' ? at : at.addSecs(540),
+                                                    courses[eye == 'D' ? 0 : 1], testNumber++, rng);
         std::int32_t number = 0;
         if (!SavePerimetri(session, p.number, r, &number)) {
           error = u"An examination could not be stored."_s;

@@ -9,6 +9,11 @@ class QSqlDatabase;
 // user, and years of 24-2 examinations of both eyes for some of the patients.
 class DemoClinic {
  public:
+  // What the examinations of a patient show: healthy eyes, glaucoma with a fixed
+  // arcuate defect, or glaucoma whose defect deepens (MD 0.5 to 2 dB a year).
+  enum class Course { kHealthy, kStableGlaucoma, kProgressingGlaucoma };
+  static Course CourseOf(int patientNumber);
+
   struct Result {
     QString userName;
     QString password;  // shown once by the caller, stored nowhere

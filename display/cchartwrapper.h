@@ -24,6 +24,8 @@ class CChartWrapper : public CControlWrapper {
     const auto* path = std::get_if<QString>(&r);
     return path ? *path : QString();
   }
+  // The print preview of the printout, over the chart's window.
+  void PreviewChart() { InvokeHelper(30, {}); }
   bool IsCurrentItem(int position) { return DispBool(InvokeHelper(m_d.isCurrentItem, {std::int32_t(position)})); }
   bool Exists() const { return Control() != nullptr; }
 
@@ -46,4 +48,10 @@ class CTREND : public CChartWrapper {
 class CSERIES : public CChartWrapper {
  public:
   CSERIES() : CChartWrapper({4, 20, 2, 12, 11}) {}
+  // Marks the chart positions (0-based) whose examinations are not stored yet.
+  void MarkUnsaved(const std::vector<int>& positions) {
+    std::vector<std::intptr_t> block = {static_cast<std::intptr_t>(positions.size())};
+    block.insert(block.end(), positions.begin(), positions.end());
+    InvokeHelper(31, {block.data()});
+  }
 };

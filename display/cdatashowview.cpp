@@ -163,7 +163,21 @@ void CDataShowView::OnPrintChart() {
     ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
+void CDataShowView::OnPrintPreview() {
+  switch (m_mode) {
+    case ModeOdOs: m_odos.PreviewChart(); break;
+    case ModeTrend: m_trend.PreviewChart(); break;
+    case ModeSingle: m_single.PreviewChart(); break;
+    default: break;
+  }
+}
+
 bool CDataShowView::OnCmdMsg(int id, CCmdUI* ui) {
+  if (id == ID_FILE_PRINT_PREVIEW) {
+    if (ui) ui->Enable(m_mode == ModeOdOs || m_mode == ModeTrend || m_mode == ModeSingle);
+    else OnPrintPreview();
+    return true;
+  }
   if (id != ID_FILE_PRINT) return CFormView::OnCmdMsg(id, ui);
   if (!ui) OnPrintChart();
   return true;

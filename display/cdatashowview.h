@@ -24,6 +24,7 @@ class CDataShowView : public CFormView {
   void UpdateTitle();
   void PlaceFrame();
   void OnPrintChart();
+  void OnPrintPreview();
 
   CODOS m_odos;
   CSingle m_single;

@@ -36,6 +36,10 @@ void CSeriesView::LoadSeries() {
   TorvaDataExporter block;
   if (c.BuildSeriesBlock(block)) {
     m_series.LoadData(TorvaDataExporter::kOwnerTag, nullptr, block.Cells());
+    std::vector<int> unsaved;  // collected, not yet stored
+    for (int entry = 1; entry <= c.GetEntryCount(); ++entry)
+      if (c.FindItem(entry) >= 0 && c.GetLopenummer(entry) == ExaminationItem::kNotStored) unsaved.push_back(entry - 1);
+    m_series.MarkUnsaved(unsaved);
     m_series.Refresh();
     if (m_chartHidden) {
       m_series.SetBounds(0, 0, width(), height());
@@ -142,10 +146,13 @@ void CSeriesView::OnPrintChart() {
     ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
+void CSeriesView::OnPrintPreview() { m_series.PreviewChart(); }
+
 bool CSeriesView::OnCmdMsg(int id, CCmdUI* ui) {
-  if (id != ID_FILE_PRINT) return CFormView::OnCmdMsg(id, ui);
+  if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW) return CFormView::OnCmdMsg(id, ui);
   auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
   if (ui) ui->Enable(doc && doc->GetController().GetEntryCount() > 0);
-  else OnPrintChart();
+  else if (id == ID_FILE_PRINT) OnPrintChart();
+  else OnPrintPreview();
   return true;
 }

@@ -25,6 +25,7 @@ class CSeriesView : public CFormView {
   void UpdateTitle();
   void PlaceFrame();
   void OnPrintChart();
+  void OnPrintPreview();
 
   CSERIES m_series;
   bool m_chartHidden = false;

@@ -55,6 +55,7 @@ CVelgPas::CVelgPas(PatientSelectionHost* host, QWidget* parent)
   // The date field takes the place of the template's edit control 2012.
   if (QWidget* placeholder = GetDlgItem(IDC_VELG_DATO)) {
     m_dateField = new CEditDato(this);
+    m_dateField->SetBirthDates(true);
     m_dateField->setGeometry(placeholder->geometry());
     m_dateField->setObjectName(placeholder->objectName());
     setTabOrder(placeholder, m_dateField);

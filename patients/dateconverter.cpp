@@ -60,10 +60,13 @@ QString DateConverter::FormatDate(const DateValue& d) {
   return QString::asprintf("%02d-%02d-%d", d.day, d.month, d.year);
 }
 
-std::optional<DateValue> DateConverter::Adjusted(const std::optional<DateValue>& date) {
+std::optional<DateValue> DateConverter::Adjusted(const std::optional<DateValue>& date) const {
   if (!date) return std::nullopt;
   DateValue d = *date;
-  if (d.year >= 1 && d.year <= 99) d.year += 2000;  // no two-digit year lands in the 1900s
+  if (d.year >= 1 && d.year <= 99) {
+    d.year += 2000;  // no two-digit year lands in the 1900s ...
+    if (m_birthDates && d.year > QDate::currentDate().year()) d.year -= 100;  // ... unless the birth would be ahead
+  }
   return d;
 }
 

@@ -35,6 +35,10 @@ class DateConverter {
   int TrySetFromText(const QString& text);
   void SetFromDDMMYYYY(const QString& text);
 
+  // For dates of birth: a two-digit year that would lie after this year means
+  // the century before ("20-3-53" is 1953).
+  void SetBirthDates(bool birthDates) { m_birthDates = birthDates; }
+
   QString GetText() const { return m_text; }
   QString GetDDMMYYYY() const;
   void DisableWindowUpdate() { m_updateWindow = 0; }
@@ -50,8 +54,9 @@ class DateConverter {
   int m_daysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   QString m_text;
   int m_updateWindow = 1;
+  bool m_birthDates = false;
 
  private:
-  static std::optional<DateValue> Adjusted(const std::optional<DateValue>& date);
+  std::optional<DateValue> Adjusted(const std::optional<DateValue>& date) const;
   void Publish();
 };

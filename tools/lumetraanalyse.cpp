@@ -24,7 +24,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: lumetra-analyse [--points] RECORD...\n"
-    "       lumetra-analyse --series [--permutations N] [--seed S] RECORD...\n"
+    "       lumetra-analyse --series [--values td|sensitivity] [--all-fields] [--permutations N]\n"
+    "                       [--seed S] RECORD...\n"
     "       lumetra-analyse --pdf OUT --analysis single|odos|trend RECORD...\n"
     "  Reads examination record files (15200 bytes each) and writes CSV to standard output.\n"
     "  Default: one row per record: eye, date, time, age, ms, mtd, gh, md, md_level, psd,\n"
@@ -38,6 +39,9 @@ const char kUsage[] =
     "  --series  the records are one series of one eye (ordered by test date and time):\n"
     "    pointwise linear regression, one row per location (x, y, slope in dB/year, one-sided\n"
     "    p), then an empty line and PoPLR as poplr_s, poplr_p, permutations.\n"
+    "  --values td|sensitivity  what the regression runs on: total deviation from the normative\n"
+    "    24-2 model (default; fields without a known age are left out) or the sensitivity.\n"
+    "  --all-fields  unreliable fields too (default: left out, as the trend analysis does).\n"
     "  --permutations N  visit orders for PoPLR (default 5000); --seed S  their seed.\n"
     "  --pdf OUT --analysis single|odos|trend  renders the printout of the analysis to OUT:\n"
     "    single: the first record; odos: a right and a left eye; trend: one eye's series.\n"
@@ -144,17 +148,19 @@ void PrintPoints(const std::vector<ExaminationRecord>& records, const QStringLis
   }
 }
 
-int PrintSeries(std::vector<ExaminationRecord> records, int permutations, std::uint64_t seed) {
+int PrintSeries(std::vector<ExaminationRecord> records, const SeriesProgression::Options& options) {
   if (std::any_of(records.begin(), records.end(), [&](const ExaminationRecord& r) { return Eye(r) != Eye(records[0]); }))
     return Fail("--series: the records are not all of one eye");
   std::stable_sort(records.begin(), records.end(),
                    [](const ExaminationRecord& a, const ExaminationRecord& b) { return Moment(a) < Moment(b); });
   std::vector<const ExaminationRecord*> series;
   for (const ExaminationRecord& r : records) series.push_back(&r);
-  const SeriesProgression progression = SeriesProgression::Of(series, permutations, seed);
+  const SeriesProgression progression = SeriesProgression::Of(series, options);
   const PointwiseRegression& plr = progression.plr;
   if (!plr.valid)
-    return Fail("--series: no regression (at least three fields on different days with common 24-2 locations)");
+    return Fail("--series: no regression (at least three fields on different days with common 24-2 locations" +
+                std::string(options.allFields ? "" : ", unreliable fields left out") +
+                (options.values == PointwiseRegression::Values::kTotalDeviation ? ", the age known" : "") + ")");
   std::cout << "x,y,slope,p\n";
   for (const PointwiseRegression::Location& l : plr.locations)
     std::cout << l.x << ',' << l.y << ',' << Number(l.fit.slope) << ',' << Number(l.p) << '\n';
@@ -168,8 +174,8 @@ int PrintSeries(std::vector<ExaminationRecord> records, int permutations, std::u
 
 int main(int argc, char** argv) {
   bool points = false, series = false;
-  int permutations = Poplr::kDefaultPermutations;
-  std::uint64_t seed = Poplr::kDefaultSeed;
+  SeriesProgression::Options options;
+  bool seriesOptions = false;
   QString pdf, analysis;
   QStringList paths;
   for (int i = 1; i < argc; ++i) {
@@ -190,12 +196,20 @@ int main(int argc, char** argv) {
       series = true;
     } else if (a == u"--permutations") {
       ok = value(v);
-      permutations = v.toInt(&ok);
-      if (!ok || permutations < 0 || permutations > 10'000'000) return Fail("--permutations wants a number 0 to 10000000");
+      options.permutations = v.toInt(&ok);
+      if (!ok || options.permutations < 0 || options.permutations > 10'000'000)
+        return Fail("--permutations wants a number 0 to 10000000");
     } else if (a == u"--seed") {
       ok = value(v);
-      seed = v.toULongLong(&ok);
+      options.seed = v.toULongLong(&ok);
       if (!ok) return Fail("--seed wants a non-negative number");
+    } else if (a == u"--values") {
+      if (!value(v) || (v != u"td" && v != u"sensitivity")) return Fail("--values wants td or sensitivity");
+      options.values = v == u"td" ? PointwiseRegression::Values::kTotalDeviation : PointwiseRegression::Values::kSensitivity;
+      seriesOptions = true;
+    } else if (a == u"--all-fields") {
+      options.allFields = true;
+      seriesOptions = true;
     } else if (a == u"--pdf") {
       if (!value(pdf) || pdf.isEmpty()) return Fail("--pdf wants a file name");
     } else if (a == u"--analysis") {
@@ -215,6 +229,7 @@ int main(int argc, char** argv) {
     return Fail("--pdf wants --analysis single, odos or trend");
   if (pdf.isEmpty() && !analysis.isEmpty()) return Fail("--analysis goes with --pdf");
   if (!pdf.isEmpty() && (series || points)) return Fail("--pdf goes with neither --series nor --points");
+  if (seriesOptions && !series) return Fail("--values and --all-fields go with --series");
   std::vector<ExaminationRecord> records;
   for (const QString& path : paths) {
     std::string error;
@@ -223,7 +238,7 @@ int main(int argc, char** argv) {
     records.push_back(*r);
   }
   if (!pdf.isEmpty()) return RenderPdf(records, analysis, pdf);
-  if (series) return PrintSeries(records, permutations, seed);
+  if (series) return PrintSeries(records, options);
   if (points) PrintPoints(records, paths);
   else PrintRecords(records);
   std::cout.flush();

@@ -9,9 +9,11 @@ double PointwiseRegression::SlopeP(const TrendFit& fit) {
 }
 
 PointwiseRegression PointwiseRegression::Of(const std::vector<NormativeAnalysis>& fields,
-                                            const std::vector<double>& years) {
+                                            const std::vector<double>& years, Values values) {
   PointwiseRegression r;
   r.years = years;
+  r.of = values;
+  const bool td = values == Values::kTotalDeviation;
   if (fields.empty() || fields.size() != years.size()) return r;
   r.spread = years.size() >= 3 && *std::max_element(years.begin(), years.end()) > *std::min_element(years.begin(), years.end());
   // The locations every field has, in model order.
@@ -24,17 +26,17 @@ PointwiseRegression PointwiseRegression::Of(const std::vector<NormativeAnalysis>
     bool everywhere = true;
     for (const NormativeAnalysis& f : fields) {
       const NormativeAnalysis::Point* p = f.AtLocation(location);
-      if (!p) {
+      if (!p || (td && !f.valid)) {
         everywhere = false;
         break;
       }
-      l.values.push_back(p->sensitivity);
+      l.values.push_back(td ? p->td : p->sensitivity);
       l.x = p->x;
       l.y = p->y;
     }
     if (!everywhere) continue;
     l.fit = TrendFit::Of(years, l.values);
-    if (!l.fit.valid) return PointwiseRegression{false, r.spread, years, {}};
+    if (!l.fit.valid) return PointwiseRegression{false, r.spread, values, years, {}};
     l.p = SlopeP(l.fit);
     r.locations.push_back(std::move(l));
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 // How rare a value is among healthy eyes: below the cut-off that fewer than
@@ -19,8 +20,11 @@ inline constexpr double LevelPercent(ProbabilityLevel level) {
   return 100;
 }
 
-// "p < 1 %", or an empty text for none.
+// "p < 1 %", or an empty text for none; "p < 0,5 %" with a decimal comma, a
+// decimal point when the user interface is English (its default locale).
 inline QString LevelText(ProbabilityLevel level) {
   if (level == ProbabilityLevel::None) return {};
-  return QStringLiteral("p < %1 %").arg(QString::number(LevelPercent(level)).replace(u'.', u','));
+  QString percent = QString::number(LevelPercent(level));
+  if (QLocale().language() != QLocale::English) percent.replace(u'.', u',');
+  return QStringLiteral("p < %1 %").arg(percent);
 }

@@ -47,14 +47,17 @@ std::optional<long long> RecordFacts::DayNumber(int year, int month, int day) {
 }
 
 std::optional<double> RecordFacts::AgeAtTest(const ExaminationRecord& r) {
-  const double stated = r.TestIdfPatientenAge;
-  if (std::isfinite(stated) && stated > 0 && stated < 130) return stated;
   const auto born = DayNumber(std::int16_t(r.PatientBirthYear), std::int16_t(r.PatientBirthMonth),
                               std::int16_t(r.PatientBirthDay));
   const auto tested = DayNumber(std::int16_t(r.TestIdfTestDateYear), std::int16_t(r.TestIdfTestDateMonth),
                                 std::int16_t(r.TestIdfTestDateDay));
-  if (!born || !tested || *tested < *born) return {};
-  return static_cast<double>(*tested - *born) / 365.25;
+  if (born) {
+    if (!tested || *tested < *born) return {};
+    return static_cast<double>(*tested - *born) / 365.25;
+  }
+  const double stated = r.TestIdfPatientenAge;
+  if (std::isfinite(stated) && stated > 0 && stated < 130) return stated;
+  return {};
 }
 
 bool RecordFacts::InBlindSpot(const ExaminationRecord& r, int x, int y) {

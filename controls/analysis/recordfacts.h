@@ -23,8 +23,9 @@ class RecordFacts {
   // Any of the three over its limit.
   static bool Unreliable(const ExaminationRecord& r);
 
-  // Years at the test: TestIdfPatientenAge when it holds a plausible age, else
-  // from the birth date and the test date; none when neither is usable.
+  // Years at the test from the clinic's birth date of the patient (PatientBirth*)
+  // and the test date; the perimeter's TestIdfPatientenAge only when the clinic
+  // has no birth date; none when neither is usable.
   static std::optional<double> AgeAtTest(const ExaminationRecord& r);
 
   // Whether the point lies in the blind spot. With TRBlindSpotX set, the blind

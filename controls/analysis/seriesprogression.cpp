@@ -1,17 +1,40 @@
 #include "controls/analysis/seriesprogression.h"
 
 #include "controls/analysis/fieldanalysis.h"
+#include "controls/analysis/recordfacts.h"
 #include "controls/analysis/vectorunit.h"
 
-SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecord*>& records, int permutations,
-                                        std::uint64_t seed) {
+#include <algorithm>
+
+SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecord*>& records, const Options& options) {
   VectorUnit::ClearUpperState();
   SeriesProgression s;
+  s.options = options;
+  const bool td = options.values == PointwiseRegression::Values::kTotalDeviation;
+  std::vector<NormativeAnalysis> used;
+  std::vector<double> usedYears;
   for (const ExaminationRecord* r : records) {
     s.fields.push_back(NormativeAnalysis::Of(*r, NormativeModel::Builtin24d2()));
     s.years.push_back(FieldAnalysis::YearsBetween(*records.front(), *r));
+    bool take = true;
+    if (!options.allFields && RecordFacts::Unreliable(*r)) {
+      ++s.unreliableLeftOut;
+      take = false;
+    } else if (td && !s.fields.back().ageKnown) {
+      ++s.withoutAgeLeftOut;
+      take = false;
+    }
+    s.regressed.push_back(take);
+    if (take) {
+      used.push_back(s.fields.back());
+      usedYears.push_back(s.years.back());
+    }
   }
-  s.plr = PointwiseRegression::Of(s.fields, s.years);
-  s.poplr = Poplr::Of(s.plr, permutations, seed);
+  s.plr = PointwiseRegression::Of(used, usedYears, options.values);
+  s.poplr = Poplr::Of(s.plr, options.permutations, options.seed);
   return s;
+}
+
+int SeriesProgression::Regressed() const {
+  return static_cast<int>(std::count(regressed.begin(), regressed.end(), true));
 }

@@ -53,6 +53,10 @@ bool ChartControl::Invoke(int dispid, std::vector<DispVariant>& args, DispVarian
     update();
     return true;
   }
+  if (dispid == kPreviewDispid) {
+    PreviewChart();
+    return true;
+  }
   if (dispid == m_dispids.printChart) {
     result = PrintChart();
     return true;
@@ -159,3 +163,5 @@ void ChartControl::PaintPage(QPainter& painter, const QRectF& content, int) {
 }
 
 QString ChartControl::PrintChart() { return PagePrinter::Print(*this); }
+
+void ChartControl::PreviewChart() { PagePrinter::Preview(*this, window()); }

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 
+#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -34,11 +35,12 @@ QPointF Place(const QRectF& area, double extent, int x, int y) {
   return {area.center().x() + x * s, area.center().y() - y * s};
 }
 
-// A number as the perimeter wrote it ("-1.25", "0.8"), with a decimal comma.
-QString DecimalComma(QString text) {
-  static const QRegularExpression number(u"^[+-]?\\d+\\.\\d+$"_s);
-  if (number.match(text).hasMatch()) text.replace(u'.', u',');
-  return text;
+// A number as the perimeter wrote it ("-1.25", "0,8") in the form of the user
+// interface: a decimal comma, a decimal point in English.
+QString ShownNumber(QString text) {
+  static const QRegularExpression number(u"^[+-]?\\d+[.,]\\d+$"_s);
+  if (!number.match(text).hasMatch()) return text;
+  return QLocale().language() == QLocale::English ? text.replace(u',', u'.') : text.replace(u'.', u',');
 }
 
 // The horizontal and vertical meridian across the field's square, not the whole area.
@@ -67,12 +69,40 @@ void FieldPainter::Grayscale(QPainter& p, const QRectF& area, const FieldAnalysi
   p.restore();
 }
 
+double FieldPainter::GrayLegend(QPainter& p, const QRectF& area) {
+  const QFontMetricsF m(p.font());
+  const double line = m.height();
+  const QString low = u"0"_s, high = UI_TR("Lumetra", "%1 dB").arg(35);
+  const double lowWidth = m.horizontalAdvance(low) + 2, highWidth = m.horizontalAdvance(high) + 2;
+  const double ramp = std::min(area.width() - lowWidth - highWidth - 8, line * 8);
+  if (ramp < line * 2) return 0;
+  const double left = area.center().x() - (lowWidth + ramp + highWidth + 8) / 2;
+  p.save();
+  p.setPen(Qt::black);
+  p.drawText(QRectF(left, area.top(), lowWidth, line), Qt::AlignRight | Qt::AlignVCenter, low);
+  const QRectF bar(left + lowWidth + 4, area.top() + line * 0.2, ramp, line * 0.6);
+  constexpr int kSteps = 8;  // the same steps of grey as the map's squares take
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < kSteps; ++i) {
+    const double level = (i + 0.5) / kSteps;
+    p.setBrush(QColor::fromRgbF(level, level, level));
+    p.drawRect(QRectF(bar.left() + i * ramp / kSteps, bar.top(), ramp / kSteps + 0.5, bar.height()));
+  }
+  p.setPen(QPen(QColor(120, 120, 120), 0));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(bar);
+  p.setPen(Qt::black);
+  p.drawText(QRectF(bar.right() + 4, area.top(), highWidth, line), Qt::AlignLeft | Qt::AlignVCenter, high);
+  p.restore();
+  return line;
+}
+
 void FieldPainter::Numbers(QPainter& p, const QRectF& area, const FieldAnalysis& f, Values values) {
   const double extent = Extent(f);
   const double cell = std::min(area.width(), area.height()) / (2 * extent) * 6;
   p.save();
   QFont font = p.font();
-  font.setPixelSize(std::max(6, static_cast<int>(cell * 0.42)));
+  font.setPixelSize(std::max(kSmallestType, static_cast<int>(cell * 0.42)));
   p.setFont(font);
   p.setPen(QPen(QColor(200, 200, 200), 0));
   Axes(p, area);
@@ -163,13 +193,13 @@ double FieldPainter::Flow(QPainter& p, const QRectF& area, const std::vector<Ite
 std::vector<FieldPainter::Item> FieldPainter::Measures(const ExaminationRecord& r) {
   std::vector<Item> items;
   const auto field = [&](const QString& label, std::string_view value) {
-    const QString v = DecimalComma(Text(value).trimmed());
+    const QString v = ShownNumber(Text(value).trimmed());
     if (!v.isEmpty()) items.push_back({label + u' ' + v, false});
   };
   field(UI_TR("Lumetra", "Visus"), RecordText(r.PatientActAcuity));
   QStringList refraction;
   for (std::string_view v : {RecordText(r.PatientActSphere), RecordText(r.PatientActCylinder)})
-    if (!Text(v).trimmed().isEmpty()) refraction << DecimalComma(Text(v).trimmed());
+    if (!Text(v).trimmed().isEmpty()) refraction << ShownNumber(Text(v).trimmed());
   QString axis = Text(RecordText(r.PatientActAxis)).trimmed();
   if (!refraction.isEmpty())
     items.push_back({UI_TR("Lumetra", "Refraksjon ") + refraction.join(u" / "_s) +

@@ -13,8 +13,12 @@ class QPainter;
 // locations, and the text blocks of header, indices and reliability.
 class FieldPainter {
  public:
+  // The smallest type of any text: pixels on a screen, points on paper.
+  static constexpr int kSmallestType = 8;
   enum Values { kThreshold, kTotalDeviation, kPatternDeviation };
   static void Grayscale(QPainter& p, const QRectF& area, const FieldAnalysis& f);
+  // The grey scale's key in one line: black "0", a ramp, white "35 dB"; returns the height used.
+  static double GrayLegend(QPainter& p, const QRectF& area);
   static void Numbers(QPainter& p, const QRectF& area, const FieldAnalysis& f, Values values);
   // A text of a block; a warning is drawn in red.
   struct Item {

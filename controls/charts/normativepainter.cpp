@@ -61,7 +61,7 @@ ProbabilityLevel LevelOf(const NormativeAnalysis::Point& p, NormativePainter::De
 
 void NumberFont(QPainter& p, double cell, double share = 0.4) {
   QFont font = p.font();
-  font.setPixelSize(std::max(5, static_cast<int>(cell * share)));
+  font.setPixelSize(std::max(FieldPainter::kSmallestType, static_cast<int>(cell * share)));
   p.setFont(font);
 }
 
@@ -256,14 +256,29 @@ std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr,
         {plr.spread ? u"PoPLR: ingen felles 24-2-punkter"_s : UI_TR("Lumetra", "PoPLR: for få undersøkelser"), false}};
   const bool significant = poplr.p < 0.05;
   return {{u"PoPLR: S = %1,"_s.arg(NumberText::Decimal(poplr.s, 1)), significant},
-          {u"p %1"_s.arg(poplr.p < 0.001 ? u"< 0,001"_s : u"= "_s + NumberText::Decimal(poplr.p, 3)), significant},
+          {u"p %1"_s.arg(poplr.p < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3) : u"= "_s + NumberText::Decimal(poplr.p, 3)),
+           significant},
           {UI_TR("Lumetra", "(%1 permutasjoner, %2 punkter)").arg(poplr.permutations).arg(poplr.locations), false}};
+}
+
+std::vector<FieldPainter::Item> NormativePainter::RegressionBasis(const SeriesProgression& s) {
+  std::vector<FieldPainter::Item> items;
+  items.push_back({s.options.values == PointwiseRegression::Values::kTotalDeviation
+                       ? UI_TR("Lumetra", "Helninger og PoPLR på totalavvik (alderskorrigert),")
+                       : UI_TR("Lumetra", "Helninger og PoPLR på målt følsomhet (med normal aldring),"),
+                   false});
+  QString fields = UI_TR("Lumetra", "%1 av %2 undersøkelser").arg(s.Regressed()).arg(s.fields.size());
+  if (s.unreliableLeftOut == 1) fields += UI_TR("Lumetra", ", 1 upålitelig utelatt");
+  else if (s.unreliableLeftOut > 1) fields += UI_TR("Lumetra", ", %1 upålitelige utelatt").arg(s.unreliableLeftOut);
+  if (s.withoutAgeLeftOut > 0) fields += UI_TR("Lumetra", ", %1 uten kjent alder").arg(s.withoutAgeLeftOut);
+  items.push_back({fields, false});
+  return items;
 }
 
 double NormativePainter::Source(QPainter& p, const QRectF& area) {
   p.save();
   QFont f = p.font();
-  f.setPixelSize(std::max(6, QFontMetrics(f).height() * 3 / 4));
+  f.setPixelSize(std::max(FieldPainter::kSmallestType, QFontMetrics(f).height() * 3 / 4));
   p.setFont(f);
   p.setPen(QColor(90, 90, 90));
   const double h = p.fontMetrics().height() + 2;

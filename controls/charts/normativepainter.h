@@ -3,6 +3,7 @@
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/pointwiseregression.h"
 #include "controls/analysis/poplr.h"
+#include "controls/analysis/seriesprogression.h"
 #include "controls/charts/fieldpainter.h"
 
 #include <QRectF>
@@ -34,6 +35,8 @@ class NormativePainter {
   static void RegressionMap(QPainter& p, const QRectF& area, const PointwiseRegression& plr);
   // PoPLR's S and p (in red below 5 %) and its permutations, as flowing texts.
   static std::vector<FieldPainter::Item> PoplrItems(const Poplr& poplr, const PointwiseRegression& plr);
+  // What the slopes and PoPLR rest on: the values and the fields, those left out counted.
+  static std::vector<FieldPainter::Item> RegressionBasis(const SeriesProgression& s);
   // The source of the normative values at the bottom of the area; returns the height used.
   static double Source(QPainter& p, const QRectF& area);
   static void Symbol(QPainter& p, const QRectF& cell, ProbabilityLevel level);

@@ -17,7 +17,11 @@ OdOsChart::OdOsChart(QWidget* parent)
 void OdOsChart::PaintBoth(QPainter& p, const QRectF& area, bool patient) const {
   const double gap = 16;
   const double half = (area.width() - gap) / 2.0;
-  const QRectF eyes = area.adjusted(0, 0, 0, -NormativePainter::Source(p, area) - 2);
+  QRectF eyes = area.adjusted(0, 0, 0, -NormativePainter::Source(p, area) - 2);
+  // The probability symbols' key under both eyes.
+  const double key = NormativePainter::Legend(p, eyes, true, false);
+  eyes.setBottom(eyes.bottom() - key - 4);
+  NormativePainter::Legend(p, QRectF(eyes.left(), eyes.bottom() + 2, eyes.width(), key), true, true);
   for (int side = 0; side < 2; ++side) {
     const QRectF part(eyes.left() + side * (half + gap), eyes.top(), half, eyes.height());
     const auto& cell = side < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(side)] : std::nullopt;

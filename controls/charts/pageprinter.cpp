@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -64,6 +65,18 @@ bool PagePrinter::WritePdf(ChartControl& chart, const QString& path) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(path);
   return Run(printer, printer.resolution(), chart) && QFileInfo(path).size() > 0;
+}
+
+void PagePrinter::Preview(ChartControl& chart, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUp(printer, chart);
+  if (QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::PdfFormat);
+  QPrintPreviewDialog dialog(&printer, parent);
+  dialog.setWindowTitle(UI_TR("Lumetra", "Forhåndsvisning: %1").arg(chart.FileStem()));
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&chart](QPrinter* target) { Run(*target, target->resolution(), chart); });
+  if (parent) dialog.resize(parent->window()->size() * 0.9);
+  dialog.exec();
 }
 
 QString PagePrinter::Print(ChartControl& chart) {

@@ -57,8 +57,20 @@ SeriesChart::Shown SeriesChart::ShownOf(const ExaminationRecord& r) {
   return shown;
 }
 
+bool SeriesChart::Invoke(int dispid, std::vector<DispVariant>& args, DispVariant& result) {
+  if (dispid != kMarkUnsavedDispid) return ChartControl::Invoke(dispid, args, result);
+  const auto* block = args.size() == 1 ? std::get_if<std::intptr_t*>(&args[0]) : nullptr;
+  m_unsaved.clear();
+  if (block && *block && (*block)[0] >= 0 && (*block)[0] <= static_cast<std::intptr_t>(m_shown.size()))
+    for (std::intptr_t k = 1; k <= (*block)[0]; ++k) m_unsaved.insert(static_cast<int>((*block)[k]));
+  result = true;
+  update();
+  return true;
+}
+
 void SeriesChart::Take(const std::intptr_t* cells, int count) {
   m_shown.assign(static_cast<std::size_t>(count), std::nullopt);
+  m_unsaved.clear();
   m_first.reset();
   m_last.reset();
   m_examinations = 0;
@@ -169,16 +181,19 @@ int SeriesChart::Step(int key) const {
     const int other = row * 2 + (key == Qt::Key_Left ? 0 : 1);
     return Filled(other) ? other : -1;
   }
-  const auto at = [&](int r) { return Filled(r * 2 + side) ? r * 2 + side : Filled(r * 2 + 1 - side) ? r * 2 + 1 - side : -1; };
+  // Up and down stay in the eye's column, passing rows where that eye has none.
+  const auto at = [&](int r) { return Filled(r * 2 + side) ? r * 2 + side : -1; };
   const int direction = key == Qt::Key_Up || key == Qt::Key_PageUp ? -1 : 1;
   if (key == Qt::Key_Up || key == Qt::Key_Down) {
     for (int r = row + direction; r >= 0 && r < Rows(); r += direction)
       if (at(r) >= 0) return at(r);
     return -1;
   }
-  // A page on: the farthest examination within one page, same side preferred.
+  // A page on: the farthest of the eye's examinations within one page, else the next beyond it.
   const int target = std::clamp(row + direction * VisibleRows(), 0, Rows() - 1);
   for (int r = target; r != row; r -= direction)
+    if (at(r) >= 0) return at(r);
+  for (int r = target + direction; r >= 0 && r < Rows(); r += direction)
     if (at(r) >= 0) return at(r);
   return -1;
 }
@@ -188,6 +203,19 @@ void SeriesChart::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (m_selected >= 0) Select(m_selected, kOdOsRequested);
+      return;
+    case Qt::Key_Menu: {
+      QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), e->modifiers());
+      contextMenuEvent(&menu);
+      return;
+    }
+    case Qt::Key_F10:
+      if (e->modifiers() & Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), e->modifiers());
+        contextMenuEvent(&menu);
+        return;
+      }
+      ChartControl::keyPressEvent(e);
       return;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -213,13 +241,24 @@ void SeriesChart::mousePressEvent(QMouseEvent* e) {
 void SeriesChart::mouseDoubleClickEvent(QMouseEvent* e) { Select(PositionAt(e->position().toPoint()), kOdOsRequested); }
 
 void SeriesChart::contextMenuEvent(QContextMenuEvent* e) {
-  const int position = PositionAt(e->pos());
+  // From the keyboard (the Menu key, Shift+F10) the menu is the selected entry's, at that entry.
+  if (e->reason() == QContextMenuEvent::Keyboard) {
+    if (!Filled(m_selected)) return;
+    ScrollTo(m_selected);
+    const QRectF cell = CellRect(m_selected);
+    ContextMenuAt(m_selected, mapToGlobal(QPointF(cell.left() + cell.width() / 2, cell.top() + cell.height() / 2).toPoint()));
+    return;
+  }
+  ContextMenuAt(PositionAt(e->pos()), e->globalPos());
+}
+
+void SeriesChart::ContextMenuAt(int position, const QPoint& globalPos) {
   if (!Filled(position)) return;
   QMenu menu(this);
   QAction* odos = menu.addAction(UI_TR("Lumetra", "Høyre/venstre øye"));
   QAction* single = menu.addAction(UI_TR("Lumetra", "Enkelt undersøkelse"));
   menu.addAction(UI_TR("Lumetra", "Trend"));
-  QAction* chosen = menu.exec(e->globalPos());
+  QAction* chosen = menu.exec(globalPos);
   if (chosen) Select(position, chosen == odos ? kOdOsRequested : chosen == single ? kSingleRequested : kTrendRequested);
 }
 
@@ -242,8 +281,10 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
     for (int side = 0; side < 2; ++side) {
       const int position = row * 2 + side;
       const QRectF cell(area.left() + side * half + 2, y + 2, half - 4, rowHeight - 4);
+      const bool unsaved = Unsaved(position) && Filled(position);
+      if (unsaved) p.fillRect(cell, QColor(255, 243, 214));
       if (showSelection && position == m_selected) p.fillRect(cell, QColor(210, 225, 250));
-      p.setPen(QColor(200, 200, 200));
+      p.setPen(unsaved ? QPen(QColor(190, 110, 0), 2) : QPen(QColor(200, 200, 200)));
       p.drawRect(cell);
       p.setPen(Qt::black);
       if (!Filled(position)) continue;  // an empty side stays empty
@@ -259,13 +300,17 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       // MTD beside MS where it fits whole, else MS alone.
       QString figures = shown.figures;
       if (m.horizontalAdvance(figures) + 1 > text.width()) figures = figures.section(u"  "_s, 0, 0);
-      const QStringList lines = {shown.date, shown.time, shown.program, figures};
+      // Not yet stored: said in the program's place until the save.
+      const QStringList lines = {shown.date, shown.time, unsaved ? UI_TR("Lumetra", "Ikke lagret") : shown.program,
+                                 figures};
       const double line = m.height();
       for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
         const QRectF box(text.left(), text.top() + i * line, text.width(), line);
         if (box.top() < visible.top() || box.bottom() > visible.bottom()) continue;  // only whole lines
+        p.setPen(unsaved && i == 2 ? QColor(160, 60, 0) : Qt::black);
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(lines[i], Qt::ElideRight, text.width()));
       }
+      p.setPen(Qt::black);
     }
   }
   p.restore();

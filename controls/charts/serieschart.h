@@ -26,6 +26,11 @@ class SeriesChart : public ChartControl {
   static constexpr int kRowHeight = 74;
 
   explicit SeriesChart(QWidget* parent = nullptr);
+  // Marks the examinations not yet stored: a block of positions (cell 0 their
+  // count), each drawn "Ikke lagret" until the next mark. Call after LoadData.
+  static constexpr int kMarkUnsavedDispid = 31;
+  bool Invoke(int dispid, std::vector<DispVariant>& args, DispVariant& result) override;
+  bool Unsaved(int position) const { return m_unsaved.count(position) > 0; }
   void PaintChart(QPainter& painter, const QRect& area) override;
   bool IsCurrentItem(int position) const override { return position == m_selected && m_selected >= 0; }
   // Chart position (0-based: entry − 1) at a point, or −1.
@@ -55,6 +60,7 @@ class SeriesChart : public ChartControl {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void ContextMenuAt(int position, const QPoint& globalPos);
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +101,7 @@ class SeriesChart : public ChartControl {
   int m_selected = -1;
   std::optional<Key> m_selectedKey;
   std::set<Key> m_known;  // the examinations of the last load
+  std::set<int> m_unsaved;  // positions
   int m_scroll = 0;
   QScrollBar* m_bar = nullptr;
 };

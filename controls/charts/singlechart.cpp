@@ -62,7 +62,10 @@ void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationR
     FieldPainter::Numbers(p, panel(pattern, UI_TR("Lumetra", "Postens mønsteravvik (dB)")), f,
                           FieldPainter::kPatternDeviation);
   };
-  FieldPainter::Grayscale(p, panel(0, UI_TR("Lumetra", "Gråtone")), f);
+  const QRectF gray = panel(0, UI_TR("Lumetra", "Gråtone"));
+  const double key = p.fontMetrics().height();
+  FieldPainter::Grayscale(p, gray.adjusted(0, 0, 0, -key - 2), f);
+  FieldPainter::GrayLegend(p, QRectF(gray.left(), gray.bottom() - key, gray.width(), key));
   FieldPainter::Numbers(p, panel(1, UI_TR("Lumetra", "Terskel (dB)")), f, FieldPainter::kThreshold);
   if (full) {
     const int totalNumbers = tall ? 2 : 3, totalSymbols = tall ? 4 : 6;

@@ -78,7 +78,8 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     if (normative) md.fields.push_back({years, m_progression.fields[i].md, reliable});
     else ++md.leftOut;
   }
-  const double plotHeight = std::max(line * 12, rest.height() * 0.42);
+  // On a page the plots leave more of the height to the slopes' map.
+  const double plotHeight = std::max(line * 12, rest.height() * (onPage ? 0.3 : 0.38));
   const double gap = line * 1.5;
   const double third = (rest.width() - 2 * gap) / 3;
   ms.Paint(p, QRectF(rest.left(), rest.top(), third, plotHeight));
@@ -90,18 +91,33 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   int marked = 0;
   for (const auto& l : m_progression.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
   std::vector<FieldPainter::Item> progression = NormativePainter::PoplrItems(m_progression.poplr, m_progression.plr);
+  const std::vector<FieldPainter::Item> basis = NormativePainter::RegressionBasis(m_progression);
+  progression.insert(progression.end(), basis.begin(), basis.end());
   if (m_progression.plr.valid)
     progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
-                                           {UI_TR("Lumetra", "med p < 1 % (%1 punkter)").arg(marked), false}});
-  // The map as large as leaves room for the texts under it.
+                                           {UI_TR("Lumetra", "med p < 1 % (%1 punkter);").arg(marked), false},
+                                           {UI_TR("Lumetra", "rødt tall: p < 5 %"), false}});
+  // The map as large as leaves room for the texts: under it, or beside it where
+  // the area is low and wide (a printed page) and that gives the larger map.
   const double available = rest.bottom() - lower;
-  double side = rest.width() * 0.3;
-  const double texts = FieldPainter::Flow(p, QRectF(rest.left(), lower, side, available), progression, false);
-  side = std::max(0.0, std::min(side, available - texts - 2));
-  NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, side, side), m_progression.plr);
-  FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, rest.width() * 0.3, texts), progression, true);
+  constexpr double kShare = 0.36;  // of the width, for the slopes and their texts
+  const double column = rest.width() * kShare;
+  const double under = FieldPainter::Flow(p, QRectF(rest.left(), lower, column, available), progression, false);
+  const double side = std::max(0.0, std::min(column, available - under - 2));
+  const double besideWidth = column * 0.45;
+  const double beside = FieldPainter::Flow(p, QRectF(0, 0, besideWidth, available), progression, false);
+  const double besideSide = beside + line <= available ? std::min(available, column - besideWidth - 6) : 0;
+  if (besideSide > side) {
+    NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, besideSide, besideSide), m_progression.plr);
+    FieldPainter::Flow(p, QRectF(rest.left() + besideSide + 6, lower + line, besideWidth, beside), progression, true);
+  } else {
+    NormativePainter::RegressionMap(p, QRectF(rest.left(), lower, side, side), m_progression.plr);
+    FieldPainter::Flow(p, QRectF(rest.left(), lower + side + 2, column, under), progression, true);
+  }
   // Every field's map, in order, as large as lets all of them fit.
-  const QRectF maps(rest.left() + rest.width() * 0.3 + gap, lower, rest.width() * 0.7 - gap, rest.bottom() - lower);
+  const QRectF maps(rest.left() + rest.width() * kShare + gap, lower, rest.width() * (1 - kShare) - gap,
+                    rest.bottom() - lower - line - 2);
+  FieldPainter::GrayLegend(p, QRectF(maps.left(), maps.bottom() + 2, maps.width(), line));
   const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2);
   const double cellWidth = maps.width() / grid.columns;
   const double cellHeight = grid.size + line + 2;

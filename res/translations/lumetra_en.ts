@@ -680,10 +680,6 @@ The examination of %2 was not added.</translation>
         <translation>Red square: loss over 1 dB/year</translation>
     </message>
     <message>
-        <source>med p &lt; 1 % (%1 punkter)</source>
-        <translation>with p &lt; 1 % (%1 points)</translation>
-    </message>
-    <message>
         <source>. Lisens: Apache License 2.0; NOTICE følger programmet.</source>
         <translation>. Licence: Apache License 2.0; the NOTICE comes with the program.</translation>
     </message>
@@ -698,6 +694,46 @@ The examination of %2 was not added.</translation>
     <message>
         <source>Ingen felles 24-2-punkter for punktvis trend</source>
         <translation>No 24-2 points in common for a pointwise trend</translation>
+    </message>
+    <message>
+        <source>Helninger og PoPLR på totalavvik (alderskorrigert),</source>
+        <translation>Slopes and PoPLR on total deviation (age-corrected),</translation>
+    </message>
+    <message>
+        <source>Helninger og PoPLR på målt følsomhet (med normal aldring),</source>
+        <translation>Slopes and PoPLR on measured sensitivity (normal ageing included),</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser</source>
+        <translation>%1 of %2 examinations</translation>
+    </message>
+    <message>
+        <source>, 1 upålitelig utelatt</source>
+        <translation>, 1 unreliable left out</translation>
+    </message>
+    <message>
+        <source>, %1 upålitelige utelatt</source>
+        <translation>, %1 unreliable left out</translation>
+    </message>
+    <message>
+        <source>, %1 uten kjent alder</source>
+        <translation>, %1 without a known age</translation>
+    </message>
+    <message>
+        <source>%1 dB</source>
+        <translation>%1 dB</translation>
+    </message>
+    <message>
+        <source>med p &lt; 1 % (%1 punkter);</source>
+        <translation>with p &lt; 1 % (%1 points);</translation>
+    </message>
+    <message>
+        <source>rødt tall: p &lt; 5 %</source>
+        <translation>red figure: p &lt; 5 %</translation>
+    </message>
+    <message>
+        <source>Forhåndsvisning: %1</source>
+        <translation>Print preview: %1</translation>
     </message>
     <message>
         <source>Kan ikke lage mappen %1.</source>
@@ -782,6 +818,10 @@ The examination of %2 was not added.</translation>
     <message>
         <source>Høyre og venstre øye</source>
         <translation>Right and left eye</translation>
+    </message>
+    <message>
+        <source>Ikke lagret</source>
+        <translation>Not saved</translation>
     </message>
 </context>
 </TS>

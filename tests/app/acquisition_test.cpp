@@ -18,7 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSettings>
@@ -131,6 +135,42 @@ TEST_F(Acquisition, SetupDialogEnablesLagreOnlyForChangesAndAvbrytRestores) {
   int v[9];
   app->ReadSerialSettings(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   EXPECT_EQ(v[0], 1);  // nothing stored
+}
+
+// The device behind a COM port, changed in the receiver's own pages, is a change like any
+// other: "Lagre" turns enabled, and Escape (as "Avbryt") puts the stored device back.
+TEST_F(Acquisition, SetupDialogTreatsADeviceChangeInThePagesAsAChange) {
+  QSettings(m_receivers, QSettings::IniFormat).setValue(u"HFA7/COM1"_s, u"/dev/lumetra-before"_s);
+  ASSERT_TRUE(StartUp());
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    CDIgPerimetriInstOppsett dialog(Main());
+    dialog.SetInputWrapper(&Main()->m_input);
+    dialog.show();
+    ASSERT_FALSE(dialog.m_okButton->isEnabled());
+    QTimer::singleShot(0, [] {
+      QWidget* pages = QApplication::activeModalWidget();
+      ASSERT_NE(pages, nullptr);
+      QList<QLineEdit*> devices;  // the five device fields, not the spin box's own editor
+      for (QLineEdit* e : pages->findChildren<QLineEdit*>())
+        if (!qobject_cast<QAbstractSpinBox*>(e->parent())) devices << e;
+      ASSERT_EQ(devices.size(), 5);
+      devices[0]->setText(u"/dev/lumetra-after"_s);
+      pages->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    qobject_cast<QPushButton*>(dialog.GetDlgItem(IDC_OPPSETT_INSTRUMENT))->click();
+    EXPECT_EQ(QSettings(m_receivers, QSettings::IniFormat).value(u"HFA7/COM1"_s).toString(), u"/dev/lumetra-after"_s);
+    EXPECT_TRUE(dialog.m_okButton->isEnabled());
+    if (keep) {
+      dialog.m_okButton->click();
+    } else {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(&dialog, &escape);
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QSettings(m_receivers, QSettings::IniFormat).value(u"HFA7/COM1"_s).toString(),
+              keep ? u"/dev/lumetra-after"_s : u"/dev/lumetra-before"_s);
+  }
 }
 
 TEST_F(Acquisition, PasteTakesWholeRecordsAndEmptiesTheClipboard) {

@@ -17,6 +17,11 @@
 #include "platform/system/profilefile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -318,4 +323,74 @@ TEST_F(Analysis, APrintoutThatCannotBeWrittenIsReportedAndNoneIsOverwritten) {
   EXPECT_EQ(QFileInfo(again).fileName(), u"HANSEN, OLE - Trend analyse - OS - 2011-05-03 (2).pdf"_s);
   EXPECT_EQ(QDir(home + u"/Documents"_s).entryList(QDir::Files).size(), 2);
   EXPECT_EQ(responder.Pending(), 0);
+}
+
+// "Forhåndsvisning" from the menu shows the pages of the series and of each analysis in a
+// preview window, which closes again with Escape; without entries it is not offered.
+TEST_F(Analysis, PrintPreviewShowsTheSeriesAndEveryAnalysis) {
+  CMainFrame* main = app->MainFrame();
+  Series()->GetParentFrame()->ActivateFrame();
+  main->UpdateCommandStates();
+  EXPECT_FALSE(main->Action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+  AddSix();
+  const auto preview = [&](const QString& view) {
+    SCOPED_TRACE(view.toStdString());
+    main->UpdateCommandStates();
+    ASSERT_TRUE(main->Action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+    int pages = -1;
+    QString title;
+    QTimer poll;  // looks for the preview window until it shows, then presses Escape in it
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QPrintPreviewDialog* dialog = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) dialog = d;
+      if (!dialog) return;
+      poll.stop();
+      title = dialog->windowTitle();
+      if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(dialog, &escape);
+      if (dialog->isVisible()) dialog->reject();
+    });
+    poll.start(50);
+    main->Action(ID_FILE_PRINT_PREVIEW)->trigger();
+    EXPECT_GE(pages, 1);
+    EXPECT_TRUE(title.startsWith(u"Forhåndsvisning: HANSEN"_s)) << title.toStdString();
+    EXPECT_TRUE(title.contains(view)) << title.toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  };
+  preview(u"Serie"_s);
+  const struct {
+    SeriesChart::Event event;
+    QString name;
+  } analyses[] = {{SeriesChart::kOdOsRequested, u"OdOs analyse"_s},
+                  {SeriesChart::kSingleRequested, u"Enkelt analyse"_s},
+                  {SeriesChart::kTrendRequested, u"Trend analyse"_s}};
+  for (const auto& a : analyses) {
+    Chart()->Select(4, a.event);
+    ASSERT_NE(AnalysisView(), nullptr);
+    AnalysisView()->GetParentFrame()->ActivateFrame();
+    preview(a.name);
+  }
+}
+
+// Collected examinations are marked unsaved in the strip until the save; after "Lagre" the
+// marks are gone and the analysis the clinician was reading is still the window in front.
+TEST_F(Analysis, TheStripMarksTheUnsavedAndTheAnalysisStaysInFrontAfterTheSave) {
+  AddSix();
+  Chart()->Select(4, SeriesChart::kSingleRequested);
+  ASSERT_NE(AnalysisView(), nullptr);
+  CMainFrame* main = app->MainFrame();
+  AnalysisView()->GetParentFrame()->ActivateFrame();
+  for (int position : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(Chart()->Unsaved(position)) << position;
+  EXPECT_FALSE(Chart()->Unsaved(2));  // an empty side
+  main->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  for (int position = 0; position < 8; ++position) EXPECT_FALSE(Chart()->Unsaved(position)) << position;
+  EXPECT_EQ(main->MdiArea()->activeSubWindow(), AnalysisView()->GetParentFrame());
+  // A delivery after the save is marked again, the stored ones are not.
+  ExaminationRecord later = Exam('S', 2012, 1, 1);
+  Doc()->AddExamination(later, -1);
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  EXPECT_TRUE(Chart()->Unsaved(8));
+  EXPECT_FALSE(Chart()->Unsaved(0));
 }

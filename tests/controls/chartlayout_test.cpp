@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +48,8 @@ void ExpectClean(const TextRecorder& texts, QSize size) {
   EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
   const QStringList overlaps = texts.Overlaps();
   EXPECT_TRUE(overlaps.isEmpty()) << overlaps.join(u'\n').toStdString();
+  const QStringList small = texts.Smaller(8);  // readable on a screen of 1024 x 768
+  EXPECT_TRUE(small.isEmpty()) << small.join(u'\n').toStdString();
 }
 
 struct Series {
@@ -88,17 +95,29 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     ExpectClean(*texts, screen.analysis);
     EXPECT_EQ(texts->Find(u"Testtid 6:12"_s).size(), 1u);
     EXPECT_EQ(texts->Find(u"Mønsteravvik (dB)"_s).size(), 1u);
+    EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
+    EXPECT_FALSE(texts->Find(u"p < 0,5 %"_s).empty());
     OdOsChart odos;
     ASSERT_TRUE(odos.LoadData(u"LUMCHART"_s, pair.data()));
     texts = Paint(odos, screen.analysis);
     ExpectClean(*texts, screen.analysis);
     EXPECT_EQ(texts->Find(u"Testtid 6:12"_s).size(), 2u);
+    // The symbols' key once under both eyes, the grey scale's beside each grey map.
+    const auto exactly = [&](const QString& text) {
+      const auto found = texts->Find(text);
+      return std::count_if(found.begin(), found.end(), [&](const auto& t) { return t.text == text; });
+    };
+    EXPECT_EQ(exactly(u"p < 0,5 %"_s), 1);
+    EXPECT_EQ(exactly(u"normal"_s), 1);
+    EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 2u);
     TrendChart trend;
     ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, trendSeries.block.data()));
     texts = Paint(trend, screen.analysis);
     ExpectClean(*texts, screen.analysis);
     EXPECT_TRUE(texts->Find(u"…"_s).empty());  // the slopes, their intervals and notes are whole
     EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
+    EXPECT_EQ(texts->Find(u"rødt tall: p < 5 %"_s).size(), 1u);  // what the red slopes mean
+    EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
   }
 }
 
@@ -233,6 +252,7 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   ExaminationRecord plain = ChartRecords::Field('S', 2020, 1, 1);
   plain.TMNormalsAvailable = 0;
   plain.TestIdfPatDobYear = 1953;
+  plain.TestIdfPatientenAge = 76;  // the perimeter's own idea of the patient
   std::vector<std::intptr_t> block = ChartRecords::Block({&plain});
   SingleChart chart;
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
@@ -244,6 +264,8 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   EXPECT_EQ(texts->Find(u"Undersøkelsen har ingen egne normalverdier"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"Advarsel: fødselsdato i undersøkelsen 01-01-2020 (14-02-1953) avviker fra pasientens (14-02-1952)"_s).size(), 1u);
   EXPECT_EQ(texts->Find(u"MS "_s).size(), 1u);
+  EXPECT_EQ(texts->Find(u"Alder 67 år"_s).size(), 1u);  // from the clinic's birth date
+  EXPECT_TRUE(texts->Find(u"76 år"_s).empty());
 
   // In half the width (both eyes side by side) the warning wraps and is still whole.
   std::vector<std::intptr_t> both = ChartRecords::Block({&plain, &plain});
@@ -260,9 +282,10 @@ TEST(ChartLayout, RecordInputsAreCheckedNotTrusted) {
   aged.TestIdfPatientenAge = std::numeric_limits<float>::quiet_NaN();
   EXPECT_NEAR(*RecordFacts::AgeAtTest(aged), 67.99, 0.01);  // from the birth date, the day before the birthday
   aged.TestIdfPatientenAge = 70.5f;
+  EXPECT_NEAR(*RecordFacts::AgeAtTest(aged), 67.99, 0.01);  // the clinic's birth date holds
+  aged.PatientBirthMonth = 13;  // the clinic has no usable birth date: the record's age
   EXPECT_DOUBLE_EQ(*RecordFacts::AgeAtTest(aged), 70.5);
   aged.TestIdfPatientenAge = 0;
-  aged.PatientBirthMonth = 13;
   EXPECT_FALSE(RecordFacts::AgeAtTest(aged).has_value());
 }
 
@@ -354,4 +377,92 @@ TEST(ChartLayout, TheSeriesStripScrollsAndTakesTheKeyboard) {
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, empty.data()));
   EXPECT_EQ(Paint(chart, {350, 400})->Find(u"Ingen undersøkelser"_s).size(), 1u);
   EXPECT_EQ(chart.Selected(), -1);
+}
+
+// Up and down keep to the eye's column and pass rows where that eye has none; the Menu key
+// and Shift+F10 open the selected entry's menu at that entry; unsaved examinations say so on
+// the strip and on its printout.
+TEST(ChartLayout, TheStripKeepsTheEyesColumnOpensItsMenuAtTheEntryAndMarksTheUnsaved) {
+  // Rows: (a, b), (-, c), (d, -), (e, f).
+  const ExaminationRecord a = ChartRecords::Field('S', 2010, 3, 1), b = ChartRecords::Field('D', 2010, 3, 1),
+                          c = ChartRecords::Field('D', 2011, 5, 2), d = ChartRecords::Field('S', 2011, 5, 3),
+                          e = ChartRecords::Field('S', 2012, 5, 3), f = ChartRecords::Field('D', 2012, 5, 3);
+  std::vector<std::intptr_t> block = ChartRecords::Block({&a, &b, nullptr, &c, &d, nullptr, &e, &f});
+  SeriesChart chart;
+  chart.resize(350, 600);
+  chart.show();
+  std::vector<std::pair<int, int>> events;
+  chart.SetEventSink([&](int dispid, std::vector<DispVariant>& args) {
+    events.emplace_back(dispid, static_cast<int>(std::get<std::intptr_t*>(args[1])[1]));
+  });
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&chart, &event);
+  };
+  const struct {
+    int from, key, to;
+  } steps[] = {{0, Qt::Key_Down, 4}, {4, Qt::Key_Down, 6}, {6, Qt::Key_Down, 6}, {6, Qt::Key_Up, 4},
+               {4, Qt::Key_Up, 0},   {1, Qt::Key_Down, 3}, {3, Qt::Key_Down, 7}, {7, Qt::Key_Up, 3},
+               {7, Qt::Key_PageUp, 1}, {0, Qt::Key_PageDown, 6}};
+  for (const auto& s : steps) {
+    chart.Select(s.from, SeriesChart::kEntrySelected);
+    press(s.key);
+    EXPECT_EQ(chart.Selected(), s.to) << s.from << " key " << s.key;
+  }
+
+  // The menu from the keyboard: at the selected entry, and its choice asks for that entry.
+  for (const bool shiftF10 : {false, true}) {
+    SCOPED_TRACE(shiftF10);
+    chart.Select(3, SeriesChart::kEntrySelected);
+    QRect shown;
+    int menus = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+          ++menus;
+          shown = menu->geometry();
+          QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+          QCoreApplication::sendEvent(menu, &down);
+          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+          QCoreApplication::sendEvent(menu, &enter);
+          return;
+        }
+    });
+    poll.start(30);
+    events.clear();
+    if (shiftF10) press(Qt::Key_F10, Qt::ShiftModifier);
+    else press(Qt::Key_Menu);
+    poll.stop();
+    EXPECT_EQ(menus, 1);
+    const QRectF cell = chart.CellRect(3);
+    const QPoint at = chart.mapToGlobal(cell.center().toPoint());
+    EXPECT_EQ(shown.topLeft(), at);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().second, 4);  // entry 4, the selected one
+  }
+  chart.Select(4, SeriesChart::kEntrySelected);
+  press(Qt::Key_F10);  // F10 alone opens no menu
+
+  // Two examinations not yet stored.
+  std::intptr_t unsaved[] = {2, 3, 6};
+  std::vector<DispVariant> args = {unsaved};
+  DispVariant result;
+  ASSERT_TRUE(chart.Invoke(SeriesChart::kMarkUnsavedDispid, args, result));
+  EXPECT_TRUE(chart.Unsaved(3) && chart.Unsaved(6) && !chart.Unsaved(0));
+  const auto texts = Paint(chart, {350, 600});
+  EXPECT_EQ(texts->Find(u"Ikke lagret"_s).size(), 2u);
+  ExpectClean(*texts, {350, 600});
+  const QPageLayout layout(QPageSize(QPageSize::A4), chart.PageOrientation(), QMarginsF(12, 12, 12, 12),
+                           QPageLayout::Millimeter);
+  const QRectF page(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
+  TextRecorder printed(page.size().toSize());
+  QPainter painter(&printed);
+  chart.PaintPrintedPage(painter, page, chart.PrintIdentity(), 0, 1);
+  painter.end();
+  EXPECT_EQ(printed.Find(u"Ikke lagret"_s).size(), 2u);
+  // A new load forgets the marks until they are given again.
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_FALSE(chart.Unsaved(3));
 }

@@ -257,17 +257,21 @@ TEST(NormativeAnalysis, GridsEyesAndAge) {
   empty.PtNrMax = -7;
   EXPECT_FALSE(NormativeAnalysis::Of(empty, Model()).valid);
 
-  // Age: the record's, else from the patient's birth date to the test date, else none.
+  // Age: from the clinic's birth date of the patient to the test date; the record's own
+  // age only when the clinic has none; else none.
   ExaminationRecord aged = Flat(25, 0);
   EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).valid);
   EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
   aged.PatientBirthYear = 1954, aged.PatientBirthMonth = 5, aged.PatientBirthDay = 2;
   EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
-  aged.TestIdfPatientenAge = 61.5f;
+  aged.TestIdfPatientenAge = 61.5f;  // the perimeter's differs: the clinic's holds
+  EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
+  aged.PatientBirthYear = 0, aged.PatientBirthMonth = 0, aged.PatientBirthDay = 0;
   EXPECT_DOUBLE_EQ(NormativeAnalysis::Of(aged, Model()).age, 61.5);
   aged.TestIdfPatientenAge = std::nanf("");
-  EXPECT_NEAR(NormativeAnalysis::Of(aged, Model()).age, 70, 0.01);
-  aged.PatientBirthYear = 2030;  // after the test: not an age
+  EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
+  aged.TestIdfPatientenAge = 61.5f;
+  aged.PatientBirthYear = 2030, aged.PatientBirthMonth = 5, aged.PatientBirthDay = 2;  // after the test: not an age
   EXPECT_FALSE(NormativeAnalysis::Of(aged, Model()).ageKnown);
 }
 
@@ -378,7 +382,9 @@ TEST(Poplr, StartsFromClearVectorStateAfterAPaint) {
   EXPECT_FALSE(*VectorUnit::UpperStateInUse());
   paint();
   const std::vector<const ExaminationRecord*> pointers = {&records[0], &records[1], &records[2], &records[3]};
-  EXPECT_TRUE(SeriesProgression::Of(pointers, 20).plr.valid);
+  SeriesProgression::Options few;
+  few.permutations = 20;
+  EXPECT_TRUE(SeriesProgression::Of(pointers, few).plr.valid);
   EXPECT_FALSE(*VectorUnit::UpperStateInUse());
 }
 

@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTemporaryDir>
+
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +54,20 @@ void Ambient(ChartControl& chart, const QString& clinic, const QString& user) {
     else return false;
     return true;
   });
+}
+
+std::vector<QString> TextsOf(const TextRecorder& page) {
+  std::vector<QString> texts;
+  for (const auto& t : page.Texts()) texts.push_back(t.text);
+  return texts;
+}
+
+// The chart at the analysis view's size loaded with the records, printed.
+Printout PrintLoaded(ChartControl& chart, const std::vector<const ExaminationRecord*>& cells) {
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  chart.resize(900, 640);
+  EXPECT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  return Print(chart);
 }
 
 }  // namespace
@@ -164,25 +181,36 @@ TEST(Printout, AnEnglishUserInterfacePrintsEnglish) {
   for (const QString& norwegian : {u"Side "_s, u"øye"_s, u"Undersøkt"_s, u"Alder"_s, u"Skrevet ut"_s, u"Terskel"_s,
                                    u"Totalavvik"_s, u"Strategi"_s, u"Fiksasjonstap"_s})
     EXPECT_TRUE(page.Find(norwegian).empty()) << norwegian.toStdString();
+
+  // Every number in its English form on every analysis: levels, p, slopes, acuity and refraction.
+  std::vector<ExaminationRecord> series;
+  for (int i = 0; i < 8; ++i) series.push_back(ChartRecords::Field('D', 2012 + i, 3, 1, 1.5 * i));
+  const ExaminationRecord os = ChartRecords::Field('S', 2019, 3, 1, 9);
+  std::vector<const ExaminationRecord*> trendCells, seriesCells;
+  for (const ExaminationRecord& f : series) trendCells.insert(trendCells.end(), {nullptr, &f});
+  for (const ExaminationRecord& f : series) seriesCells.push_back(&f);
+  SingleChart single;
+  OdOsChart odos;
+  TrendChart trend;
+  SeriesChart strip;
+  const struct {
+    ChartControl* chart;
+    std::vector<const ExaminationRecord*> cells;
+  } charts[] = {{&single, {&series.back()}}, {&odos, {&os, &series.back()}}, {&trend, trendCells}, {&strip, seriesCells}};
+  const QRegularExpression comma(u"\\d,\\d"_s);
+  for (const auto& c : charts) {
+    const Printout printed = PrintLoaded(*c.chart, c.cells);
+    QStringList texts;
+    for (const auto& t : printed.pages[0]->Texts()) texts << t.text;
+    const QString all = texts.join(u'|');
+    SCOPED_TRACE(all.toStdString());
+    EXPECT_FALSE(all.contains(comma));
+    if (c.chart != &strip) {
+      EXPECT_TRUE(all.contains(u"p < 0.5 %"_s) || all.contains(u"p < 0.001"_s));
+      EXPECT_TRUE(all.contains(u"0.8"_s) && all.contains(u"+1.25 / -0.50"_s));
+    }
+  }
 }
-
-namespace {
-
-std::vector<QString> TextsOf(const TextRecorder& page) {
-  std::vector<QString> texts;
-  for (const auto& t : page.Texts()) texts.push_back(t.text);
-  return texts;
-}
-
-// The chart at the analysis view's size loaded with the records, printed.
-Printout PrintLoaded(ChartControl& chart, const std::vector<const ExaminationRecord*>& cells) {
-  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
-  chart.resize(900, 640);
-  EXPECT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
-  return Print(chart);
-}
-
-}  // namespace
 
 // The single page carries the normative maps: TD and PD as numbers and as
 // symbols with their legend, MD and PSD with levels, GH, the record's own
@@ -202,6 +230,7 @@ TEST(Printout, TheSingleAnalysisShowsTheNormativeMaps) {
   EXPECT_GE(page.Find(u"p < 0,5 %"_s).size(), 2u);  // legend and MD or PSD: 9 dB off everywhere
   EXPECT_EQ(page.Outside(out.page), QStringList());
   EXPECT_EQ(page.Overlaps(), QStringList());
+  EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
 }
 
 TEST(Printout, BothEyesShowTheirNormativeFigures) {
@@ -218,6 +247,7 @@ TEST(Printout, BothEyesShowTheirNormativeFigures) {
   EXPECT_EQ(page.Find(u"visualFields 1.0.7"_s).size(), 1u);  // once a page
   EXPECT_EQ(page.Outside(out.page), QStringList());
   EXPECT_EQ(page.Overlaps(), QStringList());
+  EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
 }
 
 // A falling series: the MD slope with its interval beside MS and MTD, the pointwise slopes and
@@ -247,11 +277,72 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"med p < 1 % ("_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"8 av 8 undersøkelser"_s).size(), 1u);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
   EXPECT_EQ(page.Outside(out.page), QStringList());
   EXPECT_EQ(page.Overlaps(), QStringList());
+  EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   EXPECT_EQ(TextsOf(*Print(chart).pages[0]), TextsOf(page));
+}
+
+// An eye that only ages: every point at the normative model's normal for the age, with
+// test-retest noise, and one unreliable field that saw nothing. The slopes and PoPLR rest on
+// total deviation over the reliable fields, so nothing progresses, and the page says so;
+// the same fields as sensitivities would read as progression.
+TEST(Printout, NormalAgeingIsNoProgression) {
+  const NormativeModel& model = NormativeModel::Builtin24d2();
+  std::mt19937 rng(7);
+  std::normal_distribution<double> noise(0, 1);
+  std::vector<ExaminationRecord> records;
+  for (int i = 0; i < 12; ++i) {
+    ExaminationRecord r = ChartRecords::Field('S', 2010 + i, 4, 2);
+    const double age = 58 + i + 47 / 365.25;  // born 14 February 1952
+    for (int k = 0; k < std::int16_t(r.PtNrMax); ++k) {
+      const int location = model.Find(-std::int16_t(r.PointCoordinates[k].PointCoordinateX),
+                                       std::int16_t(r.PointCoordinates[k].PointCoordinateY));
+      if (location < 0 || model.Locations()[static_cast<std::size_t>(location)].blindSpot) continue;
+      r.PointValues[k].PointBasedB1 =
+          static_cast<std::int16_t>(std::lround(model.Normal(location, age) + (i == 6 ? -30 : noise(rng))));
+    }
+    if (i == 6) r.TRFixLostHits = 9;
+    records.push_back(r);
+  }
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : records) cells.insert(cells.end(), {&r, nullptr});
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  TrendChart chart;
+  chart.resize(900, 640);
+  ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
+  const SeriesProgression& s = chart.Progression();
+  ASSERT_TRUE(s.poplr.valid);
+  EXPECT_EQ(s.unreliableLeftOut, 1);
+  EXPECT_EQ(s.Regressed(), 11);
+  EXPECT_GT(s.poplr.p, 0.05);
+  int marked = 0;
+  for (const auto& l : s.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
+  EXPECT_EQ(marked, 0);
+  const Printout out = Print(chart);
+  const TextRecorder& page = *out.pages[0];
+  EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"11 av 12 undersøkelser, 1 upålitelig utelatt"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"1 upålitelig utelatt"_s).size(), 4u);  // MS, MTD and MD alike, and the slopes
+  EXPECT_EQ(page.Outside(out.page), QStringList());
+  EXPECT_EQ(page.Overlaps(), QStringList());
+  EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
+
+  std::vector<const ExaminationRecord*> reliable;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (i != 6) reliable.push_back(&records[i]);
+  SeriesProgression::Options raw;
+  raw.values = PointwiseRegression::Values::kSensitivity;
+  EXPECT_LT(SeriesProgression::Of(reliable, raw).poplr.p, 0.05);
+  SeriesProgression::Options everything;
+  everything.allFields = true;
+  std::vector<const ExaminationRecord*> all;
+  for (const ExaminationRecord& r : records) all.push_back(&r);
+  EXPECT_EQ(SeriesProgression::Of(all, everything).Regressed(), 12);
 }
 
 // Other grids: the analysis at the 24-2 points, said so; none without them.

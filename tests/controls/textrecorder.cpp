@@ -3,6 +3,8 @@
 #include <QPaintEngine>
 #include <QTextItem>
 
+#include <cmath>
+
 class TextRecorder::Engine : public QPaintEngine {
  public:
   explicit Engine(TextRecorder* device) : QPaintEngine(QPaintEngine::AllFeatures), m_device(device) {}
@@ -17,7 +19,9 @@ class TextRecorder::Engine : public QPaintEngine {
   void drawTextItem(const QPointF& p, const QTextItem& item) override {
     if (item.text().trimmed().isEmpty()) return;
     const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-    m_device->m_texts.push_back({item.text(), m_transform.mapRect(local)});
+    const QFont& font = item.font();
+    const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96 / 72;
+    m_device->m_texts.push_back({item.text(), m_transform.mapRect(local), size * std::sqrt(std::fabs(m_transform.determinant()))});
   }
   Type type() const override { return QPaintEngine::User; }
 
@@ -83,5 +87,12 @@ QStringList TextRecorder::Overlaps() const {
       // Line boxes of neighbouring lines may touch: more than a point of overlap both ways counts.
       if (both.width() > 1 && both.height() > 1) out << Describe(m_texts[i]) + QStringLiteral(" / ") + Describe(m_texts[j]);
     }
+  return out;
+}
+
+QStringList TextRecorder::Smaller(double size) const {
+  QStringList out;
+  for (const Text& t : m_texts)
+    if (t.size < size - 1e-9) out << Describe(t) + QStringLiteral(" %1").arg(t.size, 0, 'f', 1);
   return out;
 }

@@ -17,6 +17,7 @@ class TextRecorder : public QPaintDevice {
   struct Text {
     QString text;
     QRectF box;
+    double size = 0;  // the font's pixel size in device units (points on a page)
   };
 
   explicit TextRecorder(QSize size);
@@ -30,6 +31,8 @@ class TextRecorder : public QPaintDevice {
   QStringList Outside(const QRectF& area) const;
   // Every pair of texts whose boxes overlap by more than a hair.
   QStringList Overlaps() const;
+  // Every text whose font is smaller than the size, as "text [box] size" lines.
+  QStringList Smaller(double size) const;
 
  protected:
   int metric(PaintDeviceMetric metric) const override;

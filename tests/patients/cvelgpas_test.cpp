@@ -6,6 +6,8 @@
 #include "tests/db/dbfixture.h"
 #include "tests/platform/scriptedresponder.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -132,11 +134,25 @@ TEST_P(Selection, BirthDateSearchAndTheBadDateMessage) {
   EXPECT_FALSE(view->GetDlgItem(IDC_VELG_ETTERNAVN)->isVisibleTo(view.get()));
   EXPECT_EQ(qobject_cast<QLabel*>(view->GetDlgItem(IDC_VELG_ETTERNAVN_LABEL))->text(), u"Fødselsdato"_s);
 
-  view->DateField()->setText(u"30-8-55"_s);
-  view->Search();
-  ASSERT_EQ(Lines().size(), 1);  // 2055, not 1955
-  EXPECT_TRUE(Lines()[0].startsWith(u"HANSEN,OLE"_s));
-  EXPECT_EQ(view->DateField()->text(), QString());  // emptied after the search
+  // Typed as the user types it: a two-digit year that would put the birth in the future is
+  // the century before; one that does not stays in this century.
+  Patient(3, u"DAHL"_s, u"ÅSE"_s, u"2019-03-20 00:00:00"_s);
+  const struct {
+    const char* typed;
+    const char* found;
+  } cases[] = {{"30-8-55", "BERG,LIV"}, {"20-3-19", "DAHL,ÅSE"}, {"30-8-2055", "HANSEN,OLE"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    view->DateField()->clear();
+    for (const QChar ch : QString::fromUtf8(c.typed)) {  // key by key, as typed
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(view->DateField(), &key);
+    }
+    view->Search();
+    ASSERT_EQ(Lines().size(), 1);
+    EXPECT_TRUE(Lines()[0].startsWith(QString::fromUtf8(c.found)));
+    EXPECT_EQ(view->DateField()->text(), QString());  // emptied after the search
+  }
 
   ScriptedResponder responder;
   responder.Expect(u"Skriv en dato : f.eks. 30-8-55 eller 30-8-1955 !"_s);

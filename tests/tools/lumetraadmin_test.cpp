@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #ifdef Q_OS_UNIX
@@ -323,6 +324,32 @@ TEST(LumetraAdmin, AuditPrintsTheLogAsCsvAndAuditVerifyNamesTheFirstRowThatDoesN
   const AdminRun broken = Admin({u"audit-verify"_s, db});
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_TRUE(broken.out.contains(u"1 rows checked; row 2 does not fit"_s)) << broken.out.toStdString();
+}
+
+// The manual page names every command and option the usage names, and an install puts the
+// manual pages and the normative model's notice where the package keeps them.
+TEST(LumetraAdmin, TheManualPageListsEveryCommandAndOptionAndTheNoticeIsInstalled) {
+  const AdminRun help = Admin({u"--help"_s});
+  ASSERT_EQ(help.exitCode, 0);
+  QSet<QString> words;
+  for (const auto& m : QRegularExpression(u"(?:lumetra-admin (\\S+))|(--[a-z-]+)"_s).globalMatch(help.out))
+    words << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+  for (const QString& w : {u"create"_s, u"demo"_s, u"add-user"_s, u"profile"_s, u"--help"_s, u"--group"_s,
+                           u"--profile"_s})
+    EXPECT_TRUE(words.contains(w)) << w.toStdString();
+  QString page = QString::fromUtf8(Bytes(QStringLiteral(LUMETRA_SOURCE_DIR "/res/man/lumetra-admin.1")));
+  page.remove(u'\\');
+  for (const QString& w : words) EXPECT_TRUE(page.contains(w)) << w.toStdString();
+  EXPECT_TRUE(page.contains(u"postgresql://"_s) && page.contains(u"PGPASSWORD"_s));
+
+  QTemporaryDir prefix;
+  QProcess install;
+  install.start(QStringLiteral(CMAKE_COMMAND), {u"--install"_s, QStringLiteral(LUMETRA_BUILD_DIR), u"--prefix"_s,
+                                                prefix.path()});
+  ASSERT_TRUE(install.waitForFinished(120000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(prefix.filePath(u"share/doc/lumetra/NOTICE-normative-24-2"_s)));
+  EXPECT_FALSE(QFileInfo::exists(prefix.filePath(u"share/doc/Lumetra"_s)));
 }
 
 // lumetra-admin against a new empty database of the private cluster.

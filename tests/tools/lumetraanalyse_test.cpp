@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -133,7 +134,8 @@ TEST(LumetraAnalyse, PointRowsAndTheSeries) {
   // The left eye as one series, in shuffled file order.
   QStringList os = files.byEye[u"OS"_s];
   std::reverse(os.begin(), os.end());
-  const AnalyseRun series = Analyse(QStringList{u"--series"_s, u"--permutations"_s, u"2000"_s, u"--seed"_s, u"5"_s} + os);
+  const QStringList raw{u"--series"_s, u"--values"_s, u"sensitivity"_s, u"--permutations"_s, u"2000"_s, u"--seed"_s, u"5"_s};
+  const AnalyseRun series = Analyse(raw + os);
   ASSERT_EQ(series.exitCode, 0) << series.err.toStdString();
   const QStringList blocks = series.out.split(u"\n\n"_s);
   ASSERT_EQ(blocks.size(), 2);
@@ -161,10 +163,141 @@ TEST(LumetraAnalyse, PointRowsAndTheSeries) {
   }
   EXPECT_EQ(seriesChecked, 1);
   // Same seed, same p.
-  EXPECT_EQ(Analyse(QStringList{u"--series"_s, u"--permutations"_s, u"2000"_s, u"--seed"_s, u"5"_s} + os).out, series.out);
+  EXPECT_EQ(Analyse(raw + os).out, series.out);
   const AnalyseRun mixed = Analyse(QStringList{u"--series"_s} + files.paths);
   EXPECT_EQ(mixed.exitCode, 2);
   EXPECT_TRUE(mixed.err.contains(u"one eye"_s));
+}
+
+namespace {
+
+// P(T <= t) for Student's t by Simpson's rule over the density: on [0, |t|] near
+// the centre, over the tail through x = -|t| / u, u in (0, 1], beyond.
+double TCdf(double t, double dof) {
+  const double c = std::exp(std::lgamma((dof + 1) / 2) - std::lgamma(dof / 2)) / std::sqrt(dof * M_PI);
+  const auto density = [&](double x) { return c * std::pow(1 + x * x / dof, -(dof + 1) / 2); };
+  const auto simpson = [](const auto& f, double a, double b) {
+    const int n = 4000;
+    const double h = (b - a) / n;
+    double sum = f(a) + f(b);
+    for (int i = 1; i < n; ++i) sum += f(a + i * h) * (i % 2 ? 4 : 2);
+    return sum * h / 3;
+  };
+  const double a = std::fabs(t);
+  double lower;  // P(T <= -|t|)
+  if (a < 1) {
+    lower = 0.5 - simpson(density, 0.0, a);
+  } else {
+    lower = simpson([&](double u) { return u <= 0 ? (dof == 1 ? 1 / (M_PI * a) : 0.0) : density(-a / u) * a / (u * u); },
+                    0.0, 1.0);
+  }
+  return t < 0 ? lower : 1 - lower;
+}
+
+struct Expected {
+  std::vector<double> slope, p;  // per non-blind-spot location, in l1..l54 order
+  double s = 0;
+};
+
+// Total deviation of every field from the normative table and the data's own age, its OLS
+// line at each location against days / 365.25, the one-sided p and S = -sum ln p.
+Expected TdRegression(const QList<QStringList>& rows) {
+  const QList<QStringList> model = Csv(u"normative_24d2_locations.csv"_s);
+  Expected e;
+  const QDate first = QDate::fromString(rows.front()[2], Qt::ISODate);
+  std::vector<double> years;
+  for (const QStringList& r : rows) years.push_back(first.daysTo(QDate::fromString(r[2], Qt::ISODate)) / 365.25);
+  const double n = static_cast<double>(rows.size());
+  for (int loc = 0; loc < 54; ++loc) {
+    const QStringList& m = model[loc];
+    if (m[3] == u"1"_s) continue;
+    std::vector<double> td;
+    for (const QStringList& r : rows)
+      td.push_back(std::max(0.0, r[10 + loc].toDouble()) - (m[4].toDouble() + m[5].toDouble() * r[4].toDouble()));
+    double mx = 0, my = 0;
+    for (std::size_t i = 0; i < td.size(); ++i) mx += years[i] / n, my += td[i] / n;
+    double sxx = 0, sxy = 0, syy = 0;
+    for (std::size_t i = 0; i < td.size(); ++i) {
+      sxx += (years[i] - mx) * (years[i] - mx);
+      sxy += (years[i] - mx) * (td[i] - my);
+      syy += (td[i] - my) * (td[i] - my);
+    }
+    const double slope = sxy / sxx, rss = syy - slope * sxy;
+    const double p = rss <= 1e-12 * syy ? (slope < 0 ? 0 : 1) : TCdf(slope / std::sqrt(rss / (n - 2) / sxx), n - 2);
+    e.slope.push_back(slope);
+    e.p.push_back(p);
+    e.s -= std::log(p);
+  }
+  return e;
+}
+
+}  // namespace
+
+// By default the series runs on total deviation over the reliable fields: the slopes, p and S
+// of an own regression on TD computed from the normative table; an unreliable field is left
+// out unless --all-fields.
+TEST(LumetraAnalyse, SeriesOnTotalDeviationOverTheReliableFields) {
+  QList<QStringList> rows = Csv(u"vfpwgSunyiu24d2.csv"_s);
+  if (rows.isEmpty()) GTEST_SKIP() << "no reference data";
+  const auto map = referencedata::Map();
+  for (const QString& eye : {u"OD"_s, u"OS"_s}) {
+    SCOPED_TRACE(eye.toStdString());
+    QList<QStringList> series;
+    for (const QStringList& r : rows)
+      if (r[1] == eye) series << r;
+    std::sort(series.begin(), series.end(), [](const QStringList& a, const QStringList& b) {
+      return a[2] + a[3] < b[2] + b[3];
+    });
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const QStringList& r : series)
+      paths << Write(dir, u"f%1.rec"_s.arg(paths.size()),
+                     Bytes(referencedata::Record(r, map, referencedata::Orientation::True)));
+    const AnalyseRun run = Analyse(QStringList{u"--series"_s, u"--permutations"_s, u"300"_s} + paths);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList blocks = run.out.split(u"\n\n"_s);
+    ASSERT_EQ(blocks.size(), 2);
+    const QList<QStringList> plr = Rows(blocks[0]), poplr = Rows(blocks[1]);
+    EXPECT_EQ(plr[0].join(u','), u"x,y,slope,p"_s);
+    EXPECT_EQ(poplr[0].join(u','), u"poplr_s,poplr_p,permutations"_s);
+    const Expected e = TdRegression(series);
+    ASSERT_EQ(plr.size(), static_cast<qsizetype>(e.slope.size()) + 1);
+    for (std::size_t i = 0; i < e.slope.size(); ++i) {
+      EXPECT_NEAR(plr[static_cast<qsizetype>(i) + 1][2].toDouble(), e.slope[i], 1e-9) << i;
+      EXPECT_NEAR(std::log(plr[static_cast<qsizetype>(i) + 1][3].toDouble()), std::log(e.p[i]), 1e-6) << i;
+    }
+    EXPECT_NEAR(poplr[1][0].toDouble(), e.s, 1e-5 * e.s);
+    // Normal ageing is no longer progression: TD falls more slowly than the sensitivity.
+    const AnalyseRun raw = Analyse(QStringList{u"--series"_s, u"--values"_s, u"sensitivity"_s, u"--permutations"_s,
+                                               u"300"_s} + paths);
+    ASSERT_EQ(raw.exitCode, 0);
+    EXPECT_LT(poplr[1][0].toDouble(), Rows(raw.out.split(u"\n\n"_s)[1])[1][0].toDouble());
+
+    // A field beyond the fixation-loss limit, with every point unseen, in the middle of the series.
+    const qsizetype middle = series.size() / 2;
+    ExaminationRecord bad = referencedata::Record(series[middle], map, referencedata::Orientation::True);
+    bad.TRFixLostHits = 6, bad.TRFixLostTotal = 14;
+    for (int i = 0; i < 54; ++i) bad.PointValues[i].PointBasedB1 = 0;
+    QStringList withBad = paths;
+    withBad[middle] = Write(dir, u"bad.rec"_s, Bytes(bad));
+    QStringList without = paths;
+    without.removeAt(middle);
+    const QStringList args{u"--series"_s, u"--permutations"_s, u"300"_s};
+    const AnalyseRun left = Analyse(args + withBad), reference = Analyse(args + without);
+    ASSERT_EQ(left.exitCode, 0);
+    EXPECT_EQ(left.out, reference.out);
+    QList<QStringList> allRows = series;
+    for (int i = 0; i < 54; ++i) allRows[middle][10 + i] = u"0"_s;
+    const AnalyseRun all = Analyse(args + QStringList{u"--all-fields"_s} + withBad);
+    ASSERT_EQ(all.exitCode, 0);
+    EXPECT_NEAR(Rows(all.out.split(u"\n\n"_s)[1])[1][0].toDouble(), TdRegression(allRows).s, 1e-5 * e.s);
+  }
+  // The options belong to the series; a value it does not know is refused.
+  QTemporaryDir dir;
+  const QString one = Write(dir, u"one.rec"_s, Bytes(referencedata::Record(rows[0], map, referencedata::Orientation::True)));
+  EXPECT_EQ(Analyse({u"--values"_s, u"td"_s, one}).exitCode, 2);
+  EXPECT_EQ(Analyse({u"--all-fields"_s, one}).exitCode, 2);
+  EXPECT_EQ(Analyse({u"--series"_s, u"--values"_s, u"md"_s, one}).exitCode, 2);
 }
 
 // The printouts without a display: one page each, with the analysis's text.
