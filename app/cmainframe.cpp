@@ -5,7 +5,14 @@
 #include "app/clumapp.h"
 #include "app/clumdoc.h"
 #include "db/accesslog.h"
+#include "acquisition/cprogressdlg.h"
 #include "display/updatehint.h"
+#include "exam/dicom/dicomexport.h"
+#include "exam/dicom/dicomsender.h"
+#include "exam/dicom/dicomsettings.h"
+#include "exam/dicom/patientinstances.h"
+#include "exam/dicom/printoutpdf.h"
+#include "platform/database/dbusersession.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "patients/cvelgpas.h"
@@ -17,8 +24,16 @@
 #include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -34,11 +49,88 @@ CLUMDoc* CurrentRecord(ExaminationRecord& record, int& entry) {
   if (entry <= 0 || !doc->GetController().CopyRecord(record, entry)) return nullptr;
   return doc;
 }
+// The open patient's instances, with the printouts when the user asks for them;
+// false when the user cancelled or no patient is open.
+bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
+  CLUMApp* app = CLUMApp::Current();
+  CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  if (!doc || doc->IsBusy()) return false;
+  const MsgAnswer printouts = ShowMessage(UI_TEXT("Lumetra", "Ta med utskriftene av undersøkelsene?"),
+                                          MsgButtons::YesNoCancel, MsgIcon::Question);
+  if (printouts != MsgAnswer::Yes && printouts != MsgAnswer::No) return false;
+  doc = app->m_pPatientDoc;  // the question let messages run
+  if (!doc || doc->IsBusy()) return false;
+  settings = DicomSettings::FromProfile(app->ProfilePath());
+  std::vector<ExaminationRecord> records;
+  const CTorvaDataController& series = doc->GetController();
+  for (int i = 0; i < series.ItemCount(); ++i) records.push_back(series.ItemAt(i).record);
+  built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings);
+  if (printouts == MsgAnswer::Yes) {
+    const OraSession& session = app->Session();
+    PrintoutPdf::AddTo(built, settings, session.m_userSession ? session.m_userSession->UserName() : QString());
+  }
+  return true;
+}
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent) { setObjectName(QStringLiteral("DeZodeNewClass")); }
 
-CMainFrame::~CMainFrame() { m_input.CloseInput(); }
+CMainFrame::~CMainFrame() {
+  m_dicom.reset();
+  m_input.CloseInput();
+}
+
+void CMainFrame::InitDicomReceiver() {
+  CLUMApp* app = CLUMApp::Current();
+  if (!app) return;
+  const DicomSettings settings = DicomSettings::FromProfile(app->ProfilePath());
+  m_dicom.reset();
+  if (settings.port <= 0) return;
+  m_dicom = std::make_unique<DicomReceiver>([this](const OpvReader::Result& instance) { return OnDicomInstance(instance); });
+  QString error;
+  if (!m_dicom->Start(settings.port, settings.aeTitle, settings.callers, error)) {
+    m_dicom.reset();
+    ShowNotice(UI_TR("Lumetra", "DICOM-mottakeren kunne ikke starte på port %1 (%2).").arg(settings.port).arg(error));
+  }
+}
+
+QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance) {
+  CLUMApp* app = CLUMApp::Current();
+  CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  // Not taken: the sender keeps the instance, and the clinician is told as for a
+  // delivery on the serial line.
+  if (!doc) {
+    ShowNotice(UI_TEXT("Lumetra", "En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: "
+               "åpne pasienten og send den på nytt."));
+    return UI_TR("Lumetra", "ingen pasient er åpen");
+  }
+  const PatientRecord& patient = doc->Patient();
+  QString why;
+  if (!instance.ok) {
+    why = instance.reason;
+  } else if (instance.patientId != QString::number(patient.pasientnr1)) {
+    why = UI_TR("Lumetra", "den gjelder pasient-ID %1").arg(instance.patientId);
+  } else if (instance.born.isValid() && patient.fodselsaar > 0 &&
+             instance.born != QDate(patient.fodselsaar, patient.fodselsmaaned, patient.fodselsdag)) {
+    why = UI_TR("Lumetra", "fødselsdatoen %1 stemmer ikke").arg(instance.born.toString(u"dd-MM-yyyy"_s));
+  } else if (doc->IsBusy()) {
+    why = UI_TR("Lumetra", "pasienten lagres nå");
+  } else {
+    ExaminationRecord record = instance.record;
+    using R = CTorvaDataController::AddResult;
+    const R result = doc->OfferExamination(record, -1);
+    if (result == R::Added) {
+      doc->UpdateAllViews(nullptr, HintExaminationsChanged);
+      UpdateCommandStates();
+      return {};
+    }
+    why = result == R::Duplicate       ? UI_TR("Lumetra", "den finnes fra før i serien")
+          : result == R::InvalidMoment ? CTorvaDataController::InvalidMomentText(record)
+                                       : UI_TR("Lumetra", "serien har ikke plass til flere");
+  }
+  ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.").arg(why));
+  return why;
+}
 
 int CMainFrame::InitInstrument() {
   CLUMApp* app = CLUMApp::Current();
@@ -53,6 +145,7 @@ int CMainFrame::InitInstrument() {
   m_input.SetComPort(s[1]);
   m_input.SetSerialParams(s[2], s[3], s[4], s[5], s[6], s[7], s[8]);
   m_input.TestPort();
+  InitDicomReceiver();
   return 1;
 }
 
@@ -66,6 +159,14 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
   // Removing waits while the document saves: the save walks the series as it stands.
   const bool removable = current && !app->m_pPatientDoc->IsBusy();
   switch (id) {
+    case ID_FIL_EKSPORTER_DICOM:
+      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending);
+      else OnDicomExport();
+      return true;
+    case ID_FIL_SEND_PACS:
+      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending);
+      else OnSendToPacs();
+      return true;
     case ID_PASIENT_VELG:
       if (!ui) ShowPatientSelection();
       return true;
@@ -95,7 +196,86 @@ bool LogCopy(CLUMDoc& doc, int entry, const QString& detail) {
   return AccessLog::WriteOrReport(CLUMApp::Current()->Session(), AccessAction::kCopied, doc.Patient().pasientnr1,
                                   doc.GetController().GetLopenummer(entry), detail);
 }
+// The log row of the open patient's examinations leaving as DICOM, before they
+// leave; false (shown) when it cannot be written.
+bool LogDicom(AccessAction action, const QString& detail) {
+  CLUMApp* app = CLUMApp::Current();
+  CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  return !doc || AccessLog::WriteOrReport(app->Session(), action, doc->Patient().pasientnr1, -1, detail);
+}
 }  // namespace
+
+void CMainFrame::OnDicomExport() {
+  if (m_dicomSending) return;
+  PatientInstances built;
+  DicomSettings settings;
+  if (!BuildOpenPatient(built, settings)) return;
+  QString folder;
+  if (m_chooseDicomFolder) {
+    folder = m_chooseDicomFolder();
+  } else {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    folder = QFileDialog::getExistingDirectory(this, UI_TR("Lumetra", "Eksporter DICOM til mappen"),
+                                               QDir(documents).filePath(u"DICOM"_s));
+  }
+  if (folder.isEmpty()) return;
+  if (!LogDicom(AccessAction::kDicomExported, u"til "_s + folder)) return;
+  const DicomExportResult result = WriteDicomInstances(built, folder);
+  if (result.ok)
+    ShowMessage(UI_TR("Lumetra", "%1 DICOM-filer ble skrevet til %2.").arg(result.written.size()).arg(folder),
+                MsgButtons::Ok, MsgIcon::Information);
+  else
+    ShowMessage(result.error, MsgButtons::Ok, MsgIcon::Error);
+}
+
+void CMainFrame::OnSendToPacs() {
+  if (m_dicomSending) return;
+  CLUMApp* app = CLUMApp::Current();
+  if (!app) return;
+  DicomPeer peer;
+  DicomSettings settings = DicomSettings::FromProfile(app->ProfilePath());
+  if (!DicomPeer::Parse(u"%1@%2:%3"_s.arg(settings.peerAeTitle, settings.peerHost).arg(settings.peerPort), peer)) {
+    ShowMessage(UI_TEXT("Lumetra", "Ingen PACS er satt i profilen (seksjon DICOM: PeerAETitle, PeerHost og PeerPort)."),
+                MsgButtons::Ok, MsgIcon::Warning);
+    return;
+  }
+  PatientInstances built;
+  if (!BuildOpenPatient(built, settings)) return;
+  if (!LogDicom(AccessAction::kDicomSent, u"til "_s + peer.Text())) return;
+  // The association runs beside the user interface; the progress window lets
+  // messages run and keeps the commands away until it ends.
+  m_dicomSending = true;
+  UpdateCommandStates();
+  CProgressDlg progress(0);
+  progress.Create(nullptr);
+  progress.SetRange(0, static_cast<int>(built.instances.size()));
+  std::atomic<int> done{0};
+  std::atomic<bool> finished{false};
+  DicomSendResult result;
+  std::thread worker([&] {
+    result = SendDicomInstances(built.instances, peer, settings.CallingAeTitle(),
+                                [&](int count, int) { done = count; });
+    finished = true;
+  });
+  while (!finished) {
+    if (progress.m_progress) progress.m_progress->setValue(done);
+    progress.UpdatePercent(done);
+    progress.PumpMessages();
+    QThread::msleep(20);
+  }
+  worker.join();
+  progress.DestroyWindow();
+  m_dicomSending = false;
+  UpdateCommandStates();
+  if (result.ok) {
+    ShowMessage(UI_TR("Lumetra", "%1 instanser ble sendt til %2.").arg(result.sent).arg(peer.Text()), MsgButtons::Ok,
+                MsgIcon::Information);
+    return;
+  }
+  QStringList lines = result.failures.mid(0, 20);
+  if (result.failures.size() > 20) lines << UI_TR("Lumetra", "… og %1 til").arg(result.failures.size() - 20);
+  ShowMessage(result.error + u"\n\n"_s + lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Error);
+}
 
 void CMainFrame::OnEditCopy() {
   ExaminationRecord record;

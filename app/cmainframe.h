@@ -1,7 +1,11 @@
 #pragma once
 
 #include "acquisition/videroruinputwrapper.h"
+#include "exam/dicom/dicomreceiver.h"
 #include "platform/framework/cmdiframewnd.h"
+
+#include <functional>
+#include <memory>
 
 struct ExaminationRecord;
 
@@ -26,9 +30,22 @@ class CMainFrame : public CMDIFrameWnd {
   void OnInstrumentSetup();
   // WM_USER from the input dialog: wParam points at the two cells of the event.
   std::intptr_t OnRecordReceived(std::uintptr_t wParam);
+  // An instance from the DICOM receiver: joins the open patient when it is theirs
+  // and new. Empty when taken, else why not (the sender keeps it).
+  QString OnDicomInstance(const OpvReader::Result& instance);
+  // Fil → "Eksporter DICOM…" and "Send til PACS": the open patient's examinations
+  // (stored and collected) and, as the user chooses, their printouts.
+  void OnDicomExport();
+  void OnSendToPacs();
+  // Where the export goes; a folder dialog unless set (the tests set it).
+  std::function<QString()> m_chooseDicomFolder;
+  // Starts the DICOM receiver the profile sets (section DICOM, Port above 0).
+  void InitDicomReceiver();
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   VideroruInputWrapper m_input;
+  std::unique_ptr<DicomReceiver> m_dicom;
+  bool m_dicomSending = false;
 
  protected:
   bool event(QEvent* e) override;

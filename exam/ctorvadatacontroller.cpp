@@ -14,23 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-// Days since 1 January of year 1 (proleptic Gregorian), or nothing for a day
-// outside the calendar or outside the years 100 to 9999.
-std::optional<std::int64_t> CalendarDay(int year, int month, int day) {
-  static constexpr int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  static constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
-  const int lastDay = kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-  if (day > lastDay) return std::nullopt;
-
-  const std::int64_t y = year - 1;
-  std::int64_t days = y * 365 + y / 4 - y / 100 + y / 400;
-  days += kDaysBefore[month - 1];
-  if (month > 2 && IsLeapYear(year)) days += 1;
-  return days + day - 1;
-}
 
 QString TestMomentText(const ExaminationRecord& r) {
   return QString::asprintf("%02d-%02d-%d %02d:%02d:%02d", int(r.TestIdfTestDateDay),
@@ -50,7 +33,7 @@ CTorvaDataController::CTorvaDataController() { m_entries.fill(-1); }
 CTorvaDataController::~CTorvaDataController() = default;
 
 std::optional<std::int64_t> CTorvaDataController::DateKey(const ExaminationRecord& r) {
-  return CalendarDay(r.TestIdfTestDateYear, r.TestIdfTestDateMonth, r.TestIdfTestDateDay);
+  return Calendar::DayNumber(r.TestIdfTestDateYear, r.TestIdfTestDateMonth, r.TestIdfTestDateDay, kTestYears);
 }
 
 std::optional<std::int64_t> CTorvaDataController::DateTimeKey(const ExaminationRecord& r) {

@@ -3,6 +3,7 @@
 #include "exam/examinationitem.h"
 #include "exam/examinationrecord.h"
 #include "exam/seriesroom.h"
+#include "platform/system/calendar.h"
 
 #include <QString>
 
@@ -26,6 +27,8 @@ class CTorvaDataController {
   static constexpr int kMaxEntries = 999;
   static constexpr std::int16_t kLeftEye = 'S';
   static constexpr std::int16_t kRightEye = 'D';
+  // The years of a test date that the series takes.
+  static constexpr Calendar::Years kTestYears{100, 9999};
 
   CTorvaDataController();
   CTorvaDataController(const CTorvaDataController&) = delete;
@@ -33,7 +36,7 @@ class CTorvaDataController {
   virtual ~CTorvaDataController();
 
   // Seconds since 1 January of year 1 for the record's test date and time, or
-  // nothing when they do not name a moment of years 100 to 9999.
+  // nothing when they do not name a moment of kTestYears.
   static std::optional<std::int64_t> DateTimeKey(const ExaminationRecord& record);
   // The test day alone (days since 1 January of year 1), valid under the same rule.
   static std::optional<std::int64_t> DateKey(const ExaminationRecord& record);

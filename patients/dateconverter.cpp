@@ -1,5 +1,6 @@
 #include "patients/dateconverter.h"
 
+#include "platform/system/calendar.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/uitext.h"
 
@@ -49,11 +50,7 @@ DateValue DateConverter::ParseDDMMYYYY(const QString& text) {
 }
 
 bool DateConverter::IsValidDate(const DateValue& d) const {
-  // Years beyond four digits do not fit the database's DDMMYYYY: they would be cut.
-  if (d.day < 1 || d.day > 31 || d.month < 1 || d.month > 12 || d.year < 1 || d.year > 9999) return false;
-  const bool leap = d.year % 4 == 0 && (d.year % 100 != 0 || d.year % 400 == 0);
-  if (d.month == 2 && leap) return d.day <= 29;
-  return d.day <= m_daysInMonth[d.month - 1];
+  return Calendar::IsDate(d.year, d.month, d.day, kYears);
 }
 
 QString DateConverter::FormatDate(const DateValue& d) {

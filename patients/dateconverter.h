@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/calendar.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,6 +19,10 @@ struct DateValue {
 // text and the database's DDMMYYYY to and from the shown form DD-MM-YYYY.
 class DateConverter {
  public:
+  // The years a date may have: beyond four digits a year would not fit the
+  // database's DDMMYYYY, and would be cut.
+  static constexpr Calendar::Years kYears{1, 9999};
+
   DateConverter() = default;
   virtual ~DateConverter() = default;
 
@@ -51,7 +57,6 @@ class DateConverter {
   virtual void SetWindowText(const QString& text) { (void)text; }
   virtual QWidget* MessageOwner() { return nullptr; }
 
-  int m_daysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   QString m_text;
   int m_updateWindow = 1;
   bool m_birthDates = false;

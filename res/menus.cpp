@@ -10,7 +10,10 @@ const MenuTable& Menu129() {
   static const MenuTable table = {
       {
           {UI_TEXT("Lumetra", "&File"),
-           {{UI_TEXT("Lumetra", "&Skriv ut.."), ID_FILE_PRINT},
+           {{UI_TEXT("Lumetra", "Eksporter DICOM…"), ID_FIL_EKSPORTER_DICOM},
+            {UI_TEXT("Lumetra", "Send til PACS"), ID_FIL_SEND_PACS},
+            {{}, 0},
+            {UI_TEXT("Lumetra", "&Skriv ut.."), ID_FILE_PRINT},
             {UI_TEXT("Lumetra", "Forhåndsvisning"), ID_FILE_PRINT_PREVIEW},
             {UI_TEXT("Lumetra", "Utskr&iiftsformat.."), ID_FILE_PRINT_SETUP},
             {{}, 0},

@@ -33,17 +33,8 @@ bool RecordFacts::Unreliable(const ExaminationRecord& r) {
 }
 
 std::optional<long long> RecordFacts::DayNumber(int year, int month, int day) {
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1000 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return {};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month == 2 && day == 29 && !leap) return {};
-  // Days since 1 March of year 0 (proleptic Gregorian).
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = y / 400;
-  const int yoe = y - era * 400;
-  const int m = month + (month > 2 ? -3 : 9);
-  const int doy = (153 * m + 2) / 5 + day - 1;
-  return static_cast<long long>(era) * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const auto days = Calendar::DayNumber(year, month, day, kYears);
+  return days ? std::optional<long long>(*days) : std::nullopt;
 }
 
 std::optional<double> RecordFacts::AgeAtTest(const ExaminationRecord& r) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/examinationrecord.h"
+#include "platform/system/calendar.h"
 
 #include <optional>
 
@@ -42,6 +43,8 @@ class RecordFacts {
   // TMNormalsAvailable says the record's normals (PointBaseNorm) may be used.
   static bool NormalsAvailable(const ExaminationRecord& r);
 
-  // A calendar date of years 1000 to 9999, as a day number for differences.
+  // The years of a birth or test date that the analyses take.
+  static constexpr Calendar::Years kYears{1000, 9999};
+  // A calendar date of those years, as a day number for differences.
   static std::optional<long long> DayNumber(int year, int month, int day);
 };

@@ -2,6 +2,7 @@
 
 #include "controls/analysis/trendfit.h"
 #include "controls/charts/numbertext.h"
+#include "platform/system/calendar.h"
 #include "platform/system/uitext.h"
 
 #include <QFontMetricsF>
@@ -23,8 +24,6 @@ double NiceStep(double span, int most) {
     if (m * power >= raw) return m * power;
   return 10 * power;
 }
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 }  // namespace
 
@@ -212,12 +211,12 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
 
   // Calendar year ticks (1 January), every k-th labelled so labels never collide.
   std::vector<std::pair<double, int>> ticks;
-  double toNext = (IsLeap(firstYear) ? 366 : 365) - (firstDayOfYear - 1);
+  double toNext = Calendar::DaysInYear(firstYear) - (firstDayOfYear - 1);
   for (int year = firstYear + 1; ; ++year) {
     const double x = toNext / 365.25;
     if (x > x1) break;
     if (x >= x0) ticks.emplace_back(x, year);
-    toNext += IsLeap(year) ? 366 : 365;
+    toNext += Calendar::DaysInYear(year);
   }
   const double yearWidth = m.horizontalAdvance(u"2000"_s) + 8;
   const std::size_t every = std::max<std::size_t>(1, static_cast<std::size_t>(

@@ -19,6 +19,11 @@ DicomExportResult ExportPatientDicom(OraSession& session, std::int32_t patientNu
     return out;
   }
   if (addMore) addMore(built);
+  return WriteDicomInstances(built, folder);
+}
+
+DicomExportResult WriteDicomInstances(const PatientInstances& built, const QString& folder) {
+  DicomExportResult out;
   if (!QDir().mkpath(folder)) {
     out.error = UI_TR("Lumetra", "Kan ikke lage mappen %1.").arg(folder);
     return out;

@@ -21,6 +21,8 @@ struct DicomExportResult {
 };
 
 // addMore, when given, adds instances (the printouts) to the patient's before they are written.
+// Writes built instances into the folder (made when missing).
+DicomExportResult WriteDicomInstances(const PatientInstances& instances, const QString& folder);
 DicomExportResult ExportPatientDicom(OraSession& session, std::int32_t patientNumber, const QString& folder,
                                      const DicomSettings& settings,
                                      const std::function<void(PatientInstances&)>& addMore = {});

@@ -1,11 +1,23 @@
 #include "exam/dicom/dicomitems.h"
 
+#include "exam/dicom/dicompatient.h"
+
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>
+
+#include <dcmtk/oflog/oflog.h>
 
 #include <cstdio>
 
 namespace DicomItems {
+
+void QuietLog() {
+  static const bool once = [] {
+    OFLog::configure(OFLogger::WARN_LOG_LEVEL);
+    return true;
+  }();
+  (void)once;
+}
 
 void PutCode(DcmItem& item, const char* value, const char* scheme, const char* meaning) {
   item.putAndInsertString(DCM_CodeValue, value);
@@ -21,6 +33,20 @@ DcmItem& Append(DcmItem& item, const DcmTagKey& sequence) {
 
 void PutText(DcmItem& item, const DcmTagKey& tag, const QString& text) {
   item.putAndInsertString(tag, text.toUtf8().constData());
+}
+
+void PutPatientAndStudy(DcmItem& ds, const DicomPatient& p, const std::string& studyUid, const std::string& day) {
+  PutText(ds, DCM_PatientName, p.surname + u'^' + p.firstName);
+  ds.putAndInsertString(DCM_PatientID, std::to_string(p.number).c_str());
+  ds.putAndInsertString(DCM_PatientBirthDate, Date(p.born).c_str());
+  ds.putAndInsertString(DCM_PatientSex, p.sex.toLatin1().constData());
+  ds.putAndInsertString(DCM_StudyInstanceUID, studyUid.c_str());
+  ds.putAndInsertString(DCM_StudyDate, day.c_str());
+  ds.putAndInsertString(DCM_StudyTime, "");
+  ds.putAndInsertString(DCM_ReferringPhysicianName, "");
+  ds.putAndInsertString(DCM_StudyID, day.c_str());
+  ds.putAndInsertString(DCM_AccessionNumber, "");
+  ds.putAndInsertString(DCM_StudyDescription, "Perimetri");
 }
 
 std::string Date(const QDate& date) {

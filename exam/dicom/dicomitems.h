@@ -6,17 +6,23 @@
 
 #include <string>
 
+struct DicomPatient;
 class DcmItem;
 class DcmTagKey;
 
 // Small helpers shared by the instance writers and readers.
 namespace DicomItems {
 
+// DCMTK's own log says only warnings and errors (on standard error).
+void QuietLog();
 // A coded entry: Code Value, Coding Scheme Designator, Code Meaning.
 void PutCode(DcmItem& item, const char* value, const char* scheme, const char* meaning);
 // A new item appended to the sequence at tag.
 DcmItem& Append(DcmItem& item, const DcmTagKey& sequence);
 void PutText(DcmItem& item, const DcmTagKey& tag, const QString& text);
+// The Patient module, and the General Study module of the study on the day (YYYYMMDD).
+void PutPatientAndStudy(DcmItem& item, const DicomPatient& patient, const std::string& studyUid,
+                        const std::string& day);
 std::string Date(const QDate& date);  // YYYYMMDD, empty for an invalid date
 std::string Time(const QTime& time);  // HHMMSS, empty for an invalid time
 // The text of an element (empty when absent), converted from UTF-8.

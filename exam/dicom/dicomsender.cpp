@@ -1,5 +1,6 @@
 #include "exam/dicom/dicomsender.h"
 
+#include "exam/dicom/dicomitems.h"
 #include "exam/dicom/opvwriter.h"
 #include "platform/system/uitext.h"
 
@@ -25,6 +26,7 @@ DicomSendResult SendDicomInstances(const std::vector<PatientInstances::Instance>
     out.error = UI_TR("Lumetra", "Ingenting ble sendt til %1: %2").arg(peer.Text(), reason);
     return out;
   };
+  DicomItems::QuietLog();
   DcmSCU scu;
   scu.setAETitle(calling.toLatin1().constData());
   scu.setPeerAETitle(peer.aeTitle.toLatin1().constData());

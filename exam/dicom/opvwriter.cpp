@@ -55,22 +55,7 @@ const char* const* PatternCode(const QString& programme) {
   return nullptr;
 }
 
-void PutPatient(DcmDataset& ds, const DicomPatient& p) {
-  PutText(ds, DCM_PatientName, p.surname + u'^' + p.firstName);
-  ds.putAndInsertString(DCM_PatientID, std::to_string(p.number).c_str());
-  ds.putAndInsertString(DCM_PatientBirthDate, Date(p.born).c_str());
-  ds.putAndInsertString(DCM_PatientSex, p.sex.toLatin1().constData());
-}
-
-void PutStudyAndSeries(DcmDataset& ds, const ExaminationRecord& r, const OpvUids& uids) {
-  const std::string day = Date(TestDate(r));
-  ds.putAndInsertString(DCM_StudyInstanceUID, uids.study.c_str());
-  ds.putAndInsertString(DCM_StudyDate, day.c_str());
-  ds.putAndInsertString(DCM_StudyTime, "");
-  ds.putAndInsertString(DCM_ReferringPhysicianName, "");
-  ds.putAndInsertString(DCM_StudyID, day.c_str());
-  ds.putAndInsertString(DCM_AccessionNumber, "");
-  ds.putAndInsertString(DCM_StudyDescription, "Perimetri");
+void PutSeries(DcmDataset& ds, const OpvUids& uids) {
   ds.putAndInsertString(DCM_Modality, "OPV");
   ds.putAndInsertString(DCM_SeriesInstanceUID, uids.measurementSeries.c_str());
   ds.putAndInsertString(DCM_SeriesNumber, "1");
@@ -296,8 +281,8 @@ std::unique_ptr<DcmFileFormat> OpvWriter::Make(const ExaminationRecord& r, const
   ds.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
   ds.putAndInsertString(DCM_SOPClassUID, kSopClass);
   ds.putAndInsertString(DCM_SOPInstanceUID, uids.instance.c_str());
-  PutPatient(ds, patient);
-  PutStudyAndSeries(ds, r, uids);
+  PutPatientAndStudy(ds, patient, uids.study, Date(TestDate(r)));
+  PutSeries(ds, uids);
   ds.putAndInsertString(DCM_SeriesDate, Date(TestDate(r)).c_str());
   ds.putAndInsertString(DCM_SeriesTime, Time(TestTime(r)).c_str());
   ds.putAndInsertString(DCM_InstanceNumber, std::int16_t(r.TestIdfEye) == 'S' ? "2" : "1");

@@ -14,16 +14,22 @@
 
 using namespace Qt::StringLiterals;
 
+DicomPatient PatientInstances::FromRegister(const PatientRecord& record) {
+  DicomPatient patient;
+  patient.number = record.pasientnr1;
+  patient.surname = FromCp1252(record.etternavn, static_cast<qsizetype>(std::strlen(record.etternavn))).trimmed();
+  patient.firstName = FromCp1252(record.fornavn, static_cast<qsizetype>(std::strlen(record.fornavn))).trimmed();
+  patient.born = QDate(record.fodselsaar, record.fodselsmaaned, record.fodselsdag);
+  patient.sex = record.kjonn == 1 ? u"M"_s : record.kjonn == 2 ? u"F"_s : QString();
+  return patient;
+}
+
 bool PatientInstances::ReadPatient(OraSession& session, std::int32_t number, DicomPatient& patient) {
   PatientRecord record;
   record.pasientnr1 = number;
   if (record.Read(session)) return false;
   if (!record.etternavn[0] && !record.fornavn[0] && !record.fodselsdato[0]) return false;  // no row
-  patient.number = number;
-  patient.surname = FromCp1252(record.etternavn, static_cast<qsizetype>(std::strlen(record.etternavn))).trimmed();
-  patient.firstName = FromCp1252(record.fornavn, static_cast<qsizetype>(std::strlen(record.fornavn))).trimmed();
-  patient.born = QDate(record.fodselsaar, record.fodselsmaaned, record.fodselsdag);
-  patient.sex = record.kjonn == 1 ? u"M"_s : record.kjonn == 2 ? u"F"_s : QString();
+  patient = FromRegister(record);
   return true;
 }
 
@@ -40,10 +46,19 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
                     .arg(series.reason);
     return out;
   }
+  std::vector<ExaminationRecord> records;
+  for (const ExaminationItem& item : series.items) records.push_back(item.record);
+  return FromRecords(out.patient, records, settings);
+}
+
+PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
+                                               const DicomSettings& settings) {
+  PatientInstances out;
+  out.patient = patient;
+  const std::int32_t number = patient.number;
   const QByteArray stamp = ToCp1252(out.patient.surname + u", "_s + out.patient.firstName);
   const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));
-  for (const ExaminationItem& item : series.items) {
-    ExaminationRecord r = item.record;
+  for (ExaminationRecord r : records) {
     SetRecordText(r.PatientName, text.substr(0, 62));
     SetRecordText(r.TestIdfPatientName, text);
     if (out.patient.born.isValid()) {

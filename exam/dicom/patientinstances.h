@@ -11,6 +11,7 @@
 #include <vector>
 
 class DcmFileFormat;
+struct PatientRecord;
 struct OraSession;
 
 // The DICOM instances of one patient's stored examinations, built in memory for a
@@ -30,6 +31,10 @@ struct PatientInstances {
   std::vector<ExaminationRecord> records;
 
   static PatientInstances Build(OraSession& session, std::int32_t patientNumber, const DicomSettings& settings);
+  // The same from examinations at hand (the open patient's, stored and collected).
+  static PatientInstances FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
+                                      const DicomSettings& settings);
+  static DicomPatient FromRegister(const PatientRecord& record);
   // The register's patient; false when the register has no such patient.
   static bool ReadPatient(OraSession& session, std::int32_t patientNumber, DicomPatient& patient);
 };

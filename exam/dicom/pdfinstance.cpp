@@ -25,17 +25,7 @@ std::unique_ptr<DcmFileFormat> PdfInstance::Make(const QByteArray& pdf, const Ex
   ds.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
   ds.putAndInsertString(DCM_SOPClassUID, kSopClass);
   ds.putAndInsertString(DCM_SOPInstanceUID, OpvUids::Report(settings.uidRoot, patient.number, r, analysis).c_str());
-  PutText(ds, DCM_PatientName, patient.surname + u'^' + patient.firstName);
-  ds.putAndInsertString(DCM_PatientID, std::to_string(patient.number).c_str());
-  ds.putAndInsertString(DCM_PatientBirthDate, Date(patient.born).c_str());
-  ds.putAndInsertString(DCM_PatientSex, patient.sex.toLatin1().constData());
-  ds.putAndInsertString(DCM_StudyInstanceUID, uids.study.c_str());
-  ds.putAndInsertString(DCM_StudyDate, day.c_str());
-  ds.putAndInsertString(DCM_StudyTime, "");
-  ds.putAndInsertString(DCM_ReferringPhysicianName, "");
-  ds.putAndInsertString(DCM_StudyID, day.c_str());
-  ds.putAndInsertString(DCM_AccessionNumber, "");
-  ds.putAndInsertString(DCM_StudyDescription, "Perimetri");
+  PutPatientAndStudy(ds, patient, uids.study, day);
   ds.putAndInsertString(DCM_Modality, "DOC");
   ds.putAndInsertString(DCM_SeriesInstanceUID, uids.reportSeries.c_str());
   ds.putAndInsertString(DCM_SeriesNumber, "2");

@@ -1,6 +1,6 @@
 #pragma once
 
-// A rectangle as the Windows framework keeps it: right and bottom lie one past the edge.
+// A rectangle by its edges: right and bottom lie one past the last pixel.
 struct CRect {
   int left = 0;
   int top = 0;

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// Buttons, icon and answer of a user message, as the Windows message box knows them.
+// Buttons, icon and answer of a user message, as the message box knows them.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgIcon { None, Information, Question, Warning, Error };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };

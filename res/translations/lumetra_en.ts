@@ -820,6 +820,58 @@ The examination of %2 was not added.</translation>
         <translation>Right and left eye</translation>
     </message>
     <message>
+        <source>Ta med utskriftene av undersøkelsene?</source>
+        <translation>Include the printouts of the examinations?</translation>
+    </message>
+    <message>
+        <source>DICOM-mottakeren kunne ikke starte på port %1 (%2).</source>
+        <translation>The DICOM receiver could not start on port %1 (%2).</translation>
+    </message>
+    <message>
+        <source>ingen pasient er åpen</source>
+        <translation>no patient is open</translation>
+    </message>
+    <message>
+        <source>den gjelder pasient-ID %1</source>
+        <translation>it is for patient ID %1</translation>
+    </message>
+    <message>
+        <source>fødselsdatoen %1 stemmer ikke</source>
+        <translation>the birth date %1 does not match</translation>
+    </message>
+    <message>
+        <source>pasienten lagres nå</source>
+        <translation>the patient is being saved</translation>
+    </message>
+    <message>
+        <source>Eksporter DICOM til mappen</source>
+        <translation>Export DICOM to the folder</translation>
+    </message>
+    <message>
+        <source>%1 DICOM-filer ble skrevet til %2.</source>
+        <translation>%1 DICOM files were written to %2.</translation>
+    </message>
+    <message>
+        <source>Ingen PACS er satt i profilen (seksjon DICOM: PeerAETitle, PeerHost og PeerPort).</source>
+        <translation>No PACS is set in the profile (section DICOM: PeerAETitle, PeerHost and PeerPort).</translation>
+    </message>
+    <message>
+        <source>%1 instanser ble sendt til %2.</source>
+        <translation>%1 instances were sent to %2.</translation>
+    </message>
+    <message>
+        <source>… og %1 til</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>Eksporter DICOM…</source>
+        <translation>Export DICOM…</translation>
+    </message>
+    <message>
+        <source>Send til PACS</source>
+        <translation>Send to PACS</translation>
+    </message>
+    <message>
         <source>Ikke lagret</source>
         <translation>Not saved</translation>
     </message>

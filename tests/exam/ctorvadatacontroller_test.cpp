@@ -24,7 +24,7 @@ std::vector<int> EntryNumbers(const CTorvaDataController& c) {
   return numbers;
 }
 
-// The six examinations a to f of the worked example, added in that order.
+// Six examinations a to f on three days, both eyes, added in that order.
 void AddExample(CTorvaDataController& c) {
   ASSERT_TRUE(c.Add(MakeExam({L, 2010, 3, 1, 10, 0}), -1));   // a
   ASSERT_TRUE(c.Add(MakeExam({R, 2010, 3, 1, 10, 20}), -1));  // b

@@ -1,0 +1,98 @@
+#include "app/clumdoc.h"
+#include "app/cmainframe.h"
+#include "demo/demofield.h"
+#include "exam/dicom/opvwriter.h"
+#include "exam/recordtext.h"
+#include "platform/system/profilefile.h"
+#include "tests/app/shellfixture.h"
+#include "tests/controls/ptypair.h"
+#include "tests/db/pgtestcluster.h"
+#include "tests/platform/scriptedresponder.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dctk.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+// The running program's DICOM receiver, fed by DCMTK's storescu.
+class DicomReceiving : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    WriteProfile(ConnectId());
+    AddPatient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
+    m_port = PgTestCluster::FreePort();
+    ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
+                                          {{u"Port"_s, QString::number(m_port)},
+                                           {u"AETitle"_s, u"LUMETRA"_s},
+                                           {u"Callers"_s, u"PERIMETER, STORESCU"_s}}));
+    std::mt19937 rng(3);
+    const ExaminationRecord r = DemoField::Make(1, QDate(1950, 3, 1), 'D',
+                                                QDateTime(QDate(2026, 11, 3), QTime(9, 30, 0)), 0.3, 1, rng);
+    DicomPatient patient;
+    patient.number = 1;
+    patient.surname = u"HANSEN"_s;
+    patient.firstName = u"OLE"_s;
+    patient.born = QDate(1950, 3, 1);
+    m_file = m_profileDir.filePath(u"field.dcm"_s);
+    ASSERT_TRUE(OpvWriter::Make(r, patient, DicomSettings{})
+                    ->saveFile(QFile::encodeName(m_file).constData(), EXS_LittleEndianExplicit)
+                    .good());
+  }
+  CLUMDoc* Doc() { return app->m_pPatientDoc; }
+
+  // storescu with the calling AE title; the program's events run meanwhile.
+  QString Send(const QString& calling) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    // -R: propose only the instance's SOP class (storescu's default list lacks OPV)
+  p.start(u"storescu"_s, {u"-R"_s, u"-v"_s, u"-aet"_s, calling, u"-aec"_s, u"LUMETRA"_s, u"127.0.0.1"_s,
+                            QString::number(m_port), m_file});
+    EXPECT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000));
+    return QString::fromLocal8Bit(p.readAll());
+  }
+  int Items() { return Doc() ? Doc()->GetController().ItemCount() : -1; }
+
+  int m_port = 0;
+  QString m_file;
+};
+
+TEST_F(DicomReceiving, TakesAnInstanceOnlyForTheOpenPatientAndOnlyFromKnownCallers) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(app->MainFrame()->m_dicom && app->MainFrame()->m_dicom->IsRunning());
+
+  ScriptedResponder responder;  // notices only: nothing waits for an answer
+  const QString refused = u"Received Store Response (Error"_s;
+  // Nobody open: a failure status, so the sender keeps the instance.
+  QString out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(refused)) << out.toStdString();
+  EXPECT_EQ(responder.Notices().value(0),
+            u"En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: "
+            u"åpne pasienten og send den på nytt."_s);
+
+  app->OpenPatient(1);
+  ASSERT_EQ(Items(), 0);
+  out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(u"Received Store Response (Success)"_s)) << out.toStdString();
+  ASSERT_EQ(Items(), 1);
+  const ExaminationItem& item = Doc()->GetController().ItemAt(0);
+  EXPECT_EQ(item.lopenummer, -1);  // collected: stored on command
+  EXPECT_EQ(RecordText(item.record.PatientName), "HANSEN, OLE");
+  EXPECT_EQ(std::int16_t(item.record.TestIdfEye), 'D');
+  EXPECT_EQ(std::int16_t(item.record.PtNrMax), 52);
+
+  // The same again is a duplicate; a caller not in the list is not let in.
+  out = Send(u"STORESCU"_s);
+  EXPECT_TRUE(out.contains(refused)) << out.toStdString();
+  EXPECT_EQ(responder.Notices().value(1),
+            u"En undersøkelse fra perimeteret ble ikke tatt inn (den finnes fra før i serien). Perimeteret beholder den."_s);
+  out = Send(u"STRANGER"_s);
+  EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
+  EXPECT_EQ(Items(), 1);
+}
