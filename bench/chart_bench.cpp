@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <random>
 #include <vector>
@@ -49,6 +50,24 @@ void BM_SeriesChart200(benchmark::State& state) {
   Render(state, chart, QSize(350, 900));
 }
 BENCHMARK(BM_SeriesChart200)->Unit(benchmark::kMillisecond);
+
+// A patient with 1000 examinations, as the series view shows them: the first
+// rows, and the last after scrolling to the end.
+void SeriesChart1000(benchmark::State& state, bool end) {
+  const std::vector<ExaminationRecord> records = Fields(1000);
+  std::vector<std::intptr_t> cells = {1000};
+  for (const ExaminationRecord& r : records) cells.push_back(reinterpret_cast<std::intptr_t>(&r));
+  SeriesChart chart;
+  chart.resize(350, 780);
+  chart.LoadData(QString::fromLatin1(TorvaDataExporter::kOwnerTag), cells.data());
+  if (end) chart.ScrollBar()->setValue(chart.ScrollBar()->maximum());
+  QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) chart.render(&image);
+}
+void BM_SeriesChart1000Top(benchmark::State& state) { SeriesChart1000(state, false); }
+BENCHMARK(BM_SeriesChart1000Top)->Unit(benchmark::kMillisecond);
+void BM_SeriesChart1000End(benchmark::State& state) { SeriesChart1000(state, true); }
+BENCHMARK(BM_SeriesChart1000End)->Unit(benchmark::kMillisecond);
 
 void BM_SingleChart(benchmark::State& state) {
   const std::vector<ExaminationRecord> records = Fields(1);

@@ -29,6 +29,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -195,12 +196,17 @@ Clinic& PatientWith1000() {
   return *clinic;
 }
 
+// The series view's size in a maximised main window on a 1280 × 900 screen.
+constexpr QSize kSeriesView(350, 780);
+
 // The program's open path: the number list, each examination's header and
 // points read whole, the records added to the series controller in one batch,
-// the series block built and loaded into the series chart.
+// the series block built and loaded into the series chart, and its first paint.
 void BM_OpenPatient1000x400(benchmark::State& state) {
   Clinic& clinic = PatientWith1000();
   SeriesChart chart;
+  chart.resize(kSeriesView);
+  QImage screen(kSeriesView, QImage::Format_ARGB32_Premultiplied);
   int entries = 0;
   const int messagesBefore = g_presenter.count;
   for (auto _ : state) {
@@ -217,6 +223,7 @@ void BM_OpenPatient1000x400(benchmark::State& state) {
     if (!controller.BuildSeriesBlock(block) ||
         !chart.LoadData(QString::fromLatin1(TorvaDataExporter::kOwnerTag), block.Cells()))
       state.SkipWithError("no series");
+    chart.render(&screen);
     entries = controller.GetEntryCount();
     if (n != kExaminations) state.SkipWithError("not all examinations read");
   }

@@ -11,6 +11,8 @@ FieldAnalysis FieldAnalysis::Of(const ExaminationRecord& r) {
   const int slots = std::clamp<int>(std::int16_t(r.PtNrMax), 0, ExaminationRecord::kPointSlots);
   f.normals = RecordFacts::NormalsAvailable(r);
   std::vector<double> tds;
+  f.points.reserve(static_cast<std::size_t>(slots));
+  tds.reserve(static_cast<std::size_t>(slots));
   double sumMeasured = 0, sumTd = 0;
   for (int i = 0; i < slots; ++i) {
     Point p{};
@@ -37,8 +39,9 @@ FieldAnalysis FieldAnalysis::Of(const ExaminationRecord& r) {
   double squares = 0;
   for (double td : tds) squares += (td - f.mtd) * (td - f.mtd);
   f.psd = f.n > 1 ? std::sqrt(squares / (f.n - 1)) : 0;
-  std::sort(tds.begin(), tds.end(), std::greater<>());
+  // The k-th highest: its place as a full descending sort would give it.
   const int k = std::max(1, static_cast<int>(std::floor(0.15 * f.n)));
+  std::nth_element(tds.begin(), tds.begin() + (k - 1), tds.end(), std::greater<>());
   f.gh = tds[static_cast<std::size_t>(k - 1)];
   for (Point& p : f.points) p.pd = p.td - f.gh;
   return f;

@@ -28,7 +28,7 @@ double StudentT::Fraction::Even(int m) const {
   return -(p + m) * (p + q + m) / ((p + m2) * (p + 1 + m2));
 }
 
-double StudentT::Fraction::Value(double x) const {
+double StudentT::Fraction::Lentz(double x) const {
   constexpr double kTiny = 1e-300;
   constexpr double kEps = 1e-16;
   double c = 1, d = 1 - first * x;
@@ -54,6 +54,39 @@ double StudentT::Fraction::Value(double x) const {
     if (std::fabs(del - 1) < kEps) break;
   }
   return h;
+}
+
+double StudentT::Fraction::Value(double x) const {
+  // The convergents A/B of 1 / (1 + e1 / (1 + e2 / (1 + …))) by their three-term
+  // recurrence: two multiply-adds a term and no division in the chain from one
+  // term to the next, which the modified Lentz method has two of. The scale is
+  // corrected where it drifts; a denominator that vanishes goes to Lentz.
+  constexpr double kEps = 4e-16;  // two units in the last place
+  constexpr double kBig = 0x1p300, kSmall = 0x1p-300;
+  double aPrevious = 1, aNow = 1, bPrevious = 1, bNow = 1 - first * x;
+  double value = aNow / bNow;
+  for (int m = 1; m <= 10000; ++m) {
+    for (const double e : {Odd(m) * x, Even(m) * x}) {
+      const double a = aNow + e * aPrevious, b = bNow + e * bPrevious;
+      aPrevious = aNow;
+      bPrevious = bNow;
+      aNow = a;
+      bNow = b;
+    }
+    if (!(std::fabs(bNow) > kSmall && std::fabs(bNow) < kBig)) {
+      if (bNow == 0 || !std::isfinite(bNow)) return Lentz(x);
+      const double scale = 1 / std::fabs(bNow);
+      aPrevious *= scale;
+      aNow *= scale;
+      bPrevious *= scale;
+      bNow *= scale;
+    }
+    const double next = aNow / bNow;
+    const bool converged = std::fabs(next - value) <= kEps * std::fabs(next);
+    value = next;
+    if (converged) break;
+  }
+  return value;
 }
 
 namespace {

@@ -21,8 +21,7 @@ class StudentT {
  private:
   static constexpr int kTabled = 48;  // fraction terms kept; the rare later ones are computed
 
-  // The continued fraction of I_x(p, q) (modified Lentz), its coefficients
-  // without the factor x.
+  // The continued fraction of I_x(p, q), its coefficients without the factor x.
   struct Fraction {
     double p = 0, q = 0;
     double first = 0;  // (p + q) / (p + 1)
@@ -31,6 +30,7 @@ class StudentT {
     double Odd(int m) const;
     double Even(int m) const;
     double Value(double x) const;
+    double Lentz(double x) const;
   };
 
   static constexpr double kMultipliedPowerUpTo = 64;

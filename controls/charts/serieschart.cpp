@@ -74,16 +74,26 @@ void SeriesChart::Take(const std::intptr_t* cells, int count) {
   m_first.reset();
   m_last.reset();
   m_examinations = 0;
+  int first = -1, last = -1;
   ExaminationRecord copy;  // one at a time, made fit to paint
   for (int k = 0; k < count; ++k) {
     if (cells[k] == 0) continue;
     std::memcpy(&copy, reinterpret_cast<const void*>(cells[k]), sizeof copy);
     Tame(copy);
-    m_shown[static_cast<std::size_t>(k)] = ShownOf(copy);
-    if (!m_first) m_first = copy;
-    m_last = copy;
+    m_shown[static_cast<std::size_t>(k)].emplace(ShownOf(copy));
+    if (first < 0) first = k;
+    last = k;
     ++m_examinations;
   }
+  // The first and the last kept whole, for the page identity and the file name.
+  const auto keep = [&](std::optional<ExaminationRecord>& slot, int k) {
+    if (k < 0) return;
+    slot.emplace();
+    std::memcpy(&*slot, reinterpret_cast<const void*>(cells[k]), sizeof(ExaminationRecord));
+    Tame(*slot);
+  };
+  keep(m_first, first);
+  keep(m_last, last);
 }
 
 bool SeriesChart::Filled(int position) const {
@@ -274,6 +284,7 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
   p.save();
   const QRectF visible(area.left(), area.top() + header, area.width(), area.height() - header);
   p.setClipRect(visible);
+  FieldAnalysis field;  // one map's points, refilled for every side painted
   for (int row = firstRow; row < lastRow; ++row) {
     const double y = area.top() + header + (row - firstRow) * rowHeight - offset;
     if (y > area.bottom()) break;
@@ -290,8 +301,7 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       if (!Filled(position)) continue;  // an empty side stays empty
       const Shown& shown = *m_shown[static_cast<std::size_t>(position)];
       const double map = std::min(rowHeight - 10, cell.width() * 0.45);
-      FieldAnalysis field;
-      field.points.reserve(shown.map.size());
+      field.points.clear();
       for (const MapPoint& m : shown.map)
         field.points.push_back({0, m.x, m.y, double(m.measured), m.seen, 0, 0, 0, m.blindSpot});
       FieldPainter::Grayscale(p, QRectF(cell.left() + 3, cell.top() + 3, map, map), field);
