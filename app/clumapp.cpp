@@ -8,6 +8,7 @@
 #include "display/updatehint.h"
 #include "exam/collectedjournal.h"
 #include "controls/receivers/serialreceiver.h"
+#include "db/accesslog.h"
 #include "db/cinnlogg.h"
 #include "display/cinfoview.h"
 #include "display/cdatashowview.h"
@@ -164,6 +165,7 @@ void CLUMApp::OfferWaitingExaminations() {
 }
 
 int CLUMApp::ExitInstance() {
+  if (m_session.IsOpen()) AccessLog::Write(m_session, AccessAction::kLogout);
   OraLogoff(m_session);
   if (m_classRegistered) SingleInstance::UnregisterWindowClass();
   m_classRegistered = false;
@@ -232,6 +234,10 @@ void CLUMApp::OpenPatient(int patientNumber) {
     if (!previous->SaveModified()) return;
     previous->OnCloseDocument();  // clears m_pPatientDoc
   }
+  // Logged before anything of the patient is read or shown; without its row the
+  // patient is not opened.
+  if (m_session.IsOpen() && !AccessLog::WriteOrReport(m_session, AccessAction::kPatientOpened, patientNumber))
+    return;
   m_patientNr = patientNumber;
   m_pPatientDoc = static_cast<CLUMDoc*>(m_pSeriesTemplate->OpenDocumentFile());
   if (!m_pPatientDoc) return;

@@ -2,6 +2,7 @@
 
 #include "acquisition/cprogressdlg.h"
 #include "app/clumapp.h"
+#include "db/accesslog.h"
 #include "db/orasession.h"
 #include "display/cdatashowview.h"
 #include "display/updatehint.h"
@@ -19,6 +20,7 @@
 #include "platform/system/uitext.h"
 #include "res/resource.h"
 
+#include <QPrinterInfo>
 #include <QStringList>
 
 #include <cstring>
@@ -467,4 +469,15 @@ void CLUMDoc::ShowAnalysisView(bool create) {
   if (!create) return;
   if (CMDIChildWnd* frame = app->m_pAnalysisTemplate->CreateNewFrame(this))
     app->m_pAnalysisTemplate->InitialUpdateFrame(frame, this);
+}
+
+bool CLUMDoc::LogPrintout(const QString& analysis) {
+  OraSession* session = SessionOf();
+  if (!session || !session->IsOpen()) return true;
+  // Without a printer the page becomes a PDF file.
+  const AccessAction action =
+      QPrinterInfo::defaultPrinter().isNull() ? AccessAction::kWrittenToPdf : AccessAction::kPrinted;
+  const int entry = m_controller.GetCurrentEntry();
+  const std::int32_t number = entry > 0 ? m_controller.GetLopenummer(entry) : -1;
+  return AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, number, analysis);
 }

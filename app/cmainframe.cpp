@@ -4,6 +4,7 @@
 #include "app/cdummydoc.h"
 #include "app/clumapp.h"
 #include "app/clumdoc.h"
+#include "db/accesslog.h"
 #include "acquisition/cprogressdlg.h"
 #include "display/updatehint.h"
 #include "exam/dicom/dicomexport.h"
@@ -193,6 +194,22 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
   }
 }
 
+namespace {
+// The log row for a record that leaves for the clipboard; false (shown) when it
+// cannot be written, and the record stays where it is.
+bool LogCopy(CLUMDoc& doc, int entry, const QString& detail) {
+  return AccessLog::WriteOrReport(CLUMApp::Current()->Session(), AccessAction::kCopied, doc.Patient().pasientnr1,
+                                  doc.GetController().GetLopenummer(entry), detail);
+}
+// The log row of the open patient's examinations leaving as DICOM, before they
+// leave; false (shown) when it cannot be written.
+bool LogDicom(AccessAction action, const QString& detail) {
+  CLUMApp* app = CLUMApp::Current();
+  CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  return !doc || AccessLog::WriteOrReport(app->Session(), action, doc->Patient().pasientnr1, -1, detail);
+}
+}  // namespace
+
 void CMainFrame::OnDicomExport() {
   if (m_dicomSending) return;
   PatientInstances built;
@@ -207,6 +224,7 @@ void CMainFrame::OnDicomExport() {
                                                QDir(documents).filePath(u"DICOM"_s));
   }
   if (folder.isEmpty()) return;
+  if (!LogDicom(AccessAction::kDicomExported, u"til "_s + folder)) return;
   const DicomExportResult result = WriteDicomInstances(built, folder);
   if (result.ok)
     ShowMessage(UI_TR("Lumetra", "%1 DICOM-filer ble skrevet til %2.").arg(result.written.size()).arg(folder),
@@ -228,6 +246,7 @@ void CMainFrame::OnSendToPacs() {
   }
   PatientInstances built;
   if (!BuildOpenPatient(built, settings)) return;
+  if (!LogDicom(AccessAction::kDicomSent, u"til "_s + peer.Text())) return;
   // The association runs beside the user interface; the progress window lets
   // messages run and keeps the commands away until it ends.
   m_dicomSending = true;
@@ -266,7 +285,8 @@ void CMainFrame::OnSendToPacs() {
 void CMainFrame::OnEditCopy() {
   ExaminationRecord record;
   int entry = 0;
-  if (CurrentRecord(record, entry)) PutOnClipboard(record);
+  CLUMDoc* doc = CurrentRecord(record, entry);
+  if (doc && LogCopy(*doc, entry, u"kopier"_s)) PutOnClipboard(record);
 }
 
 void CMainFrame::OnEditCut() {
@@ -278,9 +298,10 @@ void CMainFrame::OnEditCut() {
     return;
   // The question let messages run: the entry may name another examination now.
   if (CurrentRecord(record, entry) != doc || doc->IsBusy()) return;
+  if (!LogCopy(*doc, entry, u"klipp ut"_s)) return;
   PutOnClipboard(record);
   const std::int32_t number = doc->GetController().GetLopenummer(entry);
-  if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number);
+  if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number, doc->Patient().pasientnr1);
   else doc->ForgetCollected(record);  // removed by the user: nothing waits for it any more
   doc->GetController().RemoveEntry(entry);
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);
@@ -305,6 +326,12 @@ void CMainFrame::OnEditPaste() {
                "lim dem inn når pasienten er åpen."));
     return;
   }
+  // Logged before the records join the patient; refused (the clipboard keeps them)
+  // when the log cannot be written.
+  const int records = static_cast<int>(block.size() / ExaminationRecord::kSize);
+  if (!AccessLog::WriteOrReport(app->Session(), AccessAction::kPasted, doc->Patient().pasientnr1, -1,
+                                u"antall %1"_s.arg(records)))
+    return;
   bool kept = true;
   doc->AddExaminations(block, &kept);
   // A paste consumes the clipboard once every record is kept on the disk.

@@ -4,6 +4,7 @@
 // header and the points of each). The server is a private PostgreSQL cluster on
 // this machine, reached over loopback TCP, with fsync on as a clinic runs it; the
 // embedded file uses the program's own settings.
+#include "db/accesslog.h"
 #include "db/klinorschema.h"
 #include "db/klinorserverschema.h"
 #include "db/orasession.h"
@@ -134,6 +135,8 @@ void Save(benchmark::State& state, bool server) {
 void Open(benchmark::State& state, bool server) {
   Clinic& clinic = ClinicOf(server);
   for (auto _ : state) {
+    // The access log's row comes first, as the program writes it before reading.
+    if (!AccessLog::Write(clinic.session, AccessAction::kPatientOpened, kPatient)) Fail(u"no log row"_s);
     std::int32_t numbers[1000];
     const int n = ReadPerimetriIndexes(clinic.session, kPatient, numbers, 1000);
     if (n != kStored) Fail(u"wrong number of examinations"_s);

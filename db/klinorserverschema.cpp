@@ -1,5 +1,6 @@
 #include "db/klinorserverschema.h"
 
+#include "db/accesslogschema.h"
 #include "db/klinorschemasteps.h"
 
 #include "exam/perimetrifields.h"
@@ -43,6 +44,7 @@ const char* const kClinicianGrants[] = {
     "klinor.beh_gruppe, klinor.konsultasjon, klinor.bruker, klinor.skjema TO %I",
     "GRANT SELECT, INSERT, DELETE ON klinor.perimetriInfo, klinor.perimetriData TO %I",
     "GRANT USAGE ON SEQUENCE klinor.perimetriPas TO %I",
+    AccessLogSchema::kClinicianGrant,
 };
 
 // Runs a statement that the server builds from bound values with format():

@@ -77,6 +77,13 @@ DbCatalog Build() {
   add(OracleText::kNextPerimetriNumber, u"select nextval('klinor.perimetriPas')"_s);
 
   PerimetriCatalog::Add(c, u"to_char(lagret, 'DD.MM.YY')"_s, true);
+
+  // The access log: the server's trigger gives the row its number, the server's
+  // clock in UTC, the session's role and number and its link in the chain.
+  add(OracleText::kInsertTilgangslogg,
+      u"insert into klinor.tilgangslogg (brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, "
+      u"lopenummer, detalj) values (:brukernavn, :bruker_no, :arbeidsstasjon, :handling, "
+      u"nullif(:pasientnr1, -1), nullif(:lopenummer, -1), :detalj)"_s);
   return c;
 }
 

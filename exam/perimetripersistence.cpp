@@ -1,5 +1,6 @@
 #include "exam/perimetripersistence.h"
 
+#include "db/accesslog.h"
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
@@ -131,9 +132,16 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
     }
   }
 
+  // The log row is part of the store: both are committed, or neither.
+  if (!AccessLog::Write(session, AccessAction::kStored, patientNumber, number)) {
+    ReportOciError(u"SavePerimetri pass (3) "_s, session);
+    OraRollback(session);
+    return false;
+  }
+
   // A commit that fails stores nothing: say so rather than report a stored examination.
   if (!OraCommit(session)) {
-    ReportOciError(u"SavePerimetri pass (3) "_s, session);
+    ReportOciError(u"SavePerimetri pass (4) "_s, session);
     OraRollback(session);
     return false;
   }
@@ -263,13 +271,19 @@ PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNum
   return series;
 }
 
-bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer) {
+bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer, std::int32_t patientNumber) {
   const QString label = u"DeleteSinglePerimetriExamination"_s;
   OraStatement header;
   header.Open("DeleteSinglePerimetriExamination pass (0)", &session, OracleText::kDeletePerimetriInfo, 1);
   header.BindInt(":lopenummer", &lopenummer);
   header.Run();
   if (header.Status() < 0) {
+    ReportOciError(label, session);
+    OraRollback(session);
+    return false;
+  }
+  // The log row is part of the removal: both are committed, or neither.
+  if (!AccessLog::Write(session, AccessAction::kRemoved, patientNumber, lopenummer)) {
     ReportOciError(label, session);
     OraRollback(session);
     return false;

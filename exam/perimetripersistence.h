@@ -42,4 +42,7 @@ struct PerimetriSeries {
   QString reason;                        // the database's first reason for one of those
 };
 PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber, int capacity);
-bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer);
+// Removes header and points with the log row telling of it (patientNumber: the
+// patient it belonged to, -1 when not known), in one transaction.
+bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer,
+                                      std::int32_t patientNumber = -1);
