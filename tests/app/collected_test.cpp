@@ -229,15 +229,22 @@ TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
     // The latest save found the database unavailable: the question offers to keep them.
     responder.Expect(KeepQuestion(u"database or disk is full"_s), MsgAnswer::Yes);
     responder.Expect(KeepQuestion(u"database is locked"_s), MsgAnswer::Keep);
+    // The next patient's opening cannot be logged while the lock is held: refused.
+    responder.Expect(QString());
     QElapsedTimer clock;
     clock.start();
     app->OpenPatient(2);
-    // One busy wait (5 s) for the whole save, not one per examination: three
-    // would take at least 15 s; the margin is for a loaded, instrumented build.
-    EXPECT_LT(clock.elapsed(), 14500) << "one wait, not one per examination";
+    // One busy wait (5 s) for the save, not one per examination: three would
+    // take at least 15 s; the margin is for a loaded, instrumented build and
+    // the refused log row's own wait.
+    EXPECT_LT(clock.elapsed(), 19500) << "one wait, not one per examination";
+    EXPECT_TRUE(responder.Texts().last().contains(u"database is locked"_s)) << responder.Texts().last().toStdString();
     ASSERT_TRUE(lock.exec(u"ROLLBACK"_s));
   }
-  EXPECT_EQ(Doc()->Patient().pasientnr1, 2);  // kept for later: the next patient is open
+  EXPECT_EQ(Doc(), nullptr);  // kept for later; the leaving patient is closed
+  app->OpenPatient(2);        // the lock is gone: the next patient opens
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(Doc()->Patient().pasientnr1, 2);
   EXPECT_EQ(Stored(1), 0);
   EXPECT_EQ(CollectedJournal(ConnectId()).Waiting(1).size(), 3u);
 }
