@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <algorithm>
+
 CProgressDlg::CProgressDlg(int captionId)
     : CDialog(*FindDialogTemplate(IDD_PROGRESS)), m_captionId(captionId != 0 ? captionId : IDS_LAGRE_PERIMETRI) {
   m_progress = qobject_cast<QProgressBar*>(GetDlgItem(IDC_PROGRESS_BAR));
@@ -35,6 +37,7 @@ bool CProgressDlg::Create(QWidget* parent) {
 bool CProgressDlg::OnInitDialog() {
   m_progress->setRange(static_cast<std::int16_t>(m_lower), static_cast<std::int16_t>(m_upper));
   m_progress->setValue(m_lower);
+  UpdatePercent(m_lower);  // the text says what the bar shows from the start
   setWindowTitle(LoadResourceString(m_captionId));
   return true;
 }
@@ -43,6 +46,8 @@ void CProgressDlg::SetRange(int lower, int upper) {
   m_lower = lower;
   m_upper = upper;
   m_progress->setRange(static_cast<std::int16_t>(lower), static_cast<std::int16_t>(upper));
+  // A range that grows while the bar stands (more to store) shows its new share at once.
+  UpdatePercent(std::clamp(m_progress->value(), lower, upper));
 }
 
 void CProgressDlg::SetStep(int step) { m_step = step; }

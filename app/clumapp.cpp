@@ -6,7 +6,9 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "display/updatehint.h"
+#include "exam/collectedjournal.h"
 #include "controls/receivers/serialreceiver.h"
+#include "db/accesslog.h"
 #include "db/cinnlogg.h"
 #include "display/cinfoview.h"
 #include "display/cdatashowview.h"
@@ -16,6 +18,7 @@
 #include "platform/controlhost/dispatchcontrol.h"
 #include "platform/database/dbusersession.h"
 #include "platform/framework/cmultidoctemplate.h"
+#include "platform/system/cp1252.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
 #include "platform/system/singleinstance.h"
@@ -111,15 +114,58 @@ bool CLUMApp::InitInstance() {
   if (login.DoModal() != CDialog::IDOK) return false;
 
   m_user.bruker_no = m_session.UserNumber();
+  m_journal = std::make_unique<CollectedJournal>(m_ipAddr);
   main->InitInstrument();
   const QSize client = main->MdiArea()->size();
   m_mainClientRect = {0, 0, client.width(), client.height()};
   m_pSelectionDoc = static_cast<CDummyDoc*>(m_pSelectionTemplate->OpenDocumentFile());
   m_pPatientDoc = nullptr;
+  OfferWaitingExaminations();
   return true;
 }
 
+void CLUMApp::OfferWaitingExaminations() {
+  if (!m_journal) return;
+  const std::vector<CollectedJournal::Entry> waiting = m_journal->Waiting();
+  if (waiting.empty()) return;
+  // One line per patient: the name the examinations were stamped with.
+  QStringList lines;
+  std::vector<std::int32_t> patients;
+  for (std::size_t k = 0; k < waiting.size();) {
+    std::size_t end = k;
+    while (end < waiting.size() && waiting[end].patient == waiting[k].patient) ++end;
+    lines << UI_TR("Lumetra", "%1 (pasientnr. %2): %3")
+                 .arg(FromCp1252(waiting[k].record.PatientName,
+                                 static_cast<qsizetype>(qstrnlen(waiting[k].record.PatientName,
+                                                                 sizeof waiting[k].record.PatientName))))
+                 .arg(waiting[k].patient)
+                 .arg(end - k);
+    patients.push_back(waiting[k].patient);
+    k = end;
+  }
+  const QString count = QString::number(waiting.size());
+  if (AskYesNoRequired(UI_TR("Lumetra", "Innsamlede undersøkelser ble ikke lagret i databasen forrige gang "
+                                      "(antall: %1):\n%2\n\nLagre dem nå?")
+                           .arg(count, lines.join(u'\n'))) != MsgAnswer::Yes) {
+    if (AskYesNoRequired(CLUMDoc::DiscardQuestion(static_cast<int>(waiting.size()))) == MsgAnswer::Yes)
+      for (const CollectedJournal::Entry& e : waiting) m_journal->Remove(e.patient, e.record);
+    return;
+  }
+  // Each patient's through a document of its own that no window shows: the
+  // patient's stored examinations refuse what was stored already.
+  for (std::int32_t patient : patients) {
+    CLUMDoc doc;
+    doc.Patient().pasientnr1 = patient;
+    doc.ReadPatient();
+    doc.SetPatientTitle();
+    doc.LoadExaminations();
+    doc.TakeWaiting();
+    if (!doc.SaveCollected()) break;  // told; what is left waits in the journal
+  }
+}
+
 int CLUMApp::ExitInstance() {
+  if (m_session.IsOpen()) AccessLog::Write(m_session, AccessAction::kLogout);
   OraLogoff(m_session);
   if (m_classRegistered) SingleInstance::UnregisterWindowClass();
   m_classRegistered = false;
@@ -188,6 +234,10 @@ void CLUMApp::OpenPatient(int patientNumber) {
     if (!previous->SaveModified()) return;
     previous->OnCloseDocument();  // clears m_pPatientDoc
   }
+  // Logged before anything of the patient is read or shown; without its row the
+  // patient is not opened.
+  if (m_session.IsOpen() && !AccessLog::WriteOrReport(m_session, AccessAction::kPatientOpened, patientNumber))
+    return;
   m_patientNr = patientNumber;
   m_pPatientDoc = static_cast<CLUMDoc*>(m_pSeriesTemplate->OpenDocumentFile());
   if (!m_pPatientDoc) return;
@@ -196,6 +246,8 @@ void CLUMApp::OpenPatient(int patientNumber) {
   m_pPatientDoc->SetPatientTitle();
   m_pPatientDoc->LoadExaminations();
   m_pPatientDoc->UpdateAllViews(nullptr, HintExaminationsChanged);
+  // What was collected for the patient before and not stored.
+  if (m_pPatientDoc) m_pPatientDoc->OfferWaiting();
 }
 
 void CLUMApp::SelectConsultation(int, int, const QString&) {}

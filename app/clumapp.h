@@ -9,7 +9,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class CDummyDoc;
+class CollectedJournal;
 class CLUMDoc;
 class CMainFrame;
 class CMultiDocTemplate;
@@ -52,6 +55,11 @@ class CLUMApp : public CWinApp, public PatientSelectionHost {
   // and the name of the user logged in.
   bool OnAmbientProperty(int dispid, DispVariant& value) override;
   CMainFrame* MainFrame() const;
+  // The collected examinations kept on this machine for the database logged in
+  // to; none before the login.
+  const CollectedJournal* Journal() const { return m_journal.get(); }
+  // Offers what an earlier run collected and did not store, patient by patient.
+  void OfferWaitingExaminations();
 
   QString m_ipAddr;
   CRect m_mainClientRect;
@@ -68,4 +76,5 @@ class CLUMApp : public CWinApp, public PatientSelectionHost {
   OraSession m_session;
   bool m_classRegistered = false;
   UiTranslation m_translation;
+  std::unique_ptr<CollectedJournal> m_journal;
 };

@@ -2,9 +2,11 @@
 
 #include "acquisition/cprogressdlg.h"
 #include "app/clumapp.h"
+#include "db/accesslog.h"
 #include "db/orasession.h"
 #include "display/cdatashowview.h"
 #include "display/updatehint.h"
+#include "exam/collectedjournal.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "patients/dateconverter.h"
@@ -18,6 +20,7 @@
 #include "platform/system/uitext.h"
 #include "res/resource.h"
 
+#include <QPrinterInfo>
 #include <QStringList>
 
 #include <cstring>
@@ -29,6 +32,17 @@ namespace {
 OraSession* SessionOf() {
   CLUMApp* app = CLUMApp::Current();
   return app ? &app->Session() : nullptr;
+}
+
+// What a finished save tells.
+QString StoredText(int stored) {
+  return stored == 1 ? UI_TR("Lumetra", "1 undersøkelse ble lagret.")
+                     : UI_TR("Lumetra", "%1 undersøkelser ble lagret.").arg(stored);
+}
+
+QString KnownText(int known) {
+  return UI_TR("Lumetra", "%1 av de innsamlede undersøkelsene fantes fra før i databasen og ble ikke lagret på nytt.")
+      .arg(known);
 }
 
 void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord& record) {
@@ -46,6 +60,12 @@ void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord
   }
 }
 }  // namespace
+
+QString CLUMDoc::DiscardQuestion(int count) {
+  return UI_TR("Lumetra", "Innsamlede undersøkelser som ikke er lagret (antall: %1), slettes for godt og kan ikke "
+                          "hentes tilbake. Slette dem?")
+      .arg(count);
+}
 
 bool CLUMDoc::ReadPatient() {
   OraSession* session = SessionOf();
@@ -101,22 +121,63 @@ CTorvaDataController::AddResult CLUMDoc::OfferExamination(ExaminationRecord& rec
 }
 
 bool CLUMDoc::AddExamination(ExaminationRecord& record, std::int32_t lopenummer) {
-  const CTorvaDataController::AddResult result = OfferExamination(record, lopenummer);
+  // Every examination in the series that is not stored is in the journal too.
+  CTorvaDataController::AddResult result = CTorvaDataController::AddResult::Added;
+  if (lopenummer < 0) {
+    const Collected collected = Collect(record);
+    if (!collected.kept) {
+      ShowMessage(UI_TR("Lumetra", "Undersøkelsen kunne ikke tas vare på på denne maskinen (%1) og ble ikke lagt til.")
+                      .arg(collected.why),
+                  MsgButtons::Ok, MsgIcon::Warning);
+      return true;  // told, as a refusal with its own message
+    }
+    result = collected.result;
+  } else {
+    result = OfferExamination(record, lopenummer);
+  }
   ShowRefusal(result, record);
   return result != CTorvaDataController::AddResult::Duplicate;
 }
 
-int CLUMDoc::AddExaminations(const QByteArray& records) {
+CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record) {
+  Collected collected;
+  Stamp(record, -1);
+  collected.result = m_controller.Admits(record);
+  if (collected.result != CTorvaDataController::AddResult::Added) return collected;
+  // On the disk before the perimeter hears that it was taken: a crash, a kill or a
+  // database that went away loses nothing that was.
+  const CLUMApp* app = CLUMApp::Current();
+  const CollectedJournal* journal = app ? app->Journal() : nullptr;
+  if (journal && !journal->Write(m_patient.pasientnr1, record, &collected.why)) {
+    collected.kept = false;
+    return collected;
+  }
+  collected.result = m_controller.TryAdd(record, -1);
+  return collected;
+}
+
+void CLUMDoc::ForgetCollected(const ExaminationRecord& record) const {
+  const CLUMApp* app = CLUMApp::Current();
+  if (const CollectedJournal* journal = app ? app->Journal() : nullptr) journal->Remove(m_patient.pasientnr1, record);
+}
+
+int CLUMDoc::AddExaminations(const QByteArray& records, bool* kept) {
   using R = CTorvaDataController::AddResult;
   int added = 0, duplicate = 0, invalid = 0, full = 0;
   ExaminationRecord refused{};
   R refusal = R::Added;
+  QString unkept;
   const int offered = static_cast<int>(records.size() / ExaminationRecord::kSize);
-  for (int k = 0; k < offered; ++k) {
+  for (int k = 0; k < offered && unkept.isEmpty(); ++k) {
     ExaminationRecord record;
     std::memcpy(&record, records.constData() + static_cast<qsizetype>(k) * ExaminationRecord::kSize,
                 ExaminationRecord::kSize);
-    const R result = OfferExamination(record, -1);
+    const Collected c = Collect(record);
+    if (!c.kept) {
+      unkept = c.why.isEmpty() ? UI_TR("Lumetra", "ukjent feil") : c.why;
+      break;
+    }
+    const R result = c.result;
     added += result == R::Added;
     duplicate += result == R::Duplicate;
     invalid += result == R::InvalidMoment;
@@ -125,6 +186,16 @@ int CLUMDoc::AddExaminations(const QByteArray& records) {
       refused = record;
       refusal = result;
     }
+  }
+  if (kept) *kept = unkept.isEmpty();
+  if (!unkept.isEmpty()) {
+    ShowMessage(UI_TR("Lumetra", "Undersøkelsene kunne ikke tas vare på på denne maskinen (%1). %2 av %3 ble lagt til; "
+                      "de ligger fortsatt på utklippstavlen.")
+                    .arg(unkept)
+                    .arg(added)
+                    .arg(offered),
+                MsgButtons::Ok, MsgIcon::Warning);
+    return added;
   }
   const int refusedCount = duplicate + invalid + full;
   if (refusedCount == 1) {
@@ -139,16 +210,27 @@ int CLUMDoc::AddExaminations(const QByteArray& records) {
   return added;
 }
 
-bool CLUMDoc::SaveCollected() {
-  if (m_busy) return false;  // a second save while one runs or the question is open
-  if (!m_controller.HasUnstored()) return true;
+CLUMDoc::SaveOutcome CLUMDoc::StoreUnstored() {
+  SaveOutcome outcome;
   OraSession* session = SessionOf();
-  if (!session) return false;
-  m_busy = true;
+  const CLUMApp* app = CLUMApp::Current();
+  const CollectedJournal* journal = app ? app->Journal() : nullptr;
   // By item, not by entry: an examination without an eye code has no entry but
   // is stored like any other. Items only grow while the save runs (removing
   // waits for it), so the positions stay valid.
   std::vector<int> items = m_controller.ListUnstoredItems();
+  auto addReason = [&outcome](const QString& reason) {
+    if (!outcome.reasons.contains(reason)) outcome.reasons << reason;
+  };
+  // A database that went away and is back (its file in place again) takes the save.
+  if (!session || !OraRevive(*session)) {
+    outcome.failed = static_cast<int>(items.size());
+    outcome.unavailable = true;
+    addReason(session ? OraErrorText(u"SavePerimetri"_s, *session) : UI_TR("Lumetra", "ingen database"));
+    m_unavailable = true;
+    m_unavailableReason = outcome.reasons.front();
+    return outcome;
+  }
   CProgressDlg progress(0);
   progress.Create(nullptr);
   progress.SetRange(0, static_cast<int>(items.size()));
@@ -162,26 +244,126 @@ bool CLUMDoc::SaveCollected() {
       if (m_controller.ItemAt(index).lopenummer != -1 || !m_controller.CopyItemRecord(record, index)) continue;
       progress.StepIt();
       std::int32_t number = -1;
-      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number)) {
+      QString reason;
+      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason)) {
         m_controller.SetItemLopenummer(index, number);
-      } else if (OraDatabaseUnavailable(*session)) {
-        stop = true;  // the others would fail the same way: one message for the whole save
+        if (journal) journal->Remove(m_patient.pasientnr1, record);
+        ++outcome.stored;
+        continue;
+      }
+      addReason(reason);
+      if (OraDatabaseUnavailable(*session)) {
+        outcome.unavailable = true;
+        stop = true;  // the others would fail the same way
         break;
       }
     }
     // Examinations that arrived while the save ran are stored with it.
     tried.resize(static_cast<std::size_t>(m_controller.ItemCount()), false);
     items.clear();
+    if (stop) break;
     for (int index : m_controller.ListUnstoredItems())
       if (!tried[static_cast<std::size_t>(index)]) items.push_back(index);
     if (!items.empty()) progress.SetRange(0, progress.m_upper + static_cast<int>(items.size()));
   }
   progress.DestroyWindow();
+  outcome.failed = static_cast<int>(m_controller.ListUnstoredItems().size());
+  m_unavailable = outcome.unavailable;
+  m_unavailableReason = outcome.unavailable ? outcome.reasons.value(0) : QString();
+  return outcome;
+}
+
+QString CLUMDoc::FailureText(const SaveOutcome& outcome) const {
+  const int total = outcome.stored + outcome.failed;
+  QString text = outcome.failed == 1 && total == 1
+                     ? UI_TR("Lumetra", "Undersøkelsen ble ikke lagret:")
+                     : UI_TR("Lumetra", "%1 av %2 undersøkelser ble ikke lagret:").arg(outcome.failed).arg(total);
+  for (const QString& reason : outcome.reasons) text += u'\n' + reason;
+  return text;
+}
+
+QString CLUMDoc::SaveQuestion() const {
+  const int waiting = static_cast<int>(m_controller.ListUnstoredItems().size());
+  const QString count = waiting == 1 ? UI_TR("Lumetra", "%1: 1 innsamlet undersøkelse er ikke lagret.").arg(GetTitle())
+                                     : UI_TR("Lumetra", "%1: %2 innsamlede undersøkelser er ikke lagret.")
+                                           .arg(GetTitle())
+                                           .arg(waiting);
+  return UI_TR("Lumetra", "Lagre innsamlet perimetri ?") + u"\n\n"_s + count;
+}
+
+bool CLUMDoc::SaveCollected() {
+  if (m_busy) return false;  // a second save while one runs or the question is open
+  if (!m_controller.HasUnstored()) return true;
+  m_busy = true;
+  const SaveOutcome outcome = StoreUnstored();
   m_busy = false;
   // The views show what is stored now; the series' reload brings the analysis back in front.
   UpdateAllViews(nullptr, HintExaminationsChanged);
   if (CLUMApp* app = CLUMApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
-  return !m_controller.HasUnstored();
+  if (outcome.failed == 0) {
+    ShowNotice(StoredText(outcome.stored));
+    return true;
+  }
+  QString text = FailureText(outcome);
+  if (outcome.unavailable)
+    text += u"\n\n"_s + UI_TR("Lumetra", "Databasen kan ikke nås nå. Undersøkelsene er tatt vare på på denne maskinen "
+                                         "og kan lagres når databasen kan nås igjen.");
+  ShowMessage(text, MsgButtons::Ok, MsgIcon::Error);
+  return false;
+}
+
+void CLUMDoc::DiscardUnstored() {
+  std::vector<int> items = m_controller.ListUnstoredItems();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    ExaminationRecord record;
+    if (m_controller.CopyItemRecord(record, *it)) ForgetCollected(record);
+  }
+  m_controller.RemoveUnstored();
+}
+
+bool CLUMDoc::AskAndStore() {
+  bool unavailable = m_unavailable;
+  QString reason = m_unavailableReason;
+  for (;;) {
+    const int waiting = static_cast<int>(m_controller.ListUnstoredItems().size());
+    MsgAnswer answer = MsgAnswer::No;
+    if (!unavailable) {
+      answer = AskYesNoRequired(SaveQuestion());
+    } else {
+      // Said plainly: the database cannot take them now, the journal can.
+      answer = AskRequired(
+          UI_TR("Lumetra", "Lagre innsamlet perimetri ?") + u"\n\n"_s +
+              UI_TR("Lumetra", "Lagringen mislyktes fordi databasen ikke kunne nås:\n%1").arg(reason) +
+              u"\n\n"_s +
+              UI_TR("Lumetra", "Innsamlede undersøkelser som venter for %1: %2. Ja prøver å lagre dem nå. Nei sletter "
+                               "dem. «Behold til neste gang» lar dem ligge på denne maskinen; de tilbys igjen når "
+                               "programmet startes neste gang og når pasienten åpnes.")
+                  .arg(GetTitle())
+                  .arg(waiting),
+          MsgButtons::YesNoKeep);
+    }
+    if (answer == MsgAnswer::Keep) return true;  // the journal keeps them
+    if (answer == MsgAnswer::Yes) {
+      const SaveOutcome outcome = StoreUnstored();
+      if (outcome.failed == 0) {
+        ShowNotice(StoredText(outcome.stored));
+        return true;
+      }
+      if (outcome.unavailable) {
+        unavailable = true;
+        reason = outcome.reasons.join(u'\n');
+        continue;
+      }
+      ShowMessage(FailureText(outcome) + u"\n\n"_s +
+                      UI_TR("Lumetra", "Pasienten forblir åpen med dem, så lagringen kan prøves igjen."),
+                  MsgButtons::Ok, MsgIcon::Warning);
+      return false;
+    }
+    // No throws them away; where saving was not possible, only once it is confirmed.
+    if (unavailable && AskYesNoRequired(DiscardQuestion(waiting)) != MsgAnswer::Yes) continue;
+    DiscardUnstored();
+    return true;
+  }
 }
 
 bool CLUMDoc::OnCmdMsg(int id, CCmdUI* ui) {
@@ -194,17 +376,78 @@ bool CLUMDoc::OnCmdMsg(int id, CCmdUI* ui) {
 bool CLUMDoc::SaveModified() {
   if (m_busy) return false;  // the close waits until the question or the save has ended
   if (!m_controller.HasUnstored()) return true;
-  // No throws the collected examinations away: Escape and the close box do not
-  // answer for the user.
+  // Escape and the close box do not answer for the user. While the questions are
+  // open and the save runs, deliveries are refused: they would leave with this patient.
   m_busy = true;
-  const MsgAnswer answer = AskYesNoRequired(UI_TEXT("Lumetra", "Lagre innsamlet perimetri ?"));
+  m_leaving = true;
+  const bool mayClose = AskAndStore();
+  m_leaving = false;
   m_busy = false;
-  if (answer != MsgAnswer::Yes) return true;
-  if (SaveCollected()) return true;
-  ShowMessage(UI_TEXT("Lumetra", "Ikke alle innsamlede undersøkelser ble lagret. Pasienten forblir åpen med dem, "
-              "så lagringen kan prøves igjen."),
-              MsgButtons::Ok, MsgIcon::Warning);
-  return false;
+  return mayClose;
+}
+
+std::vector<CollectedJournal::Entry> CLUMDoc::Waiting(int* known) const {
+  const CLUMApp* app = CLUMApp::Current();
+  const CollectedJournal* journal = app ? app->Journal() : nullptr;
+  if (!journal) return {};
+  std::vector<CollectedJournal::Entry> waiting = journal->Waiting(m_patient.pasientnr1);
+  // What the series holds already: this document's own collected ones stay as
+  // they are; one it holds as stored was stored before the run could clear its
+  // file (it ended between the two) and goes without asking.
+  std::erase_if(waiting, [&](const CollectedJournal::Entry& e) {
+    const auto key = CTorvaDataController::DateTimeKey(e.record);
+    for (int k = 0; k < m_controller.ItemCount(); ++k) {
+      const ExaminationItem& item = m_controller.ItemAt(k);
+      if (CTorvaDataController::DateTimeKey(item.record) != key) continue;
+      if (item.lopenummer >= 0) {
+        journal->Remove(e.patient, e.record);
+        ++*known;
+      }
+      return true;
+    }
+    return false;
+  });
+  return waiting;
+}
+
+int CLUMDoc::TakeWaiting() {
+  int known = 0;
+  std::vector<CollectedJournal::Entry> waiting = Waiting(&known);
+  if (known > 0) ShowNotice(KnownText(known));
+  int taken = 0;
+  for (CollectedJournal::Entry& e : waiting) {
+    Stamp(e.record, -1);
+    taken += m_controller.TryAdd(e.record, -1) == CTorvaDataController::AddResult::Added;
+  }
+  if (taken > 0) UpdateAllViews(nullptr, HintExaminationsChanged);
+  return taken;
+}
+
+bool CLUMDoc::OfferWaiting() {
+  const CLUMApp* app = CLUMApp::Current();
+  const CollectedJournal* journal = app ? app->Journal() : nullptr;
+  if (!journal || m_busy) return false;
+  int known = 0;
+  const std::vector<CollectedJournal::Entry> waiting = Waiting(&known);
+  if (known > 0) ShowNotice(KnownText(known));
+  if (waiting.empty()) return false;
+  const int count = static_cast<int>(waiting.size());
+  m_busy = true;  // no close while the question is open
+  const MsgAnswer answer = AskYesNoRequired(
+      UI_TR("Lumetra", "Undersøkelser som ble samlet inn for %1 tidligere, er ikke lagret i databasen (antall: %2). "
+                       "Lagre dem nå?")
+          .arg(GetTitle())
+          .arg(count));
+  const bool discard = answer != MsgAnswer::Yes && AskYesNoRequired(DiscardQuestion(count)) == MsgAnswer::Yes;
+  m_busy = false;
+  if (answer != MsgAnswer::Yes) {
+    if (discard)
+      for (const CollectedJournal::Entry& e : waiting) journal->Remove(e.patient, e.record);
+    return false;
+  }
+  TakeWaiting();
+  SaveCollected();
+  return true;
 }
 
 void CLUMDoc::OnCloseDocument() {
@@ -226,4 +469,15 @@ void CLUMDoc::ShowAnalysisView(bool create) {
   if (!create) return;
   if (CMDIChildWnd* frame = app->m_pAnalysisTemplate->CreateNewFrame(this))
     app->m_pAnalysisTemplate->InitialUpdateFrame(frame, this);
+}
+
+bool CLUMDoc::LogPrintout(const QString& analysis) {
+  OraSession* session = SessionOf();
+  if (!session || !session->IsOpen()) return true;
+  // Without a printer the page becomes a PDF file.
+  const AccessAction action =
+      QPrinterInfo::defaultPrinter().isNull() ? AccessAction::kWrittenToPdf : AccessAction::kPrinted;
+  const int entry = m_controller.GetCurrentEntry();
+  const std::int32_t number = entry > 0 ? m_controller.GetLopenummer(entry) : -1;
+  return AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, number, analysis);
 }

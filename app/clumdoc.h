@@ -1,13 +1,17 @@
 #pragma once
 
 #include "display/seriesdocument.h"
+#include "exam/collectedjournal.h"
 #include "exam/ctorvadatacontroller.h"
 #include "patients/patientrecord.h"
 #include "platform/framework/cdocument.h"
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 struct ExaminationRecord;
 
@@ -29,23 +33,73 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   CTorvaDataController::AddResult OfferExamination(ExaminationRecord& record, std::int32_t lopenummer);
   // The patient's name and birth date into the record, and for a stored one its source.
   void Stamp(ExaminationRecord& record, std::int32_t lopenummer) const;
-  // Adds whole records in order (a paste); refusals give one message for the
-  // batch. Returns how many were added.
-  int AddExaminations(const QByteArray& records);
+  // A collected examination (a delivery, a paste): stamped, kept in the journal
+  // on this machine's disk and then added. What became of it; kept is false (with
+  // the reason in why) when the disk did not take it, and it is not added.
+  struct Collected {
+    CTorvaDataController::AddResult result = CTorvaDataController::AddResult::Added;
+    bool kept = true;
+    QString why;
+    bool Taken() const { return kept && result == CTorvaDataController::AddResult::Added; }
+  };
+  Collected Collect(ExaminationRecord& record);
+  // Adds whole records in order (a paste), each kept in the journal; refusals
+  // give one message for the batch. Returns how many were added; false in kept
+  // when the journal refused one (those after it are not offered).
+  int AddExaminations(const QByteArray& records, bool* kept = nullptr);
+  // The record leaves the series unstored (removed by the user): its journal file goes too.
+  void ForgetCollected(const ExaminationRecord& record) const;
   // Stores the examinations not yet stored; true when none is left unstored.
   // Refused (false) while the document is already asking or saving.
   bool SaveCollected();
+  // Offers the examinations that the journal holds for this patient from an
+  // earlier run or an earlier opening: stored on Yes, thrown away only when No is
+  // confirmed. True when they were taken into the series.
+  bool OfferWaiting();
+  // Takes the journal's examinations of this patient into the series without
+  // asking; gives how many it took.
+  int TakeWaiting();
+  // The confirmation before collected examinations are thrown away for good.
+  static QString DiscardQuestion(int count);
   // While the save question is open or a save runs, messages still run (the
   // progress window pumps them): closing, another save and removing wait.
   bool IsBusy() const { return m_busy; }
+  // While the document asks its save question and closes, it takes no new
+  // examinations: they would leave with it.
+  bool IsLeaving() const { return m_leaving; }
   void ShowAnalysisView(bool create) override;
+  bool LogPrintout(const QString& analysis) override;
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   bool SaveModified() override;
   void OnCloseDocument() override;
 
  private:
+  // What one save did.
+  struct SaveOutcome {
+    int stored = 0;
+    int failed = 0;        // not stored when it ended, tried or not
+    bool unavailable = false;  // the database as a whole could not take them
+    QStringList reasons;   // the database's reasons, each once
+  };
+  SaveOutcome StoreUnstored();
+  // The journal's examinations of this patient that the series does not hold;
+  // those it holds as stored are cleared from the journal and counted in known.
+  std::vector<CollectedJournal::Entry> Waiting(int* known) const;
+  // The one message of a save that left examinations unstored.
+  QString FailureText(const SaveOutcome& outcome) const;
+  // "Lagre innsamlet perimetri ?" with the patient and how many wait.
+  QString SaveQuestion() const;
+  // The questions at close; true when the document may close.
+  bool AskAndStore();
+  // Throws the unstored examinations away, from the series and the journal.
+  void DiscardUnstored();
+
   PatientRecord m_patient;
   CTorvaDataController m_controller;
   bool m_busy = false;
+  bool m_leaving = false;
+  // The latest save found the database unavailable, for this reason.
+  bool m_unavailable = false;
+  QString m_unavailableReason;
 };

@@ -4,6 +4,7 @@
 #include "app/cdummydoc.h"
 #include "app/clumapp.h"
 #include "app/clumdoc.h"
+#include "db/accesslog.h"
 #include "acquisition/cprogressdlg.h"
 #include "display/updatehint.h"
 #include "exam/dicom/dicomexport.h"
@@ -117,15 +118,20 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance) {
   } else {
     ExaminationRecord record = instance.record;
     using R = CTorvaDataController::AddResult;
-    const R result = doc->OfferExamination(record, -1);
-    if (result == R::Added) {
+    // On this machine's disk before the sender hears that it was taken.
+    const CLUMDoc::Collected collected = doc->Collect(record);
+    const R result = collected.result;
+    if (!collected.kept) {
+      why = collected.why;
+    } else if (result == R::Added) {
       doc->UpdateAllViews(nullptr, HintExaminationsChanged);
       UpdateCommandStates();
       return {};
     }
-    why = result == R::Duplicate       ? UI_TR("Lumetra", "den finnes fra før i serien")
-          : result == R::InvalidMoment ? CTorvaDataController::InvalidMomentText(record)
-                                       : UI_TR("Lumetra", "serien har ikke plass til flere");
+    if (collected.kept)
+      why = result == R::Duplicate       ? UI_TR("Lumetra", "den finnes fra før i serien")
+            : result == R::InvalidMoment ? CTorvaDataController::InvalidMomentText(record)
+                                         : UI_TR("Lumetra", "serien har ikke plass til flere");
   }
   ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.").arg(why));
   return why;
@@ -188,6 +194,22 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
   }
 }
 
+namespace {
+// The log row for a record that leaves for the clipboard; false (shown) when it
+// cannot be written, and the record stays where it is.
+bool LogCopy(CLUMDoc& doc, int entry, const QString& detail) {
+  return AccessLog::WriteOrReport(CLUMApp::Current()->Session(), AccessAction::kCopied, doc.Patient().pasientnr1,
+                                  doc.GetController().GetLopenummer(entry), detail);
+}
+// The log row of the open patient's examinations leaving as DICOM, before they
+// leave; false (shown) when it cannot be written.
+bool LogDicom(AccessAction action, const QString& detail) {
+  CLUMApp* app = CLUMApp::Current();
+  CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  return !doc || AccessLog::WriteOrReport(app->Session(), action, doc->Patient().pasientnr1, -1, detail);
+}
+}  // namespace
+
 void CMainFrame::OnDicomExport() {
   if (m_dicomSending) return;
   PatientInstances built;
@@ -202,6 +224,7 @@ void CMainFrame::OnDicomExport() {
                                                QDir(documents).filePath(u"DICOM"_s));
   }
   if (folder.isEmpty()) return;
+  if (!LogDicom(AccessAction::kDicomExported, u"til "_s + folder)) return;
   const DicomExportResult result = WriteDicomInstances(built, folder);
   if (result.ok)
     ShowMessage(UI_TR("Lumetra", "%1 DICOM-filer ble skrevet til %2.").arg(result.written.size()).arg(folder),
@@ -223,6 +246,7 @@ void CMainFrame::OnSendToPacs() {
   }
   PatientInstances built;
   if (!BuildOpenPatient(built, settings)) return;
+  if (!LogDicom(AccessAction::kDicomSent, u"til "_s + peer.Text())) return;
   // The association runs beside the user interface; the progress window lets
   // messages run and keeps the commands away until it ends.
   m_dicomSending = true;
@@ -261,7 +285,8 @@ void CMainFrame::OnSendToPacs() {
 void CMainFrame::OnEditCopy() {
   ExaminationRecord record;
   int entry = 0;
-  if (CurrentRecord(record, entry)) PutOnClipboard(record);
+  CLUMDoc* doc = CurrentRecord(record, entry);
+  if (doc && LogCopy(*doc, entry, u"kopier"_s)) PutOnClipboard(record);
 }
 
 void CMainFrame::OnEditCut() {
@@ -273,9 +298,11 @@ void CMainFrame::OnEditCut() {
     return;
   // The question let messages run: the entry may name another examination now.
   if (CurrentRecord(record, entry) != doc || doc->IsBusy()) return;
+  if (!LogCopy(*doc, entry, u"klipp ut"_s)) return;
   PutOnClipboard(record);
   const std::int32_t number = doc->GetController().GetLopenummer(entry);
-  if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number);
+  if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number, doc->Patient().pasientnr1);
+  else doc->ForgetCollected(record);  // removed by the user: nothing waits for it any more
   doc->GetController().RemoveEntry(entry);
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);
 }
@@ -293,8 +320,22 @@ void CMainFrame::OnEditPaste() {
                "åpne pasienten og lim dem inn der."));
     return;
   }
-  ClipboardFormat::EmptyClipboard();  // a paste consumes the clipboard
-  doc->AddExaminations(block);
+  if (doc->IsLeaving()) {
+    // The patient is closing: what joined now would leave with it.
+    ShowNotice(UI_TEXT("Lumetra", "Pasienten lukkes. Undersøkelsene ligger fortsatt på utklippstavlen; "
+               "lim dem inn når pasienten er åpen."));
+    return;
+  }
+  // Logged before the records join the patient; refused (the clipboard keeps them)
+  // when the log cannot be written.
+  const int records = static_cast<int>(block.size() / ExaminationRecord::kSize);
+  if (!AccessLog::WriteOrReport(app->Session(), AccessAction::kPasted, doc->Patient().pasientnr1, -1,
+                                u"antall %1"_s.arg(records)))
+    return;
+  bool kept = true;
+  doc->AddExaminations(block, &kept);
+  // A paste consumes the clipboard once every record is kept on the disk.
+  if (kept) ClipboardFormat::EmptyClipboard();
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);
 }
 
@@ -320,13 +361,29 @@ std::intptr_t CMainFrame::OnRecordReceived(std::uintptr_t wParam) {
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
   using R = CTorvaDataController::AddResult;
-  const R result = doc ? doc->OfferExamination(*record, -1) : R::Added;
+  // A patient that is asking its save question or closing takes nothing: the
+  // perimeter keeps the examination and sends it again to the patient then open.
+  const bool leaving = doc && doc->IsLeaving();
+  const CLUMDoc::Collected collected = doc && !leaving ? doc->Collect(*record) : CLUMDoc::Collected{};
+  const R result = collected.result;
   record->TransferFlag = 0;
   // Not taken: the perimeter keeps its examination (the receiver answers NAK) and
   // the clinician is told without a box that would hold up the line.
   if (!doc) {
     ShowNotice(UI_TEXT("Lumetra", "En undersøkelse kom fra perimeteret, men ingen pasient er åpen. Perimeteret beholder den: "
                "åpne pasienten og send den på nytt."));
+    return 0;
+  }
+  if (leaving) {
+    ShowNotice(UI_TEXT("Lumetra", "En undersøkelse kom fra perimeteret mens pasienten lukkes. Perimeteret beholder den: "
+               "send den på nytt når pasienten den hører til, er åpen."));
+    return 0;
+  }
+  if (!collected.kept) {
+    // Never an ACK for what is not on the disk: a full disk refuses the delivery.
+    ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret kunne ikke tas vare på på denne maskinen (%1). "
+                     "Perimeteret beholder den: send den på nytt.")
+                   .arg(collected.why));
     return 0;
   }
   if (result != R::Added) {

@@ -9,6 +9,7 @@
 //  - the name search on a register of 1,000,000 patients, narrow and broad.
 // Compare the pairs (ratio = program / floor) within one run.
 #include "controls/charts/serieschart.h"
+#include "db/accesslog.h"
 #include "db/klinorschema.h"
 #include "db/oracletexts.h"
 #include "db/orasession.h"
@@ -21,6 +22,8 @@
 #include "exam/torvadataexporter.h"
 #include "platform/system/messagepresenter.h"
 #include "platform/system/messageseam.h"
+
+#include "platform/database/chainhash.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -208,6 +211,8 @@ void BM_OpenPatient1000x400(benchmark::State& state) {
   const int messagesBefore = g_presenter.count;
   for (auto _ : state) {
     CTorvaDataController controller;
+    // The access log's row comes first, as the program writes it before reading.
+    if (!AccessLog::Write(clinic.session, AccessAction::kPatientOpened, kPatient)) state.SkipWithError("no log row");
     PerimetriSeries series = ReadPerimetriSeries(clinic.session, kPatient, 1000);
     const std::size_t n = series.items.size();
     const auto results = controller.TryAddBatch(std::move(series.items));
@@ -259,6 +264,21 @@ void StoreInt(char* slot, int size, sqlite3_int64 v) {
   }
 }
 
+// The access log's head (its last number, through head) and the link of the next
+// row with the action, patient and examination given.
+QByteArray NextLink(sqlite3_stmt* head, sqlite3_int64& last, const QVariantList& event) {
+  QString previous;
+  last = 0;
+  if (sqlite3_step(head) == SQLITE_ROW) {
+    last = sqlite3_column_int64(head, 0);
+    previous = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(head, 1)));
+  }
+  sqlite3_reset(head);
+  return ChainHash::Next(previous, QVariantList{last + 1, u"2026-12-18 10:00:00.000"_s, u"BENCH"_s, 1, u"bench"_s} +
+                                       event + QVariantList{QVariant()})
+      .toLatin1();
+}
+
 // The floor: the same rows into the same records with two C statements.
 void BM_OpenPatientFloor(benchmark::State& state) {
   Clinic& clinic = PatientWith1000();
@@ -267,9 +287,24 @@ void BM_OpenPatientFloor(benchmark::State& state) {
   sqlite3_stmt* points = clinic.Prepare(
       "select * from klinor.perimetriData where lopenummer in "
       "(select lopenummer from klinor.perimetriInfo where PASIENTNR1 = ?) order by lopenummer, indexno");
+  // The access log's row: the head and the next link in one statement, as the program writes it.
+  sqlite3_stmt* head = clinic.Prepare("select nr, hash from klinor.tilgangslogg order by nr desc limit 1");
+  sqlite3_stmt* log = clinic.Prepare(
+      "insert into klinor.tilgangslogg (nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, "
+      "lopenummer, detalj, hash) values (?, strftime('%Y-%m-%d %H:%M:%f', 'now'), 'BENCH', 1, 'bench', "
+      "'pasient-apnet', ?, null, null, ?)");
   std::vector<ExaminationRecord> records(kExaminations);
   std::vector<std::int32_t> numbers(kExaminations);
   for (auto _ : state) {
+    sqlite3_exec(clinic.c, "begin immediate", nullptr, nullptr, nullptr);
+    sqlite3_int64 last = 0;
+    const QByteArray link = NextLink(head, last, {u"pasient-apnet"_s, kPatient, QVariant()});
+    sqlite3_bind_int64(log, 1, last + 1);
+    sqlite3_bind_int(log, 2, kPatient);
+    sqlite3_bind_text(log, 3, link.constData(), static_cast<int>(link.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(log) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(clinic.c));
+    sqlite3_reset(log);
+    sqlite3_exec(clinic.c, "commit", nullptr, nullptr, nullptr);
     int n = 0;
     sqlite3_bind_int(headers, 1, kPatient);
     while (n < kExaminations && sqlite3_step(headers) == SQLITE_ROW) {
@@ -330,8 +365,7 @@ void BM_OpenPatientFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(records.data());
     if (n != kExaminations) state.SkipWithError("not all examinations read");
   }
-  sqlite3_finalize(headers);
-  sqlite3_finalize(points);
+  for (sqlite3_stmt* s : {headers, points, head, log}) sqlite3_finalize(s);
 }
 BENCHMARK(BM_OpenPatientFloor)->Unit(benchmark::kMillisecond);
 
@@ -379,6 +413,12 @@ void BM_SaveFloor(benchmark::State& state) {
       "update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi");
   sqlite3_stmt* header = clinic.Prepare(("insert into klinor.perimetriInfo values (" + marks + ")").c_str());
   sqlite3_stmt* point = clinic.Prepare("insert into klinor.perimetriData values (?,?,?,?,?,?,?,?,?,?,?)");
+  // The access log's row, linked to the head in the same transaction.
+  sqlite3_stmt* head = clinic.Prepare("select nr, hash from klinor.tilgangslogg order by nr desc limit 1");
+  sqlite3_stmt* log = clinic.Prepare(
+      "insert into klinor.tilgangslogg (nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, "
+      "lopenummer, detalj, hash) values (?, strftime('%Y-%m-%d %H:%M:%f', 'now'), 'BENCH', 1, 'bench', 'lagret', "
+      "42, ?, null, ?)");
   sqlite3_stmt* begin = clinic.Prepare("begin");
   sqlite3_stmt* commit = clinic.Prepare("commit");
   auto run = [&](sqlite3_stmt* s) {
@@ -438,9 +478,15 @@ void BM_SaveFloor(benchmark::State& state) {
       sqlite3_bind_double(point, 11, v.PointBaseNorm);
       run(point);
     }
+    sqlite3_int64 last = 0;
+    const QByteArray link = NextLink(head, last, {u"lagret"_s, 42, number});
+    sqlite3_bind_int64(log, 1, last + 1);
+    sqlite3_bind_int(log, 2, number);
+    sqlite3_bind_text(log, 3, link.constData(), static_cast<int>(link.size()), SQLITE_TRANSIENT);
+    run(log);
     run(commit);
   }
-  for (sqlite3_stmt* s : {next, header, point, begin, commit}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {next, header, point, head, log, begin, commit}) sqlite3_finalize(s);
 }
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // on the same server (BM_X and BM_XFloor). The server is a private PostgreSQL cluster on
 // this machine, reached over loopback TCP, with fsync on as a clinic runs it; the
 // embedded file uses the program's own settings.
+#include "db/accesslog.h"
 #include "db/klinorschema.h"
 #include "db/klinorserverschema.h"
 #include "db/orasession.h"
@@ -142,6 +143,8 @@ void Save(benchmark::State& state, bool server) {
 void Open(benchmark::State& state, bool server) {
   Clinic& clinic = ClinicOf(server);
   for (auto _ : state) {
+    // The access log's row comes first, as the program writes it before reading.
+    if (!AccessLog::Write(clinic.session, AccessAction::kPatientOpened, kPatient)) Fail(u"no log row"_s);
     const PerimetriSeries series = ReadPerimetriSeries(clinic.session, kPatient, 1000);
     if (series.items.size() != static_cast<std::size_t>(kStored)) Fail(u"wrong number of examinations"_s);
     benchmark::DoNotOptimize(series);

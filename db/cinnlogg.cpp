@@ -1,5 +1,6 @@
 #include "db/cinnlogg.h"
 
+#include "db/accesslog.h"
 #include "db/orasession.h"
 #include "platform/framework/cdataexchange.h"
 #include "platform/system/messageseam.h"
@@ -8,6 +9,7 @@
 #include "res/resource.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
@@ -34,7 +36,7 @@ void CInnlogg::Login() {
 
   switch (result.kind) {
     case OraLoginResult::kOpen:
-      EndDialog(IDOK);
+      if (LogLogin()) EndDialog(IDOK);
       return;
     case OraLoginResult::kSetupFailed:
       ShowMessage(result.setupMessage, MsgButtons::Ok, MsgIcon::None, {}, this);
@@ -43,6 +45,9 @@ void CInnlogg::Login() {
     case OraLoginResult::kRefused:
       break;
   }
+  // Nobody is logged in to write it now: the attempt waits for the next login.
+  m_refusedNames << u"%1 (%2 UTC)"_s.arg(m_userName.trimmed().left(60),
+                                         QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd HH:mm:ss"_s));
   ReportOciError(u"Innloggingsfeil "_s, m_session);
   if (++m_failedAttempts > kMaxFailedAttempts) {
     ShowMessage(UI_TEXT("Lumetra", "LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!"), MsgButtons::Ok,
@@ -53,4 +58,18 @@ void CInnlogg::Login() {
   m_userName.clear();
   UpdateData(false);
   if (QWidget* user = GetDlgItem(IDC_BRUKERNAVN)) user->setFocus();
+}
+
+bool CInnlogg::LogLogin() {
+  bool ok = true;
+  for (const QString& refused : m_refusedNames)
+    if (ok) ok = AccessLog::Write(m_session, AccessAction::kLoginRefused, -1, -1, refused);
+  ok = ok && AccessLog::Write(m_session, AccessAction::kLogin);
+  if (ok) {
+    m_refusedNames.clear();
+    return true;
+  }
+  ReportOciError(u"Innloggingsfeil "_s, m_session);
+  OraLogoff(m_session);
+  return false;
 }

@@ -3,6 +3,7 @@
 #include "platform/framework/cdialog.h"
 
 #include <QString>
+#include <QStringList>
 
 struct OraSession;
 
@@ -27,7 +28,11 @@ class CInnlogg : public CDialog {
 
  private:
   void Login();
+  // The refused attempts since the dialog opened, then the login itself, into the
+  // access log; false (shown, the session closed) when they cannot be written.
+  bool LogLogin();
 
   OraSession& m_session;
+  QStringList m_refusedNames;  // the typed names of refused attempts, with their time
   QString m_connectId;
 };

@@ -1,5 +1,7 @@
 #include "db/klinorschemasteps.h"
 
+#include "db/accesslogschema.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,6 +43,16 @@ std::vector<KlinorSchemaStep> Build() {
           kIdentity + u" having count(*) > 1 order by "_s + kIdentity,
       u"klinor.perimetriInfo holds examinations more than once (the same patient, test date and "
       u"time and eye); remove the copies and upgrade again:\n  %1"_s,
+  });
+
+  steps.push_back({
+      3,
+      u"the access log (tilgangslogg) with its hash chain; point rows bound to their examination"_s,
+      AccessLogSchema::SqliteStep(),
+      AccessLogSchema::ServerStep(),
+      {},
+      {},
+      {},
   });
 
   return steps;

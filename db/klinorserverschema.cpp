@@ -1,5 +1,6 @@
 #include "db/klinorserverschema.h"
 
+#include "db/accesslogschema.h"
 #include "db/klinorschemasteps.h"
 
 #include "exam/perimetrifields.h"
@@ -8,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -42,6 +44,7 @@ const char* const kClinicianGrants[] = {
     "klinor.beh_gruppe, klinor.konsultasjon, klinor.bruker, klinor.skjema TO %I",
     "GRANT SELECT, INSERT, DELETE ON klinor.perimetriInfo, klinor.perimetriData TO %I",
     "GRANT USAGE ON SEQUENCE klinor.perimetriPas TO %I",
+    AccessLogSchema::kClinicianGrant,
 };
 
 // Runs a statement that the server builds from bound values with format():
@@ -171,6 +174,26 @@ bool KlinorServerSchema::Create(QSqlDatabase& db, QString& error) {
   error = db.lastError().text();
   db.rollback();
   return false;
+}
+
+bool KlinorServerSchema::Remove(QSqlDatabase& db, const QStringList& madeRoles, QString& error) {
+  if (db.driver() && db.driver()->hasFeature(QSqlDriver::Transactions)) db.rollback();  // whatever is still open
+  bool ok = true;
+  QSqlQuery drop(db);
+  if (!drop.exec(u"DROP SCHEMA IF EXISTS klinor CASCADE"_s)) {
+    error = ErrorOf(drop);
+    ok = false;
+  }
+  drop.finish();
+  for (const QString& role : madeRoles) {
+    // Its grants on this database go first; a role with rights left cannot be dropped.
+    QString why;
+    if (!ExecFormatted(db, u"DROP OWNED BY %I"_s, {role}, why) || !ExecFormatted(db, u"DROP ROLE %I"_s, {role}, why)) {
+      error = why;
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 bool KlinorServerSchema::IsRoleName(const QString& role) {

@@ -19,6 +19,10 @@ class KlinorServerSchema {
   // grants a clinician needs and nothing more, and the user's row in klinor.bruker.
   static bool AddUser(QSqlDatabase& db, const QString& name, int number, const QString& password,
                       QString& error);
+  // Takes back what a failed set-up made: the klinor schema with all it holds, and
+  // the login roles named (those the set-up itself made; never one that was
+  // there before). False with the server's reason for what could not be undone.
+  static bool Remove(QSqlDatabase& db, const QStringList& madeRoles, QString& error);
   // Whether a name can be a clinician's role: a letter, then letters, digits or _.
   static bool IsRoleName(const QString& role);
   // Brings the klinor schema of the administrator's connection to the current

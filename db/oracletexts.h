@@ -113,6 +113,11 @@ inline constexpr char kDeletePerimetriInfo[] =
 inline constexpr char kDeletePerimetriData[] =
     "delete from klinor.perimetriData where lopenummer = :lopenummer";
 
+inline constexpr char kInsertTilgangslogg[] =
+    "insert into klinor.tilgangslogg (tid,brukernavn,bruker_no,arbeidsstasjon,handling,pasientnr1,"
+    "lopenummer,detalj) values (sys_extract_utc(systimestamp),:brukernavn,:bruker_no,:arbeidsstasjon,"
+    ":handling,nullif(:pasientnr1,-1),nullif(:lopenummer,-1),:detalj)";
+
 inline constexpr const char* kAll[] = {
     kSelectPasientData,
     kSelectTimeplanno,
@@ -132,6 +137,7 @@ inline constexpr const char* kAll[] = {
     kSelectPerimetriDataOfPatient,
     kDeletePerimetriInfo,
     kDeletePerimetriData,
+    kInsertTilgangslogg,
 };
 
 }  // namespace OracleText

@@ -2,6 +2,7 @@
 
 #include "db/postgrescatalog.h"
 #include "db/sqlitecatalog.h"
+#include "platform/database/dbengine.h"
 #include "platform/database/dbenvironment.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbserver.h"
@@ -75,12 +76,23 @@ bool OraReconnect(OraSession& s) {
   return engine && s.m_error && engine->Reconnect(*s.m_error) == kDbSuccess;
 }
 
-void ReportOciError(const QString& label, OraSession& s) {
+QString OraErrorText(const QString& label, const OraSession& s) {
   DbErrorRecord record;
   QString text;
-  if (s.m_error && s.m_error->Get(1, record)) text = record.text.left(511);  // the 512-byte buffer
-  // Without a record there is no database text to show: name the failing step instead.
-  ShowMessage(text.isEmpty() ? label.trimmed() : text, MsgButtons::Ok, MsgIcon::Error);
+  if (s.m_error && s.m_error->Get(1, record)) text = record.text.left(511).trimmed();  // the 512-byte buffer
+  if (!text.isEmpty()) return text;
+  // Without a record there is no database text: a step's name alone would say nothing.
+  return UI_TR("Lumetra", "Databasen svarte ikke og oppga ingen grunn (%1).").arg(label.trimmed());
+}
+
+void ReportOciError(const QString& label, OraSession& s) {
+  ShowMessage(OraErrorText(label, s), MsgButtons::Ok, MsgIcon::Error);
+}
+
+bool OraRevive(OraSession& s) {
+  DbEngine* engine = s.m_server ? s.m_server->Engine() : nullptr;
+  if (!engine || !s.m_error || !s.IsOpen()) return false;
+  return engine->Revive(*s.m_error) == kDbSuccess;
 }
 
 void OraLogoff(OraSession& s) {

@@ -54,5 +54,12 @@ bool OraConnectionLost(const OraSession& session);
 bool OraReconnect(OraSession& session);
 // Shows the first error record's text in an error box.
 void ReportOciError(const QString& label, OraSession& session);
+// The text ReportOciError shows: the database's reason, or where there is none
+// a sentence that says so, naming the failing step.
+QString OraErrorText(const QString& label, const OraSession& session);
+// Makes a session whose database went away and came back usable again before
+// work is sent (the file of an embedded database put back in place). False, with
+// the reason in the session's error record, while it cannot reach it.
+bool OraRevive(OraSession& session);
 // Ends the session and releases the handles; skips what was never set up.
 void OraLogoff(OraSession& session);

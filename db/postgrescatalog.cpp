@@ -86,6 +86,13 @@ DbCatalog Build() {
       u"cast(:PointBasedB1 as smallint[]), cast(:PointBasedB2 as smallint[]), cast(:PointBasedB3 as smallint[]), "
       u"cast(:PointBasePres as smallint[]), cast(:PointBasePrim as smallint[]), "
       u"cast(:PointBaseFluct as smallint[]), cast(:PointBaseNorm as real[]))"_s;
+
+  // The access log: the server's trigger gives the row its number, the server's
+  // clock in UTC, the session's role and number and its link in the chain.
+  add(OracleText::kInsertTilgangslogg,
+      u"insert into klinor.tilgangslogg (brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, "
+      u"lopenummer, detalj) values (:brukernavn, :bruker_no, :arbeidsstasjon, :handling, "
+      u"nullif(:pasientnr1, -1), nullif(:lopenummer, -1), :detalj)"_s);
   return c;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/oracletexts.h"
 #include "db/perimetricatalog.h"
+#include "platform/database/chainhash.h"
 
 #include <QStringList>
 
@@ -81,6 +82,23 @@ DbCatalog Build() {
                           false, {}, true, {}});
 
   PerimetriCatalog::Add(c, u"strftime('%d.%m.%y', lagret)"_s, false);
+
+  // The access log: the row takes the next number and its link in the chain in the
+  // statement that writes it, so it reads the head with the write lock held. The
+  // time is the workstation's clock, in UTC.
+  add(OracleText::kInsertTilgangslogg,
+      u"insert into klinor.tilgangslogg (nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, "
+      u"pasientnr1, lopenummer, detalj, hash) "
+      u"select ny.nr, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, ny.handling, "
+      u"ny.pasientnr1, ny.lopenummer, ny.detalj, "_s + QString::fromLatin1(ChainHash::kSqlFunction) +
+          u"(ny.forrige, ny.nr, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, "
+          u"ny.handling, ny.pasientnr1, ny.lopenummer, ny.detalj) "
+          u"from (select coalesce(hode.nr, 0) + 1 as nr, coalesce(hode.hash, '') as forrige, "
+          u"strftime('%Y-%m-%d %H:%M:%f', 'now') as tid, :brukernavn as brukernavn, "
+          u":bruker_no as bruker_no, :arbeidsstasjon as arbeidsstasjon, :handling as handling, "
+          u"nullif(:pasientnr1, -1) as pasientnr1, nullif(:lopenummer, -1) as lopenummer, "
+          u":detalj as detalj from (select 1) left join (select nr, hash from klinor.tilgangslogg "
+          u"order by nr desc limit 1) hode) ny"_s);
   return c;
 }
 

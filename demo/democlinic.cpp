@@ -4,6 +4,7 @@
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
+#include "platform/database/postgresengine.h"
 #include "platform/database/sqliteengine.h"
 #include "demo/demofield.h"
 #include "db/klinorschema.h"
@@ -100,9 +101,16 @@ bool DemoClinic::BuildOnServer(QSqlDatabase& db, const QString& connectId, Resul
                                QString& error) {
   result.userName = u"DEMO"_s;
   result.password = RandomPassword();
-  return KlinorServerSchema::Create(db, error) &&
-         KlinorServerSchema::AddUser(db, result.userName, kDemoUserNumber, result.password, error) &&
-         Fill(db, connectId, result, error);
+  if (!KlinorServerSchema::Create(db, error)) return false;
+  // A demo that fails half way (its role exists on the server already, the
+  // server goes) takes back what it made, so that a retry starts clean.
+  const bool roleMade = KlinorServerSchema::AddUser(db, result.userName, kDemoUserNumber, result.password, error);
+  if (roleMade && Fill(db, connectId, result, error)) return true;
+  QString undo;
+  if (!KlinorServerSchema::Remove(db, roleMade ? QStringList{PostgresEngine::RoleName(result.userName)} : QStringList{},
+                                  undo))
+    error += u"\nWhat the demo made could not all be removed: "_s + undo;
+  return false;
 }
 
 bool DemoClinic::Fill(QSqlDatabase& db, const QString& connectId, Result& result, QString& error) {

@@ -149,6 +149,10 @@ void CDataShowView::resizeEvent(QResizeEvent* event) { LayoutCharts(event->size(
 
 void CDataShowView::OnPrintChart() {
   QString path;
+  if (m_mode != ModeOdOs && m_mode != ModeTrend && m_mode != ModeSingle) return;
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
+  const char* const analyses[] = {"", "OdOs", "Trend", "Single"};
+  if (doc && !doc->LogPrintout(QString::fromLatin1(analyses[m_mode]))) return;
   switch (m_mode) {
     case ModeOdOs: path = m_odos.PrintChart(1, false); break;
     case ModeTrend: path = m_trend.PrintChart(1, false); break;

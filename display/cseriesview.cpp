@@ -139,6 +139,8 @@ void CSeriesView::resizeEvent(QResizeEvent* event) {
 }
 
 void CSeriesView::OnPrintChart() {
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
+  if (doc && !doc->LogPrintout(u"Serie"_s)) return;
   const QString path = m_series.PrintChart(1, false);
   if (!path.isEmpty())
     ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class CTorvaDataController;
 
 // What the views of an open patient need of its document: the series of
@@ -11,4 +13,8 @@ class SeriesDocument {
   // Brings the document's analysis view forward; when there is none, creates
   // one if create is set.
   virtual void ShowAnalysisView(bool create) = 0;
+  // Logs a printout of the current analysis (named by analysis) before its page is
+  // written; false, with the reason shown, when it cannot be logged: the printout
+  // is then refused.
+  virtual bool LogPrintout(const QString& analysis) = 0;
 };

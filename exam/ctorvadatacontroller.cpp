@@ -130,6 +130,14 @@ bool CTorvaDataController::RemoveEntry(int entry) {
   return true;
 }
 
+void CTorvaDataController::RemoveUnstored() {
+  const auto unstored = [](const ExaminationItem& item) { return item.lopenummer == -1; };
+  for (const ExaminationItem& item : m_items)
+    if (unstored(item)) m_room.Erase(DateTimeKey(item.record).value_or(0));
+  std::erase_if(m_items, unstored);
+  Renumber();
+}
+
 std::vector<std::int32_t> CTorvaDataController::BuildRows() const {
   const std::size_t n = m_items.size();
   std::vector<std::int64_t> moment(n);

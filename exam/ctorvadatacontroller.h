@@ -48,6 +48,8 @@ class CTorvaDataController {
   // The same without any message: what became of the record.
   enum class AddResult { Added, InvalidMoment, Duplicate, Full };
   AddResult TryAdd(const ExaminationRecord& record, std::int32_t lopenummer);
+  // What TryAdd would make of the record now, changing nothing.
+  AddResult Admits(const ExaminationRecord& record) const { return Admit(record); }
   // The items in their order, each taken or refused as TryAdd would one after the
   // other, with the rows built once at the end. The items taken are moved into
   // the series; those refused are left in refused (when given), in order. Gives
@@ -59,6 +61,8 @@ class CTorvaDataController {
   static QString FullText(const ExaminationRecord& record);
   // Removes the examination on the entry; an empty or unknown entry changes nothing.
   bool RemoveEntry(int entry);
+  // Removes every examination not stored.
+  void RemoveUnstored();
 
   // Index in the items of the examination on the entry, or -1.
   int FindItem(int entry) const;

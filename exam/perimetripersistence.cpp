@@ -1,5 +1,6 @@
 #include "exam/perimetripersistence.h"
 
+#include "db/accesslog.h"
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
@@ -134,9 +135,16 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
     }
   }
 
+  // The log row is part of the store: both are committed, or neither.
+  if (!AccessLog::Write(session, AccessAction::kStored, patientNumber, number)) {
+    pass = u"SavePerimetri pass (3) "_s;
+    OraRollback(session);
+    return false;
+  }
+
   // A commit that fails stores nothing: say so rather than report a stored examination.
   if (!OraCommit(session)) {
-    pass = u"SavePerimetri pass (3) "_s;
+    pass = u"SavePerimetri pass (4) "_s;
     OraRollback(session);
     return false;
   }
@@ -146,7 +154,7 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
 }  // namespace
 
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber) {
+                   std::int32_t* newNumber, QString* failure) {
   QString pass;
   if (SaveOnce(session, patientNumber, record, newNumber, pass)) return true;
   // A connection lost on the way, the commit's answer too, is made again and the
@@ -158,7 +166,9 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
   if (!timedOut && OraConnectionLost(session) && OraReconnect(session) &&
       SaveOnce(session, patientNumber, record, newNumber, pass))
     return true;
-  ReportOciError(pass, session);
+  // The database's reason to the caller when it asks for it, else in a box of its own.
+  if (failure) *failure = OraErrorText(pass, session);
+  else ReportOciError(pass, session);
   return false;
 }
 
@@ -401,13 +411,19 @@ PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNum
   return series;
 }
 
-bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer) {
+bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer, std::int32_t patientNumber) {
   const QString label = u"DeleteSinglePerimetriExamination"_s;
   OraStatement header;
   header.Open("DeleteSinglePerimetriExamination pass (0)", &session, OracleText::kDeletePerimetriInfo, 1);
   header.BindInt(":lopenummer", &lopenummer);
   header.Run();
   if (header.Status() < 0) {
+    ReportOciError(label, session);
+    OraRollback(session);
+    return false;
+  }
+  // The log row is part of the removal: both are committed, or neither.
+  if (!AccessLog::Write(session, AccessAction::kRemoved, patientNumber, lopenummer)) {
     ReportOciError(label, session);
     OraRollback(session);
     return false;

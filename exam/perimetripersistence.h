@@ -16,9 +16,11 @@ struct OraSession;
 // Stores the record for the patient in one transaction. The drawn number is
 // written to newNumber before the inserts; the examination is stored only when
 // the result is true. An examination stored already (the same patient, eye, test
-// date and time) is not stored again: newNumber is then its number.
+// date and time) is not stored again: newNumber is then its number. A failure
+// shows the database's reason, or with failure given puts it there and shows
+// nothing (a caller that tells of a whole batch).
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber);
+                   std::int32_t* newNumber, QString* failure = nullptr);
 // The number of the patient's stored examination of the record's eye, test date
 // and time, or 0 when there is none (or the database cannot tell).
 std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record);
@@ -40,4 +42,7 @@ struct PerimetriSeries {
   QString reason;                        // the database's first reason for one of those
 };
 PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber, int capacity);
-bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer);
+// Removes header and points with the log row telling of it (patientNumber: the
+// patient it belonged to, -1 when not known), in one transaction.
+bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer,
+                                      std::int32_t patientNumber = -1);

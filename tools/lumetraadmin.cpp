@@ -14,6 +14,9 @@
 #include "db/klinorschema.h"
 #include "db/klinorserverschema.h"
 #include "platform/database/pgconnectid.h"
+#include "db/accesslog.h"
+#include "platform/database/dberrorhandle.h"
+#include "tools/auditcommands.h"
 #include "tools/clinicfile.h"
 #include "tools/serveradmin.h"
 
@@ -55,6 +58,10 @@ const char kUsage[] =
     "                                          write the database connect identifier\n"
     "                                          (for an embedded database: sqlite:PATH,\n"
     "                                          for a clinic server: postgresql://HOST:PORT/DATABASE)\n"
+    "  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]\n"
+    "                                          the access log as CSV (times in UTC), oldest first\n"
+    "  lumetra-admin audit-verify DB           check the access log's hash chain; exits 1\n"
+    "                                          naming the first row that does not fit\n"
     "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--reports]\n"
     "                                          the patient's examinations as DICOM files;\n"
     "                                          with --reports their printouts too\n"
@@ -146,6 +153,7 @@ int ServerCreate(const QString& connectId) {
   if (!admin.Open(connectId, Prompt, error)) return Fail(error);
   QSqlDatabase db = admin.Database();
   if (!KlinorServerSchema::Create(db, error)) return Fail(error);
+  if (!AuditCommands::LogOnServer(db, AccessAction::kSchemaCreated, {}, error)) return Fail(error);
   std::cout << "Created the klinor schema in " << admin.Id().WithoutRole().toStdString() << '\n';
   return 0;
 }
@@ -160,7 +168,9 @@ bool MakeClinicFile(const QString& path, const QString& group, const std::functi
 int Create(const QString& path, const QString& group) {
   if (PgConnectId::IsServerId(path)) return group.isEmpty() ? ServerCreate(path) : Usage();
   QString error;
-  if (!MakeClinicFile(path, group, [&](QString& e) { return KlinorSchema::Create(path, e); }, error))
+  if (!MakeClinicFile(path, group, [&](QString& e) {
+        return KlinorSchema::Create(path, e) && AuditCommands::LogOnFile(path, AccessAction::kSchemaCreated, {}, e);
+      }, error))
     return Fail(error);
   std::cout << "Created " << path.toStdString() << '\n';
   return 0;
@@ -174,8 +184,13 @@ int Demo(const QString& path, const QString& group) {
     ServerAdmin admin;
     if (!admin.Open(path, Prompt, error)) return Fail(error);
     QSqlDatabase db = admin.Database();
-    if (!DemoClinic::BuildOnServer(db, admin.Id().WithoutRole(), result, error)) return Fail(error);
-  } else if (!MakeClinicFile(path, group, [&](QString& e) { return DemoClinic::Build(path, result, e); }, error)) {
+    if (!DemoClinic::BuildOnServer(db, admin.Id().WithoutRole(), result, error) ||
+        !AuditCommands::LogOnServer(db, AccessAction::kSchemaCreated, u"demo"_s, error))
+      return Fail(error);
+  } else if (!MakeClinicFile(path, group, [&](QString& e) {
+               return DemoClinic::Build(path, result, e) &&
+                      AuditCommands::LogOnFile(path, AccessAction::kSchemaCreated, u"demo"_s, e);
+             }, error)) {
     return Fail(error);
   }
   std::cout << "Demo clinic " << path.toStdString() << ": " << result.patients << " patients, "
@@ -219,6 +234,14 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   password.fill(QChar(u'\0'));
   again.fill(QChar(u'\0'));
   if (!ok) return Fail(error);
+  const QString added = u"%1 (%2)"_s.arg(name.trimmed().toUpper()).arg(number);
+  if (server) {
+    QSqlDatabase db = admin.Database();
+    ok = AuditCommands::LogOnServer(db, AccessAction::kUserAdded, added, error);
+  } else {
+    ok = AuditCommands::LogOnFile(path, AccessAction::kUserAdded, added, error);
+  }
+  if (!ok) return Fail(u"the user was added, but the access log could not take its row: "_s + error);
   std::cout << "Added user " << name.trimmed().toUpper().toStdString() << " (" << number << ")\n";
   return 0;
 }
@@ -234,8 +257,14 @@ int Upgrade(const QString& path) {
     QSqlDatabase db = admin.Database();
     ok = KlinorServerSchema::Upgrade(db, applied, error);
     where = admin.Id().WithoutRole();
+    if (ok && !applied.isEmpty() &&
+        !AuditCommands::LogOnServer(db, AccessAction::kSchemaUpgraded, applied.join(u"; "_s), error))
+      return Fail(u"the schema was upgraded, but "_s + error);
   } else {
     ok = KlinorSchema::Upgrade(path, applied, error);
+    if (ok && !applied.isEmpty() &&
+        !AuditCommands::LogOnFile(path, AccessAction::kSchemaUpgraded, applied.join(u"; "_s), error))
+      return Fail(u"the schema was upgraded, but "_s + error);
   }
   if (!ok) return Fail(error + u"\nNothing was changed."_s);
   if (applied.isEmpty()) {
@@ -264,6 +293,14 @@ int Profile(const QString& connectId, const QString& file) {
     return Fail(u"Cannot write %1."_s.arg(path));
   std::cout << "Wrote IPAddr=" << connectId.toStdString() << " to " << path.toStdString() << '\n';
   return 0;
+}
+
+// The database's reason why the access log took no row.
+QString AccessLogReason(OraSession& session) {
+  DbErrorRecord record;
+  if (session.m_error && session.m_error->Get(1, record) && !record.text.isEmpty())
+    return u"the access log could not take its row: "_s + record.text;
+  return u"the access log could not take its row"_s;
 }
 
 // A clinician's session for the dicom commands: user name and password from the
@@ -312,6 +349,9 @@ int DicomExport(QStringList args) {
   if (!PatientNumber(patientText, patient)) return 1;
   OraSession session;
   if (!ClinicianLogin(session, connectId)) return 1;
+  // Logged before any file is written; without its row nothing is exported.
+  if (!AccessLog::Write(session, AccessAction::kDicomExported, patient, -1, u"til "_s + folder))
+    return Fail(AccessLogReason(session));
   const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
   const QString user = session.m_userSession ? session.m_userSession->UserName() : QString();
   const DicomExportResult result = ExportPatientDicom(session, patient, folder, settings, [&](PatientInstances& built) {
@@ -336,6 +376,9 @@ int DicomSend(QStringList args) {
   if (calling.isEmpty()) calling = settings.CallingAeTitle();
   OraSession session;
   if (!ClinicianLogin(session, connectId)) return 1;
+  // Logged before anything leaves; without its row nothing is sent.
+  if (!AccessLog::Write(session, AccessAction::kDicomSent, patient, -1, u"til "_s + to))
+    return Fail(AccessLogReason(session));
   const DicomSendResult result = SendPatientDicom(session, patient, peer, calling, settings);
   for (const QString& line : result.failures) std::cerr << line.toStdString() << '\n';
   if (!result.ok) return Fail(result.error);
@@ -351,7 +394,12 @@ int DicomImport(QStringList args) {
   int refused = 0;
   for (const QString& file : args) {
     const DicomImportResult result = ImportDicomFile(session, file);
-    if (result.stored) {
+    if (result.stored && !AccessLog::Write(session, AccessAction::kImported, result.patientNumber,
+                                           result.lopenummer, QFileInfo(file).fileName())) {
+      std::cerr << "lumetra-admin: " << file.toStdString() << " was stored, but "
+                << AccessLogReason(session).toStdString() << '\n';
+      ++refused;
+    } else if (result.stored) {
       std::cout << "Stored " << file.toStdString() << " for patient " << result.patientNumber << " as examination "
                 << result.lopenummer << '\n';
     } else {
@@ -390,6 +438,14 @@ int main(int argc, char* argv[]) {
   if (command == u"create"_s && (args.size() == 1 || grouped)) return Create(args[0], grouped ? args[2] : QString());
   if (command == u"demo"_s && (args.size() == 1 || grouped)) return Demo(args[0], grouped ? args[2] : QString());
   if (command == u"add-user"_s && args.size() == 3) return AddUser(args[0], args[1], args[2]);
+  if (command == u"audit"_s) {
+    const int rc = AuditCommands::Audit(args, Prompt);
+    return rc == 2 ? Usage() : rc;
+  }
+  if (command == u"audit-verify"_s) {
+    const int rc = AuditCommands::Verify(args, Prompt);
+    return rc == 2 ? Usage() : rc;
+  }
   if (command == u"upgrade"_s && args.size() == 1) return Upgrade(args[0]);
   if (command == u"profile"_s && (args.size() == 1 || (args.size() == 3 && args[1] == u"--profile"_s)))
     return Profile(args[0], args.size() == 3 ? args[2] : QString());

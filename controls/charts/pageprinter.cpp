@@ -4,6 +4,7 @@
 #include "controls/charts/pageframe.h"
 
 #include "platform/system/messageseam.h"
+#include "platform/system/privatefile.h"
 #include "platform/system/uitext.h"
 
 #include <QDir>
@@ -82,9 +83,11 @@ void PagePrinter::Preview(ChartControl& chart, QWidget* parent) {
 QString PagePrinter::Print(ChartControl& chart) {
   if (QPrinterInfo::defaultPrinter().isNull()) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QDir().mkpath(folder);
+    // A printout names the patient: the user's alone, in a folder made owner-only
+    // when it is missing.
+    PrivateFile::MakeFolder(folder);
     const QString path = UniquePath(folder, chart.FileStem());
-    if (WritePdf(chart, path)) return path;
+    if (PrivateFile::Create(path) && WritePdf(chart, path)) return path;
     QFile::remove(path);  // no half-written printout left behind
     ShowMessage(UI_TR("Lumetra", "Utskriften kunne ikke lagres i %1").arg(path), MsgButtons::Ok, MsgIcon::Error);
     return {};

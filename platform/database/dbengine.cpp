@@ -41,7 +41,10 @@ int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
     const qsizetype state = text.lastIndexOf(u"\n("_s);
     text = text.left(context) + (state > context ? text.mid(state) : QString());
   }
-  error.Set(e.nativeErrorCode().toInt(), text.simplified());
+  // A server that gives no state leaves an empty "()" behind: no part of a reason.
+  text = text.simplified();
+  if (text.endsWith(u"()"_s)) text = text.chopped(2).trimmed();
+  error.Set(e.nativeErrorCode().toInt(), text);
   return kDbError;
 }
 
@@ -80,6 +83,7 @@ int DbEngine::Reconnect(DbErrorHandle& error) {
   error.Set(3114, u"ORA-03114: not connected to ORACLE"_s, true);
   return kDbError;
 }
+int DbEngine::Revive(DbErrorHandle&) { return kDbSuccess; }
 
 QVariant DbEngine::FloatBindValue(const void* value, int size) const {
   return QVariant(DbCursor::FloatValue(value, size));

@@ -21,7 +21,7 @@ class DbEngine {
  public:
   // The klinor schema version this program works on (klinor.skjema.versjon on a
   // server, PRAGMA user_version of a file): the last of the schema's upgrade steps.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
 
   virtual ~DbEngine();
 
@@ -66,6 +66,9 @@ class DbEngine {
     (void)error;
     return false;
   }
+  // Before work is sent: makes the connection usable again where the database
+  // went away and can be reached once more; the error where it cannot.
+  virtual int Revive(DbErrorHandle& error);
   // The value bound for a float of 4 or 8 bytes; engines that would lose a NaN or
   // a negative zero give another form that keeps the bits.
   virtual QVariant FloatBindValue(const void* value, int size) const;

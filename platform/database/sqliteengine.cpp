@@ -1,5 +1,6 @@
 #include "platform/database/sqliteengine.h"
 
+#include "platform/database/chainhash.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/passwordhash.h"
 #include "platform/database/sqlitecursor.h"
@@ -70,6 +71,29 @@ void WaitBrieflyWhenBusy(const QSqlDatabase& db) {
   }
 }
 
+// lum_chainhash(previous, field, ...): the link of a hash chain over the values as
+// the statement has them (numbers as their decimal text).
+void ChainHashFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+  QByteArray encoded;
+  for (int i = 0; i < count; ++i) {
+    if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
+      encoded += ChainHash::EncodeText(nullptr);
+      continue;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+    const QByteArray bytes(text ? text : "", sqlite3_value_bytes(values[i]));
+    encoded += ChainHash::EncodeText(&bytes);
+  }
+  const QByteArray hash = ChainHash::OfEncoded(encoded).toLatin1();
+  sqlite3_result_text(context, hash.constData(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+}
+
+void AddFunctions(const QSqlDatabase& db) {
+  if (sqlite3* connection = NativeHandle(db))
+    sqlite3_create_function_v2(connection, ChainHash::kSqlFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, ChainHashFunction, nullptr, nullptr, nullptr);
+}
+
 // The database's reason for a failure. Where its text is a general one ("unable to
 // open database" for a malformed file), the meaning of its result code follows.
 QString ReasonOf(const QSqlError& e) {
@@ -107,7 +131,10 @@ bool SqliteEngine::OpenConnection(const QString& connectionName, const QString& 
   db.setDatabaseName(u":memory:"_s);
   db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"_s);
   bool ok = db.open();
-  if (ok) WaitBrieflyWhenBusy(db);
+  if (ok) {
+    WaitBrieflyWhenBusy(db);
+    AddFunctions(db);
+  }
   if (!ok) errorText = db.lastError().text();
   if (ok) {
     // mode=rw: a missing file is an error, never a new empty database.
@@ -188,6 +215,46 @@ int SqliteEngine::Authenticate(const QString& user, const QString& password, int
     return kDbError;
   }
   userNumber = q.value(0).toInt();
+  m_userName = user.toUpper();
+  m_userNumber = userNumber;
+  m_passwordHash = hash;
+  return kDbSuccess;
+}
+
+int SqliteEngine::Revive(DbErrorHandle& error) {
+  if (m_connectionName.isEmpty() || m_userName.isEmpty()) return kDbSuccess;
+  const QByteArray now = FileIdentity(m_path);
+  if (now == m_fileIdentity) return kDbSuccess;
+  // The file the session attached is gone. A file back at its place is taken when
+  // it is a clinic database of a known schema that knows the logged-in user by the
+  // same number and password hash: the same register, the same login.
+  const QString name = u"lumetra-sqlite-%1"_s.arg(++g_connectionSerial);
+  QString errorText;
+  if (now.isEmpty() || !OpenConnection(name, m_path, true, errorText)) return CheckDatabase(error);
+  bool same = false;
+  {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    QSqlQuery q(db);
+    const bool known = q.exec(u"PRAGMA klinor.user_version"_s) && q.next() && q.value(0).toInt() >= 1 &&
+                       q.value(0).toInt() <= kSchemaVersion;
+    q.finish();
+    q.prepare(u"select bruker_no, passord_hash from klinor.bruker where brukernavn = ?"_s);
+    q.addBindValue(m_userName);
+    same = known && q.exec() && q.next() && q.value(0).toInt() == m_userNumber &&
+           q.value(1).toString().toUtf8() == m_passwordHash;
+  }
+  if (!same) {
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+    error.Set(3135,
+              u"ORA-03135: connection lost contact: the database file \"%1\" was replaced by one this login does "
+              u"not belong to"_s.arg(m_path),
+              true);
+    return kDbError;
+  }
+  CloseConnection(m_connectionName);
+  m_connectionName = name;
+  m_fileIdentity = FileIdentity(m_path);
   return kDbSuccess;
 }
 

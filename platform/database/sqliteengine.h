@@ -18,6 +18,8 @@ class SqliteEngine final : public DbEngine {
   // Refuses work once the file the session attached was deleted or replaced:
   // the connection would go on writing into a file nobody can open again.
   int CheckDatabase(DbErrorHandle& error) override;
+  // A file put back at the attached path takes the place of the lost one.
+  int Revive(DbErrorHandle& error) override;
   // Floats that KeepsAsBytes names go as blobs of the value's own bytes.
   QVariant FloatBindValue(const void* value, int size) const override;
   // Whether a result code means the database as a whole cannot take the work now.
@@ -39,4 +41,8 @@ class SqliteEngine final : public DbEngine {
  private:
   QString m_path;
   QByteArray m_fileIdentity;  // device and inode of the attached file
+  // The login, to know it again in a file put back in place.
+  QString m_userName;
+  int m_userNumber = -1000;
+  QByteArray m_passwordHash;
 };

@@ -1,14 +1,18 @@
 #include "platform/framework/widgetmessagepresenter.h"
 
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
+
+const QString kKeepButton = QStringLiteral("keepButton");
 
 QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
   switch (buttons) {
@@ -17,6 +21,7 @@ QMessageBox::StandardButtons ButtonsOf(MsgButtons buttons) {
     case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case MsgButtons::YesNoKeep: return QMessageBox::Yes | QMessageBox::No;  // and the keep button
   }
   return QMessageBox::Ok;
 }
@@ -58,6 +63,8 @@ QDialog* WidgetMessagePresenter::NoticeBox() const { return m_notice; }
 
 QDialog* WidgetMessagePresenter::OpenBox() const { return m_open; }
 
+QString WidgetMessagePresenter::OpenText() const { return m_open ? m_open->text() : QString(); }
+
 QStringList WidgetMessagePresenter::OpenButtonTexts() const {
   QStringList texts;
   if (m_open)
@@ -74,8 +81,10 @@ bool WidgetMessagePresenter::Press(MsgAnswer answer) const {
     case MsgAnswer::No: which = QMessageBox::No; break;
     case MsgAnswer::Retry: which = QMessageBox::Retry; break;
     case MsgAnswer::Cancel: which = QMessageBox::Cancel; break;
+    case MsgAnswer::Keep: break;
   }
-  QAbstractButton* button = m_open->button(which);
+  QAbstractButton* button =
+      which != QMessageBox::NoButton ? m_open->button(which) : m_open->findChild<QAbstractButton*>(kKeepButton);
   if (!button) return false;
   button->click();
   return true;
@@ -99,6 +108,11 @@ MsgAnswer WidgetMessagePresenter::Present(const Message& message) {
   QWidget* owner = message.owner ? message.owner : QApplication::activeWindow();
   QMessageBox box(IconOf(message.icon), message.caption, message.text, ButtonsOf(message.buttons),
                   owner);
+  QPushButton* keep = nullptr;
+  if (message.buttons == MsgButtons::YesNoKeep) {
+    keep = box.addButton(UI_TR("Lumetra", "Behold til neste gang"), QMessageBox::RejectRole);
+    keep->setObjectName(kKeepButton);
+  }
   RequireAnswer require;
   if (message.answerRequired) {
     box.installEventFilter(&require);
@@ -109,6 +123,7 @@ MsgAnswer WidgetMessagePresenter::Present(const Message& message) {
   m_open = &box;
   const int result = box.exec();
   m_open = outer;
+  if (keep && box.clickedButton() == keep) return MsgAnswer::Keep;
   switch (result) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;

@@ -20,6 +20,8 @@ class WidgetMessagePresenter final : public MessagePresenter {
 
   // The modal box being shown now, none between messages.
   QDialog* OpenBox() const;
+  // Its text.
+  QString OpenText() const;
   // The texts of its buttons, in the order shown.
   QStringList OpenButtonTexts() const;
   // Clicks its button for the answer, as the user would; false without a box

@@ -4,10 +4,11 @@
 
 class QWidget;
 
-// Buttons, icon and answer of a user message, as the message box knows them.
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+// Buttons, icon and answer of a user message, as the message box knows them;
+// YesNoKeep adds "Behold til neste gang" (answer Keep) to Yes and No.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, YesNoKeep };
 enum class MsgIcon { None, Information, Question, Warning, Error };
-enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Keep };
 
 // One user message as it is handed to the presenter.
 struct Message {

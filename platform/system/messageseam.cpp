@@ -17,6 +17,7 @@ MsgAnswer CautiousAnswer(MsgButtons buttons) {
   switch (buttons) {
     case MsgButtons::Ok: return MsgAnswer::Ok;
     case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::YesNoKeep: return MsgAnswer::Keep;  // keeps what No would throw away
     case MsgButtons::OkCancel:
     case MsgButtons::YesNoCancel:
     case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
@@ -45,10 +46,12 @@ MsgAnswer ShowMessage(const QString& text, MsgButtons buttons, MsgIcon icon,
   return ShowMessage(std::move(message));
 }
 
-MsgAnswer AskYesNoRequired(const QString& text) {
+MsgAnswer AskYesNoRequired(const QString& text) { return AskRequired(text, MsgButtons::YesNo); }
+
+MsgAnswer AskRequired(const QString& text, MsgButtons buttons) {
   Message message;
   message.text = text;
-  message.buttons = MsgButtons::YesNo;
+  message.buttons = buttons;
   message.icon = MsgIcon::Question;
   message.answerRequired = true;
   return ShowMessage(std::move(message));

@@ -18,6 +18,8 @@ MsgAnswer ShowMessage(Message message);
 // A Yes/No question with the question icon that Escape and the close box do not
 // answer: for questions where No loses what the user collected.
 MsgAnswer AskYesNoRequired(const QString& text);
+// The same with other buttons (YesNoKeep).
+MsgAnswer AskRequired(const QString& text, MsgButtons buttons);
 // A notice the user sees without a modal box: work goes on while it shows. Its
 // text is translated as ShowMessage translates.
 void ShowNotice(const QString& text);

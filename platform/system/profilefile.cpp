@@ -1,11 +1,11 @@
 #include "platform/system/profilefile.h"
 
 #include "platform/system/cp1252.h"
+#include "platform/system/privatefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
@@ -256,9 +256,6 @@ bool ProfileFile::WriteStrings(const QString& path, const QString& section,
   }
   QByteArray bytes = profile.bom;
   for (const Line& line : profile.lines) bytes += line.bytes + line.end;
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);  // a new file, renamed over the old one when complete
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(bytes);
-  return file.commit();
+  // The profile names the database the password goes to: the user's alone.
+  return PrivateFile::Write(path, bytes, true);
 }

@@ -226,10 +226,6 @@ No room in the series: %1</translation>
         <translation>Save collected perimetry?</translation>
     </message>
     <message>
-        <source>Ikke alle innsamlede undersøkelser ble lagret. Pasienten forblir åpen med dem, så lagringen kan prøves igjen.</source>
-        <translation>Not all collected examinations were saved. The patient stays open with them, so the save can be tried again.</translation>
-    </message>
-    <message>
         <source>Fjerne innsamlet perimetri ?</source>
         <translation>Remove collected perimetry?</translation>
     </message>
@@ -874,6 +870,110 @@ The examination of %2 was not added.</translation>
     <message>
         <source>Ikke lagret</source>
         <translation>Not saved</translation>
+    </message>
+    <message>
+        <source>%1 (pasientnr. %2): %3</source>
+        <translation>%1 (patient no. %2): %3</translation>
+    </message>
+    <message>
+        <source>Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: %1):
+%2
+
+Lagre dem nå?</source>
+        <translation>Collected examinations were not stored in the database last time (count: %1):
+%2
+
+Store them now?</translation>
+    </message>
+    <message>
+        <source>1 undersøkelse ble lagret.</source>
+        <translation>1 examination was stored.</translation>
+    </message>
+    <message>
+        <source>%1 undersøkelser ble lagret.</source>
+        <translation>%1 examinations were stored.</translation>
+    </message>
+    <message>
+        <source>%1 av de innsamlede undersøkelsene fantes fra før i databasen og ble ikke lagret på nytt.</source>
+        <translation>%1 of the collected examinations were in the database already and were not stored again.</translation>
+    </message>
+    <message>
+        <source>Innsamlede undersøkelser som ikke er lagret (antall: %1), slettes for godt og kan ikke hentes tilbake. Slette dem?</source>
+        <translation>Collected examinations that are not stored (count: %1) are deleted for good and cannot be recovered. Delete them?</translation>
+    </message>
+    <message>
+        <source>Undersøkelsen kunne ikke tas vare på på denne maskinen (%1) og ble ikke lagt til.</source>
+        <translation>The examination could not be kept on this computer (%1) and was not added.</translation>
+    </message>
+    <message>
+        <source>ukjent feil</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>Undersøkelsene kunne ikke tas vare på på denne maskinen (%1). %2 av %3 ble lagt til; de ligger fortsatt på utklippstavlen.</source>
+        <translation>The examinations could not be kept on this computer (%1). %2 of %3 were added; they are still on the clipboard.</translation>
+    </message>
+    <message>
+        <source>ingen database</source>
+        <translation>no database</translation>
+    </message>
+    <message>
+        <source>Undersøkelsen ble ikke lagret:</source>
+        <translation>The examination was not stored:</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser ble ikke lagret:</source>
+        <translation>%1 of %2 examinations were not stored:</translation>
+    </message>
+    <message>
+        <source>%1: 1 innsamlet undersøkelse er ikke lagret.</source>
+        <translation>%1: 1 collected examination is not stored.</translation>
+    </message>
+    <message>
+        <source>%1: %2 innsamlede undersøkelser er ikke lagret.</source>
+        <translation>%1: %2 collected examinations are not stored.</translation>
+    </message>
+    <message>
+        <source>Databasen kan ikke nås nå. Undersøkelsene er tatt vare på på denne maskinen og kan lagres når databasen kan nås igjen.</source>
+        <translation>The database cannot be reached now. The examinations are kept on this computer and can be stored when the database can be reached again.</translation>
+    </message>
+    <message>
+        <source>Lagringen mislyktes fordi databasen ikke kunne nås:
+%1</source>
+        <translation>The save failed because the database could not be reached:
+%1</translation>
+    </message>
+    <message>
+        <source>Innsamlede undersøkelser som venter for %1: %2. Ja prøver å lagre dem nå. Nei sletter dem. «Behold til neste gang» lar dem ligge på denne maskinen; de tilbys igjen når programmet startes neste gang og når pasienten åpnes.</source>
+        <translation>Collected examinations waiting for %1: %2. Yes tries to store them now. No deletes them. «Keep until next time» leaves them on this computer; they are offered again when the program next starts and when the patient is opened.</translation>
+    </message>
+    <message>
+        <source>Pasienten forblir åpen med dem, så lagringen kan prøves igjen.</source>
+        <translation>The patient stays open with them, so the save can be tried again.</translation>
+    </message>
+    <message>
+        <source>Undersøkelser som ble samlet inn for %1 tidligere, er ikke lagret i databasen (antall: %2). Lagre dem nå?</source>
+        <translation>Examinations collected earlier for %1 are not stored in the database (count: %2). Store them now?</translation>
+    </message>
+    <message>
+        <source>Pasienten lukkes. Undersøkelsene ligger fortsatt på utklippstavlen; lim dem inn når pasienten er åpen.</source>
+        <translation>The patient is closing. The examinations are still on the clipboard; paste them when the patient is open.</translation>
+    </message>
+    <message>
+        <source>En undersøkelse kom fra perimeteret mens pasienten lukkes. Perimeteret beholder den: send den på nytt når pasienten den hører til, er åpen.</source>
+        <translation>An examination came from the perimeter while the patient was closing. The perimeter keeps it: send it again when the patient it belongs to is open.</translation>
+    </message>
+    <message>
+        <source>En undersøkelse fra perimeteret kunne ikke tas vare på på denne maskinen (%1). Perimeteret beholder den: send den på nytt.</source>
+        <translation>An examination from the perimeter could not be kept on this computer (%1). The perimeter keeps it: send it again.</translation>
+    </message>
+    <message>
+        <source>Databasen svarte ikke og oppga ingen grunn (%1).</source>
+        <translation>The database did not answer and gave no reason (%1).</translation>
+    </message>
+    <message>
+        <source>Behold til neste gang</source>
+        <translation>Keep until next time</translation>
     </message>
 </context>
 </TS>

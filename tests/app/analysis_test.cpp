@@ -29,6 +29,8 @@
 #include <QMdiArea>
 #include <QPrinterInfo>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 class Analysis : public ShellFixture {
@@ -323,6 +325,35 @@ TEST_F(Analysis, APrintoutThatCannotBeWrittenIsReportedAndNoneIsOverwritten) {
   EXPECT_EQ(QFileInfo(again).fileName(), u"HANSEN, OLE - Trend analyse - OS - 2011-05-03 (2).pdf"_s);
   EXPECT_EQ(QDir(home + u"/Documents"_s).entryList(QDir::Files).size(), 2);
   EXPECT_EQ(responder.Pending(), 0);
+}
+
+// A printout names the patient: under any umask it is the user's alone (0600),
+// in a documents folder made owner-only (0700) when it was missing; a folder
+// that exists keeps its own mode.
+TEST_F(Analysis, PrintoutsAreTheUsersAloneWhateverTheUmask) {
+  AddSix();
+  Chart()->Select(6, SeriesChart::kTrendRequested);
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  auto* trend = dynamic_cast<ChartControl*>(view->GetControl(IDC_TREND));
+  for (const mode_t mask : {mode_t(0000), mode_t(0022)}) {
+    SCOPED_TRACE(mask);
+    const QString fresh = m_profileDir.filePath(u"fresh-%1"_s.arg(mask));
+    const QString shared = m_profileDir.filePath(u"shared-%1"_s.arg(mask));
+    ASSERT_TRUE(QDir().mkpath(fresh) && QDir().mkpath(shared + u"/Documents"_s));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared + u"/Documents"_s).constData(), 0750), 0);
+    const mode_t previous = ::umask(mask);
+    qputenv("HOME", fresh.toUtf8());
+    const QString made = trend->PrintChart();  // no Documents folder yet
+    qputenv("HOME", shared.toUtf8());
+    const QString inShared = trend->PrintChart();
+    ::umask(previous);
+    if (made.isEmpty()) GTEST_SKIP() << "a printer is installed here";
+    EXPECT_EQ(ModeOf(made), 0600);
+    EXPECT_EQ(ModeOf(fresh + u"/Documents"_s), 0700);
+    EXPECT_EQ(ModeOf(inShared), 0600);
+    EXPECT_EQ(ModeOf(shared + u"/Documents"_s), 0750);  // left as it was
+  }
 }
 
 // "Forhåndsvisning" from the menu shows the pages of the series and of each analysis in a

@@ -2,6 +2,7 @@
 #include "app/cmainframe.h"
 #include "controls/receivers/serialreceiver.h"
 #include "controls/receivers/wireframe.h"
+#include "exam/collectedjournal.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "platform/database/dbserver.h"
@@ -31,10 +32,15 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString kSaveQuestion = u"Lagre innsamlet perimetri ?"_s;
-const QString kKeptOpen = u"Ikke alle innsamlede undersøkelser ble lagret. Pasienten forblir åpen med dem, "
-                          u"så lagringen kan prøves igjen."_s;
+const QString kKeptOpen = u"\n\nPasienten forblir åpen med dem, så lagringen kan prøves igjen."_s;
 QByteArray Bytes(const ExaminationRecord& r) { return QByteArray(reinterpret_cast<const char*>(&r), sizeof r); }
+// The close question once a save found the database unavailable, for patient 1 with three waiting.
+QString KeepQuestion(const QString& reason, int waiting = 3) {
+  return u"Lagre innsamlet perimetri ?\n\nLagringen mislyktes fordi databasen ikke kunne nås:\n"_s + reason +
+         u"\n\nInnsamlede undersøkelser som venter for OLE HANSEN  f.01-03-1950: %1. Ja prøver å lagre dem nå. Nei "
+         u"sletter dem. «Behold til neste gang» lar dem ligge på denne maskinen; de tilbys igjen når programmet startes "
+         u"neste gang og når pasienten åpnes."_s.arg(waiting);
+}
 }  // namespace
 
 // What the clinician collected is never lost silently nor stored twice: the save
@@ -103,7 +109,7 @@ TEST_F(Collected, EscapeOnTheOtherQuestionsIsTheSafeAnswer) {
   responder.ExpectEscape(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::Yes);  // escape: nothing removed
   Main()->ExecuteCommand(ID_EDIT_CUT);
   EXPECT_EQ(Doc()->GetController().ItemCount(), 1);
-  responder.ExpectEscape(kSaveQuestion, MsgAnswer::Yes);  // the save question waits for its answer
+  responder.ExpectEscape(SaveQuestionOfHansen(1), MsgAnswer::Yes);  // the save question waits for its answer
   app->OpenPatient(2);
   EXPECT_EQ(Stored(1), 1);
 }
@@ -130,15 +136,34 @@ TEST_F(Collected, CommandsDuringTheSaveNeitherStoreTwiceNorCloseTheDocument) {
     refusedCloses = Main()->isVisible() && Doc() == saving;
   });
   ScriptedResponder responder;
-  responder.Expect(kSaveQuestion, MsgAnswer::Yes);  // asked once, by the first close only
+  responder.Expect(SaveQuestionOfHansen(3), MsgAnswer::Yes);  // asked once, by the first close only
   Doc()->Views().front()->GetParentFrame()->close();
   EXPECT_EQ(refusedCloses, 1);
-  EXPECT_EQ(taken, 1);
-  EXPECT_EQ(Stored(1), 4);  // the three and the one that arrived meanwhile, each once
-  EXPECT_EQ(PointRows(), 8);
+  EXPECT_EQ(taken, 0);  // the closing patient takes no delivery: the perimeter keeps it
+  EXPECT_TRUE(responder.Notices().join(u'\n').contains(u"mens pasienten lukkes"_s));
+  EXPECT_EQ(Stored(1), 3);  // the three, each once
+  EXPECT_EQ(PointRows(), 6);
   EXPECT_EQ(Stored(2), 0);
   EXPECT_EQ(Doc(), nullptr);  // closed once the save was done
   EXPECT_TRUE(Main()->isEnabled());
+}
+
+// A save on command is no closing: what arrives meanwhile joins and is stored with it.
+TEST_F(Collected, ADeliveryDuringASaveOnCommandIsStoredWithIt) {
+  ASSERT_TRUE(StartUp());
+  app->OpenPatient(1);
+  Collect(3);
+  ExaminationRecord arriving = Exam('S', 2021, 2, 2);
+  std::intptr_t cells[2] = {0, reinterpret_cast<std::intptr_t>(&arriving)};
+  std::intptr_t taken = -1;
+  QTimer::singleShot(0, [&] { taken = Main()->OnRecordReceived(reinterpret_cast<std::uintptr_t>(cells)); });
+  ScriptedResponder responder;
+  Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(Stored(1), 4);
+  EXPECT_EQ(PointRows(), 8);
+  EXPECT_FALSE(Doc()->GetController().HasUnstored());
+  EXPECT_EQ(responder.Notices().back(), u"4 undersøkelser ble lagret."_s);  // a finished save says how many
 }
 
 TEST_F(Collected, AFailedSaveKeepsThePatientOpenAndCanBeRetried) {
@@ -147,28 +172,25 @@ TEST_F(Collected, AFailedSaveKeepsThePatientOpenAndCanBeRetried) {
   Collect(3);
   CLUMDoc* first = Doc();
   Sql(u"CREATE TRIGGER klinor.refuse BEFORE INSERT ON perimetriInfo BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+  const QString failed = u"3 av 3 undersøkelser ble ikke lagret:\nrefused"_s;  // one message for the batch
   {
     ScriptedResponder responder;
-    responder.Expect(kSaveQuestion, MsgAnswer::Yes);
-    for (int k = 0; k < 3; ++k) responder.Expect(u"refused"_s);
-    responder.Expect(kKeptOpen);
+    responder.Expect(SaveQuestionOfHansen(3), MsgAnswer::Yes);
+    responder.Expect(failed + kKeptOpen);
     app->OpenPatient(2);
   }
   EXPECT_EQ(Doc(), first);
   EXPECT_EQ(Doc()->GetController().ListUnstoredItems().size(), 3u);
   {
     ScriptedResponder responder;
-    responder.Expect(kSaveQuestion, MsgAnswer::Yes);
-    responder.Expect(u"refused"_s, MsgAnswer::Ok);
-    responder.Expect(u"refused"_s, MsgAnswer::Ok);
-    responder.Expect(u"refused"_s, MsgAnswer::Ok);
-    responder.Expect(kKeptOpen);
+    responder.Expect(SaveQuestionOfHansen(3), MsgAnswer::Yes);
+    responder.Expect(failed + kKeptOpen);
     Main()->close();  // leaving the program: it stays
   }
   EXPECT_TRUE(Main()->isVisible());
   Sql(u"DROP TRIGGER klinor.refuse"_s);
   ScriptedResponder responder;
-  responder.Expect(kSaveQuestion, MsgAnswer::Yes);
+  responder.Expect(SaveQuestionOfHansen(3), MsgAnswer::Yes);
   app->OpenPatient(2);
   EXPECT_EQ(Stored(1), 3);
   EXPECT_EQ(Doc()->Patient().pasientnr1, 2);
@@ -190,7 +212,8 @@ TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
   }
   {
     ScriptedResponder responder;
-    responder.Expect(u"database or disk is full"_s);
+    responder.Expect(u"3 av 3 undersøkelser ble ikke lagret:\ndatabase or disk is full\n\nDatabasen kan ikke nås nå. "
+                     u"Undersøkelsene er tatt vare på på denne maskinen og kan lagres når databasen kan nås igjen."_s);
     Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
   }
   EXPECT_EQ(Doc()->GetController().ListUnstoredItems().size(), 3u);
@@ -203,19 +226,27 @@ TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
     QSqlQuery lock(QSqlDatabase::database(m_connection, false));
     ASSERT_TRUE(lock.exec(u"BEGIN IMMEDIATE"_s));
     ScriptedResponder responder;
-    responder.Expect(kSaveQuestion, MsgAnswer::Yes);
-    responder.Expect(u"database is locked"_s);
-    responder.Expect(kKeptOpen);
+    // The latest save found the database unavailable: the question offers to keep them.
+    responder.Expect(KeepQuestion(u"database or disk is full"_s), MsgAnswer::Yes);
+    responder.Expect(KeepQuestion(u"database is locked"_s), MsgAnswer::Keep);
+    // The next patient's opening cannot be logged while the lock is held: refused.
+    responder.Expect(QString());
     QElapsedTimer clock;
     clock.start();
     app->OpenPatient(2);
-    // One busy wait (5 s) for the whole save, not one per examination: three
-    // would take at least 15 s; the margin is for a loaded, instrumented build.
-    EXPECT_LT(clock.elapsed(), 14500) << "one wait, not one per examination";
+    // One busy wait (5 s) for the save, not one per examination: three would
+    // take at least 15 s; the margin is for a loaded, instrumented build and
+    // the refused log row's own wait.
+    EXPECT_LT(clock.elapsed(), 19500) << "one wait, not one per examination";
+    EXPECT_TRUE(responder.Texts().last().contains(u"database is locked"_s)) << responder.Texts().last().toStdString();
     ASSERT_TRUE(lock.exec(u"ROLLBACK"_s));
   }
-  EXPECT_EQ(Doc()->Patient().pasientnr1, 1);
+  EXPECT_EQ(Doc(), nullptr);  // kept for later; the leaving patient is closed
+  app->OpenPatient(2);        // the lock is gone: the next patient opens
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(Doc()->Patient().pasientnr1, 2);
   EXPECT_EQ(Stored(1), 0);
+  EXPECT_EQ(CollectedJournal(ConnectId()).Waiting(1).size(), 3u);
 }
 
 TEST_F(Collected, DeliveriesNobodyTakesAreRefusedAndTold) {

@@ -66,7 +66,7 @@ TEST_F(PatientDoc, OpenedPatientHasTitleAndStoredExaminations) {
   ExaminationRecord r = Exam('D', 2020, 1, 1);
   ASSERT_TRUE(Doc()->AddExamination(r, -1));
   ScriptedResponder responder;
-  responder.Expect(u"Lagre innsamlet perimetri ?"_s, MsgAnswer::Yes);
+  responder.Expect(SaveQuestionOfHansen(1), MsgAnswer::Yes);
   app->OpenPatient(2);  // the question about the previous patient's collected examination
   EXPECT_EQ(Stored(1), 1);
   EXPECT_EQ(Doc()->GetTitle(), u"LIV BERG  f."_s);
@@ -85,7 +85,7 @@ TEST_F(PatientDoc, AnsweringNoDiscardsTheCollectedExaminations) {
   ExaminationRecord r = Exam('S', 2021, 6, 1);
   Doc()->AddExamination(r, -1);
   ScriptedResponder responder;
-  responder.Expect(u"Lagre innsamlet perimetri ?"_s, MsgAnswer::No);
+  responder.Expect(SaveQuestionOfHansen(1), MsgAnswer::No);
   app->OpenPatient(2);
   EXPECT_EQ(Stored(1), 0);
 }
@@ -121,7 +121,7 @@ TEST_F(PatientDoc, SaveStoresWhatTheDatabaseTakesAndKeepsTheRest) {
   Sql(u"CREATE TRIGGER klinor.refuse_second BEFORE INSERT ON perimetriInfo WHEN NEW.TestIdfTestDateDay = 2 "
       u"BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
   ScriptedResponder responder;
-  responder.Expect(u"refused"_s);
+  responder.Expect(u"1 av 4 undersøkelser ble ikke lagret:\nrefused"_s);  // the database's reason
   app->MainFrame()->ExecuteCommand(ID_INNSAMLING_LAGRE);
   EXPECT_EQ(Stored(1), 3);
   const CTorvaDataController& c = Doc()->GetController();
@@ -173,7 +173,7 @@ TEST_F(PatientDoc, ClosingTheLastFrameAsksAndClearsTheCurrentPatient) {
   Doc()->AddExamination(r, -1);
   CMDIChildWnd* frame = Doc()->Views().front()->GetParentFrame();
   ScriptedResponder responder;
-  responder.Expect(u"Lagre innsamlet perimetri ?"_s, MsgAnswer::Yes);
+  responder.Expect(SaveQuestionOfHansen(1), MsgAnswer::Yes);
   frame->close();
   EXPECT_EQ(app->m_pPatientDoc, nullptr);
   EXPECT_EQ(Stored(1), 1);

@@ -35,3 +35,22 @@ TEST(ProgressDlg, StepsShowPercentAndTheOwnerIsDisabledMeanwhile) {
   }
   EXPECT_TRUE(owner.isEnabled());
 }
+
+// The text says what the bar shows: from the start, and when more to store
+// arrives while the bar stands.
+TEST(ProgressDlg, TheTextAgreesWithTheBarFromTheStartAndWhenTheRangeGrows) {
+  QWidget owner;
+  owner.show();
+  CProgressDlg progress(0);
+  ASSERT_TRUE(progress.Create(&owner));
+  auto* text = qobject_cast<QLabel*>(progress.GetDlgItem(IDC_PROGRESS_TEXT));
+  auto* bar = qobject_cast<QProgressBar*>(progress.GetDlgItem(IDC_PROGRESS_BAR));
+  EXPECT_EQ(text->text(), u"0%"_s);
+  progress.SetRange(0, 2);
+  progress.SetStep(1);
+  progress.StepIt();
+  EXPECT_EQ(text->text(), u"50%"_s);
+  progress.SetRange(0, 4);  // two more arrived
+  EXPECT_EQ(text->text(), u"25%"_s);
+  EXPECT_EQ(bar->value() * 100 / bar->maximum(), 25);
+}

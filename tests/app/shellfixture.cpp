@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 void ShellFixture::SetUp() {
@@ -21,6 +23,8 @@ void ShellFixture::SetUp() {
   // one of its own, so tests running side by side never meet.
   m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", m_runtimeDir.path().toUtf8());
+  m_previousData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", m_dataDir.path().toUtf8());
   m_profile = m_profileDir.filePath(u"XYZXYZ.INI"_s);
   qputenv("LUMETRA_PROFILE", m_profile.toUtf8());
   // Receivers never touch the machine's own serial ports: every COM port names a
@@ -44,6 +48,8 @@ void ShellFixture::TearDown() {
     app.reset();
   }
   qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+  if (m_previousData.isNull()) qunsetenv("XDG_DATA_HOME");
+  else qputenv("XDG_DATA_HOME", m_previousData);
   qunsetenv("LUMETRA_PROFILE");
   qunsetenv("LUMETRA_RECEIVER_SETTINGS");
   DbFixture::TearDown();
@@ -67,6 +73,17 @@ bool ShellFixture::StartUp(const std::function<void(CInnlogg*)>& look) {
 void ShellFixture::AddPatient(int number, const QString& surname, const QString& first, const QString& born) {
   Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato) VALUES (?,?,?,?)"_s,
       {number, surname, first, born.isEmpty() ? QVariant() : QVariant(born)});
+}
+
+QString SaveQuestionOfHansen(int waiting) {
+  return u"Lagre innsamlet perimetri ?\n\nOLE HANSEN  f.01-03-1950: "_s +
+         (waiting == 1 ? u"1 innsamlet undersøkelse er ikke lagret."_s
+                       : u"%1 innsamlede undersøkelser er ikke lagret."_s.arg(waiting));
+}
+
+int ModeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 ExaminationRecord Exam(char eye, int year, int month, int day, int minute) {

@@ -28,10 +28,18 @@ class ShellFixture : public DbFixture {
   QTemporaryDir m_profileDir;
   QTemporaryDir m_runtimeDir;  // owner-only, as a runtime folder is
   QByteArray m_previousRuntime;
+  QTemporaryDir m_dataDir;  // the user's data folder: the journal of collected examinations
+  QByteArray m_previousData;
   QString m_profile;
   QString m_receivers;
   std::unique_ptr<CLUMApp> app;
 };
+
+// The save question about patient 1 (OLE HANSEN, born 1 March 1950) with waiting examinations.
+QString SaveQuestionOfHansen(int waiting);
+
+// The permission bits of a file or folder (-1 when it is missing).
+int ModeOf(const QString& path);
 
 // An examination of the eye on the day, 10:00.
 struct ExaminationRecord;

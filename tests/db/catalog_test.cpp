@@ -126,7 +126,8 @@ TEST(CatalogTexts, EveryStatementTextOfTheSystemHasAFormOnEveryEngine) {
       if (path.endsWith(u"/db/oracletexts.h"_s) || path.endsWith(u"/db/sqlitecatalog.cpp"_s) ||
           path.endsWith(u"/db/postgrescatalog.cpp"_s) ||
           path.endsWith(u"/db/perimetricatalog.cpp"_s) || path.endsWith(u"/db/klinorschema.cpp"_s) ||
-          path.endsWith(u"/db/klinorserverschema.cpp"_s) || path.endsWith(u"/db/klinorschemasteps.cpp"_s))
+          path.endsWith(u"/db/klinorserverschema.cpp"_s) || path.endsWith(u"/db/klinorschemasteps.cpp"_s) ||
+          path.endsWith(u"/db/accesslogschema.cpp"_s))
         continue;
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -25,6 +25,10 @@ class DbFaults : public DbFixture {
  protected:
   void SetUp() override {
     DbFixture::SetUp();
+    // The point rows below belong to the headers 5 and 9.
+    for (int n : {5, 9})
+      Sql(u"INSERT INTO klinor.perimetriInfo (PASIENTNR1, lagret, lopenummer) VALUES (1, '2026-01-01 10:00:00', ?)"_s,
+          {n});
     Login(session);
   }
   QString LastError() {

@@ -1,9 +1,12 @@
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
+#include "platform/database/dbengine.h"
 #include "platform/database/dberrorhandle.h"
 #include "tests/db/dbfixture.h"
 #include "tests/platform/scriptedresponder.h"
+
+#include <QSqlError>
 
 #include <array>
 
@@ -93,6 +96,9 @@ TEST_P(Statement, NullLeavesTheElementAndGivesTextLengthZero) {
 // need not follow the order of the text.
 TEST_P(Statement, RunAgainUsesTheValuesInPlaceWhateverTheBindOrder) {
   Header(21);
+  // The points join a header stored before, which a clinician's session may do
+  // only without the server's key that binds points to the transaction of their header.
+  if (Engine() == TestEngine::kPostgres) Sql(u"ALTER TABLE klinor.perimetriData DROP CONSTRAINT perimetriData_hode"_s);
   std::int32_t number = 21, index = 0;
   std::array<std::int16_t, 8> v{};
   float norm = 0;
@@ -237,3 +243,17 @@ TEST_P(Statement, ReportOciErrorShowsTheDatabaseTextInAnErrorBox) {
 }
 
 LUMETRA_ON_EVERY_ENGINE(Statement);
+
+// The reason is always given: a step without an error record is said to be one,
+// and a server's empty "()" is no part of a reason.
+TEST(ErrorText, AStepWithoutAReasonIsNeverShownAloneNorAnEmptyState) {
+  OraSession closed;
+  EXPECT_EQ(OraErrorText(u"SavePerimetri pass (0) "_s, closed).toStdString(),
+            "Databasen svarte ikke og oppga ingen grunn (SavePerimetri pass (0)).");
+  DbErrorHandle error;
+  DbEngine::SqlFailure(error, QSqlError(u"QPSQL: Unable to create query"_s, u"server closed the connection\n()"_s,
+                                        QSqlError::StatementError));
+  DbErrorRecord record;
+  ASSERT_TRUE(error.Get(1, record));
+  EXPECT_EQ(record.text.toStdString(), "server closed the connection");
+}

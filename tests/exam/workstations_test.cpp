@@ -1,3 +1,4 @@
+#include "db/accesslogaudit.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "tests/db/dbfixture.h"
@@ -105,6 +106,16 @@ TEST_P(Workstations, ConcurrentSavesLoseNothingStoreNothingTwiceAndEachSeesTheOt
     EXPECT_EQ(tests.count(2000 + kPerWorkstation), 1u);
   }
   EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData"_s).toInt(), 2 * kPerWorkstation * 54);
+
+  // Both wrote into the access log at once: one row per save, one unbroken chain.
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret'"_s).toInt(),
+            2 * kPerWorkstation);
+  AccessLogAudit::Verdict verdict;
+  QString error;
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  ASSERT_TRUE(AccessLogAudit::Verify(db, Engine() == TestEngine::kPostgres, verdict, error)) << error.toStdString();
+  EXPECT_TRUE(verdict.intact) << "row " << verdict.brokenRow.toString().toStdString() << ": " << verdict.why.toStdString();
+  EXPECT_EQ(verdict.checked, 2 * kPerWorkstation);
 }
 
 LUMETRA_ON_EVERY_ENGINE(Workstations);

@@ -143,6 +143,15 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
     EXPECT_NEAR(x.TMStimulusDuration, y.TMStimulusDuration, 1e-4);
   }
   EXPECT_TRUE(left && right);
+
+  // The access logs tell who exported and who imported which examinations.
+  const QString demoLog = Admin({u"audit"_s, demo, u"--patient"_s, QString::number(kPatient)}).out;
+  EXPECT_EQ(demoLog.count(u",dicom-eksport,10001,,til "_s + first), 1) << demoLog.toStdString();
+  const QString emptyLog = Admin({u"audit"_s, empty, u"--user"_s, u"ola"_s}).out;
+  EXPECT_EQ(emptyLog.count(u",importert,10001,"_s), files.size()) << emptyLog.toStdString();
+  EXPECT_EQ(emptyLog.count(u",lagret,10001,"_s), files.size());
+  EXPECT_EQ(emptyLog.count(u",dicom-eksport,10001,,til "_s + second), 1);
+  EXPECT_EQ(Admin({u"audit-verify"_s, empty}).exitCode, 0);
 }
 
 // Saves a copy of an exported file with one attribute changed (or removed).
@@ -219,6 +228,8 @@ TEST_F(DicomClinics, APacsReceivesEveryInstanceOfThePatient) {
     EXPECT_TRUE(uids.contains(tags.value(u"SOPInstanceUID"_s).toString()));
     EXPECT_EQ(tags.value(u"Modality"_s).toString(), u"OPV"_s);
   }
+  EXPECT_TRUE(Admin({u"audit"_s, demo}).out.contains(u",dicom-sendt,10001,,til %1@127.0.0.1:%2"_s
+                                                        .arg(OrthancServer::AeTitle()).arg(pacs.DicomPort())));
   // Sending again stores nothing twice: the PACS holds each instance once.
   ASSERT_EQ(Send(demo, demoLogin, u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs.DicomPort())).exitCode, 0);
   EXPECT_EQ(QJsonDocument::fromJson(pacs.Rest(u"/instances"_s)).array().size(), expected);

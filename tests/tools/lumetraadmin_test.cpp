@@ -7,6 +7,7 @@
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -256,6 +257,75 @@ TEST(LumetraAdmin, DemoClinicPrintsItsUserOnceAndCanBeUsed) {
   EXPECT_NE(Admin({u"demo"_s, db}).exitCode, 0);  // never over an existing file
 }
 
+// The access log as the administrator reads it: CSV in chain order with the
+// administrator's own commands, filtered by patient, user and day; the chain
+// checked row by row.
+TEST(LumetraAdmin, AuditPrintsTheLogAsCsvAndAuditVerifyNamesTheFirstRowThatDoesNotFit) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(u"k.db"_s);
+  ASSERT_EQ(Admin({u"create"_s, db}).exitCode, 0);
+  ASSERT_EQ(Admin({u"add-user"_s, db, u"ola"_s, u"3"_s}, "hemmelig\nhemmelig\n").exitCode, 0);
+  {
+    OraSession session;
+    ASSERT_EQ(OraLogin(session, u"sqlite:"_s + db, u"ola"_s, u"hemmelig"_s).kind, OraLoginResult::kOpen);
+    ExaminationRecord r{};
+    r.TestIdfEye = 'D';
+    std::int32_t number = 0;
+    ASSERT_TRUE(SavePerimetri(session, 42, r, &number));
+    ASSERT_EQ(number, 1);
+  }
+  const AdminRun all = Admin({u"audit"_s, db});
+  ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+  QStringList lines = all.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << all.out.toStdString();
+  EXPECT_EQ(lines[0], u"nr,tid_utc,brukernavn,bruker_no,arbeidsstasjon,handling,pasientnr1,lopenummer,detalj,hash"_s);
+  EXPECT_TRUE(lines[1].startsWith(u"1,"_s) && lines[1].contains(u",skjema-opprettet,"_s)) << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].contains(u",bruker-lagt-til,,,OLA (3),"_s)) << lines[2].toStdString();
+  EXPECT_TRUE(lines[3].contains(u",OLA,3,"_s) && lines[3].contains(u",lagret,42,1,,"_s)) << lines[3].toStdString();
+  const QString today = QDateTime::currentDateTimeUtc().date().toString(u"yyyy-MM-dd"_s);
+  EXPECT_TRUE(lines[3].split(u',').value(1).startsWith(today)) << "the time in UTC";
+
+  struct Filter {
+    QStringList args;
+    int rows;
+  };
+  const Filter filters[] = {
+      {{u"--patient"_s, u"42"_s}, 1}, {{u"--patient"_s, u"43"_s}, 0}, {{u"--user"_s, u"ola"_s}, 1},
+      {{u"--since"_s, today}, 3},     {{u"--since"_s, u"2999-01-01"_s}, 0},
+      {{u"--patient"_s, u"42"_s, u"--user"_s, u"kari"_s}, 0},
+  };
+  for (const Filter& f : filters) {
+    const AdminRun run = Admin(QStringList{u"audit"_s, db} + f.args);
+    EXPECT_EQ(run.exitCode, 0) << f.args.join(u' ').toStdString();
+    EXPECT_EQ(run.out.split(u'\n', Qt::SkipEmptyParts).size(), f.rows + 1) << f.args.join(u' ').toStdString();
+  }
+  for (const QStringList& bad : {QStringList{u"--patient"_s, u"x"_s}, QStringList{u"--since"_s, u"18.12.2026"_s},
+                                 QStringList{u"--patient"_s}, QStringList{u"--what"_s, u"1"_s}})
+    EXPECT_NE(Admin(QStringList{u"audit"_s, db} + bad).exitCode, 0) << bad.join(u' ').toStdString();
+  EXPECT_NE(Admin({u"audit"_s, dir.filePath(u"none.db"_s)}).exitCode, 0);
+
+  const AdminRun intact = Admin({u"audit-verify"_s, db});
+  EXPECT_EQ(intact.exitCode, 0) << intact.err.toStdString();
+  EXPECT_TRUE(intact.out.contains(u"3 rows checked"_s)) << intact.out.toStdString();
+  {
+    const QString name = u"tamper"_s;
+    {
+      QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+      raw.setDatabaseName(db);
+      ASSERT_TRUE(raw.open());
+      QSqlQuery q(raw);
+      EXPECT_FALSE(q.exec(u"UPDATE tilgangslogg SET detalj = 'PER (3)' WHERE nr = 2"_s));
+      ASSERT_TRUE(q.exec(u"DROP TRIGGER tilgangslogg_uendret"_s));
+      ASSERT_TRUE(q.exec(u"UPDATE tilgangslogg SET detalj = 'PER (3)' WHERE nr = 2"_s));
+      raw.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+  const AdminRun broken = Admin({u"audit-verify"_s, db});
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_TRUE(broken.out.contains(u"1 rows checked; row 2 does not fit"_s)) << broken.out.toStdString();
+}
+
 // The manual page names every command and option the usage names, and an install puts the
 // manual pages and the normative model's notice where the package keeps them.
 TEST(LumetraAdmin, TheManualPageListsEveryCommandAndOptionAndTheNoticeIsInstalled) {
@@ -355,7 +425,9 @@ TEST_F(LumetraAdminServer, CreateMakesTheSchemaOnceAndAddUserMakesALoginRoleWith
   for (const QString& sql : {u"delete from klinor.pasient_nr"_s, u"insert into klinor.bruker values ('X', 9)"_s,
                              u"update klinor.perimetriInfo set PASIENTNR1 = 1"_s,
                              u"create table klinor.egen (a integer)"_s, u"create table public.egen (a integer)"_s,
-                             u"drop table klinor.perimetriData"_s}) {
+                             u"drop table klinor.perimetriData"_s, u"update klinor.tilgangslogg set detalj = 'x'"_s,
+                             u"delete from klinor.tilgangslogg"_s, u"truncate klinor.tilgangslogg"_s,
+                             u"select * from klinor.tilgangslogg"_s}) {
     EXPECT_FALSE(AsRole(u"OLA"_s, u"hemmelig"_s, sql, reason)) << sql.toStdString();
     EXPECT_TRUE(reason.contains(u"permission denied"_s) || reason.contains(u"must be owner"_s))
         << reason.toStdString();
@@ -368,6 +440,18 @@ TEST_F(LumetraAdminServer, CreateMakesTheSchemaOnceAndAddUserMakesALoginRoleWith
     EXPECT_EQ(OraLogin(kari, ProfileId(), u"kari"_s, u"annet"_s).kind, OraLoginResult::kOpen);
     EXPECT_EQ(kari.UserNumber(), 4);
   }
+  // The administrator's commands are in the log, under the administrator's role.
+  const AdminRun audit = Admin({u"audit"_s, AdminId()}, {}, withPassword);
+  ASSERT_EQ(audit.exitCode, 0) << audit.err.toStdString();
+  const QStringList lines = audit.out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << audit.out.toStdString();
+  EXPECT_TRUE(lines[1].contains(u",%1,,"_s.arg(PgTestCluster::AdminRole())) && lines[1].contains(u",skjema-opprettet,"_s))
+      << lines[1].toStdString();
+  EXPECT_TRUE(lines[2].contains(u",bruker-lagt-til,,,OLA (3),"_s)) << lines[2].toStdString();
+  EXPECT_TRUE(lines[3].contains(u",bruker-lagt-til,,,KARI (4),"_s)) << lines[3].toStdString();
+  const AdminRun verified = Admin({u"audit-verify"_s, AdminId()}, {}, withPassword);
+  EXPECT_EQ(verified.exitCode, 0) << verified.out.toStdString() << verified.err.toStdString();
+  EXPECT_TRUE(verified.out.contains(u"3 rows checked"_s)) << verified.out.toStdString();
 }
 
 TEST_F(LumetraAdminServer, TheAdministratorsPasswordComesFromLibpqsPlacesOrThePromptNeverTheCommandLine) {
@@ -410,6 +494,34 @@ TEST_F(LumetraAdminServer, TheProfileNamesTheServerWithoutCredentialsAndTheDemoC
   OraSession session;
   EXPECT_EQ(OraLogin(session, ProfileId(), user.captured(1), password.captured(1)).kind, OraLoginResult::kOpen);
   EXPECT_NE(Admin({u"demo"_s, AdminId()}, {}, withPassword).exitCode, 0);  // never over an existing schema
+}
+
+// A demo that fails (its role exists on the server already) leaves no schema
+// and no role of its own behind: once the role is out of the way a retry works.
+TEST_F(LumetraAdminServer, AFailedDemoLeavesNothingHalfMadeAndARetryWorks) {
+  QString error;
+  ASSERT_TRUE(cluster.OpenAdmin(u"half-made"_s, database, error)) << error.toStdString();
+  QSqlDatabase db = QSqlDatabase::database(u"half-made"_s, false);
+  auto count = [&db](const QString& sql) {
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+  };
+  const QString demoRoles = u"SELECT count(*) FROM pg_roles WHERE rolname = 'DEMO'"_s;
+  const QString schemas = u"SELECT count(*) FROM pg_namespace WHERE nspname = 'klinor'"_s;
+  if (count(demoRoles) == 0) QSqlQuery(db).exec(u"CREATE ROLE \"DEMO\""_s);  // another clinic's demo
+  ASSERT_EQ(count(demoRoles), 1);
+  const AdminRun failed = Admin({u"demo"_s, AdminId()}, {}, withPassword);
+  EXPECT_NE(failed.exitCode, 0);
+  EXPECT_TRUE(failed.err.contains(u"already exists"_s)) << failed.err.toStdString();
+  EXPECT_EQ(count(schemas), 0);  // no schema left behind
+  EXPECT_EQ(count(demoRoles), 1);  // and the role that was there before is left alone
+  ASSERT_TRUE(QSqlQuery(db).exec(u"DROP ROLE \"DEMO\""_s));
+  const AdminRun retried = Admin({u"demo"_s, AdminId()}, {}, withPassword);
+  EXPECT_EQ(retried.exitCode, 0) << retried.err.toStdString();
+  EXPECT_EQ(count(schemas), 1);
+  db = QSqlDatabase();
+  QSqlDatabase::database(u"half-made"_s, false).close();
+  QSqlDatabase::removeDatabase(u"half-made"_s);
 }
 
 TEST(PerimeterSim, ArgumentsAndAMissingDevice) {

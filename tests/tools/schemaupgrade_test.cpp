@@ -1,3 +1,4 @@
+#include "db/accesslogaudit.h"
 #include "db/klinorschema.h"
 #include "db/klinorschemasteps.h"
 #include "db/klinorserverschema.h"
@@ -173,6 +174,65 @@ TEST_P(SchemaUpgrade, AnOlderDatabaseIsRefusedUntilUpgradedAndDuplicatesStopTheU
   r.TestIdfTestTimeSecond = 2;
   ASSERT_TRUE(SavePerimetri(session, 5, r, &number));
   EXPECT_NE(number, 1);
+}
+
+// The access log enters an older database with the upgrade: the upgrade is its
+// first row, point rows without their examination are gone, the clinician stores
+// and removes with their rows in one chain, and on a server may add points to no
+// stored examination.
+TEST_P(SchemaUpgrade, TheAccessLogAndThePointKeyEnterWithTheUpgrade) {
+  Stored(1, 5, 'S', 0);
+  Sql(u"insert into klinor.perimetriData (lopenummer, indexno) values (1, 0), (1, 1), (99, 0)"_s);  // 99: no header
+  Sql(Sqlite() ? u"update klinor.sekvens set verdi = 1"_s : u"select setval('klinor.perimetriPas', 1)"_s);
+  const AdminRun upgraded = Upgrade();
+  ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+  EXPECT_TRUE(upgraded.out.contains(u"3: the access log"_s)) << upgraded.out.toStdString();
+  QSqlQuery q(Db());
+  ASSERT_TRUE(q.exec(u"select handling, detalj from klinor.tilgangslogg order by nr"_s) && q.next());
+  EXPECT_EQ(q.value(0).toString(), u"skjema-oppgradert"_s);
+  EXPECT_TRUE(q.value(1).toString().contains(u"3: the access log"_s)) << q.value(1).toString().toStdString();
+  q.finish();
+  ASSERT_TRUE(q.exec(u"select lopenummer, count(*) from klinor.perimetriData group by lopenummer order by 1"_s));
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toInt(), 1);
+  EXPECT_EQ(q.value(1).toInt(), 2);
+  EXPECT_FALSE(q.next());
+  q.finish();
+
+  OraSession session;
+  ASSERT_EQ(Login(session), QString());
+  ExaminationRecord r{};
+  r.TestIdfEye = 'D';
+  r.PtNrMax = 3;
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 5, r, &number));
+  ASSERT_TRUE(DeleteSinglePerimetriExamination(session, 1, 5));
+  ASSERT_TRUE(q.exec(u"select count(*) from klinor.perimetriData where lopenummer = 1"_s) && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+  q.finish();
+  AccessLogAudit::Verdict verdict;
+  QString error;
+  QSqlDatabase db = Db();
+  ASSERT_TRUE(AccessLogAudit::Verify(db, !Sqlite(), verdict, error)) << error.toStdString();
+  EXPECT_TRUE(verdict.intact) << verdict.why.toStdString();
+  EXPECT_EQ(verdict.checked, 3);  // the upgrade, the store, the removal
+  if (!Sqlite()) {
+    const QString name = u"upgrade-clinician"_s;
+    {
+      QSqlDatabase lege = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+      lege.setHostName(u"127.0.0.1"_s);
+      lege.setPort(m_cluster.Port());
+      lege.setDatabaseName(m_database);
+      ASSERT_TRUE(lege.open(u"LEGE"_s, u"riktig passord"_s));
+      QSqlQuery asLege(lege);
+      EXPECT_TRUE(asLege.exec(u"insert into klinor.tilgangslogg (brukernavn, handling) values ('LEGE', 'x')"_s))
+          << asLege.lastError().text().toStdString();
+      EXPECT_FALSE(asLege.exec(u"insert into klinor.perimetriData (lopenummer, indexno) values (%1, 9)"_s.arg(number)));
+      EXPECT_FALSE(asLege.exec(u"delete from klinor.tilgangslogg"_s));
+      lege.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
 }
 
 // A database of a newer program, or one that is no clinic database, is left as it is.

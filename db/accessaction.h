@@ -1,0 +1,24 @@
+#pragma once
+
+// The events of the access log.
+enum class AccessAction {
+  kLogin,
+  kLoginRefused,
+  kLogout,
+  kPatientOpened,
+  kStored,
+  kRemoved,
+  kPrinted,
+  kWrittenToPdf,
+  kDicomExported,
+  kDicomSent,
+  kImported,
+  kPasted,
+  kCopied,
+  kUserAdded,
+  kSchemaCreated,
+  kSchemaUpgraded,
+};
+
+// The action as the log's handling column holds it.
+const char* AccessActionName(AccessAction action);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/accessaction.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// The access log as the clinic's administrator reads, checks and writes it, on a
+// connection of its own (lumetra-admin): the rows in chain order, the chain
+// checked link by link, and the rows of the administrator's own commands.
+class AccessLogAudit {
+ public:
+  struct Row {
+    QVariant nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj, hash;
+  };
+  struct Filter {
+    int patient = -1;  // pasientnr1, or -1 for every patient
+    QString user;      // login name, any case; empty for every user
+    QString since;     // YYYY-MM-DD (UTC), empty for the whole log
+  };
+  struct Verdict {
+    bool intact = false;
+    qint64 checked = 0;    // rows that fit, in order, before the first that does not
+    QVariant brokenRow;    // nr of the first row that does not fit
+    QString why;
+  };
+
+  // server: the connection is to a clinic server (else an embedded database).
+  static bool Read(QSqlDatabase& db, bool server, const Filter& filter, const std::function<void(const Row&)>& row,
+                   QString& error);
+  // False only when the log could not be read; the verdict says whether it fits.
+  static bool Verify(QSqlDatabase& db, bool server, Verdict& verdict, QString& error);
+  // A row for an administrator's command. On an embedded database the operating
+  // system's user name is its user; a server names the session's role itself.
+  static bool Write(QSqlDatabase& db, bool server, AccessAction action, const QString& detail, QString& error);
+
+  // The link a row must carry after the previous row's link.
+  static QString LinkOf(const QString& previous, const Row& row);
+  // The fields of a row in the order of the CSV and of the chain.
+  static QStringList CsvHeader();
+  static QString CsvLine(const Row& row);
+};

@@ -1,0 +1,113 @@
+#include "tools/auditcommands.h"
+
+#include "db/accesslogaudit.h"
+#include "db/klinorschema.h"
+#include "platform/database/pgconnectid.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int Fail(const QString& message) {
+  std::cerr << "lumetra-admin: " << message.toStdString() << '\n';
+  return 1;
+}
+
+// Runs work on a connection to the clinic database that connectId names.
+int WithDatabase(const QString& connectId, const ServerAdmin::PasswordPrompt& prompt,
+                 const std::function<int(QSqlDatabase&, bool server)>& work) {
+  QString error;
+  if (PgConnectId::IsServerId(connectId)) {
+    ServerAdmin admin;
+    if (!admin.Open(connectId, prompt, error)) return Fail(error);
+    QSqlDatabase db = admin.Database();
+    return work(db, true);
+  }
+  if (!QFileInfo(connectId).isFile()) return Fail(u"%1 does not exist."_s.arg(connectId));
+  const QString name = u"lumetra-admin-audit"_s;
+  int rc = 1;
+  if (KlinorSchema::Open(name, connectId, error)) {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    rc = work(db, false);
+    db.close();
+  } else {
+    rc = Fail(error);
+  }
+  QSqlDatabase::removeDatabase(name);
+  return rc;
+}
+
+}  // namespace
+
+namespace AuditCommands {
+
+int Audit(const QStringList& args, const ServerAdmin::PasswordPrompt& prompt) {
+  if (args.isEmpty()) return 2;
+  AccessLogAudit::Filter filter;
+  for (qsizetype i = 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return 2;
+    const QString& option = args[i];
+    const QString& value = args[i + 1];
+    if (option == u"--patient"_s) {
+      bool numeric = false;
+      filter.patient = value.toInt(&numeric);
+      if (!numeric || filter.patient < 0) return Fail(u"--patient takes a patient number, not \"%1\"."_s.arg(value));
+    } else if (option == u"--user"_s) {
+      filter.user = value.trimmed();
+    } else if (option == u"--since"_s) {
+      if (!QDate::fromString(value, u"yyyy-MM-dd"_s).isValid())
+        return Fail(u"--since takes a date YYYY-MM-DD, not \"%1\"."_s.arg(value));
+      filter.since = value;
+    } else {
+      return 2;
+    }
+  }
+  return WithDatabase(args[0], prompt, [&](QSqlDatabase& db, bool server) {
+    QString error;
+    std::cout << AccessLogAudit::CsvHeader().join(u',').toStdString() << '\n';
+    const bool ok = AccessLogAudit::Read(db, server, filter, [](const AccessLogAudit::Row& row) {
+      std::cout << AccessLogAudit::CsvLine(row).toStdString() << '\n';
+    }, error);
+    std::cout.flush();
+    return ok ? 0 : Fail(error);
+  });
+}
+
+int Verify(const QStringList& args, const ServerAdmin::PasswordPrompt& prompt) {
+  if (args.size() != 1) return 2;
+  return WithDatabase(args[0], prompt, [&](QSqlDatabase& db, bool server) {
+    AccessLogAudit::Verdict verdict;
+    QString error;
+    if (!AccessLogAudit::Verify(db, server, verdict, error)) return Fail(error);
+    if (verdict.intact) {
+      std::cout << "The access log is intact: " << verdict.checked << " rows checked.\n";
+      return 0;
+    }
+    std::cout << verdict.checked << " rows checked; row " << verdict.brokenRow.toString().toStdString()
+              << " does not fit: " << verdict.why.toStdString() << ".\n";
+    return 1;
+  });
+}
+
+bool LogOnFile(const QString& path, AccessAction action, const QString& detail, QString& error) {
+  const QString name = u"lumetra-admin-log"_s;
+  bool ok = KlinorSchema::Open(name, path, error);
+  if (ok) {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    ok = AccessLogAudit::Write(db, false, action, detail, error);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return ok;
+}
+
+bool LogOnServer(QSqlDatabase& db, AccessAction action, const QString& detail, QString& error) {
+  return AccessLogAudit::Write(db, true, action, detail, error);
+}
+
+}  // namespace AuditCommands
