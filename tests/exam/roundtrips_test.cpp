@@ -64,7 +64,7 @@ TEST_F(RoundTrips, ASaveAndAnOpenCostTheSameWhateverTheirSize) {
     EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData WHERE lopenummer = ?"_s, {number}).toInt(), points);
   }
   EXPECT_EQ(counts[0], counts[1]);
-  EXPECT_LE(counts[1], 5);  // the number, begin, the header, the points, commit
+  EXPECT_LE(counts[1], 6);  // the number, begin, the header, the points, the log row, commit
 
   auto stored = [&](int patient, int examinations) {
     for (int k = 0; k < examinations; ++k) ASSERT_TRUE(SavePerimetri(session, patient, Exam(saved++, 54), &number));
