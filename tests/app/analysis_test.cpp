@@ -50,7 +50,7 @@ class Analysis : public ShellFixture {
     return nullptr;
   }
   SeriesChart* Chart() { return dynamic_cast<SeriesChart*>(Series()->GetControl(IDC_SERIES)); }
-  void AddSix() {  // the worked example: rows (a, b), (-, c), (d, -), (e, f)
+  void AddSix() {  // six examinations in rows (a, b), (-, c), (d, -), (e, f)
     const int days[][4] = {{2010, 3, 1, 0}, {2010, 3, 1, 20}, {2011, 5, 2, 0}, {2011, 5, 3, 0}, {2011, 5, 3, 30}, {2011, 5, 3, 40}};
     const char eyes[] = {'S', 'D', 'D', 'S', 'S', 'D'};
     for (int i = 0; i < 6; ++i) {

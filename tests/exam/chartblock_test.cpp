@@ -20,7 +20,7 @@ const ExaminationRecord* RecordAt(const TorvaDataExporter& x, int position) {
   return reinterpret_cast<const ExaminationRecord*>(x.At(position));
 }
 
-// The worked example: a, b, d, e share device 1 and program 30; c and f use program 31.
+// Six examinations: a, b, d, e share device 1 and program 30; c and f use program 31.
 class ChartBlocks : public ::testing::Test {
  protected:
   void SetUp() override {
