@@ -331,6 +331,7 @@ TEST_F(Analysis, APrintoutThatCannotBeWrittenIsReportedAndNoneIsOverwritten) {
 // in a documents folder made owner-only (0700) when it was missing; a folder
 // that exists keeps its own mode.
 TEST_F(Analysis, PrintoutsAreTheUsersAloneWhateverTheUmask) {
+  if (!QPrinterInfo::defaultPrinter().isNull()) LUMETRA_SKIP_OUTSIDE_CI("a printer is installed here");
   AddSix();
   Chart()->Select(6, SeriesChart::kTrendRequested);
   CDataShowView* view = AnalysisView();
@@ -348,7 +349,7 @@ TEST_F(Analysis, PrintoutsAreTheUsersAloneWhateverTheUmask) {
     qputenv("HOME", shared.toUtf8());
     const QString inShared = trend->PrintChart();
     ::umask(previous);
-    if (made.isEmpty()) GTEST_SKIP() << "a printer is installed here";
+    ASSERT_FALSE(made.isEmpty()) << "no PDF written";
     EXPECT_EQ(ModeOf(made), 0600);
     EXPECT_EQ(ModeOf(fresh + u"/Documents"_s), 0700);
     EXPECT_EQ(ModeOf(inShared), 0600);

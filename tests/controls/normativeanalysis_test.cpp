@@ -4,6 +4,7 @@
 #include "controls/analysis/seriesprogression.h"
 #include "controls/analysis/vectorunit.h"
 #include "tests/controls/referencedata.h"
+#include "tests/platform/ciskip.h"
 
 #include <gtest/gtest.h>
 
@@ -357,7 +358,7 @@ TEST(Poplr, DegenerateSeries) {
 // which makes the analyses' legacy-encoded arithmetic several times slower. The
 // analyses start by clearing them.
 TEST(Poplr, StartsFromClearVectorStateAfterAPaint) {
-  if (!VectorUnit::UpperStateInUse()) GTEST_SKIP() << "the processor does not tell its vector state";
+  if (!VectorUnit::UpperStateInUse()) LUMETRA_SKIP_OUTSIDE_CI("the processor does not tell its vector state");
   const auto paint = [] {
     QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);

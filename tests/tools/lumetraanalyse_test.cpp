@@ -238,7 +238,7 @@ Expected TdRegression(const QList<QStringList>& rows) {
 // out unless --all-fields.
 TEST(LumetraAnalyse, SeriesOnTotalDeviationOverTheReliableFields) {
   QList<QStringList> rows = Csv(u"vfpwgSunyiu24d2.csv"_s);
-  if (rows.isEmpty()) GTEST_SKIP() << "no reference data";
+  ASSERT_FALSE(rows.isEmpty()) << "no reference data";
   const auto map = referencedata::Map();
   for (const QString& eye : {u"OD"_s, u"OS"_s}) {
     SCOPED_TRACE(eye.toStdString());
