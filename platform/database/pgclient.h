@@ -6,6 +6,7 @@
 class PgConnectId;
 class PgSettings;
 class QSqlDatabase;
+struct pg_conn;
 
 // What the server engine needs of libpq beyond Qt's driver: whether a server
 // answers, whether it checked a password, and SCRAM verifiers made on the client
@@ -33,6 +34,8 @@ class PgClient {
   // Qt's driver: the server's statement and lock timeouts, TCP keepalives and a
   // bound on data the server does not acknowledge.
   static QString DriverOptions(const PgConnectId& id, const PgSettings& settings);
+  // libpq's connection under Qt's driver; none without one.
+  static pg_conn* Handle(const QSqlDatabase& db);
   // The open connection's socket, -1 without one.
   static int Socket(const QSqlDatabase& db);
 };
