@@ -11,6 +11,8 @@
 
 #include <string>
 
+class PgTestCluster;
+
 // The engines a clinic database can live on.
 enum class TestEngine { kSqlite, kPostgres };
 
@@ -25,6 +27,8 @@ class DbFixture : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   virtual TestEngine Engine() const { return TestEngine::kSqlite; }
+  // The server a PostgreSQL database is made on.
+  virtual PgTestCluster& Cluster() const;
 
   QString ConnectId() const;
   // Logs the session in as LEGE; fails the test otherwise.
