@@ -26,8 +26,9 @@ bool EveryHost(const PgConnectId& id, Test test) {
 
 bool PgTransport::IsLocalHost(const QString& host) {
   if (IsSocketFolder(host) || host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0) return true;
+  // Qt reads an address that libpq would look up as a name (" 127.0.0.1").
   QHostAddress address;
-  return address.setAddress(host) && address.isLoopback();
+  return host == host.trimmed() && address.setAddress(host) && address.isLoopback();
 }
 
 bool PgTransport::Choose(const PgConnectId& id, const PgSettings& settings, PgTransport& transport,

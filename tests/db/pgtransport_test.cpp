@@ -16,6 +16,7 @@ TEST(PgTransportTest, OnlySocketFoldersLocalhostAndLoopbackAddressesAreLocal) {
       {u"::1"_s, true},                 {u"128.0.0.1"_s, false},    {u"192.0.2.1"_s, false},
       {u"0.0.0.0"_s, false},            {u"::"_s, false},           {u"server"_s, false},
       {u"localhost.example.org"_s, false}, {u"10.0.0.5"_s, false}, {u"fe80::1"_s, false},
+      {u" 127.0.0.1"_s, false},
   };
   for (const auto& [host, local] : cases) EXPECT_EQ(PgTransport::IsLocalHost(host), local) << host.toStdString();
 }
