@@ -135,22 +135,24 @@ int PgTestCluster::FreePort() {
 }
 
 PgTestCluster& PgTestCluster::Shared() {
-  static PgTestCluster* cluster = [] {
-    auto* c = new PgTestCluster(false);
-    c->Start();
-    std::atexit([] { Shared().Stop(); });
-    return c;
-  }();
-  return *cluster;
+  static PgTestCluster& cluster = Started(false);
+  return cluster;
 }
 
 PgTestCluster& PgTestCluster::Tls() {
-  static PgTestCluster* cluster = [] {
-    auto* c = new PgTestCluster(true);
-    c->Start();
-    std::atexit([] { Tls().Stop(); });
-    return c;
-  }();
+  static PgTestCluster& cluster = Started(true);
+  return cluster;
+}
+
+PgTestCluster& PgTestCluster::Started(bool tls) {
+  static std::vector<PgTestCluster*> started;
+  if (started.empty())
+    std::atexit([] {
+      for (PgTestCluster* c : started) c->Stop();
+    });
+  auto* cluster = new PgTestCluster(tls);
+  cluster->Start();
+  started.push_back(cluster);
   return *cluster;
 }
 

@@ -53,6 +53,8 @@ class PgTestCluster {
 
  private:
   explicit PgTestCluster(bool tls) : m_tls(tls) {}
+  // A new cluster, started, and stopped at exit.
+  static PgTestCluster& Started(bool tls);
   void Start();
   bool MakeCertificates(QString& error) const;
   bool StartServer(int port = 0);
