@@ -28,6 +28,8 @@ std::string EngineName(const ::testing::TestParamInfo<TestEngine>& info) {
 // After the test's sessions have closed.
 DbFixture::~DbFixture() { SqliteEngine::RefuseDriverHandle(false); }
 
+PgTestCluster& DbFixture::Cluster() const { return PgTestCluster::Shared(); }
+
 void DbFixture::SetUp() {
   ASSERT_TRUE(m_dir.isValid());
   m_connection = u"fixture-%1"_s.arg(++g_serial);
@@ -43,7 +45,7 @@ void DbFixture::SetUp() {
     return;
   }
   // The tests fail, never skip, when the server cannot run.
-  PgTestCluster& cluster = PgTestCluster::Shared();
+  PgTestCluster& cluster = Cluster();
   ASSERT_TRUE(cluster.Error().isEmpty()) << cluster.Error().toStdString();
   ASSERT_TRUE(cluster.CreateDatabase(m_database, error)) << error.toStdString();
   ASSERT_TRUE(cluster.OpenAdmin(m_connection, m_database, error)) << error.toStdString();
@@ -60,12 +62,11 @@ void DbFixture::TearDown() {
   }
   QSqlDatabase::removeDatabase(m_connection);
   if (m_database.isEmpty()) return;
-  PgTestCluster::Shared().DropDatabase(m_database);
+  Cluster().DropDatabase(m_database);
 }
 
 QString DbFixture::ConnectId() const {
-  return Embedded() ? u"sqlite:"_s + m_path
-                                         : PgTestCluster::Shared().ConnectId(m_database);
+  return Embedded() ? u"sqlite:"_s + m_path : Cluster().ConnectId(m_database);
 }
 
 void DbFixture::Login(OraSession& session) {
@@ -119,7 +120,7 @@ QStringList DbFixture::StoredFiles() const {
   QSqlQuery q(QSqlDatabase::database(m_connection, false));
   q.exec(u"CHECKPOINT"_s);  // the server's buffers onto its files
   QStringList files;
-  QDirIterator it(PgTestCluster::Shared().Folder(), QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator it(Cluster().Folder(), QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) files << it.next();
   return files;
 }

@@ -11,6 +11,8 @@
 
 #include <string>
 
+class PgTestCluster;
+
 // The engines a clinic database can live on. kSqliteQtSql is the embedded
 // database as a workstation whose Qt driver carries its own SQLite reaches it:
 // every connection of the test without the driver's native handle.
@@ -29,6 +31,8 @@ class DbFixture : public ::testing::Test {
   void TearDown() override;
   virtual TestEngine Engine() const { return TestEngine::kSqlite; }
   bool Embedded() const { return Engine() != TestEngine::kPostgres; }
+  // The server a PostgreSQL database is made on.
+  virtual PgTestCluster& Cluster() const;
 
   QString ConnectId() const;
   // Logs the session in as LEGE; fails the test otherwise.
