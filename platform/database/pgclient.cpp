@@ -2,6 +2,7 @@
 
 #include "platform/database/pgconnectid.h"
 #include "platform/database/pgsettings.h"
+#include "platform/database/pgtransport.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -19,13 +20,15 @@ namespace {
 // Keyword/value arrays for libpq's *Params functions.
 class Params {
  public:
-  Params(const PgConnectId& id, const QString& role) {
+  Params(const PgConnectId& id, const PgTransport& transport, const QString& role) {
     Add("host", id.Host());
     Add("port", QString::number(id.Port()));
     Add("dbname", id.Database());
     if (!role.isEmpty()) Add("user", role);
     Add("connect_timeout", QString::number(PgClient::kConnectTimeoutSeconds));
-    if (!id.SslMode().isEmpty()) Add("sslmode", id.SslMode());
+    if (!transport.SslMode().isEmpty()) Add("sslmode", transport.SslMode());
+    if (!transport.RootCert().isEmpty()) Add("sslrootcert", transport.RootCert());
+    if (transport.ChannelBinding()) Add("channel_binding", u"require"_s);
     Add("application_name", u"lumetra"_s);
   }
   const char* const* Keywords() {
@@ -73,25 +76,26 @@ PGconn* HandleOf(const QSqlDatabase& db) {
 
 }  // namespace
 
-bool PgClient::Answers(const PgConnectId& id, QString& cause) {
-  Params params(id, {});
+bool PgClient::Answers(const PgConnectId& id, const PgTransport& transport, QString& cause) {
+  Params params(id, transport, {});
   if (PQpingParams(params.Keywords(), params.Values(), 0) == PQPING_OK) return true;
   // The ping keeps its reason to itself: one connection attempt tells it. The
   // server did not answer, so no credential is at stake.
   PGconn* conn = PQconnectdbParams(params.Keywords(), params.Values(), 0);
   cause = conn ? MessageOf(conn) : u"out of memory"_s;
-  if (cause.isEmpty()) cause = u"the server does not answer"_s;
+  cause = cause.isEmpty() ? u"the server does not answer"_s : transport.Explained(cause);
   PQfinish(conn);
   return false;
 }
 
-PgClient::Probe PgClient::TryWithoutPassword(const PgConnectId& id, const QString& role, QString& error) {
-  Params params(id, role);
+PgClient::Probe PgClient::TryWithoutPassword(const PgConnectId& id, const PgTransport& transport,
+                                             const QString& role, QString& error) {
+  Params params(id, transport, role);
   PGconn* conn = PQconnectdbParams(params.Keywords(), params.Values(), 0);
   Probe probe = Probe::kOpen;
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
     probe = conn && PQconnectionNeedsPassword(conn) ? Probe::kNeedsPassword : Probe::kFailed;
-    error = conn ? MessageOf(conn) : u"out of memory"_s;
+    error = conn ? transport.Explained(MessageOf(conn)) : u"out of memory"_s;
   }
   PQfinish(conn);
   return probe;
@@ -127,13 +131,20 @@ int PgClient::Socket(const QSqlDatabase& db) {
   return conn ? PQsocket(conn) : -1;
 }
 
-QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& settings) {
-  // Qt's driver passes these to libpq as they are: only fixed keywords and numbers.
+QString PgClient::DriverOptions(const PgSettings& settings, const PgTransport& transport) {
+  // Qt's driver passes these to libpq as they are, ';' made a space: fixed keywords,
+  // numbers and the quoted path of the CA certificate.
   QString options = u"connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
   options += u";options='-c statement_timeout=%1s -c lock_timeout=%2s'"_s.arg(settings.StatementSeconds())
                  .arg(settings.LockSeconds());
   options += u";keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%1"_s
                  .arg(settings.ClientBound().count());
-  if (!id.SslMode().isEmpty()) options += u";sslmode="_s + id.SslMode();
+  if (!transport.SslMode().isEmpty()) options += u";sslmode="_s + transport.SslMode();
+  if (!transport.RootCert().isEmpty()) {
+    QString path = transport.RootCert();
+    path.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
+    options += u";sslrootcert='"_s + path + u'\'';
+  }
+  if (transport.ChannelBinding()) options += u";channel_binding=require"_s;
   return options;
 }

@@ -3,10 +3,12 @@
 // then stores COUNT demo examinations for PATIENT through the
 // program's own save, test numbers TAG*1000 + 1 ... TAG*1000 + COUNT, and prints
 // each new examination number on a line with the steady clock's nanoseconds at
-// the start and at the end of its save. Exit 0 when every save succeeded.
+// the start and at the end of its save. Exit 0 when every save succeeded. With
+// "qtsql" after TAG its connection goes without the SQLite driver's native handle.
 #include "db/orasession.h"
 #include "demo/demofield.h"
 #include "exam/perimetripersistence.h"
+#include "platform/database/sqliteengine.h"
 #include "platform/system/messagepresenter.h"
 #include "platform/system/messageseam.h"
 
@@ -36,10 +38,11 @@ int main(int argc, char* argv[]) {
   StderrPresenter presenter;
   SetMessagePresenter(&presenter);
   const QStringList args = app.arguments();
-  if (args.size() != 6) {
-    std::cerr << "usage: lumetra_save_worker CONNECT-ID USER PATIENT COUNT TAG < password\n";
+  if (args.size() != 6 && (args.size() != 7 || args[6] != u"qtsql")) {
+    std::cerr << "usage: lumetra_save_worker CONNECT-ID USER PATIENT COUNT TAG [qtsql] < password\n";
     return 2;
   }
+  SqliteEngine::RefuseDriverHandle(args.size() == 7);
   std::string password;
   std::getline(std::cin, password);
   OraSession session;
