@@ -55,6 +55,51 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  // The key that bound each point row to its header checked every row on its
+  // own; a save's points are one statement, so they are checked once, together.
+  steps.push_back({
+      4,
+      u"point rows checked against their examination once per statement"_s,
+      {},
+      {
+          u"ALTER TABLE klinor.perimetriData DROP CONSTRAINT perimetriData_hode"_s,
+          // Every point row written joins a header stored in the same transaction.
+          u"CREATE FUNCTION klinor.perimetriData_hode() RETURNS trigger LANGUAGE plpgsql "
+          u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE uten integer; BEGIN "
+          u"SELECT n.lopenummer INTO uten FROM (SELECT DISTINCT p.lopenummer, p.lagret_i FROM nye p) n "
+          u"WHERE NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = n.lopenummer "
+          u"AND i.lagret_i = n.lagret_i) LIMIT 1; "
+          u"IF FOUND THEN RAISE EXCEPTION 'points of examination % violate perimetridata_hode: they join "
+          u"their examination only in the transaction that stores it', uten USING ERRCODE = '23503'; END IF; "
+          u"RETURN NULL; END $$"_s,
+          u"CREATE TRIGGER perimetriData_hode AFTER INSERT ON klinor.perimetriData REFERENCING NEW TABLE AS nye "
+          u"FOR EACH STATEMENT EXECUTE FUNCTION klinor.perimetriData_hode()"_s,
+          u"CREATE TRIGGER perimetriData_hode_endret AFTER UPDATE ON klinor.perimetriData "
+          u"REFERENCING NEW TABLE AS nye FOR EACH STATEMENT EXECUTE FUNCTION klinor.perimetriData_hode()"_s,
+          // A header removed takes its points with it, as the owner of the tables.
+          u"CREATE FUNCTION klinor.perimetriInfo_punkter() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+          u"SET search_path = pg_catalog, pg_temp AS $$ BEGIN "
+          u"DELETE FROM klinor.perimetriData d USING borte b WHERE d.lopenummer = b.lopenummer "
+          u"AND d.lagret_i = b.lagret_i; RETURN NULL; END $$"_s,
+          u"CREATE TRIGGER perimetriInfo_punkter AFTER DELETE ON klinor.perimetriInfo REFERENCING OLD TABLE AS borte "
+          u"FOR EACH STATEMENT EXECUTE FUNCTION klinor.perimetriInfo_punkter()"_s,
+          // A header's key does not change under its points.
+          u"CREATE FUNCTION klinor.perimetriInfo_nokkel() RETURNS trigger LANGUAGE plpgsql "
+          u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE bundet integer; BEGIN "
+          u"SELECT o.lopenummer INTO bundet FROM (SELECT DISTINCT f.lopenummer, f.lagret_i FROM fore f) o "
+          u"WHERE EXISTS (SELECT 1 FROM klinor.perimetriData d WHERE d.lopenummer = o.lopenummer "
+          u"AND d.lagret_i = o.lagret_i) AND NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i "
+          u"WHERE i.lopenummer = o.lopenummer AND i.lagret_i = o.lagret_i) LIMIT 1; "
+          u"IF FOUND THEN RAISE EXCEPTION 'examination % keeps its points: perimetridata_hode', bundet "
+          u"USING ERRCODE = '23503'; END IF; RETURN NULL; END $$"_s,
+          u"CREATE TRIGGER perimetriInfo_nokkel AFTER UPDATE ON klinor.perimetriInfo REFERENCING OLD TABLE AS fore "
+          u"FOR EACH STATEMENT EXECUTE FUNCTION klinor.perimetriInfo_nokkel()"_s,
+      },
+      {},
+      {},
+      {},
+  });
+
   return steps;
 }
 

@@ -98,7 +98,7 @@ TEST_P(Statement, RunAgainUsesTheValuesInPlaceWhateverTheBindOrder) {
   Header(21);
   // The points join a header stored before, which a clinician's session may do
   // only without the server's key that binds points to the transaction of their header.
-  if (Engine() == TestEngine::kPostgres) Sql(u"ALTER TABLE klinor.perimetriData DROP CONSTRAINT perimetriData_hode"_s);
+  if (Engine() == TestEngine::kPostgres) Sql(u"DROP TRIGGER perimetriData_hode ON klinor.perimetriData"_s);
   std::int32_t number = 21, index = 0;
   std::array<std::int16_t, 8> v{};
   float norm = 0;

@@ -255,7 +255,8 @@ TEST(SchemaSteps, NumberedOneAfterTheOtherUpToTheProgramsVersionOnBothEngines) {
   for (const KlinorSchemaStep& step : KlinorSchemaSteps::All()) {
     EXPECT_EQ(step.version, ++version);
     EXPECT_FALSE(step.what.isEmpty());
-    EXPECT_FALSE(step.sqlite.isEmpty() || step.postgres.isEmpty()) << step.version;
+    // A step may change one engine's form only; the version counts on both.
+    EXPECT_FALSE(step.sqlite.isEmpty() && step.postgres.isEmpty()) << step.version;
     EXPECT_EQ(step.sqliteBlockers.isEmpty(), step.postgresBlockers.isEmpty()) << step.version;
   }
   EXPECT_EQ(KlinorSchemaSteps::Current(), DbEngine::kSchemaVersion);
