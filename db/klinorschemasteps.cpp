@@ -57,6 +57,8 @@ std::vector<KlinorSchemaStep> Build() {
 
   // The key that bound each point row to its header checked every row on its
   // own; a save's points are one statement, so they are checked once, together.
+  // A trigger's query is planned once a session, perhaps while the tables are
+  // small: these keep to the indexes, so a check stays a probe as they grow.
   steps.push_back({
       4,
       u"point rows checked against their examination once per statement"_s,
@@ -65,7 +67,7 @@ std::vector<KlinorSchemaStep> Build() {
           u"ALTER TABLE klinor.perimetriData DROP CONSTRAINT perimetriData_hode"_s,
           // Every point row written joins a header stored in the same transaction.
           u"CREATE FUNCTION klinor.perimetriData_hode() RETURNS trigger LANGUAGE plpgsql "
-          u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE uten integer; BEGIN "
+          u"SET search_path = pg_catalog, pg_temp SET enable_seqscan = off AS $$ DECLARE uten integer; BEGIN "
           u"SELECT n.lopenummer INTO uten FROM (SELECT DISTINCT p.lopenummer, p.lagret_i FROM nye p) n "
           u"WHERE NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i WHERE i.lopenummer = n.lopenummer "
           u"AND i.lagret_i = n.lagret_i) LIMIT 1; "
@@ -78,14 +80,14 @@ std::vector<KlinorSchemaStep> Build() {
           u"REFERENCING NEW TABLE AS nye FOR EACH STATEMENT EXECUTE FUNCTION klinor.perimetriData_hode()"_s,
           // A header removed takes its points with it, as the owner of the tables.
           u"CREATE FUNCTION klinor.perimetriInfo_punkter() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-          u"SET search_path = pg_catalog, pg_temp AS $$ BEGIN "
+          u"SET search_path = pg_catalog, pg_temp SET enable_seqscan = off AS $$ BEGIN "
           u"DELETE FROM klinor.perimetriData d USING borte b WHERE d.lopenummer = b.lopenummer "
           u"AND d.lagret_i = b.lagret_i; RETURN NULL; END $$"_s,
           u"CREATE TRIGGER perimetriInfo_punkter AFTER DELETE ON klinor.perimetriInfo REFERENCING OLD TABLE AS borte "
           u"FOR EACH STATEMENT EXECUTE FUNCTION klinor.perimetriInfo_punkter()"_s,
           // A header's key does not change under its points.
           u"CREATE FUNCTION klinor.perimetriInfo_nokkel() RETURNS trigger LANGUAGE plpgsql "
-          u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE bundet integer; BEGIN "
+          u"SET search_path = pg_catalog, pg_temp SET enable_seqscan = off AS $$ DECLARE bundet integer; BEGIN "
           u"SELECT o.lopenummer INTO bundet FROM (SELECT DISTINCT f.lopenummer, f.lagret_i FROM fore f) o "
           u"WHERE EXISTS (SELECT 1 FROM klinor.perimetriData d WHERE d.lopenummer = o.lopenummer "
           u"AND d.lagret_i = o.lagret_i) AND NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i "
