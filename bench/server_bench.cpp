@@ -140,11 +140,12 @@ void Save(benchmark::State& state, bool server) {
   }
 }
 
-void Open(benchmark::State& state, bool server) {
+void Open(benchmark::State& state, bool server, bool logged = true) {
   Clinic& clinic = ClinicOf(server);
   for (auto _ : state) {
-    // The access log's row comes first, as the program writes it before reading.
-    if (!AccessLog::Write(clinic.session, AccessAction::kPatientOpened, kPatient)) Fail(u"no log row"_s);
+    // The access log's row comes first, as the program writes it before reading;
+    // without it, the same reads tell what the row costs.
+    if (logged && !AccessLog::Write(clinic.session, AccessAction::kPatientOpened, kPatient)) Fail(u"no log row"_s);
     const PerimetriSeries series = ReadPerimetriSeries(clinic.session, kPatient, 1000);
     if (series.items.size() != static_cast<std::size_t>(kStored)) Fail(u"wrong number of examinations"_s);
     benchmark::DoNotOptimize(series);
@@ -356,6 +357,8 @@ void BM_SavePostgresFloor(benchmark::State& state) { SaveFloor(state); }
 void BM_OpenSqlite200(benchmark::State& state) { Open(state, false); }
 void BM_OpenPostgres200(benchmark::State& state) { Open(state, true); }
 void BM_OpenPostgres200Floor(benchmark::State& state) { OpenFloor(state); }
+void BM_OpenSqlite200Unlogged(benchmark::State& state) { Open(state, false, false); }
+void BM_OpenPostgres200Unlogged(benchmark::State& state) { Open(state, true, false); }
 
 // Each program path beside its floor: BM_X and BM_XFloor.
 BENCHMARK(BM_SaveSqlite)->Arg(54)->Arg(400)->Unit(benchmark::kMillisecond);
@@ -364,6 +367,9 @@ BENCHMARK(BM_SavePostgresFloor)->Arg(54)->Arg(400)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_OpenSqlite200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPostgres200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPostgres200Floor)->Unit(benchmark::kMillisecond);
+// The same opening without its log row: BM_X beside BM_XUnlogged.
+BENCHMARK(BM_OpenSqlite200Unlogged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPostgres200Unlogged)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
