@@ -202,6 +202,10 @@ TEST_P(AccessLogRows, StoredPointsChangeOnlyThroughTheProgramsOwnPaths) {
                              u"300, lagret_i FROM klinor.perimetriInfo WHERE lopenummer = %1"_s.arg(first), reason));
     EXPECT_TRUE(reason.contains(u"permission denied"_s)) << reason.toStdString();
     EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData WHERE lopenummer = ?"_s, {first}).toInt(), 54);
+    // Nor does a header's number change under its points, by the owner either.
+    QSqlQuery renumber(QSqlDatabase::database(m_connection));
+    EXPECT_FALSE(renumber.exec(u"UPDATE klinor.perimetriInfo SET lopenummer = 987654 WHERE lopenummer = %1"_s.arg(first)));
+    EXPECT_TRUE(renumber.lastError().text().contains(u"perimetridata_hode"_s)) << renumber.lastError().text().toStdString();
   }
   EXPECT_TRUE(AsClinician(u"DELETE FROM klinor.perimetriInfo WHERE lopenummer = %1"_s.arg(first), reason)) << reason.toStdString();
   EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriData WHERE lopenummer = ?"_s, {first}).toInt(), 0);
