@@ -13,6 +13,9 @@ class QSqlDatabase;
 class PgClient {
  public:
   static constexpr int kConnectTimeoutSeconds = 10;
+  // Every connection goes to a server that takes writes: of a primary and its
+  // standbys, the primary, also after a standby was promoted to be one.
+  static constexpr const char* kTargetSession = "read-write";
 
   // True when a server answers at the identifier (it may still refuse a login);
   // otherwise false with libpq's reason.
@@ -30,7 +33,8 @@ class PgClient {
   static QByteArray ScramVerifier(const QSqlDatabase& db, const QString& role, const QString& password);
 
   // libpq's connection options for the identifier and the settings, ready for
-  // Qt's driver: the server's statement and lock timeouts, TCP keepalives and a
+  // Qt's driver: every host of the identifier with its port, the writable one
+  // taken, the server's statement and lock timeouts, TCP keepalives and a
   // bound on data the server does not acknowledge.
   static QString DriverOptions(const PgConnectId& id, const PgSettings& settings);
   // The open connection's socket, -1 without one.

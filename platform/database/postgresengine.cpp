@@ -33,8 +33,7 @@ bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConne
   bool ok = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
-    db.setHostName(id.Host());
-    db.setPort(id.Port());
+    // The hosts go in the options: the driver's host name holds one host only.
     db.setDatabaseName(id.Database());
     db.setConnectOptions(PgClient::DriverOptions(id, PgSettings::FromProfile(ProfileFile::DefaultPath())));
     ok = db.open(role, password);
