@@ -3,7 +3,10 @@
 // then stores COUNT demo examinations for PATIENT through the
 // program's own save, test numbers TAG*1000 + 1 ... TAG*1000 + COUNT, and prints
 // each new examination number on a line with the steady clock's nanoseconds at
-// the start and at the end of its save. Exit 0 when every save succeeded.
+// the start and at the end of its save. A failed save prints "failed" with the
+// reason the user is shown; with RETRY-MS the same examination is saved again
+// after that pause, as a user presses "Lagre" again, for up to a minute. Exit 0
+// when every examination was stored.
 #include "db/orasession.h"
 #include "demo/demofield.h"
 #include "exam/perimetripersistence.h"
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -36,8 +40,8 @@ int main(int argc, char* argv[]) {
   StderrPresenter presenter;
   SetMessagePresenter(&presenter);
   const QStringList args = app.arguments();
-  if (args.size() != 6) {
-    std::cerr << "usage: lumetra_save_worker CONNECT-ID USER PATIENT COUNT TAG < password\n";
+  if (args.size() != 6 && args.size() != 7) {
+    std::cerr << "usage: lumetra_save_worker CONNECT-ID USER PATIENT COUNT TAG [RETRY-MS] < password\n";
     return 2;
   }
   std::string password;
@@ -55,6 +59,7 @@ int main(int argc, char* argv[]) {
   const int patient = args[3].toInt();
   const int count = args[4].toInt();
   const int tag = args[5].toInt();
+  const int retryMs = args.size() == 7 ? args[6].toInt() : -1;
   std::mt19937 rng(static_cast<unsigned>(tag));
   const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
   int failures = 0;
@@ -63,13 +68,23 @@ int main(int argc, char* argv[]) {
     const QDateTime when = start.addDays(tag * 1000 + i);
     const ExaminationRecord r = DemoField::Make(patient, QDate(1950, 3, 1), i % 2 ? 'D' : 'S', when, 0.5,
                                                 tag * 1000 + i, rng);
-    std::int32_t number = 0;
     const auto now = [] { return std::chrono::steady_clock::now().time_since_epoch().count(); };
-    const auto began = now();
-    if (SavePerimetri(session, patient, r, &number))
-      std::cout << number << ' ' << began << ' ' << now() << std::endl;
-    else
-      ++failures;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (true) {
+      std::int32_t number = 0;
+      QString failure;
+      const auto began = now();
+      if (SavePerimetri(session, patient, r, &number, &failure)) {
+        std::cout << number << ' ' << began << ' ' << now() << std::endl;
+        break;
+      }
+      std::cout << "failed " << failure.simplified().toStdString() << std::endl;
+      if (retryMs < 0 || std::chrono::steady_clock::now() > giveUp) {
+        ++failures;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(retryMs));
+    }
   }
   OraLogoff(session);
   return failures == 0 ? 0 : 1;
