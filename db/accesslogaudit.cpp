@@ -5,6 +5,8 @@
 #include "db/postgrescatalog.h"
 #include "db/sqlitecatalog.h"
 #include "platform/database/chainhash.h"
+#include "platform/database/sqlitechaincursor.h"
+#include "platform/database/sqliteengine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,9 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString ErrorOf(const QSqlQuery& q) {
-  return (q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText())
-      .simplified();
+QString ErrorOf(const QSqlError& e) {
+  return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).simplified();
 }
 
 QString SelectRows(bool server) {
@@ -97,17 +98,17 @@ bool AccessLogAudit::Read(QSqlDatabase& db, bool server, const Filter& filter,
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!q.prepare(sql)) {
-    error = ErrorOf(q);
+    error = ErrorOf(q.lastError());
     return false;
   }
   for (const QVariant& v : values) q.addBindValue(v);
   if (!q.exec()) {
-    error = ErrorOf(q);
+    error = ErrorOf(q.lastError());
     return false;
   }
   while (q.next()) row(RowOf(q));
   if (q.lastError().isValid()) {
-    error = ErrorOf(q);
+    error = ErrorOf(q.lastError());
     return false;
   }
   return true;
@@ -151,9 +152,11 @@ bool AccessLogAudit::Write(QSqlDatabase& db, bool server, AccessAction action, c
     return false;
   }
   QString user = OperatingSystemUser();
+  // An embedded connection that cannot link the row in SQL has the program link it.
+  const bool linkHere = !server && !SqliteEngine::LinksInSql(db);
   QSqlQuery q(db);
-  if (!q.prepare(entry->sql)) {
-    error = ErrorOf(q);
+  if (!q.prepare(linkHere ? entry->chained.row : entry->sql)) {
+    error = ErrorOf(q.lastError());
     return false;
   }
   q.bindValue(u":brukernavn"_s, user.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(user));
@@ -164,7 +167,13 @@ bool AccessLogAudit::Write(QSqlDatabase& db, bool server, AccessAction action, c
   q.bindValue(u":lopenummer"_s, -1);
   q.bindValue(u":detalj"_s, detail.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
                                              : QVariant(detail.left(AccessLog::kDetailLength)));
+  if (linkHere) {
+    QSqlError failure;
+    if (SqliteChainCursor::Write(db, q, entry->chained.insert, false, failure)) return true;
+    error = ErrorOf(failure);
+    return false;
+  }
   if (q.exec()) return true;
-  error = ErrorOf(q);
+  error = ErrorOf(q.lastError());
   return false;
 }

@@ -9,10 +9,10 @@ using namespace Qt::StringLiterals;
 
 void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlotsAsBytes) {
   auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
-    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}});
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}, {}});
   };
   DbCatalogEntry header{
-      QString::fromUtf8(OracleText::kInsertPerimetriInfo).replace(u"sysdate"_s, u":lum_now"_s), true, {}, false, {}};
+      QString::fromUtf8(OracleText::kInsertPerimetriInfo).replace(u"sysdate"_s, u":lum_now"_s), true, {}, false, {}, {}};
   if (textSlotsAsBytes) {
     for (const PerimetriField& f : kPerimetriFields)
       if (f.kind == PerimetriField::kText) header.byteBinds.insert(QString::fromLatin1(f.name));

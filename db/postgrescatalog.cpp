@@ -23,7 +23,7 @@ QString Name(const QString& table) {
 DbCatalog Build() {
   DbCatalog c;
   auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
-    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}});
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}, {}});
   };
 
   add(OracleText::kSelectPasientData,

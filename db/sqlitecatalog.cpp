@@ -24,7 +24,7 @@ QString Address() { return u"case when adresse is null then null else printf('%!
 DbCatalog Build() {
   DbCatalog c;
   auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
-    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}});
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}, {}});
   };
 
   add(OracleText::kSelectPasientData,
@@ -79,26 +79,29 @@ DbCatalog Build() {
   // number is a gap, never handed out again).
   c.insert(QString::fromUtf8(OracleText::kNextPerimetriNumber),
            DbCatalogEntry{u"update klinor.sekvens set verdi = verdi + 1 where navn = 'perimetriPas' returning verdi"_s,
-                          false, {}, true, {}});
+                          false, {}, true, {}, {}});
 
   PerimetriCatalog::Add(c, u"strftime('%d.%m.%y', lagret)"_s, false);
 
   // The access log: the row takes the next number and its link in the chain in the
   // statement that writes it, so it reads the head with the write lock held. The
-  // time is the workstation's clock, in UTC.
-  add(OracleText::kInsertTilgangslogg,
-      u"insert into klinor.tilgangslogg (nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, "
-      u"pasientnr1, lopenummer, detalj, hash) "
-      u"select ny.nr, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, ny.handling, "
-      u"ny.pasientnr1, ny.lopenummer, ny.detalj, "_s + QString::fromLatin1(ChainHash::kSqlFunction) +
-          u"(ny.forrige, ny.nr, ny.tid, ny.brukernavn, ny.bruker_no, ny.arbeidsstasjon, "
-          u"ny.handling, ny.pasientnr1, ny.lopenummer, ny.detalj) "
-          u"from (select coalesce(hode.nr, 0) + 1 as nr, coalesce(hode.hash, '') as forrige, "
-          u"strftime('%Y-%m-%d %H:%M:%f', 'now') as tid, :brukernavn as brukernavn, "
-          u":bruker_no as bruker_no, :arbeidsstasjon as arbeidsstasjon, :handling as handling, "
-          u"nullif(:pasientnr1, -1) as pasientnr1, nullif(:lopenummer, -1) as lopenummer, "
-          u":detalj as detalj from (select 1) left join (select nr, hash from klinor.tilgangslogg "
-          u"order by nr desc limit 1) hode) ny"_s);
+  // time is the workstation's clock, in UTC. Without the chain function the
+  // program links the row (SqliteChainCursor) from the same select.
+  const QString columns = u"nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj"_s;
+  const QString row =
+      u"select coalesce(hode.hash, '') as forrige, coalesce(hode.nr, 0) + 1 as nr, "
+      u"strftime('%Y-%m-%d %H:%M:%f', 'now') as tid, :brukernavn as brukernavn, "
+      u":bruker_no as bruker_no, :arbeidsstasjon as arbeidsstasjon, :handling as handling, "
+      u"nullif(:pasientnr1, -1) as pasientnr1, nullif(:lopenummer, -1) as lopenummer, "
+      u":detalj as detalj from (select 1) left join (select nr, hash from klinor.tilgangslogg "
+      u"order by nr desc limit 1) hode"_s;
+  DbCatalogEntry log;
+  log.sql = u"insert into klinor.tilgangslogg ("_s + columns + u", hash) select ny."_s +
+            QString(columns).replace(u", "_s, u", ny."_s) + u", "_s + QString::fromLatin1(ChainHash::kSqlFunction) +
+            u"(ny.forrige, ny."_s + QString(columns).replace(u", "_s, u", ny."_s) + u") from ("_s + row + u") ny"_s;
+  log.chained = {row, u"insert into klinor.tilgangslogg ("_s + columns +
+                          u", hash) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s};
+  c.insert(QString::fromUtf8(OracleText::kInsertTilgangslogg), log);
   return c;
 }
 

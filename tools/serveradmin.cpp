@@ -1,6 +1,9 @@
 #include "tools/serveradmin.h"
 
 #include "platform/database/pgclient.h"
+#include "platform/database/pgsettings.h"
+#include "platform/database/pgtransport.h"
+#include "platform/system/profilefile.h"
 #include "platform/database/postgresengine.h"
 
 using namespace Qt::StringLiterals;
@@ -17,9 +20,13 @@ bool ServerAdmin::Open(const QString& connectId, const PasswordPrompt& prompt, Q
     error = u"name the administrator's role: postgresql://ADMIN@HOST:PORT/DATABASE"_s;
     return false;
   }
+  // The workstation's profile says how to reach the server (TLS), as for the program.
+  PgTransport transport;
+  if (!PgTransport::Choose(m_id, PgSettings::FromProfile(ProfileFile::DefaultPath()), transport, error))
+    return false;
   const QString name = u"lumetra-admin-server"_s;
   QString reason;
-  switch (PgClient::TryWithoutPassword(m_id, m_id.Role(), reason)) {
+  switch (PgClient::TryWithoutPassword(m_id, transport, m_id.Role(), reason)) {
     case PgClient::Probe::kOpen:
       if (!PostgresEngine::OpenConnection(name, m_id, m_id.Role(), {}, error)) return false;
       break;

@@ -12,7 +12,7 @@ class DbEngine;
 
 // The general form of a cursor, for any engine Qt SQL drives: a prepared
 // QSqlQuery with its placeholders bound by name, rows taken from its values.
-class DbQueryCursor final : public DbCursor {
+class DbQueryCursor : public DbCursor {
  public:
   // Prepares sql on the engine's connection; none with the reason in error.
   static std::unique_ptr<DbQueryCursor> Prepare(const DbEngine& engine, const QString& sql, DbErrorHandle& error);
@@ -37,8 +37,13 @@ class DbQueryCursor final : public DbCursor {
   int RowsAffected() const override { return m_query.numRowsAffected(); }
   void Finish() override { m_query.finish(); }
 
- private:
+ protected:
   DbQueryCursor(const DbEngine& engine, QSqlQuery query, std::vector<QByteArray> placeholders);
+  // The statement prepared on the engine's connection with the values bound.
+  QSqlQuery& Query() { return m_query; }
+  const DbEngine& Engine() const { return m_engine; }
+
+ private:
   const QVariant& Value(int column);
 
   const DbEngine& m_engine;

@@ -32,6 +32,17 @@ struct DbErrorRecord {
   bool unavailable = false;
 };
 
+// How a connection that cannot compute a hash chain's link in SQL writes a row
+// that links itself into the chain. row selects the new row: its first column the
+// link of the row before (empty before the first row), then the row's fields in
+// the order the link covers them, which is the order insert takes them; insert
+// writes those fields and, last, the link the program computed (placeholders by
+// position).
+struct DbChainedRow {
+  QString row;
+  QString insert;
+};
+
 // How an engine runs one of the system's statement texts.
 struct DbCatalogEntry {
   QString sql;            // the engine's own text, with the same placeholders
@@ -45,6 +56,9 @@ struct DbCatalogEntry {
   // Where not empty: the rows of a one-row insert are gathered and sent at once
   // in this form, whose placeholders (the same names) each take an array.
   QString batchSql;
+  // Where not empty: sql links the row it writes into a hash chain with the
+  // engine's chain function, and this is the form for a connection without it.
+  DbChainedRow chained;
 };
 
 // Oracle statement text, exactly as the system passes it -> the engine's form.

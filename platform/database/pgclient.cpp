@@ -2,6 +2,7 @@
 
 #include "platform/database/pgconnectid.h"
 #include "platform/database/pgsettings.h"
+#include "platform/database/pgtransport.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -40,14 +41,16 @@ QString Quoted(QString value) {
 // Keyword/value arrays for libpq's *Params functions.
 class Params {
  public:
-  Params(const PgConnectId& id, const QString& role) {
+  Params(const PgConnectId& id, const PgTransport& transport, const QString& role) {
     Add("host", HostList(id));
     Add("port", PortList(id));
     Add("target_session_attrs", QLatin1StringView(PgClient::kTargetSession));
     Add("dbname", id.Database());
     if (!role.isEmpty()) Add("user", role);
     Add("connect_timeout", QString::number(PgClient::kConnectTimeoutSeconds));
-    if (!id.SslMode().isEmpty()) Add("sslmode", id.SslMode());
+    if (!transport.SslMode().isEmpty()) Add("sslmode", transport.SslMode());
+    if (!transport.RootCert().isEmpty()) Add("sslrootcert", transport.RootCert());
+    if (transport.ChannelBinding()) Add("channel_binding", u"require"_s);
     Add("application_name", u"lumetra"_s);
   }
   const char* const* Keywords() {
@@ -95,25 +98,26 @@ PGconn* HandleOf(const QSqlDatabase& db) {
 
 }  // namespace
 
-bool PgClient::Answers(const PgConnectId& id, QString& cause) {
-  Params params(id, {});
+bool PgClient::Answers(const PgConnectId& id, const PgTransport& transport, QString& cause) {
+  Params params(id, transport, {});
   if (PQpingParams(params.Keywords(), params.Values(), 0) == PQPING_OK) return true;
   // The ping keeps its reason to itself: one connection attempt tells it. The
   // server did not answer, so no credential is at stake.
   PGconn* conn = PQconnectdbParams(params.Keywords(), params.Values(), 0);
   cause = conn ? MessageOf(conn) : u"out of memory"_s;
-  if (cause.isEmpty()) cause = u"the server does not answer"_s;
+  cause = cause.isEmpty() ? u"the server does not answer"_s : transport.Explained(cause);
   PQfinish(conn);
   return false;
 }
 
-PgClient::Probe PgClient::TryWithoutPassword(const PgConnectId& id, const QString& role, QString& error) {
-  Params params(id, role);
+PgClient::Probe PgClient::TryWithoutPassword(const PgConnectId& id, const PgTransport& transport,
+                                             const QString& role, QString& error) {
+  Params params(id, transport, role);
   PGconn* conn = PQconnectdbParams(params.Keywords(), params.Values(), 0);
   Probe probe = Probe::kOpen;
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
     probe = conn && PQconnectionNeedsPassword(conn) ? Probe::kNeedsPassword : Probe::kFailed;
-    error = conn ? MessageOf(conn) : u"out of memory"_s;
+    error = conn ? transport.Explained(MessageOf(conn)) : u"out of memory"_s;
   }
   PQfinish(conn);
   return probe;
@@ -147,9 +151,10 @@ int PgClient::Socket(const QSqlDatabase& db) {
   return conn ? PQsocket(conn) : -1;
 }
 
-QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& settings) {
+QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& settings, const PgTransport& transport) {
   // Qt's driver passes these to libpq as they are, each ';' made a space: fixed
-  // keywords, numbers and the hosts quoted (the identifier allows no ';' in them).
+  // keywords, numbers, and quoted the hosts (the identifier allows no ';' in them)
+  // and the path of the CA certificate.
   QString options = u"host=%1;port=%2;target_session_attrs=%3"_s.arg(Quoted(HostList(id)), Quoted(PortList(id)),
                                                                        QLatin1StringView(kTargetSession));
   options += u";connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
@@ -157,6 +162,8 @@ QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& setting
                  .arg(settings.LockSeconds());
   options += u";keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%1"_s
                  .arg(settings.ClientBound().count());
-  if (!id.SslMode().isEmpty()) options += u";sslmode="_s + id.SslMode();
+  if (!transport.SslMode().isEmpty()) options += u";sslmode="_s + transport.SslMode();
+  if (!transport.RootCert().isEmpty()) options += u";sslrootcert="_s + Quoted(transport.RootCert());
+  if (transport.ChannelBinding()) options += u";channel_binding=require"_s;
   return options;
 }

@@ -5,6 +5,7 @@
 
 class PgConnectId;
 class PgSettings;
+class PgTransport;
 class QSqlDatabase;
 
 // What the server engine needs of libpq beyond Qt's driver: whether a server
@@ -19,11 +20,12 @@ class PgClient {
 
   // True when a server answers at the identifier (it may still refuse a login);
   // otherwise false with libpq's reason.
-  static bool Answers(const PgConnectId& id, QString& cause);
+  static bool Answers(const PgConnectId& id, const PgTransport& transport, QString& cause);
 
   enum class Probe { kOpen, kNeedsPassword, kFailed };
   // Tries the role with the password libpq finds itself (PGPASSWORD, ~/.pgpass).
-  static Probe TryWithoutPassword(const PgConnectId& id, const QString& role, QString& error);
+  static Probe TryWithoutPassword(const PgConnectId& id, const PgTransport& transport, const QString& role,
+                                  QString& error);
 
   // Whether the open connection has broken (the server went away).
   static bool Lost(const QSqlDatabase& db);
@@ -32,11 +34,11 @@ class PgClient {
   // The SCRAM-SHA-256 verifier of the password for the role; empty on failure.
   static QByteArray ScramVerifier(const QSqlDatabase& db, const QString& role, const QString& password);
 
-  // libpq's connection options for the identifier and the settings, ready for
-  // Qt's driver: every host of the identifier with its port, the writable one
-  // taken, the server's statement and lock timeouts, TCP keepalives and a
-  // bound on data the server does not acknowledge.
-  static QString DriverOptions(const PgConnectId& id, const PgSettings& settings);
+  // libpq's connection options for the identifier, the settings and the
+  // transport, ready for Qt's driver: every host of the identifier with its port,
+  // the writable one taken, the server's statement and lock timeouts, TCP
+  // keepalives, a bound on data the server does not acknowledge, and TLS.
+  static QString DriverOptions(const PgConnectId& id, const PgSettings& settings, const PgTransport& transport);
   // The open connection's socket, -1 without one.
   static int Socket(const QSqlDatabase& db);
 };

@@ -2,6 +2,9 @@
 
 #include "platform/system/profilefile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -18,5 +21,9 @@ PgSettings PgSettings::FromProfile(const QString& profilePath) {
   PgSettings s;
   s.m_statementSeconds = Seconds(profilePath, u"StatementTimeout"_s, kStatementSeconds);
   s.m_lockSeconds = Seconds(profilePath, u"LockTimeout"_s, kLockSeconds);
+  s.m_sslMode = ProfileFile::GetString(profilePath, u"LUM"_s, u"SslMode"_s).trimmed().toLower();
+  const QString rootCert = ProfileFile::GetString(profilePath, u"LUM"_s, u"SslRootCert"_s).trimmed();
+  if (!rootCert.isEmpty())
+    s.m_sslRootCert = QDir::cleanPath(QFileInfo(profilePath).dir().absoluteFilePath(rootCert));
   return s;
 }

@@ -10,6 +10,11 @@
 // a number or out of range takes the default. The program waits for an answer
 // at most ClientBound, a little longer than the statement may run: a link that
 // stops forwarding ends the exchange there.
+//
+// TLS to the server: SslMode (disable, allow, prefer, require, verify-ca or
+// verify-full; kept as written, PgTransport checks it) and SslRootCert, the file
+// of the CA certificate the server's certificate must chain to (a relative path
+// is taken from the profile's folder).
 class PgSettings {
  public:
   static constexpr int kStatementSeconds = 10;
@@ -21,8 +26,12 @@ class PgSettings {
   int StatementSeconds() const { return m_statementSeconds; }
   int LockSeconds() const { return m_lockSeconds; }
   std::chrono::milliseconds ClientBound() const { return std::chrono::seconds(m_statementSeconds + 5); }
+  const QString& SslMode() const { return m_sslMode; }  // empty when not set
+  const QString& SslRootCert() const { return m_sslRootCert; }  // empty when not set
 
  private:
   int m_statementSeconds = kStatementSeconds;
   int m_lockSeconds = kLockSeconds;
+  QString m_sslMode;
+  QString m_sslRootCert;
 };

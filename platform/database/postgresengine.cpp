@@ -2,6 +2,7 @@
 
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/pgclient.h"
+#include "platform/database/pgtransport.h"
 #include "platform/system/profilefile.h"
 
 #include <QSqlError>
@@ -30,16 +31,19 @@ PostgresEngine::~PostgresEngine() { Detach(); }
 
 bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConnectId& id,
                                     const QString& role, const QString& password, QString& errorText) {
+  const PgSettings settings = PgSettings::FromProfile(ProfileFile::DefaultPath());
+  PgTransport transport;
+  if (!PgTransport::Choose(id, settings, transport, errorText)) return false;
   bool ok = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
     // The hosts go in the options: the driver's host name holds one host only.
     db.setDatabaseName(id.Database());
-    db.setConnectOptions(PgClient::DriverOptions(id, PgSettings::FromProfile(ProfileFile::DefaultPath())));
+    db.setConnectOptions(PgClient::DriverOptions(id, settings, transport));
     ok = db.open(role, password);
     // The driver keeps what it was given; the connection is made, so drop it.
     db.setPassword(QString());
-    if (!ok) errorText = TextOf(db.lastError());
+    if (!ok) errorText = transport.Explained(TextOf(db.lastError()));
   }
   if (!ok) QSqlDatabase::removeDatabase(connectionName);
   return ok;
@@ -57,7 +61,13 @@ int PostgresEngine::Attach(const QString& connectId, DbErrorHandle& error) {
     error.Set(12154, u"ORA-12154: the profile's identifier names no role; the login gives it"_s);
     return kDbError;
   }
-  if (!PgClient::Answers(m_id, reason)) {
+  // Refused before anything is sent when the password could travel in the clear.
+  PgTransport transport;
+  if (!PgTransport::Choose(m_id, m_settings, transport, reason)) {
+    error.Set(12154, u"ORA-12154: %1"_s.arg(reason));
+    return kDbError;
+  }
+  if (!PgClient::Answers(m_id, transport, reason)) {
     error.Set(12541, u"ORA-12541: %1"_s.arg(reason));
     return kDbError;
   }

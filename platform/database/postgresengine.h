@@ -40,8 +40,8 @@ class PostgresEngine final : public DbEngine {
   // Role names are capitals, as an Oracle user's are unless quoted.
   static QString RoleName(const QString& userName) { return userName.trimmed().toUpper(); }
   // Opens a connection under connectionName as role (password empty: libpq's own
-  // places), with the profile's settings. False with the server's reason
-  // otherwise; the password is not kept.
+  // places), with the profile's settings and their TLS (PgTransport). False with
+  // the refusal, or the server's reason, otherwise; the password is not kept.
   static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const QString& role,
                              const QString& password, QString& errorText);
   bool GuardFired(DbErrorHandle& error) const override;

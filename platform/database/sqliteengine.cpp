@@ -3,6 +3,7 @@
 #include "platform/database/chainhash.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/passwordhash.h"
+#include "platform/database/sqlitechaincursor.h"
 #include "platform/database/sqlitecursor.h"
 
 #include <sqlite3.h>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -28,6 +30,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 int g_connectionSerial = 0;
+std::atomic<bool> g_driverHandleRefused{false};
 
 const QString kLogonDenied = u"ORA-01017: invalid username/password; logon denied"_s;
 
@@ -46,6 +49,7 @@ QByteArray FileIdentity(const QString& path) {
 
 sqlite3* NativeHandle(const QSqlDatabase& db) {
 #if LUMETRA_SQLITE_NATIVE
+  if (g_driverHandleRefused) return nullptr;
   const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
   if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
     return *static_cast<sqlite3* const*>(handle.constData());
@@ -88,10 +92,16 @@ void ChainHashFunction(sqlite3_context* context, int count, sqlite3_value** valu
   sqlite3_result_text(context, hash.constData(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
 }
 
-void AddFunctions(const QSqlDatabase& db) {
-  if (sqlite3* connection = NativeHandle(db))
-    sqlite3_create_function_v2(connection, ChainHash::kSqlFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                               nullptr, ChainHashFunction, nullptr, nullptr, nullptr);
+// A connection with the native handle always has the chain function: its
+// statements link the access log's rows (LinksInSql).
+bool AddFunctions(const QSqlDatabase& db, QString& errorText) {
+  sqlite3* connection = NativeHandle(db);
+  if (!connection ||
+      sqlite3_create_function_v2(connection, ChainHash::kSqlFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                 nullptr, ChainHashFunction, nullptr, nullptr, nullptr) == SQLITE_OK)
+    return true;
+  errorText = QString::fromUtf8(sqlite3_errmsg(connection));
+  return false;
 }
 
 // The database's reason for a failure. Where its text is a general one ("unable to
@@ -131,11 +141,11 @@ bool SqliteEngine::OpenConnection(const QString& connectionName, const QString& 
   db.setDatabaseName(u":memory:"_s);
   db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"_s);
   bool ok = db.open();
+  if (!ok) errorText = db.lastError().text();
   if (ok) {
     WaitBrieflyWhenBusy(db);
-    AddFunctions(db);
+    ok = AddFunctions(db, errorText);
   }
-  if (!ok) errorText = db.lastError().text();
   if (ok) {
     // mode=rw: a missing file is an error, never a new empty database.
     QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
@@ -260,8 +270,13 @@ int SqliteEngine::Revive(DbErrorHandle& error) {
 
 std::unique_ptr<DbCursor> SqliteEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
   if (sqlite3* connection = NativeHandle(Database())) return SqliteCursor::Prepare(connection, entry.sql.toUtf8(), error);
+  if (!entry.chained.row.isEmpty()) return SqliteChainCursor::Prepare(*this, entry.chained, error);
   return DbEngine::CreateCursor(entry, error);
 }
+
+bool SqliteEngine::LinksInSql(const QSqlDatabase& db) { return NativeHandle(db) != nullptr; }
+
+void SqliteEngine::RefuseDriverHandle(bool refuse) { g_driverHandleRefused = refuse; }
 
 bool SqliteEngine::IsUnavailableCode(int code) {
   // Primary result codes (the low byte of an extended one): BUSY, LOCKED, NOMEM,

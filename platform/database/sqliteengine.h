@@ -32,10 +32,20 @@ class SqliteEngine final : public DbEngine {
   // as klinor (used by the tools as well). False with the error text otherwise.
   static bool OpenConnection(const QString& connectionName, const QString& path, bool mustExist,
                              QString& errorText);
+  // Whether the connection's statements compute the links of the access log's
+  // chain themselves (the chain function on the native handle). Where they
+  // cannot, SqliteChainCursor links each row.
+  static bool LinksInSql(const QSqlDatabase& db);
+  // Connections opened from now on go without the driver's native handle, as
+  // where the driver carries its own SQLite: every statement through Qt SQL, the
+  // access log linked by the program. For checking that form where the handle is
+  // there; not used by the programs.
+  static void RefuseDriverHandle(bool refuse);
 
  protected:
   // Statements on SQLite's own interface through the connection's driver handle,
-  // when the driver shares this program's SQLite library; otherwise the general form.
+  // when the driver shares this program's SQLite library; otherwise the general
+  // form, and the access log's insert through SqliteChainCursor.
   std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include "db/klinorschema.h"
 #include "db/klinorserverschema.h"
+#include "platform/database/sqliteengine.h"
 #include "tests/db/pgtestcluster.h"
 
 #include <QDirIterator>
@@ -16,14 +17,25 @@ int g_serial = 0;
 }
 
 std::string EngineName(const ::testing::TestParamInfo<TestEngine>& info) {
-  return info.param == TestEngine::kSqlite ? "sqlite" : "postgresql";
+  switch (info.param) {
+    case TestEngine::kSqlite: return "sqlite";
+    case TestEngine::kPostgres: return "postgresql";
+    case TestEngine::kSqliteQtSql: return "sqlite_qtsql";
+  }
+  return {};
 }
+
+// After the test's sessions have closed.
+DbFixture::~DbFixture() { SqliteEngine::RefuseDriverHandle(false); }
+
+PgTestCluster& DbFixture::Cluster() const { return PgTestCluster::Shared(); }
 
 void DbFixture::SetUp() {
   ASSERT_TRUE(m_dir.isValid());
   m_connection = u"fixture-%1"_s.arg(++g_serial);
   QString error;
-  if (Engine() == TestEngine::kSqlite) {
+  SqliteEngine::RefuseDriverHandle(Engine() == TestEngine::kSqliteQtSql);
+  if (Embedded()) {
     m_path = m_dir.filePath(u"klinikk.db"_s);
     ASSERT_TRUE(KlinorSchema::Create(m_path, error)) << error.toStdString();
     ASSERT_TRUE(KlinorSchema::Open(m_connection, m_path, error)) << error.toStdString();
@@ -33,7 +45,7 @@ void DbFixture::SetUp() {
     return;
   }
   // The tests fail, never skip, when the server cannot run.
-  PgTestCluster& cluster = PgTestCluster::Shared();
+  PgTestCluster& cluster = Cluster();
   ASSERT_TRUE(cluster.Error().isEmpty()) << cluster.Error().toStdString();
   ASSERT_TRUE(cluster.CreateDatabase(m_database, error)) << error.toStdString();
   ASSERT_TRUE(cluster.OpenAdmin(m_connection, m_database, error)) << error.toStdString();
@@ -50,12 +62,11 @@ void DbFixture::TearDown() {
   }
   QSqlDatabase::removeDatabase(m_connection);
   if (m_database.isEmpty()) return;
-  PgTestCluster::Shared().DropDatabase(m_database);
+  Cluster().DropDatabase(m_database);
 }
 
 QString DbFixture::ConnectId() const {
-  return Engine() == TestEngine::kSqlite ? u"sqlite:"_s + m_path
-                                         : PgTestCluster::Shared().ConnectId(m_database);
+  return Embedded() ? u"sqlite:"_s + m_path : Cluster().ConnectId(m_database);
 }
 
 void DbFixture::Login(OraSession& session) {
@@ -88,7 +99,7 @@ QVariant DbFixture::Scalar(const QString& sql, const QVariantList& values) {
 
 QString DbFixture::RefuseInserts(const QString& table, const QString& condition, const QString& message) {
   QSqlQuery q(QSqlDatabase::database(m_connection, false));
-  if (Engine() == TestEngine::kSqlite) {
+  if (Embedded()) {
     EXPECT_TRUE(q.exec(u"CREATE TRIGGER klinor.refuse_%1 BEFORE INSERT ON %1 WHEN %2 "
                        u"BEGIN SELECT RAISE(ABORT, '%3'); END"_s.arg(table, condition, message)))
         << q.lastError().text().toStdString();
@@ -105,11 +116,11 @@ QString DbFixture::RefuseInserts(const QString& table, const QString& condition,
 }
 
 QStringList DbFixture::StoredFiles() const {
-  if (Engine() == TestEngine::kSqlite) return {m_path, m_path + u"-wal"_s};
+  if (Embedded()) return {m_path, m_path + u"-wal"_s};
   QSqlQuery q(QSqlDatabase::database(m_connection, false));
   q.exec(u"CHECKPOINT"_s);  // the server's buffers onto its files
   QStringList files;
-  QDirIterator it(PgTestCluster::Shared().Folder(), QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator it(Cluster().Folder(), QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) files << it.next();
   return files;
 }

@@ -11,8 +11,12 @@
 
 #include <string>
 
-// The engines a clinic database can live on.
-enum class TestEngine { kSqlite, kPostgres };
+class PgTestCluster;
+
+// The engines a clinic database can live on. kSqliteQtSql is the embedded
+// database as a workstation whose Qt driver carries its own SQLite reaches it:
+// every connection of the test without the driver's native handle.
+enum class TestEngine { kSqlite, kPostgres, kSqliteQtSql };
 
 // A new clinic database with one user, LEGE (number 7, password "riktig passord"),
 // and a raw connection for fixture rows: an embedded database in a temporary
@@ -22,9 +26,13 @@ class DbFixture : public ::testing::Test {
   static constexpr int kUserNumber = 7;
   static const char* Password() { return "riktig passord"; }
 
+  ~DbFixture() override;
   void SetUp() override;
   void TearDown() override;
   virtual TestEngine Engine() const { return TestEngine::kSqlite; }
+  bool Embedded() const { return Engine() != TestEngine::kPostgres; }
+  // The server a PostgreSQL database is made on.
+  virtual PgTestCluster& Cluster() const;
 
   QString ConnectId() const;
   // Logs the session in as LEGE; fails the test otherwise.
@@ -56,3 +64,9 @@ std::string EngineName(const ::testing::TestParamInfo<TestEngine>& info);
 #define LUMETRA_ON_EVERY_ENGINE(fixture)                                                          \
   INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                      \
                            ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres), EngineName)
+
+// The same, and on the embedded database without the driver's native handle.
+#define LUMETRA_ON_EVERY_ENGINE_AND_QT_SQLITE(fixture)                                                    \
+  INSTANTIATE_TEST_SUITE_P(Engines, fixture,                                                              \
+                           ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres, TestEngine::kSqliteQtSql), \
+                           EngineName)

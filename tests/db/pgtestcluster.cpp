@@ -2,6 +2,7 @@
 
 #include "platform/database/pgclient.h"
 #include "platform/database/pgconnectid.h"
+#include "platform/database/pgtransport.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -143,12 +144,24 @@ int PgTestCluster::FreePort() {
 }
 
 PgTestCluster& PgTestCluster::Shared() {
-  static PgTestCluster* cluster = [] {
-    auto* c = new PgTestCluster;
-    c->Start();
-    std::atexit([] { Shared().Stop(); });
-    return c;
-  }();
+  static PgTestCluster& cluster = Started(false);
+  return cluster;
+}
+
+PgTestCluster& PgTestCluster::Tls() {
+  static PgTestCluster& cluster = Started(true);
+  return cluster;
+}
+
+PgTestCluster& PgTestCluster::Started(bool tls) {
+  static std::vector<PgTestCluster*> started;
+  if (started.empty())
+    std::atexit([] {
+      for (PgTestCluster* c : started) c->Stop();
+    });
+  auto* cluster = new PgTestCluster(tls);
+  cluster->Start();
+  started.push_back(cluster);
   return *cluster;
 }
 
@@ -209,7 +222,7 @@ void PgTestCluster::DropDatabase(const QString& name) const {
 }
 
 std::unique_ptr<PgTestCluster> PgTestCluster::New(const QStringList& settings) {
-  std::unique_ptr<PgTestCluster> cluster(new PgTestCluster);
+  std::unique_ptr<PgTestCluster> cluster(new PgTestCluster(false));
   cluster->m_settings = settings;
   cluster->Start();
   return cluster;
@@ -274,14 +287,20 @@ void PgTestCluster::Start() {
     return;
   }
   // Every login by password (SCRAM); only the role TILLIT is let in unchecked, for the
-  // test that a workstation refuses such a server. A standby streams over loopback.
+  // test that a workstation refuses such a server. Over TLS only TLS, and the role
+  // KLARTEKST asked for its password in the clear. A standby streams over loopback.
+  if (m_tls && !MakeCertificates(m_error)) return;
   {
     QFile hba(m_folder + u"/data/pg_hba.conf"_s);
-    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        hba.write("local all all scram-sha-256\n"
-                  "host all " + TrustedRole().toUtf8() + " 127.0.0.1/32 trust\n"
-                  "host all all 127.0.0.1/32 scram-sha-256\n"
-                  "host replication all 127.0.0.1/32 scram-sha-256\n") < 0) {
+    const QByteArray lines =
+        m_tls ? QByteArray("local all all scram-sha-256\n"
+                           "hostssl all " + ClearTextRole().toUtf8() + " 127.0.0.0/8 password\n"
+                           "hostssl all all 127.0.0.0/8 scram-sha-256\n")
+              : QByteArray("local all all scram-sha-256\n"
+                           "host all " + TrustedRole().toUtf8() + " 127.0.0.1/32 trust\n"
+                           "host all all 127.0.0.1/32 scram-sha-256\n"
+                           "host replication all 127.0.0.1/32 scram-sha-256\n");
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(lines) < 0) {
       m_error = u"cannot write pg_hba.conf"_s;
       return;
     }
@@ -291,7 +310,7 @@ void PgTestCluster::Start() {
 }
 
 std::unique_ptr<PgTestCluster> PgTestCluster::NewStandby(const QString& applicationName) const {
-  std::unique_ptr<PgTestCluster> standby(new PgTestCluster);
+  std::unique_ptr<PgTestCluster> standby(new PgTestCluster(false));
   // A promotion waits for the standby's next look for WAL: look often.
   standby->m_settings = {u"wal_retrieve_retry_interval=100ms"_s};
   if (!standby->MakeFolder()) return standby;
@@ -323,15 +342,21 @@ bool PgTestCluster::StartServer(int port) {
   m_port = port > 0 ? port : FreePort();
   const QString log = m_folder + u"/server.log"_s;
   QFile::remove(log);
+  const QString addresses = m_tls ? u"127.0.0.1,127.0.0.2"_s : u"127.0.0.1"_s;
   QStringList args = {u"-D"_s, m_folder + u"/data"_s, u"-k"_s, m_folder, u"-p"_s, QString::number(m_port),
-                      u"-c"_s, u"listen_addresses=127.0.0.1"_s, u"-c"_s, u"max_connections=40"_s,
+                      u"-c"_s, u"listen_addresses="_s + addresses, u"-c"_s, u"max_connections=40"_s,
                       u"-c"_s, u"shared_buffers=16MB"_s, u"-c"_s, u"unix_socket_permissions=0700"_s};
   for (const QString& setting : m_settings) args << u"-c"_s << setting;
   // Tests need no durability; benchmarks ask for a server as a clinic runs it.
   if (!qEnvironmentVariableIsSet("LUMETRA_PG_DURABLE"))
     args << u"-c"_s << u"fsync=off"_s << u"-c"_s << u"full_page_writes=off"_s;
+  if (m_tls)
+    args << u"-c"_s << u"ssl=on"_s << u"-c"_s
+         << u"ssl_cert_file="_s + m_folder + u"/tls/server.crt"_s << u"-c"_s
+         << u"ssl_key_file="_s + m_folder + u"/tls/server.key"_s;
   m_server = Spawn(account, m_bin + u"/postgres"_s, args, log, SIGQUIT);
   PgConnectId id;
+  PgTransport transport;  // libpq's default, prefer: TLS where the server has it
   QString ignored;
   PgConnectId::Parse(ConnectId(u"postgres"_s), id, ignored);
   const QDeadlineTimer deadline(120000);
@@ -345,7 +370,7 @@ bool PgTestCluster::StartServer(int port) {
       return false;
     }
     QString cause;
-    if (PgClient::Answers(id, cause)) {
+    if (PgClient::Answers(id, transport, cause)) {
       m_error.clear();
       return true;
     }
@@ -354,6 +379,67 @@ bool PgTestCluster::StartServer(int port) {
   m_error = u"the server did not answer within two minutes:\n%1"_s.arg(Tail(log));
   Stop();
   return false;
+}
+
+// A CA, the server's certificate from it (for localhost and 127.0.0.1) and an
+// unrelated second CA, made with openssl in the folder tls, under the server's
+// account: the key must be the server's own and private to it.
+bool PgTestCluster::MakeCertificates(QString& error) const {
+  const QString openssl = QStandardPaths::findExecutable(u"openssl"_s);
+  if (openssl.isEmpty()) {
+    error = u"no openssl program for the test certificates; tools/deps.sh installs openssl"_s;
+    return false;
+  }
+  Account account;
+  if (!FindAccount(account, error)) return false;
+  const QString tls = m_folder + u"/tls"_s;
+  if (!QDir().mkpath(tls) ||
+      (account.switchUser && chown(QFile::encodeName(tls).constData(), account.uid, account.gid) != 0)) {
+    error = u"cannot make %1 for the server"_s.arg(tls);
+    return false;
+  }
+  {
+    QFile config(tls + u"/openssl.cnf"_s);
+    if (!config.open(QIODevice::WriteOnly) ||
+        config.write("[req]\ndistinguished_name = dn\nprompt = no\n[dn]\nCN = unnamed\n"
+                     "[ca]\nbasicConstraints = critical,CA:TRUE\nkeyUsage = critical,keyCertSign,cRLSign\n"
+                     "subjectKeyIdentifier = hash\n"
+                     "[server]\nbasicConstraints = CA:FALSE\nkeyUsage = critical,digitalSignature\n"
+                     "extendedKeyUsage = serverAuth\nsubjectAltName = DNS:localhost,IP:127.0.0.1\n") < 0) {
+      error = u"cannot write the openssl configuration"_s;
+      return false;
+    }
+  }
+  const QStringList key = {u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s, u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s,
+                           u"-config"_s, tls + u"/openssl.cnf"_s};
+  auto ca = [&](const QString& name, const QString& subject) {
+    return QStringList{u"req"_s, u"-x509"_s, u"-extensions"_s, u"ca"_s, u"-days"_s, u"2"_s, u"-subj"_s, subject,
+                       u"-keyout"_s, tls + u'/' + name + u".key"_s, u"-out"_s, tls + u'/' + name + u".crt"_s} +
+           key;
+  };
+  const QList<QStringList> steps = {
+      ca(u"ca"_s, u"/CN=Lumetra test clinic CA"_s),
+      ca(u"other-ca"_s, u"/CN=Some other CA"_s),
+      QStringList{u"req"_s, u"-new"_s, u"-subj"_s, u"/CN=localhost"_s, u"-keyout"_s, tls + u"/server.key"_s,
+                  u"-out"_s, tls + u"/server.csr"_s} + key,
+      {u"x509"_s, u"-req"_s, u"-in"_s, tls + u"/server.csr"_s, u"-CA"_s, tls + u"/ca.crt"_s, u"-CAkey"_s,
+       tls + u"/ca.key"_s, u"-set_serial"_s, u"2"_s, u"-days"_s, u"2"_s, u"-extfile"_s, tls + u"/openssl.cnf"_s,
+       u"-extensions"_s, u"server"_s, u"-out"_s, tls + u"/server.crt"_s},
+  };
+  const QString log = tls + u"/openssl.log"_s;
+  for (const QStringList& step : steps) {
+    const pid_t pid = Spawn(account, openssl, step, log, SIGKILL);
+    const int rc = pid > 0 ? WaitFor(pid, QDeadlineTimer(60000)) : -2;
+    if (rc != 0) {
+      error = u"openssl %1 failed (%2):\n%3"_s.arg(step.first()).arg(rc).arg(Tail(log));
+      return false;
+    }
+  }
+  if (!QFile::setPermissions(tls + u"/server.key"_s, QFile::ReadOwner | QFile::WriteOwner)) {
+    error = u"cannot make the server's key private"_s;
+    return false;
+  }
+  return true;
 }
 
 void PgTestCluster::StopServer() {

@@ -27,6 +27,15 @@ class PgTestCluster {
   ~PgTestCluster();
   PgTestCluster(const PgTestCluster&) = delete;
   PgTestCluster& operator=(const PgTestCluster&) = delete;
+  // A second cluster, started on first use, that speaks TLS as a clinic's server
+  // should: ssl=on with a certificate for localhost and 127.0.0.1 from a CA of its
+  // own (CaFile), TCP only over TLS (hostssl) on 127.0.0.1 and 127.0.0.2, and
+  // ClearTextRole asked for its password in the clear. OtherCaFile is an
+  // unrelated CA's certificate.
+  static PgTestCluster& Tls();
+  static QString ClearTextRole() { return QStringLiteral("KLARTEKST"); }
+  QString CaFile() const { return m_folder + QStringLiteral("/tls/ca.crt"); }
+  QString OtherCaFile() const { return m_folder + QStringLiteral("/tls/other-ca.crt"); }
 
   // Empty while the server runs; otherwise why it could not start (with its log).
   const QString& Error() const { return m_error; }
@@ -62,9 +71,12 @@ class PgTestCluster {
   static int FreePort();
 
  private:
-  PgTestCluster() = default;
+  explicit PgTestCluster(bool tls) : m_tls(tls) {}
+  // A new cluster, started, and stopped at exit.
+  static PgTestCluster& Started(bool tls);
   void Start();
   bool MakeFolder();
+  bool MakeCertificates(QString& error) const;
   bool StartServer(int port = 0);
   // Runs one of the server's programs as the cluster's account to its end.
   bool RunProgram(const QString& program, const QStringList& args, QString& error) const;
@@ -76,4 +88,5 @@ class PgTestCluster {
   QString m_password;
   int m_port = 0;
   pid_t m_server = -1;
+  bool m_tls = false;
 };

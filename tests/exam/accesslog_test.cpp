@@ -6,6 +6,7 @@
 #include "tests/db/pgtestcluster.h"
 #include "tests/exam/examfixture.h"
 #include "tests/platform/scriptedresponder.h"
+#include "platform/database/sqliteengine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -215,4 +216,51 @@ TEST_P(AccessLogRows, StoredPointsChangeOnlyThroughTheProgramsOwnPaths) {
   EXPECT_TRUE(Verify().intact);
 }
 
-LUMETRA_ON_EVERY_ENGINE(AccessLogRows);
+LUMETRA_ON_EVERY_ENGINE_AND_QT_SQLITE(AccessLogRows);
+
+// A workstation whose Qt driver carries its own SQLite links its rows itself
+// (its statements have no chain function); one with the native handle links them
+// in the statement. On one embedded database, in turns, they make one chain.
+TEST_F(DbFixture, BothFormsOfTheEmbeddedEngineLinkOneChain) {
+  const auto chainFunctionRuns = [](const QString& connection) {
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    return q.exec(u"SELECT lum_chainhash('', 1)"_s);
+  };
+  OraSession native;
+  Login(native);
+  ASSERT_TRUE(chainFunctionRuns(m_connection));
+  ASSERT_TRUE(AccessLog::Write(native, AccessAction::kPatientOpened, 42));
+
+  SqliteEngine::RefuseDriverHandle(true);
+  {
+    OraSession qtSql;
+    Login(qtSql);
+    const QString admin = u"qtsql-admin"_s;
+    QString error;
+    {
+      ASSERT_TRUE(SqliteEngine::OpenConnection(admin, m_path, true, error)) << error.toStdString();
+      EXPECT_FALSE(chainFunctionRuns(admin));
+      QSqlDatabase db = QSqlDatabase::database(admin, false);
+      EXPECT_TRUE(AccessLogAudit::Write(db, false, AccessAction::kUserAdded, u"NY"_s, error)) << error.toStdString();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    std::int32_t kept = 0;
+    ASSERT_TRUE(AccessLog::Write(qtSql, AccessAction::kPatientOpened, 42));
+    ASSERT_TRUE(SavePerimetri(qtSql, 42, PointsExam(6, 54), &kept));
+    ASSERT_TRUE(DeleteSinglePerimetriExamination(qtSql, kept, 42));
+  }
+  SqliteEngine::RefuseDriverHandle(false);
+  ASSERT_TRUE(AccessLog::Write(native, AccessAction::kPatientOpened, 43, -1, u"=etter"_s));
+
+  EXPECT_EQ(Scalar(u"SELECT group_concat(handling, ' ') FROM (SELECT handling FROM klinor.tilgangslogg ORDER BY nr)"_s)
+                .toString()
+                .toStdString(),
+            "pasient-apnet bruker-lagt-til pasient-apnet lagret fjernet pasient-apnet");
+  AccessLogAudit::Verdict verdict;
+  QString error;
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  ASSERT_TRUE(AccessLogAudit::Verify(db, false, verdict, error)) << error.toStdString();
+  EXPECT_TRUE(verdict.intact) << verdict.why.toStdString();
+  EXPECT_EQ(verdict.checked, 6);
+}

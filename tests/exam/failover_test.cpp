@@ -140,7 +140,7 @@ TEST_F(Failover, BothWorkstationsGoOnOnThePromotedStandbyAndStoreEveryExaminatio
     process.setProcessEnvironment(environment);
     // A failed save is tried again after 100 ms, as a user presses "Lagre" again.
     process.start(QStringLiteral(SAVE_WORKER), {connectIds[w], u"LEGE"_s, QString::number(kPatient),
-                                                QString::number(kPerWorkstation), QString::number(w + 1), u"100"_s});
+                                                QString::number(kPerWorkstation), QString::number(w + 1), u"retry=100"_s});
     ASSERT_TRUE(process.waitForStarted(30000));
     process.write(QByteArray(kPassword) + '\n');
     ASSERT_TRUE(process.waitForBytesWritten(30000));

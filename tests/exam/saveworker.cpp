@@ -4,12 +4,14 @@
 // program's own save, test numbers TAG*1000 + 1 ... TAG*1000 + COUNT, and prints
 // each new examination number on a line with the steady clock's nanoseconds at
 // the start and at the end of its save. A failed save prints "failed" with the
-// reason the user is shown; with RETRY-MS the same examination is saved again
-// after that pause, as a user presses "Lagre" again, for up to a minute. Exit 0
-// when every examination was stored.
+// reason the user is shown; with "retry=MS" after TAG the same examination is
+// saved again after that pause, as a user presses "Lagre" again, for up to a
+// minute. With "qtsql" after TAG its connection goes without the SQLite driver's
+// native handle. Exit 0 when every examination was stored.
 #include "db/orasession.h"
 #include "demo/demofield.h"
 #include "exam/perimetripersistence.h"
+#include "platform/database/sqliteengine.h"
 #include "platform/system/messagepresenter.h"
 #include "platform/system/messageseam.h"
 
@@ -22,6 +24,8 @@
 #include <iostream>
 #include <string>
 #include <thread>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -40,10 +44,14 @@ int main(int argc, char* argv[]) {
   StderrPresenter presenter;
   SetMessagePresenter(&presenter);
   const QStringList args = app.arguments();
-  if (args.size() != 6 && args.size() != 7) {
-    std::cerr << "usage: lumetra_save_worker CONNECT-ID USER PATIENT COUNT TAG [RETRY-MS] < password\n";
+  const QStringList options = args.mid(6);
+  const bool qtSql = options.contains(u"qtsql"_s);
+  const QStringList retry = options.filter(u"retry="_s);
+  if (args.size() < 6 || options.size() != int(qtSql) + retry.size() || retry.size() > 1) {
+    std::cerr << "usage: lumetra_save_worker CONNECT-ID USER PATIENT COUNT TAG [qtsql] [retry=MS] < password\n";
     return 2;
   }
+  SqliteEngine::RefuseDriverHandle(qtSql);
   std::string password;
   std::getline(std::cin, password);
   OraSession session;
@@ -59,7 +67,7 @@ int main(int argc, char* argv[]) {
   const int patient = args[3].toInt();
   const int count = args[4].toInt();
   const int tag = args[5].toInt();
-  const int retryMs = args.size() == 7 ? args[6].toInt() : -1;
+  const int retryMs = retry.isEmpty() ? -1 : retry.front().mid(6).toInt();
   std::mt19937 rng(static_cast<unsigned>(tag));
   const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
   int failures = 0;

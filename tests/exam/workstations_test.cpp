@@ -21,15 +21,17 @@ constexpr int kPerWorkstation = 50;
 }  // namespace
 
 // Two workstations, each its own process with its own session, save examinations
-// for the same patient at the same time.
+// for the same patient at the same time. On the embedded database without the
+// native handle the second one links its log rows itself, the first in SQL.
 class Workstations : public EngineFixture {};
 
 TEST_P(Workstations, ConcurrentSavesLoseNothingStoreNothingTwiceAndEachSeesTheOthers) {
   QProcess workers[2];
   for (int w = 0; w < 2; ++w) {
-    workers[w].start(QStringLiteral(SAVE_WORKER),
-                     {ConnectId(), u"LEGE"_s, QString::number(kPatient), QString::number(kPerWorkstation),
-                      QString::number(w + 1)});
+    QStringList args = {ConnectId(), u"LEGE"_s, QString::number(kPatient), QString::number(kPerWorkstation),
+                        QString::number(w + 1)};
+    if (w == 1 && Engine() == TestEngine::kSqliteQtSql) args << u"qtsql"_s;
+    workers[w].start(QStringLiteral(SAVE_WORKER), args);
     ASSERT_TRUE(workers[w].waitForStarted(30000));
     workers[w].write(QByteArray(Password()) + '\n');
   }
@@ -118,4 +120,4 @@ TEST_P(Workstations, ConcurrentSavesLoseNothingStoreNothingTwiceAndEachSeesTheOt
   EXPECT_EQ(verdict.checked, 2 * kPerWorkstation);
 }
 
-LUMETRA_ON_EVERY_ENGINE(Workstations);
+LUMETRA_ON_EVERY_ENGINE_AND_QT_SQLITE(Workstations);

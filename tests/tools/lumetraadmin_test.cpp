@@ -524,6 +524,39 @@ TEST_F(LumetraAdminServer, AFailedDemoLeavesNothingHalfMadeAndARetryWorks) {
   QSqlDatabase::removeDatabase(u"half-made"_s);
 }
 
+// lumetra-admin reaches a clinic server as the workstation's profile says (LUM/SslMode,
+// LUM/SslRootCert), with the program's refusals.
+TEST(LumetraAdminTls, TheProfilesSslModeAndCaCertificateGovernTheConnection) {
+  PgTestCluster& cluster = PgTestCluster::Tls();
+  ASSERT_TRUE(cluster.Error().isEmpty()) << cluster.Error().toStdString();
+  QString database, error;
+  ASSERT_TRUE(cluster.CreateDatabase(database, error)) << error.toStdString();
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(u"XYZXYZ.INI"_s);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"LUMETRA_PROFILE"_s, ini);
+  environment.insert(u"PGPASSWORD"_s, cluster.AdminPassword());
+  struct Case {
+    QString host, sslMode, rootCert;
+    QString refusal;  // part of the reason; empty: the schema is made
+  };
+  const Case cases[] = {
+      {u"127.0.0.1"_s, u"verify-full"_s, cluster.OtherCaFile(), u"certificate verify failed"_s},
+      {u"192.0.2.1"_s, u"prefer"_s, {}, u"LUM/SslMode=prefer"_s},
+      {u"127.0.0.1"_s, u"verify-full"_s, cluster.CaFile(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rootCert.toStdString());
+    ASSERT_TRUE(ProfileFile::WriteStrings(ini, u"LUM"_s, {{u"SslMode"_s, c.sslMode}, {u"SslRootCert"_s, c.rootCert}}));
+    const QString id = u"postgresql://%1@%2:%3/%4"_s.arg(PgTestCluster::AdminRole(), c.host).arg(cluster.Port())
+                           .arg(database);
+    const AdminRun run = Admin({u"create"_s, id}, {}, environment);
+    EXPECT_EQ(run.exitCode == 0, c.refusal.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(c.refusal)) << run.err.toStdString();
+  }
+  cluster.DropDatabase(database);
+}
+
 TEST(PerimeterSim, ArgumentsAndAMissingDevice) {
   auto run = [](const QStringList& args) {
     QProcess p;
