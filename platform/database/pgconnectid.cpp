@@ -77,7 +77,7 @@ const QStringList kSslModes = {u"disable"_s, u"allow"_s, u"prefer"_s, u"require"
 }  // namespace
 
 bool PgConnectId::IsServerId(const QString& connectId) {
-  return connectId.startsWith(QLatin1StringView(kScheme));
+  return connectId.startsWith(QLatin1StringView(kScheme)) || connectId.startsWith(QLatin1StringView(kShortScheme));
 }
 
 bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& error) {
@@ -86,7 +86,8 @@ bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& erro
     error = u"a server identifier starts with postgresql://"_s;
     return false;
   }
-  QString rest = connectId.mid(qsizetype(qstrlen(kScheme)));
+  QString rest = connectId.mid(qsizetype(qstrlen(connectId.startsWith(QLatin1StringView(kScheme)) ? kScheme
+                                                                                                : kShortScheme)));
   const qsizetype query = rest.indexOf(u'?');
   const QString options = query < 0 ? QString() : rest.mid(query + 1);
   if (query >= 0) rest.truncate(query);
@@ -119,8 +120,11 @@ bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& erro
   }
   if (!options.isEmpty()) {
     for (const QString& option : options.split(u'&')) {
+      // Every connection takes the writable server: saying so changes nothing.
+      if (option == u"target_session_attrs=read-write"_s) continue;
       if (!option.startsWith(u"sslmode="_s) || !kSslModes.contains(option.mid(8))) {
-        error = u"the only option is sslmode=disable|allow|prefer|require|verify-ca|verify-full"_s;
+        error = u"the options are sslmode=disable|allow|prefer|require|verify-ca|verify-full and "
+                u"target_session_attrs=read-write"_s;
         return false;
       }
       id.m_sslMode = option.mid(8);

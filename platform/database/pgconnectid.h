@@ -5,7 +5,9 @@
 
 // A clinic server's connect identifier:
 // postgresql://[ROLE@]HOST[:PORT][,HOST[:PORT]...]/DATABASE, optionally
-// ?sslmode=MODE. Each HOST is a name, an address ([...] for IPv6) or a
+// ?sslmode=MODE and target_session_attrs=read-write (which every connection
+// uses anyway); postgres:// reads as postgresql://. The identifier a failover
+// manager shows is so taken as it is. Each HOST is a name, an address ([...] for IPv6) or a
 // percent-encoded socket folder (%2Fvar%2Frun%2Fpostgresql); several hosts name
 // a primary and its standbys, of which a connection takes the writable one. A
 // password is never part of it: the server's role credentials come from the
@@ -13,6 +15,7 @@
 class PgConnectId {
  public:
   static constexpr const char* kScheme = "postgresql://";
+  static constexpr const char* kShortScheme = "postgres://";  // libpq's other spelling, read as the same
   static constexpr int kDefaultPort = 5432;
 
   struct Host {

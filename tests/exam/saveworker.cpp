@@ -58,7 +58,8 @@ int main(int argc, char* argv[]) {
   const OraLoginResult login =
       OraLogin(session, args[1], args[2], QString::fromStdString(password));
   if (login.kind != OraLoginResult::kOpen) {
-    std::cerr << "login failed " << login.setupMessage.toStdString() << '\n';
+    std::cerr << "login failed " << login.setupMessage.toStdString() << ' '
+              << OraErrorText(u"login"_s, session).toStdString() << '\n';
     return 1;
   }
   std::cout << "ready" << std::endl;
