@@ -139,7 +139,7 @@ bool CLUMDoc::AddExamination(ExaminationRecord& record, std::int32_t lopenummer)
   return result != CTorvaDataController::AddResult::Duplicate;
 }
 
-CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record) {
+CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::function<QString()>& gate) {
   Collected collected;
   Stamp(record, -1);
   collected.result = m_controller.Admits(record);
@@ -150,6 +150,12 @@ CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record) {
   const CollectedJournal* journal = app ? app->Journal() : nullptr;
   if (journal && !journal->Write(m_patient.pasientnr1, record, &collected.why)) {
     collected.kept = false;
+    return collected;
+  }
+  if (gate) collected.why = gate();
+  if (!collected.why.isEmpty()) {
+    collected.kept = false;
+    if (journal) journal->Remove(m_patient.pasientnr1, record);
     return collected;
   }
   collected.result = m_controller.TryAdd(record, -1);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct ExaminationRecord;
@@ -35,14 +36,17 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   void Stamp(ExaminationRecord& record, std::int32_t lopenummer) const;
   // A collected examination (a delivery, a paste): stamped, kept in the journal
   // on this machine's disk and then added. What became of it; kept is false (with
-  // the reason in why) when the disk did not take it, and it is not added.
+  // the reason in why) when the disk did not take it, and it is not added. A gate,
+  // when given, runs once the record is admitted and kept, just before it joins:
+  // a reason from it refuses the record (kept false, why the reason) and the
+  // journal lets go of it again.
   struct Collected {
     CTorvaDataController::AddResult result = CTorvaDataController::AddResult::Added;
     bool kept = true;
     QString why;
     bool Taken() const { return kept && result == CTorvaDataController::AddResult::Added; }
   };
-  Collected Collect(ExaminationRecord& record);
+  Collected Collect(ExaminationRecord& record, const std::function<QString()>& gate = {});
   // Adds whole records in order (a paste), each kept in the journal; refusals
   // give one message for the batch. Returns how many were added; false in kept
   // when the journal refused one (those after it are not offered).

@@ -5,6 +5,7 @@
 #include "app/clumapp.h"
 #include "app/clumdoc.h"
 #include "db/accesslog.h"
+#include "db/orasession.h"
 #include "acquisition/cprogressdlg.h"
 #include "display/updatehint.h"
 #include "exam/dicom/dicomexport.h"
@@ -86,7 +87,8 @@ void CMainFrame::InitDicomReceiver() {
   const DicomSettings settings = DicomSettings::FromProfile(app->ProfilePath());
   m_dicom.reset();
   if (settings.port <= 0) return;
-  m_dicom = std::make_unique<DicomReceiver>([this](const OpvReader::Result& instance) { return OnDicomInstance(instance); });
+  m_dicom = std::make_unique<DicomReceiver>(
+      [this](const OpvReader::Result& instance, const QString& caller) { return OnDicomInstance(instance, caller); });
   QString error;
   if (!m_dicom->Start(settings.port, settings.aeTitle, settings.callers, error)) {
     m_dicom.reset();
@@ -94,7 +96,7 @@ void CMainFrame::InitDicomReceiver() {
   }
 }
 
-QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance) {
+QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QString& caller) {
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
   // Not taken: the sender keeps the instance, and the clinician is told as for a
@@ -118,8 +120,14 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance) {
   } else {
     ExaminationRecord record = instance.record;
     using R = CTorvaDataController::AddResult;
-    // On this machine's disk before the sender hears that it was taken.
-    const CLUMDoc::Collected collected = doc->Collect(record);
+    // On this machine's disk before the sender hears that it was taken, and logged
+    // as an import just before it joins the patient: refused (the sender keeps it)
+    // with the database's reason when the log cannot be written.
+    const CLUMDoc::Collected collected = doc->Collect(record, [&] {
+      return AccessLog::Write(app->Session(), AccessAction::kImported, patient.pasientnr1, -1, caller)
+                 ? QString()
+                 : OraErrorText(u"AccessLog"_s, app->Session());
+    });
     const R result = collected.result;
     if (!collected.kept) {
       why = collected.why;

@@ -30,9 +30,10 @@ class CMainFrame : public CMDIFrameWnd {
   void OnInstrumentSetup();
   // WM_USER from the input dialog: wParam points at the two cells of the event.
   std::intptr_t OnRecordReceived(std::uintptr_t wParam);
-  // An instance from the DICOM receiver: joins the open patient when it is theirs
-  // and new. Empty when taken, else why not (the sender keeps it).
-  QString OnDicomInstance(const OpvReader::Result& instance);
+  // An instance from the DICOM receiver (caller: the sender's AE title): joins the
+  // open patient, logged as an import, when it is theirs and new. Empty when
+  // taken, else why not (the sender keeps it).
+  QString OnDicomInstance(const OpvReader::Result& instance, const QString& caller);
   // Fil → "Eksporter DICOM…" and "Send til PACS": the open patient's examinations
   // (stored and collected) and, as the user chooses, their printouts.
   void OnDicomExport();

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-dejavu-core qt6-translations-l10n
   libsodium-dev zlib1g-dev
-  libpq-dev postgresql
+  libpq-dev postgresql openssl
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat python3
   clang libclang-rt-14-dev llvm
   libdcmtk-dev dcmtk dicom3tools orthanc curl

@@ -53,13 +53,14 @@ void DicomReceiver::Stop() {
   m_scp.reset();
 }
 
-unsigned short DicomReceiver::Offer(DcmDataset& dataset) {
+unsigned short DicomReceiver::Offer(DcmDataset& dataset, const QString& caller) {
   auto answer = std::make_shared<std::promise<QString>>();
   std::future<QString> future = answer->get_future();
   auto instance = std::make_shared<OpvReader::Result>(OpvReader::Read(dataset));
   // Queued to the owner's thread; dropped when the receiver is gone by then.
   QMetaObject::invokeMethod(
-      this, [this, answer, instance] { answer->set_value(m_taker(*instance)); }, Qt::QueuedConnection);
+      this, [this, answer, instance, caller] { answer->set_value(m_taker(*instance, caller)); },
+      Qt::QueuedConnection);
   for (int waited = 0; waited < 600; ++waited) {  // 60 s at most
     if (future.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready)
       return future.get().isEmpty() ? 0x0000 : kRefused;

@@ -21,8 +21,9 @@ class DicomReceiverScp;
 // calling AE titles of the list are let in.
 class DicomReceiver : public QObject {
  public:
-  // Runs on the owner's thread; an empty answer means taken, else why not.
-  using Taker = std::function<QString(const OpvReader::Result& instance)>;
+  // Runs on the owner's thread with the instance and the calling AE title of the
+  // association that brought it; an empty answer means taken, else why not.
+  using Taker = std::function<QString(const OpvReader::Result& instance, const QString& caller)>;
   // Failure status of an instance nothing took.
   static constexpr unsigned short kRefused = 0xC001;
 
@@ -37,7 +38,7 @@ class DicomReceiver : public QObject {
   bool IsRunning() const { return m_thread.joinable(); }
 
   // On the receiving thread: hands the instance over and waits for the answer.
-  unsigned short Offer(DcmDataset& dataset);
+  unsigned short Offer(DcmDataset& dataset, const QString& caller);
   bool Stopping() const { return m_stop.load(); }
 
  private:

@@ -22,7 +22,9 @@ OFCondition DicomReceiverScp::handleIncomingCommand(T_DIMSE_Message* message,
     delete dataset;
     return received;
   }
-  const Uint16 status = dataset ? m_receiver.Offer(*dataset) : DicomReceiver::kRefused;
+  const Uint16 status =
+      dataset ? m_receiver.Offer(*dataset, QString::fromLatin1(getPeerAETitle().c_str()).trimmed())
+              : DicomReceiver::kRefused;
   delete dataset;
   return sendSTOREResponse(context.presentationContextID, request, status);
 }

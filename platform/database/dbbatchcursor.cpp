@@ -24,7 +24,7 @@ QString Quoted(const QString& text) {
 
 std::unique_ptr<DbBatchCursor> DbBatchCursor::Prepare(DbEngine& engine, const QString& sql,
                                                       const QString& batchSql, DbErrorHandle& error) {
-  std::unique_ptr<DbQueryCursor> batch = DbQueryCursor::Prepare(engine, batchSql, error);
+  std::unique_ptr<DbCursor> batch = engine.PrepareStatement(batchSql, error);
   if (!batch) return nullptr;
   std::vector<QByteArray> names = DbQueryCursor::PlaceholdersOf(sql);
   std::vector<int> slots;
@@ -42,7 +42,7 @@ std::unique_ptr<DbBatchCursor> DbBatchCursor::Prepare(DbEngine& engine, const QS
 }
 
 DbBatchCursor::DbBatchCursor(DbEngine& engine, std::vector<QByteArray> placeholders,
-                             std::unique_ptr<DbQueryCursor> batch)
+                             std::unique_ptr<DbCursor> batch)
     : DbCursor(std::move(placeholders)), m_engine(engine), m_batch(std::move(batch)) {
   m_row.assign(Placeholders().size(), u"NULL"_s);
   m_values.resize(Placeholders().size());

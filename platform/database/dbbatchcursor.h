@@ -8,7 +8,6 @@
 #include <memory>
 
 class DbEngine;
-class DbQueryCursor;
 
 // A cursor for a statement that writes one row per execution and that the
 // engine sends for many rows at once: each execution only keeps the row; Flush
@@ -51,10 +50,10 @@ class DbBatchCursor final : public DbCursor {
   void Discard();
 
  private:
-  DbBatchCursor(DbEngine& engine, std::vector<QByteArray> placeholders, std::unique_ptr<DbQueryCursor> batch);
+  DbBatchCursor(DbEngine& engine, std::vector<QByteArray> placeholders, std::unique_ptr<DbCursor> batch);
 
   DbEngine& m_engine;
-  std::unique_ptr<DbQueryCursor> m_batch;
+  std::unique_ptr<DbCursor> m_batch;
   std::vector<int> m_batchSlot;      // per slot: the batch form's slot of the same name
   std::vector<QString> m_row;        // per slot: the element of the row being bound
   std::vector<QStringList> m_values; // per slot: the elements of the rows kept

@@ -89,9 +89,13 @@ QVariant DbEngine::FloatBindValue(const void* value, int size) const {
   return QVariant(DbCursor::FloatValue(value, size));
 }
 
+std::unique_ptr<DbCursor> DbEngine::PrepareStatement(const QString& sql, DbErrorHandle& error) const {
+  return DbQueryCursor::Prepare(*this, sql, error);
+}
+
 std::unique_ptr<DbCursor> DbEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
   if (!entry.batchSql.isEmpty()) return DbBatchCursor::Prepare(*this, entry.sql, entry.batchSql, error);
-  return DbQueryCursor::Prepare(*this, entry.sql, error);
+  return PrepareStatement(entry.sql, error);
 }
 
 void DbEngine::NotePending(DbBatchCursor* cursor) {

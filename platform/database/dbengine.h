@@ -73,6 +73,9 @@ class DbEngine {
   // a negative zero give another form that keeps the bits.
   virtual QVariant FloatBindValue(const void* value, int size) const;
 
+  // One text prepared on the connection, not kept: the general form runs through
+  // Qt SQL; an engine may use its own driver's statements instead.
+  virtual std::unique_ptr<DbCursor> PrepareStatement(const QString& sql, DbErrorHandle& error) const;
   // A catalog entry prepared on the connection, kept for reuse like a server's
   // statement cache until the engine detaches.
   DbCursor* Prepare(const DbCatalogEntry& entry, DbErrorHandle& error);

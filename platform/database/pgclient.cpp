@@ -146,6 +146,8 @@ QByteArray PgClient::ScramVerifier(const QSqlDatabase& db, const QString& role, 
   return result;
 }
 
+PGconn* PgClient::Handle(const QSqlDatabase& db) { return HandleOf(db); }
+
 int PgClient::Socket(const QSqlDatabase& db) {
   PGconn* conn = HandleOf(db);
   return conn ? PQsocket(conn) : -1;

@@ -7,6 +7,7 @@ class PgConnectId;
 class PgSettings;
 class PgTransport;
 class QSqlDatabase;
+struct pg_conn;
 
 // What the server engine needs of libpq beyond Qt's driver: whether a server
 // answers, whether it checked a password, and SCRAM verifiers made on the client
@@ -39,6 +40,8 @@ class PgClient {
   // the writable one taken, the server's statement and lock timeouts, TCP
   // keepalives, a bound on data the server does not acknowledge, and TLS.
   static QString DriverOptions(const PgConnectId& id, const PgSettings& settings, const PgTransport& transport);
+  // libpq's connection under Qt's driver; none without one.
+  static pg_conn* Handle(const QSqlDatabase& db);
   // The open connection's socket, -1 without one.
   static int Socket(const QSqlDatabase& db);
 };

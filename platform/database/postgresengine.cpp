@@ -2,6 +2,7 @@
 
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/pgclient.h"
+#include "platform/database/pgcursor.h"
 #include "platform/database/pgtransport.h"
 #include "platform/system/profilefile.h"
 
@@ -104,6 +105,11 @@ bool PostgresEngine::Connect(const QString& role, const QString& password, DbErr
     return false;
   }
   return true;
+}
+
+std::unique_ptr<DbCursor> PostgresEngine::PrepareStatement(const QString& sql, DbErrorHandle& error) const {
+  if (pg_conn* connection = PgClient::Handle(Database())) return PgCursor::Prepare(*this, connection, sql, error);
+  return DbEngine::PrepareStatement(sql, error);
 }
 
 void PostgresEngine::Guard(bool on) {

@@ -45,6 +45,8 @@ class PostgresEngine final : public DbEngine {
   static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const QString& role,
                              const QString& password, QString& errorText);
   bool GuardFired(DbErrorHandle& error) const override;
+  // Statements go through libpq on the driver's own connection.
+  std::unique_ptr<DbCursor> PrepareStatement(const QString& sql, DbErrorHandle& error) const override;
 
  protected:
   // Every exchange with the server ends within the settings' bound.

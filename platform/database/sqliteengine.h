@@ -36,10 +36,10 @@ class SqliteEngine final : public DbEngine {
   // chain themselves (the chain function on the native handle). Where they
   // cannot, SqliteChainCursor links each row.
   static bool LinksInSql(const QSqlDatabase& db);
-  // Connections opened from now on go without the driver's native handle, as
-  // where the driver carries its own SQLite: every statement through Qt SQL, the
-  // access log linked by the program. For checking that form where the handle is
-  // there; not used by the programs.
+  // From now on connections go without the driver's native handle, as where the
+  // driver carries its own SQLite: every statement through Qt SQL, the access log
+  // linked by the program. Set while no connection is open. For checking that
+  // form where the handle is there; not used by the programs.
   static void RefuseDriverHandle(bool refuse);
 
  protected:

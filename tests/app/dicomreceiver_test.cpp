@@ -1,5 +1,7 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
+#include "db/accesslogaudit.h"
+#include "exam/collectedjournal.h"
 #include "demo/demofield.h"
 #include "exam/dicom/opvwriter.h"
 #include "exam/recordtext.h"
@@ -25,8 +27,7 @@ class DicomReceiving : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    WriteProfile(ConnectId());
-    AddPatient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
+    SetUpClinic(1);
     m_port = PgTestCluster::FreePort();
     ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
                                           {{u"Port"_s, QString::number(m_port)},
@@ -45,7 +46,6 @@ class DicomReceiving : public ShellFixture {
                     ->saveFile(QFile::encodeName(m_file).constData(), EXS_LittleEndianExplicit)
                     .good());
   }
-  CLUMDoc* Doc() { return app->m_pPatientDoc; }
 
   // storescu with the calling AE title; the program's events run meanwhile.
   QString Send(const QString& calling) {
@@ -58,6 +58,16 @@ class DicomReceiving : public ShellFixture {
     return QString::fromLocal8Bit(p.readAll());
   }
   int Items() { return Doc() ? Doc()->GetController().ItemCount() : -1; }
+  // The access log's imports: "patient detail" each.
+  QStringList Imports() {
+    QStringList imports;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QString error;
+    EXPECT_TRUE(AccessLogAudit::Read(db, false, {}, [&](const AccessLogAudit::Row& r) {
+      if (r.handling.toString() == u"importert"_s) imports << r.pasientnr1.toString() + u' ' + r.detalj.toString();
+    }, error)) << error.toStdString();
+    return imports;
+  }
 
   int m_port = 0;
   QString m_file;
@@ -95,4 +105,27 @@ TEST_F(DicomReceiving, TakesAnInstanceOnlyForTheOpenPatientAndOnlyFromKnownCalle
   out = Send(u"STRANGER"_s);
   EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
   EXPECT_EQ(Items(), 1);
+}
+
+// An instance that joins the open patient is logged as an import from its caller;
+// one refused is not, and one whose row cannot be written does not join.
+TEST_F(DicomReceiving, AnInstanceThatJoinsIsLoggedAsAnImportFromItsCaller) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  const QString refused = u"Received Store Response (Error"_s;
+  EXPECT_TRUE(Send(u"PERIMETER"_s).contains(refused));  // nobody open
+  app->OpenPatient(1);
+  RefuseInserts(u"tilgangslogg"_s, u"NEW.handling = 'importert'"_s, u"the log is full"_s);
+  QString out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(refused)) << out.toStdString();
+  EXPECT_EQ(Items(), 0);
+  EXPECT_TRUE(responder.Notices().last().contains(u"the log is full"_s)) << responder.Notices().last().toStdString();
+  EXPECT_TRUE(CollectedJournal(ConnectId()).Waiting(1).empty());  // the journal let go of it
+  Sql(u"DROP TRIGGER klinor.refuse_tilgangslogg"_s);
+
+  out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(u"Received Store Response (Success)"_s)) << out.toStdString();
+  EXPECT_EQ(Items(), 1);
+  EXPECT_TRUE(Send(u"STORESCU"_s).contains(refused));  // the same again: a duplicate
+  EXPECT_EQ(Imports(), QStringList{u"1 PERIMETER"_s});
 }

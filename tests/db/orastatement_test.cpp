@@ -143,11 +143,14 @@ TEST_P(Statement, RunAgainUsesTheValuesInPlaceWhateverTheBindOrder) {
   EXPECT_EQ(read.RowCount(), 4);
 }
 
+// The embedded database, whose columns take a value of any type, with the
+// driver's native handle and without it.
+class EmbeddedStatement : public Statement {};
+
 // Numbers reach integer defines as the database holds them: a real is rounded
 // half away from zero, a number too large for the define or a text that is no
-// number fails the execution with ORA-01722.
-TEST_P(Statement, NumbersAreRoundedAndRefusedWhenTheyDoNotFit) {
-  if (GetParam() != TestEngine::kSqlite) GTEST_SKIP() << "a column of a server keeps its own type";
+// number fails the execution with ORA-01722. (A server's column keeps its own type.)
+TEST_P(EmbeddedStatement, NumbersAreRoundedAndRefusedWhenTheyDoNotFit) {
   struct Case {
     const char* stored;
     int expected;  // the delivered value, or 1722 for a refusal
@@ -243,6 +246,8 @@ TEST_P(Statement, ReportOciErrorShowsTheDatabaseTextInAnErrorBox) {
 }
 
 LUMETRA_ON_EVERY_ENGINE(Statement);
+INSTANTIATE_TEST_SUITE_P(Embedded, EmbeddedStatement, ::testing::Values(TestEngine::kSqlite, TestEngine::kSqliteQtSql),
+                         EngineName);
 
 // The reason is always given: a step without an error record is said to be one,
 // and a server's empty "()" is no part of a reason.

@@ -1,0 +1,244 @@
+#include "platform/database/pgcursor.h"
+
+#include "platform/database/dbengine.h"
+#include "platform/database/dberrorhandle.h"
+#include "platform/database/dbquerycursor.h"
+#include "platform/database/dbrowdelivery.h"
+
+#include <QSqlError>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The server's type numbers of the columns read as numbers or bytes.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kNumeric = 1700;
+
+std::uint64_t g_statementSerial = 0;
+
+// Any result the driver left unread before a statement of its own goes.
+void DrainPending(PGconn* connection) {
+  if (PQtransactionStatus(connection) != PQTRANS_ACTIVE) return;
+  while (PGresult* r = PQgetResult(connection)) PQclear(r);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+PgCursor::PgCursor(const DbEngine& engine, PGconn* connection, std::string name,
+                   std::vector<QByteArray> placeholders)
+    : DbCursor(std::move(placeholders)), m_engine(engine), m_connection(connection), m_name(std::move(name)) {
+  m_values.resize(Placeholders().size());
+  m_null.assign(Placeholders().size(), 1);
+  m_params.resize(Placeholders().size());
+}
+
+// The server's prepared statement goes with the connection, which the engine
+// closes right after dropping its cursors.
+PgCursor::~PgCursor() { Finish(); }
+
+QByteArray PgCursor::Positional(const QString& sql, const std::vector<QByteArray>& names) {
+  QString out;
+  out.reserve(sql.size());
+  bool quoted = false;
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u':' && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+      qsizetype end = i + 1;
+      while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
+      const QByteArray name = sql.mid(i + 1, end - i - 1).toUtf8();
+      const auto at = std::find(names.begin(), names.end(), name);
+      out += u'$' + QString::number(at - names.begin() + 1);
+      i = end - 1;
+      continue;
+    }
+    out += c;
+  }
+  return out.toUtf8();
+}
+
+std::unique_ptr<PgCursor> PgCursor::Prepare(const DbEngine& engine, PGconn* connection, const QString& sql,
+                                            DbErrorHandle& error) {
+  std::vector<QByteArray> names = DbQueryCursor::PlaceholdersOf(sql);
+  const QByteArray text = Positional(sql, names);
+  std::string name = "lum_" + std::to_string(++g_statementSerial);
+  std::unique_ptr<PgCursor> cursor(new PgCursor(engine, connection, name, std::move(names)));
+  DrainPending(connection);
+  PGresult* result = PQprepare(connection, name.c_str(), text.constData(), 0, nullptr);
+  if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+    cursor->Failure(u"Unable to prepare statement"_s, result, error);
+    PQclear(result);
+    return nullptr;
+  }
+  PQclear(result);
+  return cursor;
+}
+
+int PgCursor::Failure(const QString& what, PGresult* result, DbErrorHandle& error) const {
+  QString message = QString::fromUtf8(PQerrorMessage(m_connection));
+  QString state;
+  if (result) {
+    state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    message += u'(' + state + u')';
+  }
+  return m_engine.Failure(error, QSqlError(u"QPSQL: "_s + what, message, QSqlError::StatementError, state));
+}
+
+void PgCursor::BindNull(int slot) { m_null[static_cast<std::size_t>(slot)] = 1; }
+
+void PgCursor::BindInteger(int slot, std::int64_t value) {
+  m_values[static_cast<std::size_t>(slot)] = std::to_string(value);
+  m_null[static_cast<std::size_t>(slot)] = 0;
+}
+
+void PgCursor::BindFloat(int slot, const void* bits, int size) {
+  // -0 keeps its sign as a text; NaN and the infinities go by the server's names.
+  const double v = DbCursor::FloatValue(bits, size);
+  std::string& out = m_values[static_cast<std::size_t>(slot)];
+  if (std::isnan(v)) {
+    out = "NaN";
+  } else if (std::isinf(v)) {
+    out = v > 0 ? "Infinity" : "-Infinity";
+  } else if (v == 0 && std::signbit(v)) {
+    out = "-0";
+  } else {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;  // the shortest form that reads back
+    out.assign(buffer, end);
+  }
+  m_null[static_cast<std::size_t>(slot)] = 0;
+}
+
+void PgCursor::BindText(int slot, const char* text, int size) {
+  // A text parameter ends at its first zero, as a C string does.
+  const void* zero = std::memchr(text, 0, static_cast<std::size_t>(size));
+  const std::size_t n = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                             : static_cast<std::size_t>(size);
+  m_values[static_cast<std::size_t>(slot)].assign(text, n);
+  m_null[static_cast<std::size_t>(slot)] = 0;
+}
+
+void PgCursor::BindBytes(int slot, const char* bytes, int size) {
+  // The bytea input form: \x and two hex digits a byte, zeros included.
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string& out = m_values[static_cast<std::size_t>(slot)];
+  out.assign("\\x");
+  out.reserve(2 + 2 * static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  m_null[static_cast<std::size_t>(slot)] = 0;
+}
+
+int PgCursor::Execute(DbErrorHandle& error) {
+  Finish();
+  for (std::size_t i = 0; i < m_values.size(); ++i) m_params[i] = m_null[i] ? nullptr : m_values[i].c_str();
+  DrainPending(m_connection);
+  PGresult* result = PQexecPrepared(m_connection, m_name.c_str(), static_cast<int>(m_params.size()),
+                                    m_params.data(), nullptr, nullptr, 0);
+  const ExecStatusType status = PQresultStatus(result);
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+    const int rc = Failure(u"Unable to create query"_s, result, error);
+    PQclear(result);
+    return rc;
+  }
+  m_result = result;
+  m_select = status == PGRES_TUPLES_OK;
+  m_columns = m_select ? PQnfields(result) : 0;
+  m_rows = m_select ? PQntuples(result) : 0;
+  m_row = -1;
+  m_affected = m_select ? 0 : std::atoi(PQcmdTuples(result));
+  m_types.resize(static_cast<std::size_t>(m_columns));
+  for (int c = 0; c < m_columns; ++c) m_types[static_cast<std::size_t>(c)] = PQftype(result, c);
+  return kDbSuccess;
+}
+
+int PgCursor::Next(DbErrorHandle&) {
+  if (m_row + 1 >= m_rows) return 0;
+  ++m_row;
+  return 1;
+}
+
+int PgCursor::Deliver(const std::vector<DbDefine>& defines, int iterations, int& rows, bool& truncated,
+                      DbErrorHandle& error) {
+  return db_delivery::DeliverRows(*this, defines, iterations, rows, truncated, error);
+}
+
+std::string_view PgCursor::Raw(int column) const {
+  return {PQgetvalue(m_result, m_row, column), static_cast<std::size_t>(PQgetlength(m_result, m_row, column))};
+}
+
+DbCursor::Kind PgCursor::ColumnKind(int column) {
+  if (PQgetisnull(m_result, m_row, column)) return Kind::Null;
+  switch (m_types[static_cast<std::size_t>(column)]) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return Kind::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return Kind::Float;
+    case kBytea: return Kind::Bytes;
+    default: return Kind::Text;
+  }
+}
+
+std::int64_t PgCursor::ColumnInteger(int column) {
+  const std::string_view text = Raw(column);
+  if (m_types[static_cast<std::size_t>(column)] == kBool) return text == "t" ? 1 : 0;
+  std::int64_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+double PgCursor::ColumnFloat(int column) {
+  // The server writes NaN, Infinity and -Infinity, which from_chars reads too, without a locale.
+  const std::string_view text = Raw(column);
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+std::string_view PgCursor::ColumnText(int column) {
+  const std::string_view text = Raw(column);
+  if (m_types[static_cast<std::size_t>(column)] != kBytea) return text;
+  // bytea in its hex output form: \x and two digits a byte.
+  m_bytes.clear();
+  if (text.size() >= 2 && text[0] == '\\' && text[1] == 'x') {
+    m_bytes.reserve((text.size() - 2) / 2);
+    for (std::size_t i = 2; i + 1 < text.size(); i += 2)
+      m_bytes += static_cast<char>(HexDigit(text[i]) << 4 | HexDigit(text[i + 1]));
+    return m_bytes;
+  }
+  std::size_t length = 0;
+  unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text.data()), &length);
+  if (raw) m_bytes.assign(reinterpret_cast<const char*>(raw), length);
+  PQfreemem(raw);
+  return m_bytes;
+}
+
+void PgCursor::Finish() {
+  PQclear(m_result);
+  m_result = nullptr;
+  m_select = false;
+  m_rows = 0;
+  m_row = -1;
+}
