@@ -80,6 +80,15 @@ class Failover : public ::testing::Test {
                               u"and state = 'streaming' and sync_state = 'sync'"_s)
                  .toInt() == 1;
     }));
+    // The standby has it on disk; a login there needs the role and the database replayed too.
+    const QVariant written = Scalar(kPrimary, u"select pg_current_wal_lsn()::text"_s);
+    const QString replay = u"failover-standby-replay"_s;
+    ASSERT_TRUE(m_standby->OpenAdmin(replay, u"postgres"_s, error)) << error.toStdString();
+    const bool replayed =
+        Until([&] { return Scalar(replay, u"select pg_last_wal_replay_lsn() >= cast(? as pg_lsn)"_s, written).toBool(); });
+    QSqlDatabase::database(replay, false).close();
+    QSqlDatabase::removeDatabase(replay);
+    ASSERT_TRUE(replayed);
     ASSERT_TRUE(m_standby->OpenAdmin(kStandby, m_database, error)) << error.toStdString();
     // The workers' server statements may run 5 s: the client's bound is 10 s.
     QFile profile(m_dir.filePath(u"XYZXYZ.INI"_s));
@@ -99,9 +108,11 @@ class Failover : public ::testing::Test {
     }
   }
 
-  QVariant Scalar(const QString& connection, const QString& sql) {
+  QVariant Scalar(const QString& connection, const QString& sql, const QVariant& value = {}) {
     QSqlQuery q(QSqlDatabase::database(connection, false));
-    if (!q.exec(sql) || !q.next()) {
+    q.prepare(sql);
+    if (value.isValid()) q.addBindValue(value);
+    if (!q.exec() || !q.next()) {
       ADD_FAILURE() << q.lastError().text().toStdString() << " in " << sql.toStdString();
       return {};
     }
