@@ -90,7 +90,8 @@ class Failover : public ::testing::Test {
     QSqlDatabase::removeDatabase(replay);
     ASSERT_TRUE(replayed);
     ASSERT_TRUE(m_standby->OpenAdmin(kStandby, m_database, error)) << error.toStdString();
-    // The workers' server statements may run 5 s: the client's bound is 10 s.
+    // The workers give up on an unanswered statement after 10 s (StatementTimeout and 5 s),
+    // the COMMIT that waits for the stopped standby too: the primary fails well before.
     QFile profile(m_dir.filePath(u"XYZXYZ.INI"_s));
     ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
     profile.write("[LUM]\nStatementTimeout=5\n");
