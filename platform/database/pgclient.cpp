@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringList>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -17,12 +18,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// libpq's lists of the identifier's hosts and of their ports, in the same order.
+QString HostList(const PgConnectId& id) {
+  QStringList names;
+  for (const PgConnectId::Host& h : id.Hosts()) names << h.name;
+  return names.join(u',');
+}
+
+QString PortList(const PgConnectId& id) {
+  QStringList ports;
+  for (const PgConnectId::Host& h : id.Hosts()) ports << QString::number(h.port);
+  return ports.join(u',');
+}
+
+// A value in a libpq connection string: in single quotes, its backslashes and
+// quotes escaped, so that no text of it reads as another keyword.
+QString Quoted(QString value) {
+  value.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
+  return u'\'' + value + u'\'';
+}
+
 // Keyword/value arrays for libpq's *Params functions.
 class Params {
  public:
   Params(const PgConnectId& id, const PgTransport& transport, const QString& role) {
-    Add("host", id.Host());
-    Add("port", QString::number(id.Port()));
+    Add("host", HostList(id));
+    Add("port", PortList(id));
+    Add("target_session_attrs", QLatin1StringView(PgClient::kTargetSession));
     Add("dbname", id.Database());
     if (!role.isEmpty()) Add("user", role);
     Add("connect_timeout", QString::number(PgClient::kConnectTimeoutSeconds));
@@ -131,20 +153,19 @@ int PgClient::Socket(const QSqlDatabase& db) {
   return conn ? PQsocket(conn) : -1;
 }
 
-QString PgClient::DriverOptions(const PgSettings& settings, const PgTransport& transport) {
-  // Qt's driver passes these to libpq as they are, ';' made a space: fixed keywords,
-  // numbers and the quoted path of the CA certificate.
-  QString options = u"connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
+QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& settings, const PgTransport& transport) {
+  // Qt's driver passes these to libpq as they are, each ';' made a space: fixed
+  // keywords, numbers, and quoted the hosts (the identifier allows no ';' in them)
+  // and the path of the CA certificate.
+  QString options = u"host=%1;port=%2;target_session_attrs=%3"_s.arg(Quoted(HostList(id)), Quoted(PortList(id)),
+                                                                       QLatin1StringView(kTargetSession));
+  options += u";connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
   options += u";options='-c statement_timeout=%1s -c lock_timeout=%2s'"_s.arg(settings.StatementSeconds())
                  .arg(settings.LockSeconds());
   options += u";keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%1"_s
                  .arg(settings.ClientBound().count());
   if (!transport.SslMode().isEmpty()) options += u";sslmode="_s + transport.SslMode();
-  if (!transport.RootCert().isEmpty()) {
-    QString path = transport.RootCert();
-    path.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
-    options += u";sslrootcert='"_s + path + u'\'';
-  }
+  if (!transport.RootCert().isEmpty()) options += u";sslrootcert="_s + Quoted(transport.RootCert());
   if (transport.ChannelBinding()) options += u";channel_binding=require"_s;
   return options;
 }

@@ -15,6 +15,9 @@ struct pg_conn;
 class PgClient {
  public:
   static constexpr int kConnectTimeoutSeconds = 10;
+  // Every connection goes to a server that takes writes: of a primary and its
+  // standbys, the primary, also after a standby was promoted to be one.
+  static constexpr const char* kTargetSession = "read-write";
 
   // True when a server answers at the identifier (it may still refuse a login);
   // otherwise false with libpq's reason.
@@ -32,10 +35,11 @@ class PgClient {
   // The SCRAM-SHA-256 verifier of the password for the role; empty on failure.
   static QByteArray ScramVerifier(const QSqlDatabase& db, const QString& role, const QString& password);
 
-  // libpq's connection options for the settings and the transport, ready for
-  // Qt's driver: the server's statement and lock timeouts, TCP keepalives, a
-  // bound on data the server does not acknowledge, and TLS.
-  static QString DriverOptions(const PgSettings& settings, const PgTransport& transport);
+  // libpq's connection options for the identifier, the settings and the
+  // transport, ready for Qt's driver: every host of the identifier with its port,
+  // the writable one taken, the server's statement and lock timeouts, TCP
+  // keepalives, a bound on data the server does not acknowledge, and TLS.
+  static QString DriverOptions(const PgConnectId& id, const PgSettings& settings, const PgTransport& transport);
   // libpq's connection under Qt's driver; none without one.
   static pg_conn* Handle(const QSqlDatabase& db);
   // The open connection's socket, -1 without one.

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -13,13 +15,69 @@ QString Encoded(const QString& part) {
   return QString::fromLatin1(QUrl::toPercentEncoding(part));
 }
 
+bool IsIPv6(const QString& name) {
+  return name.contains(u':') && std::all_of(name.begin(), name.end(), [](QChar c) {
+           return c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || c == u':' || c == u'.';
+         });
+}
+
+// A host's name goes to libpq in a list of names separated by commas and, for
+// Qt's driver, in options separated by semicolons: neither may be part of one.
+bool ParseHost(const QString& spec, PgConnectId::Host& host, QString& error) {
+  QString portText;
+  bool hasPort = false;
+  if (spec.startsWith(u'[')) {
+    const qsizetype close = spec.indexOf(u']');
+    if (close < 0) {
+      error = u"an IPv6 address lacks its ']'"_s;
+      return false;
+    }
+    host.name = spec.mid(1, close - 1);
+    if (!IsIPv6(host.name)) {
+      error = u"[%1] is no IPv6 address"_s.arg(host.name);
+      return false;
+    }
+    const QString after = spec.mid(close + 1);
+    if (!after.isEmpty() && !after.startsWith(u':')) {
+      error = u"unexpected text after the address"_s;
+      return false;
+    }
+    hasPort = !after.isEmpty();
+    portText = after.mid(1);
+  } else {
+    const qsizetype colon = spec.lastIndexOf(u':');
+    host.name = Decoded(colon < 0 ? spec : spec.left(colon));
+    hasPort = colon >= 0;
+    if (hasPort) portText = spec.mid(colon + 1);
+  }
+  if (host.name.isEmpty()) {
+    error = u"the identifier names no host (HOST:PORT, several separated by ',')"_s;
+    return false;
+  }
+  if (std::any_of(host.name.begin(), host.name.end(),
+                  [](QChar c) { return c == u',' || c == u';' || c.unicode() < 0x20; })) {
+    error = u"a host holds a ',', a ';' or a control character"_s;
+    return false;
+  }
+  if (hasPort) {
+    const bool digits = !portText.isEmpty() && portText.size() <= 5 &&
+                        std::all_of(portText.begin(), portText.end(), [](QChar c) { return c.isDigit(); });
+    host.port = digits ? portText.toInt() : 0;
+    if (host.port < 1 || host.port > 65535) {
+      error = u"the port must be a number from 1 to 65535"_s;
+      return false;
+    }
+  }
+  return true;
+}
+
 const QStringList kSslModes = {u"disable"_s, u"allow"_s, u"prefer"_s, u"require"_s,
                                u"verify-ca"_s, u"verify-full"_s};
 
 }  // namespace
 
 bool PgConnectId::IsServerId(const QString& connectId) {
-  return connectId.startsWith(QLatin1StringView(kScheme));
+  return connectId.startsWith(QLatin1StringView(kScheme)) || connectId.startsWith(QLatin1StringView(kShortScheme));
 }
 
 bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& error) {
@@ -28,7 +86,8 @@ bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& erro
     error = u"a server identifier starts with postgresql://"_s;
     return false;
   }
-  QString rest = connectId.mid(qsizetype(qstrlen(kScheme)));
+  QString rest = connectId.mid(qsizetype(qstrlen(connectId.startsWith(QLatin1StringView(kScheme)) ? kScheme
+                                                                                                : kShortScheme)));
   const qsizetype query = rest.indexOf(u'?');
   const QString options = query < 0 ? QString() : rest.mid(query + 1);
   if (query >= 0) rest.truncate(query);
@@ -39,8 +98,9 @@ bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& erro
   }
   QString authority = rest.left(slash);
   id.m_database = Decoded(rest.mid(slash + 1));
-  if (id.m_database.contains(u'/')) {
-    error = u"the database name holds a '/'"_s;
+  if (id.m_database.contains(u'/') ||
+      std::any_of(id.m_database.begin(), id.m_database.end(), [](QChar c) { return c.unicode() < 0x20; })) {
+    error = u"the database name holds a '/' or a control character"_s;
     return false;
   }
   const qsizetype at = authority.lastIndexOf(u'@');
@@ -53,41 +113,18 @@ bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& erro
     id.m_role = Decoded(userInfo);
     authority = authority.mid(at + 1);
   }
-  QString portText;
-  if (authority.startsWith(u'[')) {
-    const qsizetype close = authority.indexOf(u']');
-    if (close < 0) {
-      error = u"an IPv6 address lacks its ']'"_s;
-      return false;
-    }
-    id.m_host = authority.mid(1, close - 1);
-    const QString after = authority.mid(close + 1);
-    if (!after.isEmpty() && !after.startsWith(u':')) {
-      error = u"unexpected text after the address"_s;
-      return false;
-    }
-    portText = after.mid(1);
-  } else {
-    const qsizetype colon = authority.lastIndexOf(u':');
-    id.m_host = Decoded(colon < 0 ? authority : authority.left(colon));
-    if (colon >= 0) portText = authority.mid(colon + 1);
-  }
-  if (id.m_host.isEmpty()) {
-    error = u"the identifier names no host"_s;
-    return false;
-  }
-  if (!portText.isEmpty()) {
-    bool ok = false;
-    id.m_port = portText.toInt(&ok);
-    if (!ok || id.m_port < 1 || id.m_port > 65535) {
-      error = u"the port must be a number from 1 to 65535"_s;
-      return false;
-    }
+  for (const QString& spec : authority.split(u',')) {
+    Host host;
+    if (!ParseHost(spec, host, error)) return false;
+    id.m_hosts.push_back(host);
   }
   if (!options.isEmpty()) {
     for (const QString& option : options.split(u'&')) {
+      // Every connection takes the writable server: saying so changes nothing.
+      if (option == u"target_session_attrs=read-write"_s) continue;
       if (!option.startsWith(u"sslmode="_s) || !kSslModes.contains(option.mid(8))) {
-        error = u"the only option is sslmode=disable|allow|prefer|require|verify-ca|verify-full"_s;
+        error = u"the options are sslmode=disable|allow|prefer|require|verify-ca|verify-full and "
+                u"target_session_attrs=read-write"_s;
         return false;
       }
       id.m_sslMode = option.mid(8);
@@ -97,9 +134,10 @@ bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& erro
 }
 
 QString PgConnectId::WithoutRole() const {
-  const QString host = m_host.contains(u':') ? u'[' + m_host + u']' : Encoded(m_host);
-  QString id = QLatin1StringView(kScheme) + host + u':' + QString::number(m_port) + u'/' +
-               Encoded(m_database);
+  QStringList hosts;
+  for (const Host& h : m_hosts)
+    hosts << (IsIPv6(h.name) ? u'[' + h.name + u']' : Encoded(h.name)) + u':' + QString::number(h.port);
+  QString id = QLatin1StringView(kScheme) + hosts.join(u',') + u'/' + Encoded(m_database);
   if (!m_sslMode.isEmpty()) id += u"?sslmode="_s + m_sslMode;
   return id;
 }

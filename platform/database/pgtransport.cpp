@@ -7,6 +7,8 @@
 #include <QHostAddress>
 #include <QStringList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -19,7 +21,7 @@ bool IsSocketFolder(const QString& host) { return host.startsWith(u'/') || host.
 // Whether the test holds for every host the identifier names.
 template <typename Test>
 bool EveryHost(const PgConnectId& id, Test test) {
-  return test(id.Host());
+  return std::all_of(id.Hosts().begin(), id.Hosts().end(), [&](const PgConnectId::Host& h) { return test(h.name); });
 }
 
 }  // namespace

@@ -38,10 +38,9 @@ bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConne
   bool ok = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
-    db.setHostName(id.Host());
-    db.setPort(id.Port());
+    // The hosts go in the options: the driver's host name holds one host only.
     db.setDatabaseName(id.Database());
-    db.setConnectOptions(PgClient::DriverOptions(settings, transport));
+    db.setConnectOptions(PgClient::DriverOptions(id, settings, transport));
     ok = db.open(role, password);
     // The driver keeps what it was given; the connection is made, so drop it.
     db.setPassword(QString());

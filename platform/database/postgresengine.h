@@ -6,12 +6,13 @@
 #include "platform/database/pgwatchdog.h"
 #include "platform/database/pgconnectid.h"
 
-// The clinic server engine: connect identifier postgresql://HOST:PORT/DATABASE.
-// Attach checks that a server answers; the session begins by connecting as the
-// server role of the login's user name and password, which the server checks
-// (SCRAM-SHA-256). The user's number comes from klinor.bruker by role name. A
+// The clinic server engine: connect identifier postgresql://HOST:PORT/DATABASE,
+// or several HOST:PORT separated by ',' (a primary and its standbys; every
+// connection goes to the one that takes writes). Attach checks that a server
+// answers; the session begins by connecting as the server role of the login's
+// user name and password, which the server checks (SCRAM-SHA-256). The user's number comes from klinor.bruker by role name. A
 // connection the server or the network ended is made again by the next
-// statement run outside a transaction.
+// statement run outside a transaction: after a failover, to the promoted standby.
 class PostgresEngine final : public DbEngine {
  public:
   explicit PostgresEngine(const DbCatalog& catalog);

@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
 #include "tests/controls/ptypair.h"
+#include "tests/db/pgtestcluster.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <QAction>
@@ -50,12 +51,8 @@ class Collected : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    WriteProfile(ConnectId());
-    AddPatient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
-    AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+    SetUpClinic(2);
   }
-  CMainFrame* Main() { return app->MainFrame(); }
-  CLUMDoc* Doc() { return app->m_pPatientDoc; }
   void Collect(int count) {
     for (int day = 1; day <= count; ++day) {
       ExaminationRecord r = Exam('D', 2020, 1, day);
@@ -194,6 +191,52 @@ TEST_F(Collected, AFailedSaveKeepsThePatientOpenAndCanBeRetried) {
   app->OpenPatient(2);
   EXPECT_EQ(Stored(1), 3);
   EXPECT_EQ(Doc()->Patient().pasientnr1, 2);
+}
+
+// On a clinic server that stops while examinations wait: the save fails with the
+// server's reason and they stay in the document as collected; with the server
+// back the next save stores each of them once.
+class CollectedOnServer : public Collected {
+ protected:
+  TestEngine Engine() const override { return TestEngine::kPostgres; }
+};
+
+TEST_F(CollectedOnServer, ASaveWhileTheServerIsDownIsToldAndTheNextStoresEachOnce) {
+  ASSERT_TRUE(StartUp());
+  app->OpenPatient(1);
+  Collect(3);
+  StopServer();
+  {
+    ScriptedResponder responder;
+    responder.Expect({});
+    Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+    ASSERT_EQ(responder.Messages().size(), 1u);
+    const QString shown = responder.Messages()[0].text;
+    EXPECT_TRUE(shown.startsWith(u"3 av 3 undersøkelser ble ikke lagret:\n"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"Connection refused"_s) || shown.contains(u"No such file"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(u"\n\nDatabasen kan ikke nås nå. Undersøkelsene er tatt vare på på denne maskinen og "
+                               u"kan lagres når databasen kan nås igjen."_s)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QString::fromUtf8(Password())));
+  }
+  const std::vector<int> waiting = Doc()->GetController().ListUnstoredItems();
+  ASSERT_EQ(waiting.size(), 3u);
+  for (int item : waiting) EXPECT_EQ(Doc()->GetController().ItemAt(item).lopenummer, -1);
+  EXPECT_EQ(CollectedJournal(ConnectId()).Waiting(1).size(), 3u);
+
+  StartServerAgain();
+  EXPECT_EQ(Stored(1), 0);
+  ScriptedResponder responder;
+  Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  EXPECT_EQ(responder.Notices().value(0), u"3 undersøkelser ble lagret."_s);
+  EXPECT_TRUE(responder.Messages().empty());
+  EXPECT_FALSE(Doc()->GetController().HasUnstored());
+  EXPECT_EQ(Stored(1), 3);
+  EXPECT_EQ(Scalar(u"SELECT count(DISTINCT TestIdfTestDateDay) FROM klinor.perimetriInfo"_s).toInt(), 3);
+  EXPECT_EQ(PointRows(), 6);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret' AND pasientnr1 = 1"_s).toInt(), 3);
+  EXPECT_TRUE(CollectedJournal(ConnectId()).Waiting(1).empty());
+  Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);  // nothing waits: nothing more is stored
+  EXPECT_EQ(Stored(1), 3);
 }
 
 TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {

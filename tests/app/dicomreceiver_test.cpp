@@ -27,8 +27,7 @@ class DicomReceiving : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    WriteProfile(ConnectId());
-    AddPatient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
+    SetUpClinic(1);
     m_port = PgTestCluster::FreePort();
     ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
                                           {{u"Port"_s, QString::number(m_port)},
@@ -47,7 +46,6 @@ class DicomReceiving : public ShellFixture {
                     ->saveFile(QFile::encodeName(m_file).constData(), EXS_LittleEndianExplicit)
                     .good());
   }
-  CLUMDoc* Doc() { return app->m_pPatientDoc; }
 
   // storescu with the calling AE title; the program's events run meanwhile.
   QString Send(const QString& calling) {

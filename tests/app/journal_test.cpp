@@ -40,14 +40,10 @@ class Journal : public ShellFixture {
  protected:
   void SetUp() override {
     ShellFixture::SetUp();
-    WriteProfile(ConnectId());
-    AddPatient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
-    AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+    SetUpClinic(2);
     ASSERT_TRUE(m_pty.Start());
     QSettings(m_receivers, QSettings::IniFormat).setValue(u"HFA7/COM1"_s, m_pty.Device());
   }
-  CMainFrame* Main() { return app->MainFrame(); }
-  CLUMDoc* Doc() { return app->m_pPatientDoc; }
   bool OpenPerimeter() { return m_perimeter.open(QIODevice::ReadWrite); }
   // Sends the examination as the perimeter does and gives the answer it got (0: none).
   char Send(const ExaminationRecord& r) {

@@ -75,6 +75,12 @@ void ShellFixture::AddPatient(int number, const QString& surname, const QString&
       {number, surname, first, born.isEmpty() ? QVariant() : QVariant(born)});
 }
 
+void ShellFixture::SetUpClinic(int patients) {
+  WriteProfile(ConnectId());
+  AddPatient(1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s);
+  if (patients > 1) AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+}
+
 QString SaveQuestionOfHansen(int waiting) {
   return u"Lagre innsamlet perimetri ?\n\nOLE HANSEN  f.01-03-1950: "_s +
          (waiting == 1 ? u"1 innsamlet undersøkelse er ikke lagret."_s

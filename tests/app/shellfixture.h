@@ -24,6 +24,11 @@ class ShellFixture : public DbFixture {
   bool StartUp(const std::function<void(CInnlogg*)>& look = {});
   // Patient rows for OpenPatient.
   void AddPatient(int number, const QString& surname, const QString& first, const QString& born);
+  // The profile at the fixture's database and patient 1, OLE HANSEN (born 1 March
+  // 1950), and with two patients also patient 2, LIV BERG (no birth date).
+  void SetUpClinic(int patients);
+  CMainFrame* Main() { return app->MainFrame(); }
+  CLUMDoc* Doc() { return app->m_pPatientDoc; }
 
   QTemporaryDir m_profileDir;
   QTemporaryDir m_runtimeDir;  // owner-only, as a runtime folder is

@@ -30,6 +30,16 @@ DbFixture::~DbFixture() { SqliteEngine::RefuseDriverHandle(false); }
 
 PgTestCluster& DbFixture::Cluster() const { return PgTestCluster::Shared(); }
 
+void DbFixture::StopServer() { Cluster().StopServer(); }
+
+void DbFixture::StartServerAgain() {
+  ASSERT_TRUE(Cluster().StartServerAgain()) << Cluster().Error().toStdString();
+  QSqlDatabase::database(m_connection, false).close();
+  QSqlDatabase::removeDatabase(m_connection);
+  QString error;
+  ASSERT_TRUE(Cluster().OpenAdmin(m_connection, m_database, error)) << error.toStdString();
+}
+
 void DbFixture::SetUp() {
   ASSERT_TRUE(m_dir.isValid());
   m_connection = u"fixture-%1"_s.arg(++g_serial);

@@ -33,6 +33,11 @@ class DbFixture : public ::testing::Test {
   bool Embedded() const { return Engine() != TestEngine::kPostgres; }
   // The server a PostgreSQL database is made on.
   virtual PgTestCluster& Cluster() const;
+  // The server stops (a fast shutdown: every session ends) and starts again on the
+  // same port, as a clinic's server restarts; once it is back the fixture's own
+  // connection is made again.
+  void StopServer();
+  void StartServerAgain();
 
   QString ConnectId() const;
   // Logs the session in as LEGE; fails the test otherwise.

@@ -180,6 +180,33 @@ TEST_F(ServerLogin, RefusalsOtherThanThePasswordShowTheServersReason) {
   }
 }
 
+// Of several hosts the login takes the first that answers; a host's text, quotes
+// and backslashes included, stays one host and never adds a connection keyword.
+TEST_F(ServerLogin, EveryHostIsTriedInTurnAndNoneAddsAKeyword) {
+  const QString server = u"127.0.0.1:%1"_s.arg(PgTestCluster::Shared().Port());
+  const QString quote = u"%2Ftmp%2Fnone'%20dbname%3Dpostgres%20user%3Dlumetra_admin"_s;
+  const QString backslash = u"%2Ftmp%2Fnone%5C'%20dbname%3Dpostgres"_s;
+  const QString refused = u"127.0.0.1:%1"_s.arg(PgTestCluster::FreePort());
+  for (const QString& first : {quote, backslash, refused}) {
+    // A keyword taken from a host would name the database postgres, which holds no clinic.
+    const QString connectId = u"postgresql://%1,%2/%3"_s.arg(first, server, m_database);
+    SCOPED_TRACE(connectId.toStdString());
+    OraSession session;
+    const OraLoginResult result = OraLogin(session, connectId, u"LEGE"_s, QString::fromUtf8(Password()));
+    ASSERT_EQ(result.kind, OraLoginResult::kOpen) << result.setupMessage.toStdString();
+  }
+  // No host answers: the reason names each, the first as it was written.
+  OraSession session;
+  EXPECT_NE(OraLogin(session, u"postgresql://%1,%2/%3"_s.arg(quote, refused, m_database), u"LEGE"_s,
+                     QString::fromUtf8(Password())).kind,
+            OraLoginResult::kOpen);
+  DbErrorRecord record;
+  ASSERT_TRUE(session.m_error->Get(1, record));
+  EXPECT_TRUE(record.text.contains(u"\"/tmp/none' dbname=postgres user=lumetra_admin/.s.PGSQL.5432\""_s))
+      << record.text.toStdString();
+  EXPECT_TRUE(record.text.contains(u"Connection refused"_s)) << record.text.toStdString();
+}
+
 // A session the server cuts connects again by itself with the same login; when
 // that is refused, the database is reported unavailable with the server's reason.
 TEST_F(ServerLogin, ASessionCutByTheServerConnectsAgainOrReportsTheDatabaseUnavailable) {

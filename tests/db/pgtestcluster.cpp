@@ -3,7 +3,6 @@
 #include "platform/database/pgclient.h"
 #include "platform/database/pgconnectid.h"
 #include "platform/database/pgtransport.h"
-#include "platform/database/postgresengine.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -110,6 +109,16 @@ int WaitFor(pid_t pid, QDeadlineTimer deadline) {
   }
 }
 
+// A file only the account may read (libpq and initdb insist), with the text.
+bool WriteSecretFile(const Account& account, const QString& path, const QByteArray& text) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+      f.write(text) != text.size())
+    return false;
+  f.close();
+  return !account.switchUser || chown(QFile::encodeName(path).constData(), account.uid, account.gid) == 0;
+}
+
 QString Tail(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -161,9 +170,18 @@ QString PgTestCluster::ConnectId(const QString& database) const {
 }
 
 bool PgTestCluster::OpenAdmin(const QString& connectionName, const QString& database, QString& error) const {
-  PgConnectId id;
-  if (!PgConnectId::Parse(ConnectId(database), id, error)) return false;
-  return PostgresEngine::OpenConnection(connectionName, id, AdminRole(), m_password, error);
+  // Straight to this server, a standby too: not the program's way, which takes a writable one.
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
+    db.setHostName(u"127.0.0.1"_s);
+    db.setPort(m_port);
+    db.setDatabaseName(database);
+    ok = db.open(AdminRole(), m_password);
+    if (!ok) error = db.lastError().text();
+  }
+  if (!ok) QSqlDatabase::removeDatabase(connectionName);
+  return ok;
 }
 
 bool PgTestCluster::CreateDatabase(QString& name, QString& error) const {
@@ -203,56 +221,74 @@ void PgTestCluster::DropDatabase(const QString& name) const {
   QSqlDatabase::removeDatabase(connection);
 }
 
-void PgTestCluster::Start() {
+std::unique_ptr<PgTestCluster> PgTestCluster::New(const QStringList& settings) {
+  std::unique_ptr<PgTestCluster> cluster(new PgTestCluster(false));
+  cluster->m_settings = settings;
+  cluster->Start();
+  return cluster;
+}
+
+PgTestCluster::~PgTestCluster() { Stop(); }
+
+bool PgTestCluster::MakeFolder() {
   m_bin = FindBinFolder();
   if (m_bin.isEmpty()) {
     m_error = u"no PostgreSQL server programs (initdb) found; tools/deps.sh installs postgresql"_s;
-    return;
+    return false;
   }
   Account account;
-  if (!FindAccount(account, m_error)) return;
+  if (!FindAccount(account, m_error)) return false;
   QByteArray folder = QFile::encodeName(QDir::tempPath() + u"/lumetra-pg-XXXXXX"_s);
   if (!mkdtemp(folder.data())) {
     m_error = u"cannot make a temporary folder"_s;
-    return;
+    return false;
   }
   m_folder = QFile::decodeName(folder);
   if (account.switchUser && chown(folder.constData(), account.uid, account.gid) != 0) {
     m_error = u"cannot hand %1 to the postgres user"_s.arg(m_folder);
-    return;
+    return false;
   }
+  return true;
+}
 
+bool PgTestCluster::RunProgram(const QString& program, const QStringList& args, QString& error) const {
+  Account account;
+  if (!FindAccount(account, error)) return false;
+  const QString log = m_folder + u'/' + program + u".log"_s;
+  QFile::remove(log);
+  const pid_t pid = Spawn(account, m_bin + u'/' + program, args, log, SIGKILL);
+  const int rc = pid > 0 ? WaitFor(pid, QDeadlineTimer(120000)) : -2;
+  if (rc == 0) return true;
+  error = u"%1 failed (%2):\n%3"_s.arg(program).arg(rc).arg(Tail(log));
+  return false;
+}
+
+void PgTestCluster::Start() {
+  if (!MakeFolder()) return;
+  Account account;
+  FindAccount(account, m_error);
   // The superuser's password goes to initdb in a file of its own, removed at once.
   m_password = QString::number(QRandomGenerator::system()->generate64(), 36) +
                QString::number(QRandomGenerator::system()->generate64(), 36);
   const QString pwfile = m_folder + u"/pw"_s;
-  {
-    QFile f(pwfile);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_password.toUtf8() + '\n') < 0) {
-      m_error = u"cannot write the password file"_s;
-      return;
-    }
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  }
-  if (account.switchUser && chown(QFile::encodeName(pwfile).constData(), account.uid, account.gid) != 0) {
-    m_error = u"cannot hand the password file to the postgres user"_s;
+  if (!WriteSecretFile(account, pwfile, m_password.toUtf8() + '\n')) {
+    m_error = u"cannot write the password file for the postgres user"_s;
     return;
   }
-  const QString initLog = m_folder + u"/initdb.log"_s;
-  const pid_t initdb = Spawn(account, m_bin + u"/initdb"_s,
-                             {u"-D"_s, m_folder + u"/data"_s, u"-U"_s, AdminRole(), u"-A"_s,
-                              u"scram-sha-256"_s, u"--pwfile="_s + pwfile, u"-E"_s, u"UTF8"_s,
-                              u"--locale=C.UTF-8"_s, u"--no-sync"_s, u"--no-instructions"_s},
-                             initLog, SIGKILL);
-  const int rc = initdb > 0 ? WaitFor(initdb, QDeadlineTimer(180000)) : -2;
+  QString failure;
+  const bool made = RunProgram(u"initdb"_s,
+                               {u"-D"_s, m_folder + u"/data"_s, u"-U"_s, AdminRole(), u"-A"_s,
+                                u"scram-sha-256"_s, u"--pwfile="_s + pwfile, u"-E"_s, u"UTF8"_s,
+                                u"--locale=C.UTF-8"_s, u"--no-sync"_s, u"--no-instructions"_s},
+                               failure);
   QFile::remove(pwfile);
-  if (rc != 0) {
-    m_error = u"initdb failed (%1):\n%2"_s.arg(rc).arg(Tail(initLog));
+  if (!made) {
+    m_error = failure;
     return;
   }
   // Every login by password (SCRAM); only the role TILLIT is let in unchecked, for the
   // test that a workstation refuses such a server. Over TLS only TLS, and the role
-  // KLARTEKST asked for its password in the clear.
+  // KLARTEKST asked for its password in the clear. A standby streams over loopback.
   if (m_tls && !MakeCertificates(m_error)) return;
   {
     QFile hba(m_folder + u"/data/pg_hba.conf"_s);
@@ -262,7 +298,8 @@ void PgTestCluster::Start() {
                            "hostssl all all 127.0.0.0/8 scram-sha-256\n")
               : QByteArray("local all all scram-sha-256\n"
                            "host all " + TrustedRole().toUtf8() + " 127.0.0.1/32 trust\n"
-                           "host all all 127.0.0.1/32 scram-sha-256\n");
+                           "host all all 127.0.0.1/32 scram-sha-256\n"
+                           "host replication all 127.0.0.1/32 scram-sha-256\n");
     if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(lines) < 0) {
       m_error = u"cannot write pg_hba.conf"_s;
       return;
@@ -270,6 +307,33 @@ void PgTestCluster::Start() {
   }
   for (int attempt = 0; attempt < 10; ++attempt)
     if (StartServer()) return;
+}
+
+std::unique_ptr<PgTestCluster> PgTestCluster::NewStandby(const QString& applicationName) const {
+  std::unique_ptr<PgTestCluster> standby(new PgTestCluster(false));
+  // A promotion waits for the standby's next look for WAL: look often.
+  standby->m_settings = {u"wal_retrieve_retry_interval=100ms"_s};
+  if (!standby->MakeFolder()) return standby;
+  Account account;
+  FindAccount(account, standby->m_error);
+  standby->m_password = m_password;
+  // The standby's replication connection finds the password in a file of its own.
+  const QString passfile = standby->m_folder + u"/pgpass"_s;
+  if (!WriteSecretFile(account, passfile,
+                       u"127.0.0.1:%1:*:%2:%3\n"_s.arg(m_port).arg(AdminRole(), m_password).toUtf8())) {
+    standby->m_error = u"cannot write the standby's password file"_s;
+    return standby;
+  }
+  const QString primary = u"host=127.0.0.1 port=%1 user=%2 passfile=%3 application_name=%4"_s.arg(m_port).arg(
+      AdminRole(), passfile, applicationName);
+  if (!standby->RunProgram(u"pg_basebackup"_s,
+                           {u"-D"_s, standby->m_folder + u"/data"_s, u"-d"_s, primary, u"-R"_s, u"-X"_s,
+                            u"stream"_s, u"--checkpoint=fast"_s, u"--no-sync"_s},
+                           standby->m_error))
+    return standby;
+  for (int attempt = 0; attempt < 10; ++attempt)
+    if (standby->StartServer()) break;
+  return standby;
 }
 
 bool PgTestCluster::StartServer(int port) {
@@ -282,6 +346,7 @@ bool PgTestCluster::StartServer(int port) {
   QStringList args = {u"-D"_s, m_folder + u"/data"_s, u"-k"_s, m_folder, u"-p"_s, QString::number(m_port),
                       u"-c"_s, u"listen_addresses="_s + addresses, u"-c"_s, u"max_connections=40"_s,
                       u"-c"_s, u"shared_buffers=16MB"_s, u"-c"_s, u"unix_socket_permissions=0700"_s};
+  for (const QString& setting : m_settings) args << u"-c"_s << setting;
   // Tests need no durability; benchmarks ask for a server as a clinic runs it.
   if (!qEnvironmentVariableIsSet("LUMETRA_PG_DURABLE"))
     args << u"-c"_s << u"fsync=off"_s << u"-c"_s << u"full_page_writes=off"_s;
@@ -388,6 +453,19 @@ void PgTestCluster::StopServer() {
 }
 
 bool PgTestCluster::StartServerAgain() { return m_server <= 0 && StartServer(m_port); }
+
+bool PgTestCluster::StopImmediately(QString& error) {
+  if (!RunProgram(u"pg_ctl"_s, {u"stop"_s, u"-D"_s, m_folder + u"/data"_s, u"-m"_s, u"immediate"_s, u"-w"_s},
+                  error))
+    return false;
+  if (m_server > 0) WaitFor(m_server, QDeadlineTimer(30000));  // the server has ended: collect it
+  m_server = -1;
+  return true;
+}
+
+bool PgTestCluster::Promote(QString& error) {
+  return RunProgram(u"pg_ctl"_s, {u"promote"_s, u"-D"_s, m_folder + u"/data"_s, u"-w"_s}, error);
+}
 
 void PgTestCluster::Stop() {
   StopServer();  // fast shutdown: sessions end, nothing is kept

@@ -3,11 +3,9 @@
 #include "exam/perimetripersistence.h"
 #include "platform/database/lockedsecret.h"
 #include "tests/db/dbfixture.h"
-#include "tests/db/pgtestcluster.h"
 #include "tests/exam/examfixture.h"
 #include "tests/platform/scriptedresponder.h"
 
-#include <QSqlDatabase>
 
 using namespace Qt::StringLiterals;
 
@@ -31,17 +29,9 @@ class Reconnect : public DbFixture {
     DbFixture::SetUp();
     Login(session);
   }
-  // The fixture's own connection went with the server: open it again.
-  void ReopenFixture() {
-    QSqlDatabase::database(m_connection, false).close();
-    QSqlDatabase::removeDatabase(m_connection);
-    QString error;
-    ASSERT_TRUE(PgTestCluster::Shared().OpenAdmin(m_connection, m_database, error)) << error.toStdString();
-  }
   void Restart() {
-    PgTestCluster::Shared().StopServer();
-    ASSERT_TRUE(PgTestCluster::Shared().StartServerAgain()) << PgTestCluster::Shared().Error().toStdString();
-    ReopenFixture();
+    StopServer();
+    StartServerAgain();
   }
   int Stored(std::int32_t number) {
     return Scalar(u"SELECT count(*) FROM klinor.perimetriData WHERE lopenummer = ?"_s, {number}).toInt();
@@ -85,7 +75,7 @@ TEST_F(Reconnect, ASaveWhoseBackendIsEndedOnTheWayCompletesOnceAfterReconnecting
 // While the server is down the save fails with the server's reason and nothing
 // is stored; the user retries once it is back, on the same session.
 TEST_F(Reconnect, WhileTheServerIsDownTheSaveGivesItsReasonAndARetrySucceeds) {
-  PgTestCluster::Shared().StopServer();
+  StopServer();
   ScriptedResponder responder;
   responder.Expect({});
   std::int32_t number = 0;
@@ -97,8 +87,7 @@ TEST_F(Reconnect, WhileTheServerIsDownTheSaveGivesItsReasonAndARetrySucceeds) {
   EXPECT_FALSE(shown.contains(QString::fromUtf8(Password())));
   EXPECT_TRUE(OraDatabaseUnavailable(session));
 
-  ASSERT_TRUE(PgTestCluster::Shared().StartServerAgain()) << PgTestCluster::Shared().Error().toStdString();
-  ReopenFixture();
+  StartServerAgain();
   ASSERT_TRUE(SavePerimetri(session, 42, Exam(0, 54), &number));
   EXPECT_EQ(Stored(number), 54);
   EXPECT_EQ(Examinations(), 1);

@@ -496,6 +496,25 @@ TEST_F(LumetraAdminServer, TheProfileNamesTheServerWithoutCredentialsAndTheDemoC
   EXPECT_NE(Admin({u"demo"_s, AdminId()}, {}, withPassword).exitCode, 0);  // never over an existing schema
 }
 
+// An identifier of a primary and its standbys, as pg_autoctl shows it: the tool and
+// the workstation go past a host that does not answer to the one that does.
+TEST_F(LumetraAdminServer, AnIdentifierOfSeveralHostsReachesTheOneThatAnswers) {
+  const QString hosts = u"127.0.0.1:%1,127.0.0.1:%2"_s.arg(PgTestCluster::FreePort()).arg(cluster.Port());
+  const QString admin = u"postgres://%1@%2/%3?target_session_attrs=read-write"_s.arg(PgTestCluster::AdminRole(),
+                                                                                      hosts, database);
+  const AdminRun created = Admin({u"create"_s, admin}, {}, withPassword);
+  ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+  EXPECT_TRUE(created.out.contains(u"postgresql://%1/%2"_s.arg(hosts, database))) << created.out.toStdString();
+  ASSERT_EQ(Admin({u"add-user"_s, admin, u"ola"_s, u"3"_s}, "hemmelig\nhemmelig\n", withPassword).exitCode, 0);
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(u"XYZXYZ.INI"_s);
+  const QString profile = u"postgresql://%1/%2"_s.arg(hosts, database);
+  ASSERT_EQ(Admin({u"profile"_s, profile, u"--profile"_s, ini}).exitCode, 0);
+  OraSession session;
+  EXPECT_EQ(OraLogin(session, ProfileFile::GetString(ini, u"LUM"_s, u"IPAddr"_s), u"ola"_s, u"hemmelig"_s).kind,
+            OraLoginResult::kOpen);
+}
+
 // A demo that fails (its role exists on the server already) leaves no schema
 // and no role of its own behind: once the role is out of the way a retry works.
 TEST_F(LumetraAdminServer, AFailedDemoLeavesNothingHalfMadeAndARetryWorks) {
