@@ -222,23 +222,30 @@ int DbEngine::Commit(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   m_drawn = Drawn::kNone;
   QSqlDatabase db = Database();
-  Exchange exchange(*this);
-  if (CheckDatabase(error) != kDbSuccess || FlushPending(error) != kDbSuccess) {
-    DiscardPending();
-    db.rollback();
-    m_inTransaction = false;
-    return kDbError;
-  }
-  if (!db.commit()) {
-    // The commit's own reason, not that of the rollback after it.
-    const int rc = Failure(error, db.lastError());
-    GuardFired(error);
-    db.rollback();
-    m_inTransaction = false;
-    return rc;
+  bool flushed = false, committed = false;
+  {
+    Exchange exchange(*this);
+    flushed = CheckDatabase(error) == kDbSuccess && FlushPending(error) == kDbSuccess;
+    if (!flushed) {
+      DiscardPending();
+      db.rollback();
+    } else {
+      committed = db.commit();
+    }
   }
   m_inTransaction = false;
-  return kDbSuccess;
+  if (committed) return kDbSuccess;
+  if (!flushed) {
+    GuardFired(error);  // the kept rows went unanswered: nothing was committed
+    return kDbError;
+  }
+  // The commit's own reason, not that of the rollback after it; a commit the bound
+  // cut may have gone through.
+  const int rc = Failure(error, db.lastError());
+  GuardFired(error, Cut::kCommit);
+  Exchange exchange(*this);
+  db.rollback();
+  return rc;
 }
 
 int DbEngine::Rollback(DbErrorHandle& error) {

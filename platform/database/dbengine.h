@@ -62,8 +62,11 @@ class DbEngine {
   void Enter();
   void Leave();
   // Whether the bound cut the latest exchange; the error record then says so.
-  virtual bool GuardFired(DbErrorHandle& error) const {
+  // A commit cut so has an unknown outcome, which the record says instead.
+  enum class Cut { kWork, kCommit };
+  virtual bool GuardFired(DbErrorHandle& error, Cut cut = Cut::kWork) const {
     (void)error;
+    (void)cut;
     return false;
   }
   // Before work is sent: makes the connection usable again where the database

@@ -162,7 +162,10 @@ QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& setting
   options += u";connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
   options += u";options='-c statement_timeout=%1s -c lock_timeout=%2s'"_s.arg(settings.StatementSeconds())
                  .arg(settings.LockSeconds());
-  options += u";keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%1"_s
+  options += u";keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3;tcp_user_timeout=%4"_s
+                 .arg(settings.KeepaliveIdleSeconds())
+                 .arg(settings.KeepaliveIntervalSeconds())
+                 .arg(settings.KeepaliveCount())
                  .arg(settings.ClientBound().count());
   if (!transport.SslMode().isEmpty()) options += u";sslmode="_s + transport.SslMode();
   if (!transport.RootCert().isEmpty()) options += u";sslrootcert="_s + Quoted(transport.RootCert());

@@ -124,11 +124,18 @@ void PostgresEngine::Guard(bool on) {
   }
 }
 
-bool PostgresEngine::GuardFired(DbErrorHandle& error) const {
+bool PostgresEngine::GuardFired(DbErrorHandle& error, Cut cut) const {
   if (!m_fired) return false;
-  error.Set(12170, u"ORA-12170: the clinic server did not answer within %1 seconds; the work was not done"_s
-                       .arg(m_settings.ClientBound().count() / 1000),
-            true);
+  const auto seconds = m_settings.ClientBound().count() / 1000;
+  if (cut == Cut::kCommit)
+    error.Set(12170, u"ORA-12170: the clinic server did not confirm the commit within %1 seconds; the work may "
+                     u"have been stored or not: doing it again finds what was stored and stores nothing twice"_s
+                         .arg(seconds),
+              true);
+  else
+    error.Set(12170, u"ORA-12170: the clinic server did not answer within %1 seconds; the work was not done"_s
+                         .arg(seconds),
+              true);
   return true;
 }
 

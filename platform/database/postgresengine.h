@@ -44,7 +44,7 @@ class PostgresEngine final : public DbEngine {
   // the refusal, or the server's reason, otherwise; the password is not kept.
   static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const QString& role,
                              const QString& password, QString& errorText);
-  bool GuardFired(DbErrorHandle& error) const override;
+  bool GuardFired(DbErrorHandle& error, Cut cut = Cut::kWork) const override;
   // Statements go through libpq on the driver's own connection.
   std::unique_ptr<DbCursor> PrepareStatement(const QString& sql, DbErrorHandle& error) const override;
 

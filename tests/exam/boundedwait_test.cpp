@@ -1,4 +1,7 @@
 #include "db/orasession.h"
+#include "platform/database/dbengine.h"
+#include "platform/database/dbservicecontext.h"
+#include "platform/database/pgclient.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "tests/db/dbfixture.h"
@@ -15,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,7 +57,7 @@ class BoundedWait : public DbFixture {
     const QString profile = m_dir.filePath(u"XYZXYZ.INI"_s);
     QFile f(profile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[LUM]\nStatementTimeout=2\nLockTimeout=1\n");
+    f.write("[LUM]\nStatementTimeout=2\nLockTimeout=1\nKeepaliveIdle=7\nKeepaliveInterval=2\nKeepaliveCount=4\n");
     f.close();
     m_oldProfile = qgetenv("LUMETRA_PROFILE");
     qputenv("LUMETRA_PROFILE", QFile::encodeName(profile));
@@ -84,6 +88,28 @@ class BoundedWait : public DbFixture {
   QByteArray m_oldProfile;
   OraSession session;
 };
+
+// The profile's bounds reach the logged-in connection: the server's timeouts and
+// the keepalives of its socket.
+TEST_F(BoundedWait, TheProfilesTimeoutsAndKeepalivesHoldOnTheSessionsConnection) {
+  const OraLoginResult login = OraLogin(session, ProxyConnectId(), u"LEGE"_s, QString::fromUtf8(Password()));
+  ASSERT_EQ(login.kind, OraLoginResult::kOpen) << login.setupMessage.toStdString();
+  const QSqlDatabase db = session.m_serviceContext->Engine()->Database();
+  for (const auto& [setting, value] : {std::pair{"statement_timeout", "2s"}, std::pair{"lock_timeout", "1s"}}) {
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(u"SHOW "_s + QLatin1StringView(setting)) && q.next());
+    EXPECT_EQ(q.value(0).toString().toStdString(), value) << setting;
+  }
+  const int socket = PgClient::Socket(db);
+  ASSERT_GE(socket, 0);
+  for (const auto& [option, value] : {std::pair{TCP_KEEPIDLE, 7}, std::pair{TCP_KEEPINTVL, 2}, std::pair{TCP_KEEPCNT, 4},
+                                      std::pair{TCP_USER_TIMEOUT, 7000}}) {
+    int got = 0;
+    socklen_t size = sizeof got;
+    ASSERT_EQ(getsockopt(socket, IPPROTO_TCP, option, &got, &size), 0);
+    EXPECT_EQ(got, value) << option;
+  }
+}
 
 TEST_F(BoundedWait, ATableLockHeldElsewhereEndsTheSaveAtTheLockTimeout) {
   Login(session);

@@ -240,3 +240,46 @@ TEST_F(Failover, BothWorkstationsGoOnOnThePromotedStandbyAndStoreEveryExaminatio
                               << verdict.why.toStdString();
   EXPECT_EQ(verdict.checked, 2 * kPerWorkstation);
 }
+
+// The standby stops confirming while a save's COMMIT waits for it, longer than the
+// workstation waits for an answer. The workstation cannot know whether the
+// examination was stored, and says so; once the standby confirms again, saving
+// again stores it once.
+TEST_F(Failover, ACommitLeftUnconfirmedIsToldAsUnknownAndSavingAgainStoresItOnce) {
+  QFile profile(m_dir.filePath(u"XYZXYZ.INI"_s));
+  ASSERT_TRUE(profile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  profile.write("[LUM]\nStatementTimeout=1\n");  // the workstation waits 6 s for an answer
+  profile.close();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"LUMETRA_PROFILE"_s, m_dir.filePath(u"XYZXYZ.INI"_s));
+  Workstation& w = m_workstations[0];
+  w.process.setProcessEnvironment(environment);
+  w.process.start(QStringLiteral(SAVE_WORKER),
+                  {u"postgresql://127.0.0.1:%1/%2"_s.arg(m_primary->Port()).arg(m_database), u"LEGE"_s,
+                   QString::number(kPatient), u"1"_s, u"1"_s, u"retry=200"_s});
+  ASSERT_TRUE(w.process.waitForStarted(30000));
+  w.process.write(QByteArray(kPassword) + '\n');
+  ASSERT_TRUE(Until([&] { return w.ready; })) << w.process.readAllStandardError().toStdString();
+  // A number drawn now logs the sequence ahead, so that the save's own draw writes
+  // nothing and the first thing to wait for the standby is the save's COMMIT.
+  Scalar(kPrimary, u"select nextval('klinor.perimetriPas')"_s);
+  m_receiver = static_cast<pid_t>(Scalar(kStandby, u"select pid from pg_stat_wal_receiver"_s).toInt());
+  ASSERT_GT(m_receiver, 0);
+  ASSERT_EQ(kill(m_receiver, SIGSTOP), 0);
+  w.process.write("go\n");
+  ASSERT_TRUE(w.process.waitForBytesWritten(30000));
+  w.process.closeWriteChannel();
+
+  ASSERT_TRUE(Until([&] { return !w.failures.isEmpty(); })) << w.process.readAllStandardError().toStdString();
+  EXPECT_TRUE(w.failures.front().contains(u"did not confirm the commit within 6 seconds; the work may have been stored or not"_s)) << w.failures.join(u"\n"_s).toStdString();
+  EXPECT_TRUE(w.stored.empty());
+  ASSERT_EQ(kill(m_receiver, SIGCONT), 0);
+  m_receiver = -1;
+  ASSERT_TRUE(w.process.waitForFinished(60000));
+  w.Read();
+  EXPECT_EQ(w.process.exitCode(), 0) << w.failures.join(u'\n').toStdString();
+  ASSERT_EQ(w.stored.size(), 1u) << w.failures.join(u'\n').toStdString();
+  EXPECT_EQ(Scalar(kPrimary, u"select count(*) from klinor.perimetriInfo"_s).toInt(), 1);
+  EXPECT_EQ(Scalar(kPrimary, u"select lopenummer from klinor.perimetriInfo"_s).toInt(), w.stored.front());
+  EXPECT_EQ(Scalar(kPrimary, u"select count(*) from klinor.tilgangslogg where handling = 'lagret'"_s).toInt(), 1);
+}
