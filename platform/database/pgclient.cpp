@@ -160,7 +160,10 @@ QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& setting
   QString options = u"host=%1;port=%2;target_session_attrs=%3"_s.arg(Quoted(HostList(id)), Quoted(PortList(id)),
                                                                        QLatin1StringView(kTargetSession));
   options += u";connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
-  options += u";options='-c statement_timeout=%1s -c lock_timeout=%2s'"_s.arg(settings.StatementSeconds())
+  // Statements are prepared once a session; each run is planned for its own values,
+  // since a generic plan cached while the tables were small stays as they grow.
+  options += u";options='-c statement_timeout=%1s -c lock_timeout=%2s -c plan_cache_mode=force_custom_plan'"_s
+                 .arg(settings.StatementSeconds())
                  .arg(settings.LockSeconds());
   options += u";keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3;tcp_user_timeout=%4"_s
                  .arg(settings.KeepaliveIdleSeconds())

@@ -90,12 +90,13 @@ class BoundedWait : public DbFixture {
 };
 
 // The profile's bounds reach the logged-in connection: the server's timeouts and
-// the keepalives of its socket.
+// the keepalives of its socket; and each statement is planned for its own values.
 TEST_F(BoundedWait, TheProfilesTimeoutsAndKeepalivesHoldOnTheSessionsConnection) {
   const OraLoginResult login = OraLogin(session, ProxyConnectId(), u"LEGE"_s, QString::fromUtf8(Password()));
   ASSERT_EQ(login.kind, OraLoginResult::kOpen) << login.setupMessage.toStdString();
   const QSqlDatabase db = session.m_serviceContext->Engine()->Database();
-  for (const auto& [setting, value] : {std::pair{"statement_timeout", "2s"}, std::pair{"lock_timeout", "1s"}}) {
+  for (const auto& [setting, value] : {std::pair{"statement_timeout", "2s"}, std::pair{"lock_timeout", "1s"},
+                                      std::pair{"plan_cache_mode", "force_custom_plan"}}) {
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(u"SHOW "_s + QLatin1StringView(setting)) && q.next());
     EXPECT_EQ(q.value(0).toString().toStdString(), value) << setting;
