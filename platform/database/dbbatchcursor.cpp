@@ -4,20 +4,31 @@
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbquerycursor.h"
 
+#include <QVariant>
+
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // An element of an array literal in double quotes: backslash and quote escaped.
-QString Quoted(const QString& text) {
-  QString out = u"\""_s;
-  for (const QChar c : text) {
-    if (c == u'"' || c == u'\\') out += u'\\';
-    out += c;
+void Quote(std::string& out, const char* text, std::size_t size) {
+  out.assign(1, '"');
+  for (std::size_t i = 0; i < size; ++i) {
+    if (text[i] == '"' || text[i] == '\\') out += '\\';
+    out += text[i];
   }
-  return out + u'"';
+  out += '"';
+}
+
+template <typename T>
+void Number(std::string& out, T value) {
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.assign(buffer, end);
 }
 
 }  // namespace
@@ -44,40 +55,52 @@ std::unique_ptr<DbBatchCursor> DbBatchCursor::Prepare(DbEngine& engine, const QS
 DbBatchCursor::DbBatchCursor(DbEngine& engine, std::vector<QByteArray> placeholders,
                              std::unique_ptr<DbCursor> batch)
     : DbCursor(std::move(placeholders)), m_engine(engine), m_batch(std::move(batch)) {
-  m_row.assign(Placeholders().size(), u"NULL"_s);
+  m_row.assign(Placeholders().size(), "NULL");
   m_values.resize(Placeholders().size());
 }
 
 DbBatchCursor::~DbBatchCursor() = default;
 
 void DbBatchCursor::BindInteger(int slot, std::int64_t value) {
-  m_row[static_cast<std::size_t>(slot)] = QString::number(value);
+  Number(m_row[static_cast<std::size_t>(slot)], value);
 }
 
 void DbBatchCursor::BindFloat(int slot, const void* bits, int size) {
+  std::string& element = m_row[static_cast<std::size_t>(slot)];
+  const double d = FloatValue(bits, size);
+  if (std::isfinite(d) && !(d == 0 && std::signbit(d))) {
+    // The shortest text that reads back as the same value of the column's width.
+    if (size == 4) {
+      float f;
+      std::memcpy(&f, bits, 4);
+      Number(element, f);
+    } else {
+      Number(element, d);
+    }
+    return;
+  }
   // The engine's form of the value: a text where a number would lose it (-0, NaN).
   const QVariant v = m_engine.FloatBindValue(bits, size);
-  QString element;
-  if (v.typeId() == QMetaType::QString) {
-    element = v.toString();
-  } else {
-    const double d = v.toDouble();
-    element = std::isinf(d) ? (d > 0 ? u"Infinity"_s : u"-Infinity"_s) : QString::number(d, 'g', 17);
-  }
-  m_row[static_cast<std::size_t>(slot)] = Quoted(element);
+  const QByteArray text = v.typeId() == QMetaType::QString ? v.toString().toUtf8()
+                          : d > 0                          ? QByteArrayLiteral("Infinity")
+                                                           : QByteArrayLiteral("-Infinity");
+  Quote(element, text.constData(), static_cast<std::size_t>(text.size()));
 }
 
 void DbBatchCursor::BindText(int slot, const char* text, int size) {
-  m_row[static_cast<std::size_t>(slot)] = Quoted(QString::fromUtf8(text, size));
+  Quote(m_row[static_cast<std::size_t>(slot)], text, static_cast<std::size_t>(size));
 }
 
 void DbBatchCursor::BindBytes(int slot, const char* bytes, int size) {
-  m_row[static_cast<std::size_t>(slot)] =
-      Quoted(u"\\x"_s + QString::fromLatin1(QByteArray(bytes, size).toHex()));
+  const QByteArray hex = "\\x" + QByteArray(bytes, size).toHex();
+  Quote(m_row[static_cast<std::size_t>(slot)], hex.constData(), static_cast<std::size_t>(hex.size()));
 }
 
 int DbBatchCursor::Execute(DbErrorHandle&) {
-  for (std::size_t slot = 0; slot < m_row.size(); ++slot) m_values[slot] << m_row[slot];
+  for (std::size_t slot = 0; slot < m_row.size(); ++slot) {
+    m_values[slot] += m_count == 0 ? '{' : ',';
+    m_values[slot] += m_row[slot];
+  }
   ++m_count;
   m_engine.NotePending(this);
   return kDbSuccess;
@@ -85,18 +108,17 @@ int DbBatchCursor::Execute(DbErrorHandle&) {
 
 int DbBatchCursor::Flush(DbErrorHandle& error) {
   if (m_count == 0) return kDbSuccess;
-  std::vector<QByteArray> arrays(m_values.size());
   for (std::size_t slot = 0; slot < m_values.size(); ++slot) {
-    arrays[slot] = (u'{' + m_values[slot].join(u',') + u'}').toUtf8();
-    m_batch->BindText(m_batchSlot[slot], arrays[slot].constData(), static_cast<int>(arrays[slot].size()));
+    m_values[slot] += '}';
+    m_batch->BindText(m_batchSlot[slot], m_values[slot].data(), static_cast<int>(m_values[slot].size()));
   }
-  Discard();
   const int rc = m_batch->Execute(error);
   m_batch->Finish();
+  Discard();
   return rc;
 }
 
 void DbBatchCursor::Discard() {
-  for (QStringList& values : m_values) values.clear();
+  for (std::string& values : m_values) values.clear();  // keeps its room for the next save's rows
   m_count = 0;
 }

@@ -3,9 +3,9 @@
 #include "platform/database/dbcursor.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
+#include <string>
 
 class DbEngine;
 
@@ -22,7 +22,7 @@ class DbBatchCursor final : public DbCursor {
                                                 DbErrorHandle& error);
   ~DbBatchCursor() override;
 
-  void BindNull(int slot) override { m_row[static_cast<std::size_t>(slot)] = QStringLiteral("NULL"); }
+  void BindNull(int slot) override { m_row[static_cast<std::size_t>(slot)].assign("NULL"); }
   void BindInteger(int slot, std::int64_t value) override;
   void BindFloat(int slot, const void* bits, int size) override;
   void BindText(int slot, const char* text, int size) override;
@@ -55,7 +55,9 @@ class DbBatchCursor final : public DbCursor {
   DbEngine& m_engine;
   std::unique_ptr<DbCursor> m_batch;
   std::vector<int> m_batchSlot;      // per slot: the batch form's slot of the same name
-  std::vector<QString> m_row;        // per slot: the element of the row being bound
-  std::vector<QStringList> m_values; // per slot: the elements of the rows kept
+  // Per slot, in UTF-8: the element of the row being bound, and the array of the
+  // rows kept so far ("{a,b,...").
+  std::vector<std::string> m_row;
+  std::vector<std::string> m_values;
   int m_count = 0;
 };
