@@ -22,6 +22,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -140,8 +142,25 @@ void Save(benchmark::State& state, bool server) {
   }
 }
 
+// The server's statistics brought up to date after the saves before, as its
+// autovacuum does within a minute: an opening measured meanwhile would time
+// whichever plan the stale statistics gave, on both paths alike.
+void Analyze(const Clinic& clinic) {
+  const QString name = u"bench-analyze"_s;
+  QString error;
+  if (!PgTestCluster::Shared().OpenAdmin(name, clinic.database, error)) Fail(error);
+  {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    QSqlQuery q(db);
+    if (!q.exec(u"ANALYZE"_s)) Fail(q.lastError().text());
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
 void Open(benchmark::State& state, bool server, bool logged = true) {
   Clinic& clinic = ClinicOf(server);
+  if (server) Analyze(clinic);
   for (auto _ : state) {
     // The access log's row comes first, as the program writes it before reading;
     // without it, the same reads tell what the row costs.
@@ -277,6 +296,7 @@ void SaveFloor(benchmark::State& state) {
 
 void OpenFloor(benchmark::State& state) {
   PGconn* conn = FloorConnection();
+  Analyze(ClinicOf(true));
   QStringList columns = {u"PASIENTNR1"_s, u"to_char(lagret, 'DD.MM.YY')"_s, u"lopenummer"_s};
   for (const PerimetriField& f : kPerimetriFields) columns << QString::fromLatin1(f.name);
   const QByteArray headers = (u"select "_s + columns.join(u", "_s) +
