@@ -96,9 +96,10 @@ DbCatalog Build() {
       u":detalj as detalj from (select 1) left join (select nr, hash from klinor.tilgangslogg "
       u"order by nr desc limit 1) hode"_s;
   DbCatalogEntry log;
-  log.sql = u"insert into klinor.tilgangslogg ("_s + columns + u", hash) select ny."_s +
-            QString(columns).replace(u", "_s, u", ny."_s) + u", "_s + QString::fromLatin1(ChainHash::kSqlFunction) +
-            u"(ny.forrige, ny."_s + QString(columns).replace(u", "_s, u", ny."_s) + u") from ("_s + row + u") ny"_s;
+  const QString selected = u"ny."_s + QString(columns).replace(u", "_s, u", ny."_s);
+  log.sql = u"insert into klinor.tilgangslogg ("_s + columns + u", hash) select "_s + selected + u", "_s +
+            QString::fromLatin1(ChainHash::kSqlFunction) + u"(ny.forrige, "_s + selected + u") from ("_s + row +
+            u") ny"_s;
   log.chained = {row, u"insert into klinor.tilgangslogg ("_s + columns +
                           u", hash) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s};
   c.insert(QString::fromUtf8(OracleText::kInsertTilgangslogg), log);

@@ -3,12 +3,7 @@
 #include "platform/database/dbengine.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbquerycursor.h"
-
-#include <QVariant>
-
-#include <charconv>
-#include <cmath>
-#include <cstring>
+#include "platform/database/pgtextform.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,13 +17,6 @@ void Quote(std::string& out, const char* text, std::size_t size) {
     out += text[i];
   }
   out += '"';
-}
-
-template <typename T>
-void Number(std::string& out, T value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  out.assign(buffer, end);
 }
 
 }  // namespace
@@ -62,29 +50,12 @@ DbBatchCursor::DbBatchCursor(DbEngine& engine, std::vector<QByteArray> placehold
 DbBatchCursor::~DbBatchCursor() = default;
 
 void DbBatchCursor::BindInteger(int slot, std::int64_t value) {
-  Number(m_row[static_cast<std::size_t>(slot)], value);
+  PgTextForm::Integer(m_row[static_cast<std::size_t>(slot)], value);
 }
 
 void DbBatchCursor::BindFloat(int slot, const void* bits, int size) {
-  std::string& element = m_row[static_cast<std::size_t>(slot)];
-  const double d = FloatValue(bits, size);
-  if (std::isfinite(d) && !(d == 0 && std::signbit(d))) {
-    // The shortest text that reads back as the same value of the column's width.
-    if (size == 4) {
-      float f;
-      std::memcpy(&f, bits, 4);
-      Number(element, f);
-    } else {
-      Number(element, d);
-    }
-    return;
-  }
-  // The engine's form of the value: a text where a number would lose it (-0, NaN).
-  const QVariant v = m_engine.FloatBindValue(bits, size);
-  const QByteArray text = v.typeId() == QMetaType::QString ? v.toString().toUtf8()
-                          : d > 0                          ? QByteArrayLiteral("Infinity")
-                                                           : QByteArrayLiteral("-Infinity");
-  Quote(element, text.constData(), static_cast<std::size_t>(text.size()));
+  // The array takes NaN, Infinity and -0 by the same names as a parameter does.
+  PgTextForm::Float(m_row[static_cast<std::size_t>(slot)], bits, size);
 }
 
 void DbBatchCursor::BindText(int slot, const char* text, int size) {
@@ -92,8 +63,8 @@ void DbBatchCursor::BindText(int slot, const char* text, int size) {
 }
 
 void DbBatchCursor::BindBytes(int slot, const char* bytes, int size) {
-  const QByteArray hex = "\\x" + QByteArray(bytes, size).toHex();
-  Quote(m_row[static_cast<std::size_t>(slot)], hex.constData(), static_cast<std::size_t>(hex.size()));
+  PgTextForm::Bytes(m_hex, bytes, size);
+  Quote(m_row[static_cast<std::size_t>(slot)], m_hex.data(), m_hex.size());
 }
 
 int DbBatchCursor::Execute(DbErrorHandle&) {

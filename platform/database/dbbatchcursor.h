@@ -12,7 +12,8 @@ class DbEngine;
 // A cursor for a statement that writes one row per execution and that the
 // engine sends for many rows at once: each execution only keeps the row; Flush
 // sends every row kept in one statement of the batch form, which takes one array
-// per placeholder (a text in the database's array notation). The engine flushes
+// per placeholder (a text in the server's array notation, values in its text
+// forms: PgTextForm). The engine flushes
 // before any other statement, before a commit, and drops the rows at a rollback.
 class DbBatchCursor final : public DbCursor {
  public:
@@ -59,5 +60,6 @@ class DbBatchCursor final : public DbCursor {
   // rows kept so far ("{a,b,...").
   std::vector<std::string> m_row;
   std::vector<std::string> m_values;
+  std::string m_hex;  // a bytes value in its text form, before it is quoted
   int m_count = 0;
 };

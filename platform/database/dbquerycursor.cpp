@@ -15,8 +15,8 @@ DbQueryCursor::DbQueryCursor(const DbEngine& engine, QSqlQuery query, std::vecto
   for (const QByteArray& name : Placeholders()) m_bindNames.push_back(u':' + QString::fromUtf8(name));
 }
 
-std::vector<QByteArray> DbQueryCursor::PlaceholdersOf(const QString& sql) {
-  std::vector<QByteArray> names;
+std::vector<DbQueryCursor::Span> DbQueryCursor::PlaceholderSpans(const QString& sql) {
+  std::vector<Span> spans;
   bool quoted = false;
   for (qsizetype i = 0; i < sql.size(); ++i) {
     const QChar c = sql[i];
@@ -25,10 +25,18 @@ std::vector<QByteArray> DbQueryCursor::PlaceholdersOf(const QString& sql) {
     } else if (!quoted && c == u':' && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
       qsizetype end = i + 1;
       while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
-      const QByteArray name = sql.mid(i + 1, end - i - 1).toUtf8();
-      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+      spans.push_back({i, end - i});
       i = end - 1;
     }
+  }
+  return spans;
+}
+
+std::vector<QByteArray> DbQueryCursor::PlaceholdersOf(const QString& sql) {
+  std::vector<QByteArray> names;
+  for (const Span& s : PlaceholderSpans(sql)) {
+    const QByteArray name = sql.mid(s.at + 1, s.length - 1).toUtf8();
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;
 }

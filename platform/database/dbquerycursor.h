@@ -16,6 +16,13 @@ class DbQueryCursor : public DbCursor {
  public:
   // Prepares sql on the engine's connection; none with the reason in error.
   static std::unique_ptr<DbQueryCursor> Prepare(const DbEngine& engine, const QString& sql, DbErrorHandle& error);
+  // Where the :placeholders of a text stand outside quoted literals, in order:
+  // the ':' and the length of it with its name.
+  struct Span {
+    qsizetype at;
+    qsizetype length;
+  };
+  static std::vector<Span> PlaceholderSpans(const QString& sql);
   // Names of the :placeholders of a text outside quoted literals, in order, each once.
   static std::vector<QByteArray> PlaceholdersOf(const QString& sql);
 

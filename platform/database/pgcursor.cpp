@@ -4,6 +4,7 @@
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbquerycursor.h"
 #include "platform/database/dbrowdelivery.h"
+#include "platform/database/pgtextform.h"
 
 #include <QSqlError>
 
@@ -54,21 +55,15 @@ PgCursor::~PgCursor() { Finish(); }
 QByteArray PgCursor::Positional(const QString& sql, const std::vector<QByteArray>& names) {
   QString out;
   out.reserve(sql.size());
-  bool quoted = false;
-  for (qsizetype i = 0; i < sql.size(); ++i) {
-    const QChar c = sql[i];
-    if (c == u'\'') quoted = !quoted;
-    if (!quoted && c == u':' && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
-      qsizetype end = i + 1;
-      while (end < sql.size() && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
-      const QByteArray name = sql.mid(i + 1, end - i - 1).toUtf8();
-      const auto at = std::find(names.begin(), names.end(), name);
-      out += u'$' + QString::number(at - names.begin() + 1);
-      i = end - 1;
-      continue;
-    }
-    out += c;
+  qsizetype from = 0;
+  for (const DbQueryCursor::Span& s : DbQueryCursor::PlaceholderSpans(sql)) {
+    const QByteArray name = sql.mid(s.at + 1, s.length - 1).toUtf8();
+    const auto slot = std::find(names.begin(), names.end(), name) - names.begin();
+    out += QStringView(sql).mid(from, s.at - from);
+    out += u'$' + QString::number(slot + 1);
+    from = s.at + s.length;
   }
+  out += QStringView(sql).mid(from);
   return out.toUtf8();
 }
 
@@ -102,25 +97,12 @@ int PgCursor::Failure(const QString& what, PGresult* result, DbErrorHandle& erro
 void PgCursor::BindNull(int slot) { m_null[static_cast<std::size_t>(slot)] = 1; }
 
 void PgCursor::BindInteger(int slot, std::int64_t value) {
-  m_values[static_cast<std::size_t>(slot)] = std::to_string(value);
+  PgTextForm::Integer(m_values[static_cast<std::size_t>(slot)], value);
   m_null[static_cast<std::size_t>(slot)] = 0;
 }
 
 void PgCursor::BindFloat(int slot, const void* bits, int size) {
-  // -0 keeps its sign as a text; NaN and the infinities go by the server's names.
-  const double v = DbCursor::FloatValue(bits, size);
-  std::string& out = m_values[static_cast<std::size_t>(slot)];
-  if (std::isnan(v)) {
-    out = "NaN";
-  } else if (std::isinf(v)) {
-    out = v > 0 ? "Infinity" : "-Infinity";
-  } else if (v == 0 && std::signbit(v)) {
-    out = "-0";
-  } else {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;  // the shortest form that reads back
-    out.assign(buffer, end);
-  }
+  PgTextForm::Float(m_values[static_cast<std::size_t>(slot)], bits, size);
   m_null[static_cast<std::size_t>(slot)] = 0;
 }
 
@@ -134,16 +116,7 @@ void PgCursor::BindText(int slot, const char* text, int size) {
 }
 
 void PgCursor::BindBytes(int slot, const char* bytes, int size) {
-  // The bytea input form: \x and two hex digits a byte, zeros included.
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string& out = m_values[static_cast<std::size_t>(slot)];
-  out.assign("\\x");
-  out.reserve(2 + 2 * static_cast<std::size_t>(size));
-  for (int i = 0; i < size; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
+  PgTextForm::Bytes(m_values[static_cast<std::size_t>(slot)], bytes, size);  // zeros included
   m_null[static_cast<std::size_t>(slot)] = 0;
 }
 
