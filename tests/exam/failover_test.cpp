@@ -39,6 +39,24 @@ struct Workstation {
   std::vector<std::int32_t> stored;
   QStringList failures;
 
+  // Starts the worker with the profile and its arguments after the connect
+  // identifier and sends it the password; it then logs in and says "ready".
+  bool Start(const QString& profile, const QString& connectId, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LUMETRA_PROFILE"_s, profile);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SAVE_WORKER), QStringList{connectId, u"LEGE"_s} + arguments);
+    if (!process.waitForStarted(30000)) return false;
+    process.write(QByteArray(kPassword) + '\n');
+    return process.waitForBytesWritten(30000);
+  }
+  // Lets the logged-in worker begin its saves.
+  bool Go() {
+    process.write("go\n");
+    const bool sent = process.waitForBytesWritten(30000);
+    process.closeWriteChannel();
+    return sent;
+  }
   // Takes the lines printed so far, waiting a little for more.
   void Read() {
     if (process.state() == QProcess::Running) process.waitForReadyRead(10);
@@ -92,7 +110,7 @@ class Failover : public ::testing::Test {
     ASSERT_TRUE(m_standby->OpenAdmin(kStandby, m_database, error)) << error.toStdString();
     // The workers give up on an unanswered statement after 10 s (StatementTimeout and 5 s),
     // the COMMIT that waits for the stopped standby too: the primary fails well before.
-    QFile profile(m_dir.filePath(u"XYZXYZ.INI"_s));
+    QFile profile(Profile());
     ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
     profile.write("[LUM]\nStatementTimeout=5\n");
   }
@@ -108,6 +126,14 @@ class Failover : public ::testing::Test {
       QSqlDatabase::removeDatabase(name);
     }
   }
+
+  // Stops the standby's WAL receiver: the primary's commits wait for it.
+  void StopReceiver() {
+    m_receiver = static_cast<pid_t>(Scalar(kStandby, u"select pid from pg_stat_wal_receiver"_s).toInt());
+    ASSERT_GT(m_receiver, 0);
+    ASSERT_EQ(kill(m_receiver, SIGSTOP), 0);
+  }
+  QString Profile() const { return m_dir.filePath(u"XYZXYZ.INI"_s); }
 
   QVariant Scalar(const QString& connection, const QString& sql, const QVariant& value = {}) {
     QSqlQuery q(QSqlDatabase::database(connection, false));
@@ -145,34 +171,21 @@ TEST_F(Failover, BothWorkstationsGoOnOnThePromotedStandbyAndStoreEveryExaminatio
   const QString standby = u"127.0.0.1:%1"_s.arg(m_standby->Port());
   const QString connectIds[2] = {u"postgresql://%1,%2/%3"_s.arg(primary, standby, m_database),
                                  u"postgresql://%1,%2/%3"_s.arg(standby, primary, m_database)};
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"LUMETRA_PROFILE"_s, m_dir.filePath(u"XYZXYZ.INI"_s));
-  for (int w = 0; w < 2; ++w) {
-    QProcess& process = m_workstations[w].process;
-    process.setProcessEnvironment(environment);
-    // A failed save is tried again after 100 ms, as a user presses "Lagre" again.
-    process.start(QStringLiteral(SAVE_WORKER), {connectIds[w], u"LEGE"_s, QString::number(kPatient),
-                                                QString::number(kPerWorkstation), QString::number(w + 1), u"retry=100"_s});
-    ASSERT_TRUE(process.waitForStarted(30000));
-    process.write(QByteArray(kPassword) + '\n');
-    ASSERT_TRUE(process.waitForBytesWritten(30000));
-  }
+  // A failed save is tried again after 100 ms, as a user presses "Lagre" again.
+  for (int w = 0; w < 2; ++w)
+    ASSERT_TRUE(m_workstations[w].Start(Profile(), connectIds[w],
+                                        {QString::number(kPatient), QString::number(kPerWorkstation),
+                                         QString::number(w + 1), u"retry=100"_s}));
   ASSERT_TRUE(Until([&] { return m_workstations[0].ready && m_workstations[1].ready; }))
       << m_workstations[0].process.readAllStandardError().toStdString()
       << m_workstations[1].process.readAllStandardError().toStdString();
-  for (Workstation& w : m_workstations) {
-    w.process.write("go\n");
-    ASSERT_TRUE(w.process.waitForBytesWritten(30000));
-    w.process.closeWriteChannel();
-  }
+  for (Workstation& w : m_workstations) ASSERT_TRUE(w.Go());
 
   // In the middle of the saves the standby stops taking WAL: the next COMMIT waits
   // for it, and the other workstation's save for that one's access-log lock. The
   // primary fails with that COMMIT unanswered.
   ASSERT_TRUE(Until([&] { return Scalar(kPrimary, u"select count(*) from klinor.perimetriInfo"_s).toInt() >= 10; }));
-  m_receiver = static_cast<pid_t>(Scalar(kStandby, u"select pid from pg_stat_wal_receiver"_s).toInt());
-  ASSERT_GT(m_receiver, 0);
-  ASSERT_EQ(kill(m_receiver, SIGSTOP), 0);
+  ASSERT_NO_FATAL_FAILURE(StopReceiver());
   ASSERT_TRUE(Until([&] {
     return Scalar(kPrimary, u"select count(*) filter (where wait_event = 'SyncRep' and query = 'COMMIT') = 1 and "
                             u"count(*) filter (where state = 'active' and wait_event is not null) = 2 "
@@ -246,32 +259,24 @@ TEST_F(Failover, BothWorkstationsGoOnOnThePromotedStandbyAndStoreEveryExaminatio
 // examination was stored, and says so; once the standby confirms again, saving
 // again stores it once.
 TEST_F(Failover, ACommitLeftUnconfirmedIsToldAsUnknownAndSavingAgainStoresItOnce) {
-  QFile profile(m_dir.filePath(u"XYZXYZ.INI"_s));
+  QFile profile(Profile());
   ASSERT_TRUE(profile.open(QIODevice::WriteOnly | QIODevice::Truncate));
   profile.write("[LUM]\nStatementTimeout=1\n");  // the workstation waits 6 s for an answer
   profile.close();
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(u"LUMETRA_PROFILE"_s, m_dir.filePath(u"XYZXYZ.INI"_s));
   Workstation& w = m_workstations[0];
-  w.process.setProcessEnvironment(environment);
-  w.process.start(QStringLiteral(SAVE_WORKER),
-                  {u"postgresql://127.0.0.1:%1/%2"_s.arg(m_primary->Port()).arg(m_database), u"LEGE"_s,
-                   QString::number(kPatient), u"1"_s, u"1"_s, u"retry=200"_s});
-  ASSERT_TRUE(w.process.waitForStarted(30000));
-  w.process.write(QByteArray(kPassword) + '\n');
+  ASSERT_TRUE(w.Start(Profile(), u"postgresql://127.0.0.1:%1/%2"_s.arg(m_primary->Port()).arg(m_database),
+                      {QString::number(kPatient), u"1"_s, u"1"_s, u"retry=200"_s}));
   ASSERT_TRUE(Until([&] { return w.ready; })) << w.process.readAllStandardError().toStdString();
   // A number drawn now logs the sequence ahead, so that the save's own draw writes
   // nothing and the first thing to wait for the standby is the save's COMMIT.
   Scalar(kPrimary, u"select nextval('klinor.perimetriPas')"_s);
-  m_receiver = static_cast<pid_t>(Scalar(kStandby, u"select pid from pg_stat_wal_receiver"_s).toInt());
-  ASSERT_GT(m_receiver, 0);
-  ASSERT_EQ(kill(m_receiver, SIGSTOP), 0);
-  w.process.write("go\n");
-  ASSERT_TRUE(w.process.waitForBytesWritten(30000));
-  w.process.closeWriteChannel();
+  ASSERT_NO_FATAL_FAILURE(StopReceiver());
+  ASSERT_TRUE(w.Go());
 
   ASSERT_TRUE(Until([&] { return !w.failures.isEmpty(); })) << w.process.readAllStandardError().toStdString();
-  EXPECT_TRUE(w.failures.front().contains(u"did not confirm the commit within 6 seconds; the work may have been stored or not"_s)) << w.failures.join(u"\n"_s).toStdString();
+  EXPECT_TRUE(w.failures.front().contains(
+      u"did not confirm the commit within 6 seconds; the work may have been stored or not"_s))
+      << w.failures.join(u'\n').toStdString();
   EXPECT_TRUE(w.stored.empty());
   ASSERT_EQ(kill(m_receiver, SIGCONT), 0);
   m_receiver = -1;
