@@ -51,6 +51,25 @@ std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber
 
 namespace {
 
+// After a write or the commit failed, the examination may be stored already:
+// by a save whose commit went through although its answer was lost, or by
+// another workstation. It is then the stored one, with its number, and never a
+// second copy; else the failure's reason stays in the session's error record.
+bool TakeStored(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
+                std::int32_t* newNumber) {
+  DbErrorRecord cause;
+  const bool failed = session.m_error && session.m_error->Get(1, cause);
+  OraRollback(session);
+  // A lost connection is the caller's to make again first.
+  const bool lost = OraConnectionLost(session);
+  if (const std::int32_t stored = lost ? 0 : FindStoredPerimetri(session, patientNumber, record)) {
+    *newNumber = stored;
+    return true;
+  }
+  if (failed) session.m_error->Set(cause.code, cause.text, cause.unavailable);
+  return false;
+}
+
 // One attempt at the save. On failure the failing pass is in pass, to be reported
 // with the session's error record, and nothing of the examination is stored.
 bool SaveOnce(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
@@ -84,21 +103,8 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
   }
   header.Run();
   if (header.Status() != 0) {
-    // The examination may be stored already: by a save whose commit went through
-    // although its answer was lost, or by another workstation. It is then the
-    // stored one, with its number, and never a second copy.
-    DbErrorRecord cause;
-    const bool failed = session.m_error && session.m_error->Get(1, cause);
-    OraRollback(session);
-    // A lost connection is the caller's to make again first.
-    const bool lost = OraConnectionLost(session);
-    if (const std::int32_t stored = lost ? 0 : FindStoredPerimetri(session, patientNumber, record)) {
-      *newNumber = stored;
-      return true;
-    }
-    if (failed) session.m_error->Set(cause.code, cause.text, cause.unavailable);  // the insert's reason
     pass = u"SavePerimetri pass (1) "_s;
-    return false;
+    return TakeStored(session, patientNumber, record, newNumber);
   }
 
   // A record has 400 point slots whatever PtNrMax claims. One point insert runs
@@ -130,23 +136,23 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
     point.Run();
     if (point.Status() != 0) {
       pass = u"SavePerimetri pass (2) "_s;
-      OraRollback(session);
-      return false;
+      return TakeStored(session, patientNumber, record, newNumber);
     }
   }
 
   // The log row is part of the store: both are committed, or neither.
   if (!AccessLog::Write(session, AccessAction::kStored, patientNumber, number)) {
     pass = u"SavePerimetri pass (3) "_s;
-    OraRollback(session);
-    return false;
+    return TakeStored(session, patientNumber, record, newNumber);
   }
 
-  // A commit that fails stores nothing: say so rather than report a stored examination.
+  // A commit that fails stores nothing: say so rather than report a stored
+  // examination. On the clinic server the writes go with the commit (or with
+  // a statement prepared on the way), so a header refused as stored already may
+  // be refused only there.
   if (!OraCommit(session)) {
     pass = u"SavePerimetri pass (4) "_s;
-    OraRollback(session);
-    return false;
+    return TakeStored(session, patientNumber, record, newNumber);
   }
   return true;
 }
