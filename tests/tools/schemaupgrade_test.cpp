@@ -104,6 +104,23 @@ class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
     return text.isEmpty() ? u"refused"_s : text;
   }
 
+  // A new examination of the patient with a few points, stored by the clinician's session.
+  bool Store(OraSession& session, int patient, char eye, std::int32_t& number) {
+    ExaminationRecord r{};
+    r.TestIdfEye = eye;
+    r.PtNrMax = 3;
+    return SavePerimetri(session, patient, r, &number);
+  }
+  // A connection of its own to the server's database as the clinician LEGE.
+  QSqlDatabase Clinician(const QString& name) {
+    QSqlDatabase lege = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+    lege.setHostName(u"127.0.0.1"_s);
+    lege.setPort(m_cluster.Port());
+    lege.setDatabaseName(m_database);
+    lege.open(u"LEGE"_s, u"riktig passord"_s);
+    return lege;
+  }
+
   QTemporaryDir m_dir;
   QString m_path;
   QString m_database;
@@ -203,11 +220,8 @@ TEST_P(SchemaUpgrade, TheAccessLogAndThePointKeyEnterWithTheUpgrade) {
 
   OraSession session;
   ASSERT_EQ(Login(session), QString());
-  ExaminationRecord r{};
-  r.TestIdfEye = 'D';
-  r.PtNrMax = 3;
   std::int32_t number = 0;
-  ASSERT_TRUE(SavePerimetri(session, 5, r, &number));
+  ASSERT_TRUE(Store(session, 5, 'D', number));
   ASSERT_TRUE(DeleteSinglePerimetriExamination(session, 1, 5));
   ASSERT_TRUE(q.exec(u"select count(*) from klinor.perimetriData where lopenummer = 1"_s) && q.next());
   EXPECT_EQ(q.value(0).toInt(), 0);
@@ -221,11 +235,8 @@ TEST_P(SchemaUpgrade, TheAccessLogAndThePointKeyEnterWithTheUpgrade) {
   if (!Sqlite()) {
     const QString name = u"upgrade-clinician"_s;
     {
-      QSqlDatabase lege = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
-      lege.setHostName(u"127.0.0.1"_s);
-      lege.setPort(m_cluster.Port());
-      lege.setDatabaseName(m_database);
-      ASSERT_TRUE(lege.open(u"LEGE"_s, u"riktig passord"_s));
+      QSqlDatabase lege = Clinician(name);
+      ASSERT_TRUE(lege.isOpen()) << lege.lastError().text().toStdString();
       QSqlQuery asLege(lege);
       EXPECT_TRUE(asLege.exec(u"insert into klinor.tilgangslogg (brukernavn, handling) values ('LEGE', 'x')"_s))
           << asLege.lastError().text().toStdString();
@@ -285,11 +296,8 @@ class ServerChainUpgrade : public SchemaUpgrade {
     Sql(insert, {u""_s, u"pasient-åpnet"_s, 5, noNumber, u""_s});
     const QString name = u"chain-clinician"_s;
     {
-      QSqlDatabase lege = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
-      lege.setHostName(u"127.0.0.1"_s);
-      lege.setPort(m_cluster.Port());
-      lege.setDatabaseName(m_database);
-      ASSERT_TRUE(lege.open(u"LEGE"_s, u"riktig passord"_s)) << lege.lastError().text().toStdString();
+      QSqlDatabase lege = Clinician(name);
+      ASSERT_TRUE(lege.isOpen()) << lege.lastError().text().toStdString();
       QSqlQuery q(lege);
       ASSERT_TRUE(q.prepare(insert));
       for (const QVariant& v : QVariantList{u"stasjon ØST"_s, u"lagret"_s, 5, 12, u"æøå ÆØÅ “sitat” ~:1"_s})
@@ -314,11 +322,8 @@ TEST_P(ServerChainUpgrade, RowsBeforeAndAfterTheUpgradeMakeOneChain) {
   {
     OraSession session;
     ASSERT_EQ(Login(session), QString());
-    ExaminationRecord r{};
-    r.TestIdfEye = 'S';
-    r.PtNrMax = 2;
     std::int32_t number = 0;
-    ASSERT_TRUE(SavePerimetri(session, 5, r, &number));
+    ASSERT_TRUE(Store(session, 5, 'S', number));
     OraLogoff(session);
   }
   QSqlQuery q(Db());
