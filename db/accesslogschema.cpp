@@ -4,7 +4,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The fields of a row in the order the chain encodes them, as the server's text.
+// The fields of a row in the order the chain encodes them, as the server's text,
+// through klinor.tilgangslogg_felt: the form the log came with (schema step 3).
 const char kServerChainInput[] =
     "klinor.tilgangslogg_felt(coalesce(forrige.hash, '')) || klinor.tilgangslogg_felt(NEW.nr::text) || "
     "klinor.tilgangslogg_felt(to_char(NEW.tid, 'YYYY-MM-DD HH24:MI:SS.MS')) || "
@@ -12,6 +13,47 @@ const char kServerChainInput[] =
     "klinor.tilgangslogg_felt(NEW.arbeidsstasjon) || klinor.tilgangslogg_felt(NEW.handling) || "
     "klinor.tilgangslogg_felt(NEW.pasientnr1::text) || klinor.tilgangslogg_felt(NEW.lopenummer::text) || "
     "klinor.tilgangslogg_felt(NEW.detalj)";
+
+// One field of the chain's encoding, written in place: its UTF-8 length, a colon
+// and the text; a NULL is '~'. A call of a function per field (one that carries
+// its own search path is never inlined) cost the row insert more than everything
+// else it does; the expression gives the same bytes. An ASCII value (a number, a
+// time, a hex link) has as many bytes as characters in every server encoding.
+QString ServerField(const QString& value, bool ascii = false) {
+  const QString bytes =
+      ascii ? QString(u"length("_s + value + u')') : QString(u"octet_length(convert_to("_s + value + u", 'UTF8'))"_s);
+  return u"CASE WHEN "_s + value + u" IS NULL THEN '~' ELSE "_s + bytes + u"::text || ':' || "_s + value + u" END"_s;
+}
+
+QString ServerChainInputInPlace() {
+  return QStringList{ServerField(u"coalesce(forrige.hash, '')"_s, true),
+                     ServerField(u"NEW.nr::text"_s, true),
+                     ServerField(u"to_char(NEW.tid, 'YYYY-MM-DD HH24:MI:SS.MS')"_s, true),
+                     ServerField(u"NEW.brukernavn"_s),
+                     ServerField(u"NEW.bruker_no::text"_s, true),
+                     ServerField(u"NEW.arbeidsstasjon"_s),
+                     ServerField(u"NEW.handling"_s),
+                     ServerField(u"NEW.pasientnr1::text"_s, true),
+                     ServerField(u"NEW.lopenummer::text"_s, true),
+                     ServerField(u"NEW.detalj"_s)}
+      .join(u" || "_s);
+}
+
+// The chain trigger's function with its encoding (chainInput) over the row and
+// the link of the row before.
+QString ServerChainFunction(const QString& create, const QString& chainInput) {
+  // One writer at a time links its row to the head: the lock is the transaction's
+  // until it ends, so the next writer reads the row this one committed.
+  return create + u" FUNCTION klinor.tilgangslogg_kjede() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+         u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE forrige record; BEGIN "
+         u"PERFORM pg_advisory_xact_lock(1282765140); "
+         u"SELECT l.nr, l.hash INTO forrige FROM klinor.tilgangslogg l ORDER BY l.nr DESC LIMIT 1; "
+         u"NEW.nr := coalesce(forrige.nr, 0) + 1; "
+         u"NEW.tid := date_trunc('milliseconds', clock_timestamp() AT TIME ZONE 'UTC'); "
+         u"NEW.brukernavn := session_user; "
+         u"NEW.bruker_no := (SELECT b.bruker_no FROM klinor.bruker b WHERE b.brukernavn = session_user); "
+         u"NEW.hash := encode(sha256(convert_to("_s + chainInput + u", 'UTF8')), 'hex'); RETURN NEW; END $$"_s;
+}
 
 // No index beside the number: every save writes a row, an audit by patient is rare
 // and reads the log through.
@@ -37,18 +79,7 @@ QStringList ServerLogTable() {
       u"CREATE FUNCTION klinor.tilgangslogg_felt(verdi text) RETURNS text IMMUTABLE LANGUAGE sql "
       u"SET search_path = pg_catalog AS $$ SELECT CASE WHEN verdi IS NULL THEN '~' "
       u"ELSE octet_length(convert_to(verdi, 'UTF8'))::text || ':' || verdi END $$"_s,
-      // One writer at a time links its row to the head: the lock is the transaction's
-      // until it ends, so the next writer reads the row this one committed.
-      u"CREATE FUNCTION klinor.tilgangslogg_kjede() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-      u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE forrige record; BEGIN "
-      u"PERFORM pg_advisory_xact_lock(1282765140); "
-      u"SELECT l.nr, l.hash INTO forrige FROM klinor.tilgangslogg l ORDER BY l.nr DESC LIMIT 1; "
-      u"NEW.nr := coalesce(forrige.nr, 0) + 1; "
-      u"NEW.tid := date_trunc('milliseconds', clock_timestamp() AT TIME ZONE 'UTC'); "
-      u"NEW.brukernavn := session_user; "
-      u"NEW.bruker_no := (SELECT b.bruker_no FROM klinor.bruker b WHERE b.brukernavn = session_user); "
-      u"NEW.hash := encode(sha256(convert_to("_s + QString::fromLatin1(kServerChainInput) +
-          u", 'UTF8')), 'hex'); RETURN NEW; END $$"_s,
+      ServerChainFunction(u"CREATE"_s, QString::fromLatin1(kServerChainInput)),
       u"CREATE TRIGGER tilgangslogg_kjede BEFORE INSERT ON klinor.tilgangslogg FOR EACH ROW "
       u"EXECUTE FUNCTION klinor.tilgangslogg_kjede()"_s,
   };
@@ -127,5 +158,12 @@ QStringList AccessLogSchema::ServerStep() {
       // The clinicians there are already get the rights new ones get.
       u"SELECT klinor.kliniker_tilgang(b.brukernavn) FROM klinor.bruker b "
       u"JOIN pg_roles p ON p.rolname = b.brukernavn"_s,
+  };
+}
+
+QStringList AccessLogSchema::ServerChainInPlaceStep() {
+  return {
+      ServerChainFunction(u"CREATE OR REPLACE"_s, ServerChainInputInPlace()),
+      u"DROP FUNCTION klinor.tilgangslogg_felt(text)"_s,
   };
 }

@@ -102,6 +102,16 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  steps.push_back({
+      5,
+      u"the access log's link computed in the trigger itself"_s,
+      {},
+      AccessLogSchema::ServerChainInPlaceStep(),
+      {},
+      {},
+      {},
+  });
+
   return steps;
 }
 

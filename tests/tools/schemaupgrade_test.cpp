@@ -76,7 +76,9 @@ class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
         {patient, number, int(eye), second});
   }
   // lumetra-admin upgrade, as the clinic's administrator.
-  AdminRun Upgrade() {
+  AdminRun Upgrade() { return Admin(u"upgrade"_s); }
+  // A lumetra-admin command on the database, as the clinic's administrator.
+  AdminRun Admin(const QString& command) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QString target = m_path;
     if (!Sqlite()) {
@@ -85,7 +87,7 @@ class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
     }
     QProcess p;
     p.setProcessEnvironment(environment);
-    p.start(QStringLiteral(LUMETRA_ADMIN), {u"upgrade"_s, target});
+    p.start(QStringLiteral(LUMETRA_ADMIN), {command, target});
     p.closeWriteChannel();
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -100,6 +102,23 @@ class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
     QString text = result.setupMessage;
     if (session.m_error && session.m_error->Get(1, record)) text += u' ' + record.text;
     return text.isEmpty() ? u"refused"_s : text;
+  }
+
+  // A new examination of the patient with a few points, stored by the clinician's session.
+  bool Store(OraSession& session, int patient, char eye, std::int32_t& number) {
+    ExaminationRecord r{};
+    r.TestIdfEye = eye;
+    r.PtNrMax = 3;
+    return SavePerimetri(session, patient, r, &number);
+  }
+  // A connection of its own to the server's database as the clinician LEGE.
+  QSqlDatabase Clinician(const QString& name) {
+    QSqlDatabase lege = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
+    lege.setHostName(u"127.0.0.1"_s);
+    lege.setPort(m_cluster.Port());
+    lege.setDatabaseName(m_database);
+    lege.open(u"LEGE"_s, u"riktig passord"_s);
+    return lege;
   }
 
   QTemporaryDir m_dir;
@@ -201,11 +220,8 @@ TEST_P(SchemaUpgrade, TheAccessLogAndThePointKeyEnterWithTheUpgrade) {
 
   OraSession session;
   ASSERT_EQ(Login(session), QString());
-  ExaminationRecord r{};
-  r.TestIdfEye = 'D';
-  r.PtNrMax = 3;
   std::int32_t number = 0;
-  ASSERT_TRUE(SavePerimetri(session, 5, r, &number));
+  ASSERT_TRUE(Store(session, 5, 'D', number));
   ASSERT_TRUE(DeleteSinglePerimetriExamination(session, 1, 5));
   ASSERT_TRUE(q.exec(u"select count(*) from klinor.perimetriData where lopenummer = 1"_s) && q.next());
   EXPECT_EQ(q.value(0).toInt(), 0);
@@ -219,11 +235,8 @@ TEST_P(SchemaUpgrade, TheAccessLogAndThePointKeyEnterWithTheUpgrade) {
   if (!Sqlite()) {
     const QString name = u"upgrade-clinician"_s;
     {
-      QSqlDatabase lege = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
-      lege.setHostName(u"127.0.0.1"_s);
-      lege.setPort(m_cluster.Port());
-      lege.setDatabaseName(m_database);
-      ASSERT_TRUE(lege.open(u"LEGE"_s, u"riktig passord"_s));
+      QSqlDatabase lege = Clinician(name);
+      ASSERT_TRUE(lege.isOpen()) << lege.lastError().text().toStdString();
       QSqlQuery asLege(lege);
       EXPECT_TRUE(asLege.exec(u"insert into klinor.tilgangslogg (brukernavn, handling) values ('LEGE', 'x')"_s))
           << asLege.lastError().text().toStdString();
@@ -261,6 +274,81 @@ TEST(SchemaSteps, NumberedOneAfterTheOtherUpToTheProgramsVersionOnBothEngines) {
   }
   EXPECT_EQ(KlinorSchemaSteps::Current(), DbEngine::kSchemaVersion);
 }
+
+// A clinic server's database of schema version 4, whose chain trigger encoded each
+// field through a function of its own.
+class ServerChainUpgrade : public SchemaUpgrade {
+ protected:
+  void SetUp() override {
+    SchemaUpgrade::SetUp();
+    for (const QString& sql : KlinorSchemaSteps::Statements(SchemaEngine::kPostgres, 1, 4)) Sql(sql);
+    Sql(u"update klinor.skjema set versjon = 4"_s);
+  }
+  // Log rows with NULLs, empty texts and Norwegian letters, written by the
+  // administrator (no clinician number) and by the clinician LEGE.
+  void LogRows() {
+    const QVariant null(QMetaType(QMetaType::QString));
+    const QVariant noNumber(QMetaType(QMetaType::Int));
+    const QString insert =
+        u"insert into klinor.tilgangslogg (brukernavn, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj) "
+        u"values ('x', ?, ?, ?, ?, ?)"_s;
+    Sql(insert, {null, u"x"_s, noNumber, noNumber, null});
+    Sql(insert, {u""_s, u"pasient-åpnet"_s, 5, noNumber, u""_s});
+    const QString name = u"chain-clinician"_s;
+    {
+      QSqlDatabase lege = Clinician(name);
+      ASSERT_TRUE(lege.isOpen()) << lege.lastError().text().toStdString();
+      QSqlQuery q(lege);
+      ASSERT_TRUE(q.prepare(insert));
+      for (const QVariant& v : QVariantList{u"stasjon ØST"_s, u"lagret"_s, 5, 12, u"æøå ÆØÅ “sitat” ~:1"_s})
+        q.addBindValue(v);
+      ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+      lege.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+};
+
+// The upgrade that writes each row's link in the trigger itself keeps the chain's
+// bytes: the rows from before and after it make one chain, which the audit's own
+// computation accepts, over the clinician's number, NULLs, empty and non-ASCII texts.
+TEST_P(ServerChainUpgrade, RowsBeforeAndAfterTheUpgradeMakeOneChain) {
+  LogRows();
+  const AdminRun upgraded = Upgrade();
+  ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+  EXPECT_TRUE(upgraded.out.contains(u"5: the access log's link"_s)) << upgraded.out.toStdString();
+  EXPECT_EQ(Version(), 5);
+  LogRows();
+  {
+    OraSession session;
+    ASSERT_EQ(Login(session), QString());
+    std::int32_t number = 0;
+    ASSERT_TRUE(Store(session, 5, 'S', number));
+    OraLogoff(session);
+  }
+  QSqlQuery q(Db());
+  ASSERT_TRUE(q.exec(u"select count(*), count(*) filter (where bruker_no = 7), "
+                     u"count(*) filter (where detalj like 'æøå%'), count(*) filter (where arbeidsstasjon = ''), "
+                     u"count(*) filter (where arbeidsstasjon is null) from klinor.tilgangslogg"_s) &&
+              q.next());
+  // Three rows before, the upgrade's own, three after and the store.
+  EXPECT_EQ(q.value(0).toInt(), 8);
+  EXPECT_EQ(q.value(1).toInt(), 3);
+  EXPECT_EQ(q.value(2).toInt(), 2);
+  EXPECT_EQ(q.value(3).toInt(), 2);
+  EXPECT_EQ(q.value(4).toInt(), 2);
+  q.finish();
+  AccessLogAudit::Verdict verdict;
+  QString error;
+  QSqlDatabase db = Db();
+  ASSERT_TRUE(AccessLogAudit::Verify(db, true, verdict, error)) << error.toStdString();
+  EXPECT_TRUE(verdict.intact) << verdict.why.toStdString() << " at row " << verdict.brokenRow.toString().toStdString();
+  EXPECT_EQ(verdict.checked, 8);
+  const AdminRun audit = Admin(u"audit-verify"_s);
+  EXPECT_EQ(audit.exitCode, 0) << audit.out.toStdString() << audit.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerChainUpgrade, ::testing::Values(TestEngine::kPostgres), EngineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaUpgrade, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          EngineName);
