@@ -351,13 +351,18 @@ bool ReadPatientInfos(OraSession& session, std::int32_t patientNumber, int capac
 }
 
 // All point rows of the patient's examinations into the items, with one
-// statement; delivered counts each item's rows.
-void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
+// statement; delivered counts each item's rows. False when the database holds
+// more rows than the items name: each is then read alone.
+bool ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
                      std::vector<int>& delivered) {
   constexpr int kSlots = ExaminationRecord::kPointSlots;
   delivered.assign(items.size(), 0);
-  if (items.empty()) return;
-  const std::size_t capacity = items.size() * kSlots;
+  if (items.empty()) return true;
+  // Room for the rows the headers name and one more, which tells of rows beyond them.
+  std::size_t expected = 0;
+  for (const ExaminationItem& item : items)
+    expected += static_cast<std::size_t>(std::clamp<int>(std::int16_t(item.record.PtNrMax), 0, kSlots));
+  const std::size_t capacity = expected + 1;
   std::vector<std::int32_t> number(capacity);
   std::vector<std::vector<std::int16_t>> shorts(9, std::vector<std::int16_t>(capacity));
   std::vector<float> norm(capacity, kNaN);  // a NULL, the database's form of a NaN, reads back as NaN
@@ -369,6 +374,7 @@ void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
   read.DefineFloat(norm.data(), 11);
   read.Execute();
   const int rows = std::clamp(read.RowCount(), 0, static_cast<int>(capacity));
+  if (static_cast<std::size_t>(rows) > expected) return false;
   std::unordered_map<std::int32_t, std::size_t> index;
   for (std::size_t i = 0; i < items.size(); ++i) index.emplace(items[i].lopenummer, i);
   for (int r = 0; r < rows; ++r) {
@@ -390,6 +396,7 @@ void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
     v.PointBaseFluct = at(8);
     v.PointBaseNorm = norm[static_cast<std::size_t>(r)];
   }
+  return true;
 }
 
 }  // namespace
@@ -401,11 +408,20 @@ PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNum
   std::vector<ExaminationItem> items;
   if (ReadPatientInfos(session, patientNumber, capacity, items)) {
     std::vector<int> delivered;
-    ReadPatientData(session, patientNumber, items, delivered);
+    const bool together = ReadPatientData(session, patientNumber, items, delivered);
+    auto complete = [&](std::size_t i) {
+      const int expected = std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
+      return together && delivered[i] == expected;
+    };
+    std::size_t whole = 0;
+    while (whole < items.size() && complete(whole)) ++whole;
+    if (whole == items.size()) {
+      series.items = std::move(items);
+      return series;
+    }
     series.items.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const int expected = std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
-      if (delivered[i] == expected) series.items.push_back(items[i]);
+      if (complete(i)) series.items.push_back(items[i]);
       else ReadOne(session, items[i].lopenummer, series);  // read alone: whole, or named with its reason
     }
     return series;
