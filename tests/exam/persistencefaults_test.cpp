@@ -203,6 +203,32 @@ TEST_F(PersistenceFaults, ARowTheDatabaseCannotDeliverMakesTheReadIncomplete) {
   EXPECT_FALSE(ReadPerimetriWhole(session, 999999, &missing));  // no header row
 }
 
+// An opening reads the point rows of every examination at once into the room
+// their headers name; a point row more or less in one of them makes that one
+// unreadable and leaves the others whole, whichever side of the others it lies.
+TEST_F(PersistenceFaults, APointRowMoreOrLessSpoilsOnlyItsOwnExaminationInASeries) {
+  for (const char* change : {"more", "less"}) {
+    SCOPED_TRACE(change);
+    const int patient = change[0] == 'm' ? 50 : 51;
+    std::int32_t numbers[3] = {};
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(SavePerimetri(session, patient, PointsExam(54, 10 * patient + k), &numbers[k]));
+    if (change[0] == 'm')  // more rows than the room the headers name: the last ones are not delivered at once
+      for (int index : {100, 101})
+        Sql(u"INSERT INTO klinor.perimetriData (lopenummer, indexno, PointBasedB1) VALUES (?, ?, 1)"_s,
+            {numbers[0], index});
+    else
+      Sql(u"DELETE FROM klinor.perimetriData WHERE lopenummer = ? AND indexno = 7"_s, {numbers[0]});
+    const PerimetriSeries series = ReadPerimetriSeries(session, patient, 1000);
+    ASSERT_EQ(series.unreadable, std::vector<std::int32_t>{numbers[0]});
+    ASSERT_EQ(series.items.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(series.items[static_cast<std::size_t>(k)].lopenummer, numbers[k + 1]);
+      EXPECT_EQ(series.items[static_cast<std::size_t>(k)].record.PointValues[33].PointBasedB1, 33);
+      EXPECT_EQ(series.items[static_cast<std::size_t>(k)].record.PointValues[53].PointBaseNorm, 30.0f - 0.01f * 53.0f);
+    }
+  }
+}
+
 TEST_F(PersistenceFaults, ADamagedPageMakesTheReadIncomplete) {
   std::int32_t number = 0;
   ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(400), &number));
