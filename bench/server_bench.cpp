@@ -306,8 +306,9 @@ void OpenFloor(benchmark::State& state) {
       "where PASIENTNR1 = $1) order by lopenummer, indexno";
   const QByteArray patient = QByteArray::number(kPatient);
   const char* values[] = {patient.constData()};
-  std::vector<ExaminationItem> items;
   for (auto _ : state) {
+    // A new series each opening, as the program hands its caller.
+    std::vector<ExaminationItem> items;
     PGresult* h = PQexecParams(conn, headers.constData(), 1, nullptr, values, nullptr, nullptr, 0);
     if (PQresultStatus(h) != PGRES_TUPLES_OK || PQntuples(h) != kStored) Fail(u"floor headers"_s);
     const int n = PQntuples(h);

@@ -76,7 +76,8 @@ int OraStatement::Define(int position, void* value, int size, int type, std::uin
   d.string = nullptr;
   m_definesChanged = true;
   if (!d.indicators && m_rowCapacity > 0)
-    d.indicators = std::make_unique<std::int16_t[]>(static_cast<std::size_t>(m_rowCapacity));
+    // Written for every row delivered; a page of rows never delivered is never touched.
+    d.indicators = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(m_rowCapacity));
   return 0;
 }
 

@@ -93,6 +93,12 @@ DbCatalog Build() {
       u"insert into klinor.tilgangslogg (brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, "
       u"lopenummer, detalj) values (:brukernavn, :bruker_no, :arbeidsstasjon, :handling, "
       u"nullif(:pasientnr1, -1), nullif(:lopenummer, -1), :detalj)"_s);
+
+  // A save's header, its points and the log rows of a transaction go to the
+  // server with its COMMIT: their failure is the commit's.
+  for (const char* write :
+       {OracleText::kInsertPerimetriInfo, OracleText::kInsertPerimetriData, OracleText::kInsertTilgangslogg})
+    c[QString::fromUtf8(write)].deferred = true;
   return c;
 }
 

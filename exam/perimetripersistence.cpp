@@ -51,6 +51,25 @@ std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber
 
 namespace {
 
+// After a write or the commit failed, the examination may be stored already:
+// by a save whose commit went through although its answer was lost, or by
+// another workstation. It is then the stored one, with its number, and never a
+// second copy; else the failure's reason stays in the session's error record.
+bool TakeStored(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
+                std::int32_t* newNumber) {
+  DbErrorRecord cause;
+  const bool failed = session.m_error && session.m_error->Get(1, cause);
+  OraRollback(session);
+  // A lost connection is the caller's to make again first.
+  const bool lost = OraConnectionLost(session);
+  if (const std::int32_t stored = lost ? 0 : FindStoredPerimetri(session, patientNumber, record)) {
+    *newNumber = stored;
+    return true;
+  }
+  if (failed) session.m_error->Set(cause.code, cause.text, cause.unavailable);
+  return false;
+}
+
 // One attempt at the save. On failure the failing pass is in pass, to be reported
 // with the session's error record, and nothing of the examination is stored.
 bool SaveOnce(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
@@ -84,21 +103,8 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
   }
   header.Run();
   if (header.Status() != 0) {
-    // The examination may be stored already: by a save whose commit went through
-    // although its answer was lost, or by another workstation. It is then the
-    // stored one, with its number, and never a second copy.
-    DbErrorRecord cause;
-    const bool failed = session.m_error && session.m_error->Get(1, cause);
-    OraRollback(session);
-    // A lost connection is the caller's to make again first.
-    const bool lost = OraConnectionLost(session);
-    if (const std::int32_t stored = lost ? 0 : FindStoredPerimetri(session, patientNumber, record)) {
-      *newNumber = stored;
-      return true;
-    }
-    if (failed) session.m_error->Set(cause.code, cause.text, cause.unavailable);  // the insert's reason
     pass = u"SavePerimetri pass (1) "_s;
-    return false;
+    return TakeStored(session, patientNumber, record, newNumber);
   }
 
   // A record has 400 point slots whatever PtNrMax claims. One point insert runs
@@ -130,23 +136,23 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
     point.Run();
     if (point.Status() != 0) {
       pass = u"SavePerimetri pass (2) "_s;
-      OraRollback(session);
-      return false;
+      return TakeStored(session, patientNumber, record, newNumber);
     }
   }
 
   // The log row is part of the store: both are committed, or neither.
   if (!AccessLog::Write(session, AccessAction::kStored, patientNumber, number)) {
     pass = u"SavePerimetri pass (3) "_s;
-    OraRollback(session);
-    return false;
+    return TakeStored(session, patientNumber, record, newNumber);
   }
 
-  // A commit that fails stores nothing: say so rather than report a stored examination.
+  // A commit that fails stores nothing: say so rather than report a stored
+  // examination. On the clinic server the writes go with the commit (or with
+  // a statement prepared on the way), so a header refused as stored already may
+  // be refused only there.
   if (!OraCommit(session)) {
     pass = u"SavePerimetri pass (4) "_s;
-    OraRollback(session);
-    return false;
+    return TakeStored(session, patientNumber, record, newNumber);
   }
   return true;
 }
@@ -345,13 +351,18 @@ bool ReadPatientInfos(OraSession& session, std::int32_t patientNumber, int capac
 }
 
 // All point rows of the patient's examinations into the items, with one
-// statement; delivered counts each item's rows.
-void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
+// statement; delivered counts each item's rows. False when the database holds
+// more rows than the items name: each is then read alone.
+bool ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
                      std::vector<int>& delivered) {
   constexpr int kSlots = ExaminationRecord::kPointSlots;
   delivered.assign(items.size(), 0);
-  if (items.empty()) return;
-  const std::size_t capacity = items.size() * kSlots;
+  if (items.empty()) return true;
+  // Room for the rows the headers name and one more, which tells of rows beyond them.
+  std::size_t expected = 0;
+  for (const ExaminationItem& item : items)
+    expected += static_cast<std::size_t>(std::clamp<int>(std::int16_t(item.record.PtNrMax), 0, kSlots));
+  const std::size_t capacity = expected + 1;
   std::vector<std::int32_t> number(capacity);
   std::vector<std::vector<std::int16_t>> shorts(9, std::vector<std::int16_t>(capacity));
   std::vector<float> norm(capacity, kNaN);  // a NULL, the database's form of a NaN, reads back as NaN
@@ -363,6 +374,7 @@ void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
   read.DefineFloat(norm.data(), 11);
   read.Execute();
   const int rows = std::clamp(read.RowCount(), 0, static_cast<int>(capacity));
+  if (static_cast<std::size_t>(rows) > expected) return false;
   std::unordered_map<std::int32_t, std::size_t> index;
   for (std::size_t i = 0; i < items.size(); ++i) index.emplace(items[i].lopenummer, i);
   for (int r = 0; r < rows; ++r) {
@@ -384,6 +396,7 @@ void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
     v.PointBaseFluct = at(8);
     v.PointBaseNorm = norm[static_cast<std::size_t>(r)];
   }
+  return true;
 }
 
 }  // namespace
@@ -395,11 +408,20 @@ PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNum
   std::vector<ExaminationItem> items;
   if (ReadPatientInfos(session, patientNumber, capacity, items)) {
     std::vector<int> delivered;
-    ReadPatientData(session, patientNumber, items, delivered);
+    const bool together = ReadPatientData(session, patientNumber, items, delivered);
+    auto complete = [&](std::size_t i) {
+      const int expected = std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
+      return together && delivered[i] == expected;
+    };
+    std::size_t whole = 0;
+    while (whole < items.size() && complete(whole)) ++whole;
+    if (whole == items.size()) {
+      series.items = std::move(items);
+      return series;
+    }
     series.items.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const int expected = std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
-      if (delivered[i] == expected) series.items.push_back(items[i]);
+      if (complete(i)) series.items.push_back(items[i]);
       else ReadOne(session, items[i].lopenummer, series);  // read alone: whole, or named with its reason
     }
     return series;

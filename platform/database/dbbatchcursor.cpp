@@ -22,8 +22,9 @@ void Quote(std::string& out, const char* text, std::size_t size) {
 }  // namespace
 
 std::unique_ptr<DbBatchCursor> DbBatchCursor::Prepare(DbEngine& engine, const QString& sql,
-                                                      const QString& batchSql, DbErrorHandle& error) {
-  std::unique_ptr<DbCursor> batch = engine.PrepareStatement(batchSql, error);
+                                                      const QString& batchSql, bool deferred,
+                                                      DbErrorHandle& error) {
+  std::unique_ptr<DbCursor> batch = engine.PrepareStatement(batchSql, error, deferred);
   if (!batch) return nullptr;
   std::vector<QByteArray> names = DbQueryCursor::PlaceholdersOf(sql);
   std::vector<int> slots;

@@ -18,9 +18,10 @@ class DbEngine;
 class DbBatchCursor final : public DbCursor {
  public:
   // sql: the one-row form, whose placeholders the statement binds; batchSql: the
-  // same placeholders, each taking the array of its values.
+  // same placeholders, each taking the array of its values; deferred: the batch
+  // statement is a deferred write (DbCatalogEntry::deferred).
   static std::unique_ptr<DbBatchCursor> Prepare(DbEngine& engine, const QString& sql, const QString& batchSql,
-                                                DbErrorHandle& error);
+                                                bool deferred, DbErrorHandle& error);
   ~DbBatchCursor() override;
 
   void BindNull(int slot) override { m_row[static_cast<std::size_t>(slot)].assign("NULL"); }

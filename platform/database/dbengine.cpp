@@ -89,13 +89,35 @@ QVariant DbEngine::FloatBindValue(const void* value, int size) const {
   return QVariant(DbCursor::FloatValue(value, size));
 }
 
-std::unique_ptr<DbCursor> DbEngine::PrepareStatement(const QString& sql, DbErrorHandle& error) const {
+std::unique_ptr<DbCursor> DbEngine::PrepareStatement(const QString& sql, DbErrorHandle& error, bool) const {
   return DbQueryCursor::Prepare(*this, sql, error);
 }
 
 std::unique_ptr<DbCursor> DbEngine::CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) {
-  if (!entry.batchSql.isEmpty()) return DbBatchCursor::Prepare(*this, entry.sql, entry.batchSql, error);
-  return PrepareStatement(entry.sql, error);
+  if (!entry.batchSql.isEmpty())
+    return DbBatchCursor::Prepare(*this, entry.sql, entry.batchSql, entry.deferred, error);
+  return PrepareStatement(entry.sql, error, entry.deferred);
+}
+
+bool DbEngine::SendBegin(QSqlError& e) {
+  QSqlDatabase db = Database();
+  if (db.transaction()) return true;
+  e = db.lastError();
+  return false;
+}
+
+bool DbEngine::SendCommit(QSqlError& e) {
+  QSqlDatabase db = Database();
+  if (db.commit()) return true;
+  e = db.lastError();
+  return false;
+}
+
+bool DbEngine::SendRollback(QSqlError& e) {
+  QSqlDatabase db = Database();
+  if (db.rollback()) return true;
+  e = db.lastError();
+  return false;
 }
 
 void DbEngine::NotePending(DbBatchCursor* cursor) {
@@ -165,14 +187,14 @@ const QString kDrawnSavepoint = u"lum_drawn"_s;
 
 int DbEngine::Begin(DbErrorHandle& error) {
   if (CheckDatabase(error) != kDbSuccess) return kDbError;
-  QSqlDatabase db = Database();
+  QSqlError e;
   bool begun = false;
   {
     Exchange exchange(*this);
-    begun = db.transaction();
+    begun = SendBegin(e);
   }
   if (!begun) {
-    const int rc = Failure(error, db.lastError());
+    const int rc = Failure(error, e);
     GuardFired(error);
     return rc;
   }
@@ -221,16 +243,17 @@ int DbEngine::EndDraw(int result, bool opened, DbErrorHandle& error) {
 int DbEngine::Commit(DbErrorHandle& error) {
   if (!m_inTransaction) return kDbSuccess;
   m_drawn = Drawn::kNone;
-  QSqlDatabase db = Database();
+  QSqlError e;
   bool flushed = false, committed = false;
   {
     Exchange exchange(*this);
     flushed = CheckDatabase(error) == kDbSuccess && FlushPending(error) == kDbSuccess;
     if (!flushed) {
       DiscardPending();
-      db.rollback();
+      QSqlError ignored;
+      SendRollback(ignored);
     } else {
-      committed = db.commit();
+      committed = SendCommit(e);
     }
   }
   m_inTransaction = false;
@@ -241,10 +264,11 @@ int DbEngine::Commit(DbErrorHandle& error) {
   }
   // The commit's own reason, not that of the rollback after it; a commit the bound
   // cut may have gone through.
-  const int rc = Failure(error, db.lastError());
+  const int rc = Failure(error, e);
   GuardFired(error, Cut::kCommit);
   Exchange exchange(*this);
-  db.rollback();
+  QSqlError ignored;
+  SendRollback(ignored);
   return rc;
 }
 
@@ -270,9 +294,9 @@ int DbEngine::Rollback(DbErrorHandle& error) {
     }
   }
   m_inTransaction = false;
-  QSqlDatabase db = Database();
-  if (!db.rollback()) {
-    Failure(own, db.lastError());
+  QSqlError e;
+  if (!SendRollback(e)) {
+    Failure(own, e);
     return keepEarlierReason(own);
   }
   return kDbSuccess;

@@ -77,8 +77,10 @@ class DbEngine {
   virtual QVariant FloatBindValue(const void* value, int size) const;
 
   // One text prepared on the connection, not kept: the general form runs through
-  // Qt SQL; an engine may use its own driver's statements instead.
-  virtual std::unique_ptr<DbCursor> PrepareStatement(const QString& sql, DbErrorHandle& error) const;
+  // Qt SQL; an engine may use its own driver's statements instead. A deferred
+  // write (DbCatalogEntry::deferred) may be answered only at the commit.
+  virtual std::unique_ptr<DbCursor> PrepareStatement(const QString& sql, DbErrorHandle& error,
+                                                     bool deferred = false) const;
   // A catalog entry prepared on the connection, kept for reuse like a server's
   // statement cache until the engine detaches.
   DbCursor* Prepare(const DbCatalogEntry& entry, DbErrorHandle& error);
@@ -111,6 +113,12 @@ class DbEngine {
   virtual std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error);
   // Arms (on) and disarms the engine's bound over an exchange.
   virtual void Guard(bool on) { (void)on; }
+  // The transaction's own statements on the connection; false with the reason in
+  // e. The general form runs them through Qt SQL one by one; an engine may keep
+  // BEGIN and the deferred writes after it to send them with the COMMIT.
+  virtual bool SendBegin(QSqlError& e);
+  virtual bool SendCommit(QSqlError& e);
+  virtual bool SendRollback(QSqlError& e);
   // Drops the prepared statements; engines call it before closing the connection.
   void ClearPrepared();
   // Drops the prepared statements, rolls back what is open, closes the named

@@ -59,6 +59,10 @@ struct DbCatalogEntry {
   // Where not empty: sql links the row it writes into a hash chain with the
   // engine's chain function, and this is the form for a connection without it.
   DbChainedRow chained;
+  // A write inside a transaction whose answer, success or the reason it failed,
+  // may come only with the commit's: an engine may send it with the statements
+  // after it in one exchange. It writes one row an execution.
+  bool deferred = false;
 };
 
 // Oracle statement text, exactly as the system passes it -> the engine's form.

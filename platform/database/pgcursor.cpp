@@ -4,6 +4,7 @@
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbquerycursor.h"
 #include "platform/database/dbrowdelivery.h"
+#include "platform/database/pgpipeline.h"
 #include "platform/database/pgtextform.h"
 
 #include <QSqlError>
@@ -40,9 +41,14 @@ int HexDigit(char c) {
 
 }  // namespace
 
-PgCursor::PgCursor(const DbEngine& engine, PGconn* connection, std::string name,
-                   std::vector<QByteArray> placeholders)
-    : DbCursor(std::move(placeholders)), m_engine(engine), m_connection(connection), m_name(std::move(name)) {
+PgCursor::PgCursor(const DbEngine& engine, PGconn* connection, PgPipeline& pipeline, bool deferred,
+                   std::string name, std::vector<QByteArray> placeholders)
+    : DbCursor(std::move(placeholders)),
+      m_engine(engine),
+      m_connection(connection),
+      m_pipeline(pipeline),
+      m_deferred(deferred),
+      m_name(std::move(name)) {
   m_values.resize(Placeholders().size());
   m_null.assign(Placeholders().size(), 1);
   m_params.resize(Placeholders().size());
@@ -67,12 +73,14 @@ QByteArray PgCursor::Positional(const QString& sql, const std::vector<QByteArray
   return out.toUtf8();
 }
 
-std::unique_ptr<PgCursor> PgCursor::Prepare(const DbEngine& engine, PGconn* connection, const QString& sql,
-                                            DbErrorHandle& error) {
+std::unique_ptr<PgCursor> PgCursor::Prepare(const DbEngine& engine, PGconn* connection, PgPipeline& pipeline,
+                                            bool deferred, const QString& sql, DbErrorHandle& error) {
   std::vector<QByteArray> names = DbQueryCursor::PlaceholdersOf(sql);
   const QByteArray text = Positional(sql, names);
   std::string name = "lum_" + std::to_string(++g_statementSerial);
-  std::unique_ptr<PgCursor> cursor(new PgCursor(engine, connection, name, std::move(names)));
+  std::unique_ptr<PgCursor> cursor(new PgCursor(engine, connection, pipeline, deferred, name, std::move(names)));
+  // Preparing waits for its answer: what the pipeline sent before is answered first.
+  if (!cursor->Settle(error)) return nullptr;
   DrainPending(connection);
   PGresult* result = PQprepare(connection, name.c_str(), text.constData(), 0, nullptr);
   if (PQresultStatus(result) != PGRES_COMMAND_OK) {
@@ -84,14 +92,27 @@ std::unique_ptr<PgCursor> PgCursor::Prepare(const DbEngine& engine, PGconn* conn
   return cursor;
 }
 
-int PgCursor::Failure(const QString& what, PGresult* result, DbErrorHandle& error) const {
-  QString message = QString::fromUtf8(PQerrorMessage(m_connection));
+QSqlError PgCursor::DriverError(const QString& what, PGconn* connection, PGresult* result,
+                                QSqlError::ErrorType type) {
+  QString message = QString::fromUtf8(PQerrorMessage(connection));
   QString state;
   if (result) {
     state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
     message += u'(' + state + u')';
   }
-  return m_engine.Failure(error, QSqlError(u"QPSQL: "_s + what, message, QSqlError::StatementError, state));
+  return QSqlError(u"QPSQL: "_s + what, message, type, state);
+}
+
+int PgCursor::Failure(const QString& what, PGresult* result, DbErrorHandle& error) const {
+  return m_engine.Failure(error, DriverError(what, m_connection, result, QSqlError::StatementError));
+}
+
+bool PgCursor::Settle(DbErrorHandle& error) const {
+  if (!m_pipeline.Carries(m_connection) || !m_pipeline.Waiting()) return true;
+  QSqlError failure;
+  if (m_pipeline.Settle(false, failure)) return true;
+  m_engine.Failure(error, failure);
+  return false;
 }
 
 void PgCursor::BindNull(int slot) { m_null[static_cast<std::size_t>(slot)] = 1; }
@@ -123,6 +144,15 @@ void PgCursor::BindBytes(int slot, const char* bytes, int size) {
 int PgCursor::Execute(DbErrorHandle& error) {
   Finish();
   for (std::size_t i = 0; i < m_values.size(); ++i) m_params[i] = m_null[i] ? nullptr : m_values[i].c_str();
+  if (m_deferred && m_pipeline.Carries(m_connection)) {
+    // Its answer comes with the commit's: one row written, as a deferred write does.
+    QSqlError failure;
+    if (!m_pipeline.Send(m_name.c_str(), static_cast<int>(m_params.size()), m_params.data(), failure))
+      return m_engine.Failure(error, failure);
+    m_affected = 1;
+    return kDbSuccess;
+  }
+  if (!Settle(error)) return kDbError;
   DrainPending(m_connection);
   PGresult* result = PQexecPrepared(m_connection, m_name.c_str(), static_cast<int>(m_params.size()),
                                     m_params.data(), nullptr, nullptr, 0);

@@ -2,6 +2,7 @@
 
 #include "platform/database/dbcursor.h"
 
+#include <QSqlError>
 #include <QString>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class DbEngine;
+class PgPipeline;
 struct pg_conn;
 struct pg_result;
 
@@ -17,11 +19,16 @@ struct pg_result;
 // (as the driver would write them), and the rows come in one result whose columns
 // are read as the server sent them, without a QVariant per value. A failure is
 // put as the driver's own error would be, so the engine reads it the same way.
+// A deferred write goes into the pipeline while the pipeline carries the
+// transaction; any other statement reads the pipeline's answers first.
 class PgCursor final : public DbCursor {
  public:
   // Prepares sql on the connection; none with the reason in error.
-  static std::unique_ptr<PgCursor> Prepare(const DbEngine& engine, pg_conn* connection, const QString& sql,
-                                           DbErrorHandle& error);
+  static std::unique_ptr<PgCursor> Prepare(const DbEngine& engine, pg_conn* connection, PgPipeline& pipeline,
+                                           bool deferred, const QString& sql, DbErrorHandle& error);
+  // The error as Qt's driver makes it of the connection's message and the result's state.
+  static QSqlError DriverError(const QString& what, pg_conn* connection, pg_result* result,
+                               QSqlError::ErrorType type);
   // The text with each :placeholder (outside quoted literals) as $N, N its slot
   // among the distinct names from 1.
   static QByteArray Positional(const QString& sql, const std::vector<QByteArray>& names);
@@ -46,13 +53,18 @@ class PgCursor final : public DbCursor {
   void Finish() override;
 
  private:
-  PgCursor(const DbEngine& engine, pg_conn* connection, std::string name, std::vector<QByteArray> placeholders);
+  PgCursor(const DbEngine& engine, pg_conn* connection, PgPipeline& pipeline, bool deferred, std::string name,
+           std::vector<QByteArray> placeholders);
+  // Reads the answers the pipeline waits for; false with the first failure in error.
+  bool Settle(DbErrorHandle& error) const;
   // The error as Qt's driver makes it, through the engine's reading of failures.
   int Failure(const QString& what, pg_result* result, DbErrorHandle& error) const;
   std::string_view Raw(int column) const;
 
   const DbEngine& m_engine;
   pg_conn* m_connection;
+  PgPipeline& m_pipeline;
+  bool m_deferred;
   std::string m_name;                 // of the server's prepared statement
   std::vector<std::string> m_values;  // per slot: the value's text form
   std::vector<char> m_null;           // per slot: bound as NULL

@@ -16,6 +16,7 @@ PgWatchdog::~PgWatchdog() {
 }
 
 void PgWatchdog::Arm(int socket, std::chrono::milliseconds bound) {
+  bool wake = false;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
@@ -23,8 +24,9 @@ void PgWatchdog::Arm(int socket, std::chrono::milliseconds bound) {
     m_deadline = std::chrono::steady_clock::now() + bound;
     m_armed = socket >= 0;
     m_fired = false;
+    wake = m_armed && (!m_watching || m_deadline < m_watchedUntil);
   }
-  m_changed.notify_all();
+  if (wake) m_changed.notify_all();
 }
 
 bool PgWatchdog::Disarm() {
@@ -39,11 +41,15 @@ void PgWatchdog::Run() {
   std::unique_lock<std::mutex> lock(m_mutex);
   while (!m_stop) {
     if (!m_armed) {
+      m_watching = false;
       m_changed.wait(lock);
       continue;
     }
-    if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
-        std::chrono::steady_clock::now() >= m_deadline) {
+    // Woken at a deadline passed by an exchange that has ended, it sleeps on to the current one.
+    m_watching = true;
+    m_watchedUntil = m_deadline;
+    m_changed.wait_until(lock, m_watchedUntil);
+    if (m_armed && std::chrono::steady_clock::now() >= m_deadline) {
 #ifdef _WIN32
       shutdown(static_cast<SOCKET>(m_socket), SD_BOTH);
 #else

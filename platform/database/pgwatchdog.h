@@ -32,4 +32,9 @@ class PgWatchdog {
   bool m_fired = false;
   int m_socket = -1;
   std::chrono::steady_clock::time_point m_deadline;
+  // The thread sleeps until the deadline it last saw (watching), else until it
+  // is woken: an exchange armed after another, with a later deadline, need not
+  // wake it, which spares a switch of threads on every statement.
+  bool m_watching = false;
+  std::chrono::steady_clock::time_point m_watchedUntil;
 };

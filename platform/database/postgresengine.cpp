@@ -75,7 +75,10 @@ int PostgresEngine::Attach(const QString& connectId, DbErrorHandle& error) {
   return kDbSuccess;
 }
 
-void PostgresEngine::Close() { CloseConnection(m_connectionName); }
+void PostgresEngine::Close() {
+  m_pipeline.Abandon();
+  CloseConnection(m_connectionName);
+}
 
 void PostgresEngine::Detach() {
   Close();
@@ -107,9 +110,27 @@ bool PostgresEngine::Connect(const QString& role, const QString& password, DbErr
   return true;
 }
 
-std::unique_ptr<DbCursor> PostgresEngine::PrepareStatement(const QString& sql, DbErrorHandle& error) const {
-  if (pg_conn* connection = PgClient::Handle(Database())) return PgCursor::Prepare(*this, connection, sql, error);
+std::unique_ptr<DbCursor> PostgresEngine::PrepareStatement(const QString& sql, DbErrorHandle& error,
+                                                           bool deferred) const {
+  if (pg_conn* connection = PgClient::Handle(Database()))
+    return PgCursor::Prepare(*this, connection, m_pipeline, deferred, sql, error);
   return DbEngine::PrepareStatement(sql, error);
+}
+
+bool PostgresEngine::SendBegin(QSqlError& e) {
+  pg_conn* connection = PgClient::Handle(Database());
+  return (connection && m_pipeline.Begin(connection)) || DbEngine::SendBegin(e);
+}
+
+bool PostgresEngine::SendCommit(QSqlError& e) {
+  if (!m_pipeline.Carries(PgClient::Handle(Database()))) return DbEngine::SendCommit(e);
+  return m_pipeline.Settle(true, e);
+}
+
+bool PostgresEngine::SendRollback(QSqlError& e) {
+  // The answers on their way are read first; the connection takes no other statement before.
+  m_pipeline.End();
+  return DbEngine::SendRollback(e);
 }
 
 void PostgresEngine::Guard(bool on) {

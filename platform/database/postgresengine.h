@@ -5,6 +5,7 @@
 #include "platform/database/pgsettings.h"
 #include "platform/database/pgwatchdog.h"
 #include "platform/database/pgconnectid.h"
+#include "platform/database/pgpipeline.h"
 
 // The clinic server engine: connect identifier postgresql://HOST:PORT/DATABASE,
 // or several HOST:PORT separated by ',' (a primary and its standbys; every
@@ -45,14 +46,18 @@ class PostgresEngine final : public DbEngine {
   static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const QString& role,
                              const QString& password, QString& errorText);
   bool GuardFired(DbErrorHandle& error, Cut cut = Cut::kWork) const override;
-  // Statements go through libpq on the driver's own connection.
-  std::unique_ptr<DbCursor> PrepareStatement(const QString& sql, DbErrorHandle& error) const override;
+  // Statements go through libpq on the driver's own connection; a transaction's
+  // deferred writes go with its COMMIT in one round trip.
+  std::unique_ptr<DbCursor> PrepareStatement(const QString& sql, DbErrorHandle& error,
+                                             bool deferred = false) const override;
 
  protected:
   // Every exchange with the server ends within the settings' bound.
   void Guard(bool on) override;
-
- public:
+  // BEGIN waits in the pipeline for the writes and the COMMIT.
+  bool SendBegin(QSqlError& e) override;
+  bool SendCommit(QSqlError& e) override;
+  bool SendRollback(QSqlError& e) override;
 
  private:
   void Close();
@@ -66,4 +71,5 @@ class PostgresEngine final : public DbEngine {
   bool m_fired = false;  // the latest exchange was cut at the bound
   QString m_role;          // of the logged-in session, empty before the login
   LockedSecret m_password;  // its password, for a reconnect
+  mutable PgPipeline m_pipeline;  // the open transaction's statements on their way
 };
