@@ -59,13 +59,31 @@ QuietPresenter g_presenter;
   std::abort();
 }
 
+const QStringList kWithoutTheLog = {
+    u"DROP TRIGGER perimetriInfo_logg ON klinor.perimetriInfo"_s,
+    u"DROP TRIGGER perimetriInfo_punkter ON klinor.perimetriInfo"_s,
+    u"DROP TRIGGER perimetriInfo_nokkel ON klinor.perimetriInfo"_s,
+    u"DROP TRIGGER perimetriData_hode ON klinor.perimetriData"_s,
+    u"DROP TRIGGER perimetriData_hode_endret ON klinor.perimetriData"_s,
+    u"DROP TRIGGER perimetriData_vakt ON klinor.perimetriData"_s,
+    u"ALTER TABLE klinor.perimetriInfo DROP COLUMN lagret_i CASCADE"_s,
+    u"ALTER TABLE klinor.perimetriData DROP COLUMN lagret_i CASCADE"_s,
+    u"CREATE RULE tilgangslogg_ingen AS ON INSERT TO klinor.tilgangslogg DO INSTEAD NOTHING"_s,
+};
+
+// Roles are the server's, not one database's: each clinic has its own.
+QString User(bool unlogged) { return unlogged ? u"BENCH_UTEN_LOGG"_s : u"BENCH"_s; }
+
 // A clinic on one engine with the user BENCH logged in.
 struct Clinic {
   QTemporaryDir dir;
   QString database;
   OraSession session;
 
-  explicit Clinic(bool server) {
+  // unlogged: a clinic server database without the access log's machinery, to
+  // tell what the log adds to a save: no chain, no guards on the examinations,
+  // and the log's inserts kept nowhere.
+  explicit Clinic(bool server, bool unlogged = false) {
     QString error, connectId;
     if (!server) {
       const QString path = dir.filePath(u"bench.db"_s);
@@ -88,14 +106,21 @@ struct Clinic {
       if (ok) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         ok = KlinorServerSchema::Create(db, error) &&
-             KlinorServerSchema::AddUser(db, u"BENCH"_s, 1, u"bench passord"_s, error);
+             KlinorServerSchema::AddUser(db, User(unlogged), 1, u"bench passord"_s, error);
+        for (const QString& sql : unlogged ? kWithoutTheLog : QStringList()) {
+          QSqlQuery q(db);
+          if (ok && !q.exec(sql)) {
+            error = q.lastError().text();
+            ok = false;
+          }
+        }
         db.close();
       }
       QSqlDatabase::removeDatabase(name);
       if (!ok) Fail(error);
       connectId = cluster.ConnectId(database);
     }
-    const OraLoginResult login = OraLogin(session, connectId, u"BENCH"_s, u"bench passord"_s);
+    const OraLoginResult login = OraLogin(session, connectId, User(unlogged), u"bench passord"_s);
     if (login.kind != OraLoginResult::kOpen) Fail(u"login failed "_s + login.setupMessage);
   }
   ~Clinic() {
@@ -112,9 +137,12 @@ ExaminationRecord Exam(int k, int points) {
   return r;
 }
 
+// The embedded clinic, the server's and the server's without the log; let go
+// before the application ends.
+std::unique_ptr<Clinic> g_clinics[3];
+
 Clinic& ClinicOf(bool server) {
-  static std::unique_ptr<Clinic> clinics[2];
-  std::unique_ptr<Clinic>& c = clinics[server ? 1 : 0];
+  std::unique_ptr<Clinic>& c = g_clinics[server ? 1 : 0];
   if (!c) {
     c = std::make_unique<Clinic>(server);
     for (int k = 0; k < kStored; ++k) {
@@ -125,8 +153,13 @@ Clinic& ClinicOf(bool server) {
   return *c;
 }
 
-void Save(benchmark::State& state, bool server) {
-  Clinic& clinic = ClinicOf(server);
+Clinic& UnloggedClinic() {
+  if (!g_clinics[2]) g_clinics[2] = std::make_unique<Clinic>(true, true);
+  return *g_clinics[2];
+}
+
+void Save(benchmark::State& state, bool server, bool logged = true) {
+  Clinic& clinic = logged ? ClinicOf(server) : UnloggedClinic();
   ExaminationRecord r = Exam(1, static_cast<int>(state.range(0)));
   static int saved = 0;  // each save a new test moment: the same one would be found stored
   for (auto _ : state) {
@@ -375,6 +408,7 @@ void OpenFloor(benchmark::State& state) {
 void BM_SaveSqlite(benchmark::State& state) { Save(state, false); }
 void BM_SavePostgres(benchmark::State& state) { Save(state, true); }
 void BM_SavePostgresFloor(benchmark::State& state) { SaveFloor(state); }
+void BM_SavePostgresUnlogged(benchmark::State& state) { Save(state, true, false); }
 void BM_OpenSqlite200(benchmark::State& state) { Open(state, false); }
 void BM_OpenPostgres200(benchmark::State& state) { Open(state, true); }
 void BM_OpenPostgres200Floor(benchmark::State& state) { OpenFloor(state); }
@@ -388,7 +422,9 @@ BENCHMARK(BM_SavePostgresFloor)->Arg(54)->Arg(400)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_OpenSqlite200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPostgres200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPostgres200Floor)->Unit(benchmark::kMillisecond);
-// The same opening without its log row: BM_X beside BM_XUnlogged.
+// The same opening without its log row, the same save without the log's
+// machinery: BM_X beside BM_XUnlogged.
+BENCHMARK(BM_SavePostgresUnlogged)->Arg(54)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSqlite200Unlogged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPostgres200Unlogged)->Unit(benchmark::kMillisecond);
 
@@ -401,5 +437,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (std::unique_ptr<Clinic>& clinic : g_clinics) clinic.reset();
   return 0;
 }

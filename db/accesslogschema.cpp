@@ -165,10 +165,5 @@ QStringList AccessLogSchema::ServerChainInPlaceStep() {
   return {
       ServerChainFunction(u"CREATE OR REPLACE"_s, ServerChainInputInPlace()),
       u"DROP FUNCTION klinor.tilgangslogg_felt(text)"_s,
-      // The commit's look for the program's own row takes its values as parameters:
-      // in a session that plans every statement for its values, it was planned at
-      // every commit. One plan, kept to the index as the log grows.
-      u"ALTER FUNCTION klinor.perimetriInfo_logg() SET plan_cache_mode = force_generic_plan "
-      u"SET enable_seqscan = off"_s,
   };
 }

@@ -18,8 +18,7 @@ class AccessLogSchema {
   // The same on a clinic server, in the klinor schema, with the clinicians' rights.
   static QStringList ServerStep();
   // The chain trigger's encoding written in place of a function call per field, on
-  // a clinic server: the same bytes, the same links; the commit's check for an
-  // examination's row planned once a session.
+  // a clinic server: the same bytes, the same links.
   static QStringList ServerChainInPlaceStep();
   // A clinician's rights on the log (add rows, nothing else) and the columns of
   // the examination tables it may insert; %L is the role, as a literal. A database

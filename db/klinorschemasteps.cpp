@@ -104,7 +104,7 @@ std::vector<KlinorSchemaStep> Build() {
 
   steps.push_back({
       5,
-      u"the access log's link computed in the trigger itself; the commit's check of the log planned once"_s,
+      u"the access log's link computed in the trigger itself"_s,
       {},
       AccessLogSchema::ServerChainInPlaceStep(),
       {},
