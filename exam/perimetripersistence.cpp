@@ -351,13 +351,14 @@ bool ReadPatientInfos(OraSession& session, std::int32_t patientNumber, int capac
 }
 
 // All point rows of the patient's examinations into the items, with one
-// statement; delivered counts each item's rows. False when the database holds
-// more rows than the items name: each is then read alone.
-bool ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
+// statement; delivered counts each item's rows. Rows beyond the room the headers
+// name are not delivered: an examination with rows more, or one whose rows they
+// pushed out, is then short of or over its count.
+void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
                      std::vector<int>& delivered) {
   constexpr int kSlots = ExaminationRecord::kPointSlots;
   delivered.assign(items.size(), 0);
-  if (items.empty()) return true;
+  if (items.empty()) return;
   // Room for the rows the headers name and one more, which tells of rows beyond them.
   std::size_t expected = 0;
   for (const ExaminationItem& item : items)
@@ -374,7 +375,6 @@ bool ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
   read.DefineFloat(norm.data(), 11);
   read.Execute();
   const int rows = std::clamp(read.RowCount(), 0, static_cast<int>(capacity));
-  if (static_cast<std::size_t>(rows) > expected) return false;
   std::unordered_map<std::int32_t, std::size_t> index;
   for (std::size_t i = 0; i < items.size(); ++i) index.emplace(items[i].lopenummer, i);
   for (int r = 0; r < rows; ++r) {
@@ -396,7 +396,6 @@ bool ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
     v.PointBaseFluct = at(8);
     v.PointBaseNorm = norm[static_cast<std::size_t>(r)];
   }
-  return true;
 }
 
 }  // namespace
@@ -408,10 +407,9 @@ PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNum
   std::vector<ExaminationItem> items;
   if (ReadPatientInfos(session, patientNumber, capacity, items)) {
     std::vector<int> delivered;
-    const bool together = ReadPatientData(session, patientNumber, items, delivered);
+    ReadPatientData(session, patientNumber, items, delivered);
     auto complete = [&](std::size_t i) {
-      const int expected = std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
-      return together && delivered[i] == expected;
+      return delivered[i] == std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
     };
     std::size_t whole = 0;
     while (whole < items.size() && complete(whole)) ++whole;

@@ -21,14 +21,14 @@ bool ServerAdmin::Open(const QString& connectId, const PasswordPrompt& prompt, Q
     return false;
   }
   // The workstation's profile says how to reach the server (TLS), as for the program.
+  const PgSettings settings = PgSettings::FromProfile(ProfileFile::DefaultPath());
   PgTransport transport;
-  if (!PgTransport::Choose(m_id, PgSettings::FromProfile(ProfileFile::DefaultPath()), transport, error))
-    return false;
+  if (!PgTransport::Choose(m_id, settings, transport, error)) return false;
   const QString name = u"lumetra-admin-server"_s;
   QString reason;
   switch (PgClient::TryWithoutPassword(m_id, transport, m_id.Role(), reason)) {
     case PgClient::Probe::kOpen:
-      if (!PostgresEngine::OpenConnection(name, m_id, m_id.Role(), {}, error)) return false;
+      if (!PostgresEngine::OpenConnection(name, m_id, settings, transport, m_id.Role(), {}, error)) return false;
       break;
     case PgClient::Probe::kNeedsPassword: {
       QString password;
@@ -36,7 +36,7 @@ bool ServerAdmin::Open(const QString& connectId, const PasswordPrompt& prompt, Q
         error = u"No password was given."_s;
         return false;
       }
-      const bool ok = PostgresEngine::OpenConnection(name, m_id, m_id.Role(), password, error);
+      const bool ok = PostgresEngine::OpenConnection(name, m_id, settings, transport, m_id.Role(), password, error);
       password.fill(QChar(u'\0'));
       if (!ok) return false;
       break;

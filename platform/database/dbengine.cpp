@@ -99,26 +99,20 @@ std::unique_ptr<DbCursor> DbEngine::CreateCursor(const DbCatalogEntry& entry, Db
   return PrepareStatement(entry.sql, error, entry.deferred);
 }
 
-bool DbEngine::SendBegin(QSqlError& e) {
-  QSqlDatabase db = Database();
-  if (db.transaction()) return true;
+namespace {
+
+// A transaction statement through Qt SQL: false with the connection's error in e.
+bool Sent(QSqlDatabase db, bool (QSqlDatabase::*statement)(), QSqlError& e) {
+  if ((db.*statement)()) return true;
   e = db.lastError();
   return false;
 }
 
-bool DbEngine::SendCommit(QSqlError& e) {
-  QSqlDatabase db = Database();
-  if (db.commit()) return true;
-  e = db.lastError();
-  return false;
-}
+}  // namespace
 
-bool DbEngine::SendRollback(QSqlError& e) {
-  QSqlDatabase db = Database();
-  if (db.rollback()) return true;
-  e = db.lastError();
-  return false;
-}
+bool DbEngine::SendBegin(QSqlError& e) { return Sent(Database(), &QSqlDatabase::transaction, e); }
+bool DbEngine::SendCommit(QSqlError& e) { return Sent(Database(), &QSqlDatabase::commit, e); }
+bool DbEngine::SendRollback(QSqlError& e) { return Sent(Database(), &QSqlDatabase::rollback, e); }
 
 void DbEngine::NotePending(DbBatchCursor* cursor) {
   if (std::find(m_pending.begin(), m_pending.end(), cursor) == m_pending.end()) m_pending.push_back(cursor);

@@ -31,10 +31,8 @@ PostgresEngine::PostgresEngine(const DbCatalog& catalog) : DbEngine(catalog) {}
 PostgresEngine::~PostgresEngine() { Detach(); }
 
 bool PostgresEngine::OpenConnection(const QString& connectionName, const PgConnectId& id,
-                                    const QString& role, const QString& password, QString& errorText) {
-  const PgSettings settings = PgSettings::FromProfile(ProfileFile::DefaultPath());
-  PgTransport transport;
-  if (!PgTransport::Choose(id, settings, transport, errorText)) return false;
+                                    const PgSettings& settings, const PgTransport& transport, const QString& role,
+                                    const QString& password, QString& errorText) {
   bool ok = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
@@ -63,12 +61,11 @@ int PostgresEngine::Attach(const QString& connectId, DbErrorHandle& error) {
     return kDbError;
   }
   // Refused before anything is sent when the password could travel in the clear.
-  PgTransport transport;
-  if (!PgTransport::Choose(m_id, m_settings, transport, reason)) {
+  if (!PgTransport::Choose(m_id, m_settings, m_transport, reason)) {
     error.Set(12154, u"ORA-12154: %1"_s.arg(reason));
     return kDbError;
   }
-  if (!PgClient::Answers(m_id, transport, reason)) {
+  if (!PgClient::Answers(m_id, m_transport, reason)) {
     error.Set(12541, u"ORA-12541: %1"_s.arg(reason));
     return kDbError;
   }
@@ -89,7 +86,7 @@ void PostgresEngine::Detach() {
 bool PostgresEngine::Connect(const QString& role, const QString& password, DbErrorHandle& error) {
   const QString name = u"lumetra-pg-%1"_s.arg(++g_connectionSerial);
   QString reason;
-  if (!OpenConnection(name, m_id, role, password, reason)) {
+  if (!OpenConnection(name, m_id, m_settings, m_transport, role, password, reason)) {
     // The server's reason for a wrong password or an unknown role (it does not
     // tell the two apart) is the embedded engine's refusal; any other reason,
     // a missing database or a role that may not log in, is shown as it is.

@@ -6,6 +6,7 @@
 #include "platform/database/pgwatchdog.h"
 #include "platform/database/pgconnectid.h"
 #include "platform/database/pgpipeline.h"
+#include "platform/database/pgtransport.h"
 
 // The clinic server engine: connect identifier postgresql://HOST:PORT/DATABASE,
 // or several HOST:PORT separated by ',' (a primary and its standbys; every
@@ -41,10 +42,12 @@ class PostgresEngine final : public DbEngine {
   // Role names are capitals, as an Oracle user's are unless quoted.
   static QString RoleName(const QString& userName) { return userName.trimmed().toUpper(); }
   // Opens a connection under connectionName as role (password empty: libpq's own
-  // places), with the profile's settings and their TLS (PgTransport). False with
-  // the refusal, or the server's reason, otherwise; the password is not kept.
-  static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const QString& role,
-                             const QString& password, QString& errorText);
+  // places), with the profile's settings and the TLS chosen for them
+  // (PgTransport::Choose). False with the server's reason otherwise; the password
+  // is not kept.
+  static bool OpenConnection(const QString& connectionName, const PgConnectId& id, const PgSettings& settings,
+                             const PgTransport& transport, const QString& role, const QString& password,
+                             QString& errorText);
   bool GuardFired(DbErrorHandle& error, Cut cut = Cut::kWork) const override;
   // Statements go through libpq on the driver's own connection; a transaction's
   // deferred writes go with its COMMIT in one round trip.
@@ -67,6 +70,7 @@ class PostgresEngine final : public DbEngine {
   PgConnectId m_id;
   mutable bool m_ended = false;  // a failure said the connection ended
   PgSettings m_settings;
+  PgTransport m_transport;  // chosen for the identifier and the settings at Attach
   PgWatchdog m_watchdog;
   bool m_fired = false;  // the latest exchange was cut at the bound
   QString m_role;          // of the logged-in session, empty before the login
