@@ -979,5 +979,13 @@ Store them now?</translation>
         <source>Pasienten har %1 lagrede undersøkelser, flere enn serien har plass til (høyst %2 oppføringer). De %3 nyeste vises, med plass til dagens nye; de %4 eldste vises ikke, men er fortsatt lagret.</source>
         <translation>The patient has %1 stored examinations, more than the series holds (at most %2 entries). The newest %3 are shown, with room for today&apos;s new ones; the oldest %4 are not shown but remain stored.</translation>
     </message>
+    <message>
+        <source>født %1</source>
+        <translation>born %1</translation>
+    </message>
+    <message>
+        <source>uten navn og fødselsdato</source>
+        <translation>without name or birth date</translation>
+    </message>
 </context>
 </TS>
