@@ -975,5 +975,13 @@ Store them now?</translation>
         <source>Behold til neste gang</source>
         <translation>Keep until next time</translation>
     </message>
+    <message>
+        <source>født %1</source>
+        <translation>born %1</translation>
+    </message>
+    <message>
+        <source>uten navn og fødselsdato</source>
+        <translation>without name or birth date</translation>
+    </message>
 </context>
 </TS>
