@@ -987,5 +987,21 @@ Store them now?</translation>
         <source>uten navn og fødselsdato</source>
         <translation>without name or birth date</translation>
     </message>
+    <message>
+        <source>Ingen VFI: feltet har ingen 24-2-punkter</source>
+        <translation>No VFI: the field has no 24-2 points</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: ikke et 24-2-felt</source>
+        <translation>No VFI: not a 24-2 field</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: ufullstendig 24-2-felt</source>
+        <translation>No VFI: incomplete 24-2 field</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: alderen er ukjent</source>
+        <translation>No VFI: the age is unknown</translation>
+    </message>
 </context>
 </TS>
