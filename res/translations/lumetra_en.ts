@@ -975,5 +975,17 @@ Store them now?</translation>
         <source>Behold til neste gang</source>
         <translation>Keep until next time</translation>
     </message>
+    <message>
+        <source>Advarsel: pasienten har ingen registrert fødselsdato; alderen er undersøkelsens</source>
+        <translation>Warning: the patient has no registered date of birth; the age is the examination&apos;s</translation>
+    </message>
+    <message>
+        <source>Advarsel: fødselsdato %1 i %2 undersøkelser (%3 – %4) avviker fra pasientens (%5)</source>
+        <translation>Warning: date of birth %1 in %2 examinations (%3 – %4) differs from the patient&apos;s (%5)</translation>
+    </message>
+    <message>
+        <source>%1 år (undersøkelsens)</source>
+        <translation>%1 years (the examination&apos;s)</translation>
+    </message>
 </context>
 </TS>
