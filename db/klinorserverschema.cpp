@@ -3,7 +3,7 @@
 #include "db/accesslogschema.h"
 #include "db/klinorschemasteps.h"
 
-#include "exam/perimetrifields.h"
+#include "db/perimetricolumns.h"
 #include "platform/database/pgclient.h"
 #include "platform/database/postgresengine.h"
 
@@ -26,10 +26,10 @@ QString ErrorOf(const QSqlQuery& q) {
 QString PerimetriInfoTable() {
   QStringList columns = {u"PASIENTNR1 integer NOT NULL"_s, u"lagret timestamp(0) NOT NULL"_s,
                          u"lopenummer integer PRIMARY KEY"_s};
-  for (const PerimetriField& f : kPerimetriFields) {
-    const QString type = f.kind == PerimetriField::kText  ? u"bytea"_s
-                         : f.kind == PerimetriField::kF32 ? u"real"_s
-                         : f.kind == PerimetriField::kS16 ? u"smallint"_s
+  for (const PerimetriColumn& f : kPerimetriColumns) {
+    const QString type = f.kind == PerimetriColumn::kText  ? u"bytea"_s
+                         : f.kind == PerimetriColumn::kF32 ? u"real"_s
+                         : f.kind == PerimetriColumn::kS16 ? u"smallint"_s
                                                           : u"integer"_s;
     columns << QString::fromLatin1(f.name) + u' ' + type;
   }
