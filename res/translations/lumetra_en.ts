@@ -1005,7 +1005,7 @@ Store them now?</translation>
     </message>
     <message>
         <source>Advarsel: pasienten har ingen registrert fødselsdato; alderen er undersøkelsens</source>
-        <translation type="unfinished"></translation>
+        <translation>Warning: the patient has no registered date of birth; the age is the examination's</translation>
     </message>
     <message>
         <source>Advarsel: fødselsdato %1 i %2 undersøkelser (%3 – %4) avviker fra pasientens (%5)</source>
