@@ -29,7 +29,7 @@ QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance
   if (instance.born.isValid() && patient.born.isValid() && instance.born != patient.born)
     return UI_TR("Lumetra", "fødselsdatoen %1 stemmer ikke med registerets %2")
         .arg(instance.born.toString(QStringLiteral("dd-MM-yyyy")), patient.born.toString(QStringLiteral("dd-MM-yyyy")));
-  const PerimetriSeries series = ReadPerimetriSeries(session, number, 1000);
+  const PerimetriSeries series = ReadPerimetriSeries(session, number);
   for (const ExaminationItem& item : series.items)
     if (SameMoment(item.record, instance.record))
       return UI_TR("Lumetra", "undersøkelsen (samme øye og testtidspunkt) finnes allerede i serien");
