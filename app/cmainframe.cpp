@@ -302,8 +302,12 @@ void CMainFrame::OnEditCut() {
   int entry = 0;
   CLUMDoc* doc = CurrentRecord(record, entry);
   if (!doc || doc->IsBusy()) return;
-  if (ShowMessage(UI_TEXT("Lumetra", "Fjerne innsamlet perimetri ?"), MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
-    return;
+  Message remove;
+  remove.text = UI_TEXT("Lumetra", "Fjerne innsamlet perimetri ?");
+  remove.buttons = MsgButtons::YesNo;
+  remove.icon = MsgIcon::Question;
+  remove.safe = MsgAnswer::No;  // a stored examination is deleted from the database
+  if (ShowMessage(std::move(remove)) != MsgAnswer::Yes) return;
   // The question let messages run: the entry may name another examination now.
   if (CurrentRecord(record, entry) != doc || doc->IsBusy()) return;
   if (!LogCopy(*doc, entry, u"klipp ut"_s)) return;
