@@ -3,6 +3,7 @@
 #include "db/klinorschemasteps.h"
 
 #include "exam/perimetrifields.h"
+#include "platform/database/clinicidentity.h"
 #include "platform/database/passwordhash.h"
 #include "platform/database/sqliteengine.h"
 
@@ -90,6 +91,7 @@ bool KlinorSchema::Create(const QString& path, QString& error) {
       ok = q.exec(sql);
       if (!ok) error = ErrorOf(q);
     }
+    ok = ok && ClinicIdentity::StampFile(db, error);
     ok = ok && db.commit();
     db.close();
   }
@@ -180,6 +182,7 @@ bool KlinorSchema::Upgrade(const QString& path, QStringList& applied, QString& e
       ok = false;
     }
     ok = ok && KlinorSchemaSteps::Apply(db, SchemaEngine::kSqlite, version, applied, error);
+    ok = ok && (applied.isEmpty() || ClinicIdentity::StampFile(db, error));
     if (ok && !(ok = q.exec(u"PRAGMA klinor.user_version = %1"_s.arg(SqliteEngine::kSchemaVersion))))
       error = ErrorOf(q);
     if (ok && !(ok = q.exec(u"COMMIT"_s))) error = ErrorOf(q);
