@@ -61,6 +61,16 @@ void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord
 }
 }  // namespace
 
+QString CLUMDoc::OlderLeftOutText(int stored, int older) {
+  return UI_TR("Lumetra", "Pasienten har %1 lagrede undersøkelser, flere enn serien har plass til (høyst %2 "
+                          "oppføringer). De %3 nyeste vises, med plass til dagens nye; de %4 eldste vises ikke, men er "
+                          "fortsatt lagret.")
+      .arg(stored)
+      .arg(CTorvaDataController::kMaxEntries)
+      .arg(stored - older)
+      .arg(older);
+}
+
 QString CLUMDoc::DiscardQuestion(int count) {
   return UI_TR("Lumetra", "Innsamlede undersøkelser som ikke er lagret (antall: %1), slettes for godt og kan ikke "
                           "hentes tilbake. Slette dem?")
@@ -82,7 +92,10 @@ void CLUMDoc::LoadExaminations() {
   if (!session) return;
   // An examination the database delivers only in part (a damaged page, a row it
   // cannot give) is named, never shown as a partial field.
-  PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1, 1000);
+  PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1);
+  // More than the series holds: the newest, with room for today's, and the user is told.
+  const std::size_t stored = series.items.size();
+  const int older = CTorvaDataController::KeepNewest(series.items);
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.
@@ -92,6 +105,7 @@ void CLUMDoc::LoadExaminations() {
   for (CTorvaDataController::AddResult result : results) {
     if (result != CTorvaDataController::AddResult::Added) ShowRefusal(result, refused[next++].record);
   }
+  if (older > 0) ShowNotice(OlderLeftOutText(static_cast<int>(stored), older));
   if (series.unreadable.empty()) return;
   QStringList unreadable;
   for (std::int32_t number : series.unreadable) unreadable << QString::number(number);

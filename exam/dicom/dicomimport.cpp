@@ -28,7 +28,7 @@ QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance
   if (!PatientInstances::ReadPatient(session, number, patient))
     return UI_TR("Lumetra", "pasient-ID %1 finnes ikke i registeret").arg(instance.patientId);
   if (const QString refusal = DicomIdentity::Refusal(instance, patient); !refusal.isEmpty()) return refusal;
-  const PerimetriSeries series = ReadPerimetriSeries(session, number, 1000);
+  const PerimetriSeries series = ReadPerimetriSeries(session, number);
   for (const ExaminationItem& item : series.items)
     if (SameMoment(item.record, instance.record))
       return UI_TR("Lumetra", "undersøkelsen (samme øye og testtidspunkt) finnes allerede i serien");

@@ -972,6 +972,10 @@ Store them now?</translation>
         <translation>Keep until next time</translation>
     </message>
     <message>
+        <source>Pasienten har %1 lagrede undersøkelser, flere enn serien har plass til (høyst %2 oppføringer). De %3 nyeste vises, med plass til dagens nye; de %4 eldste vises ikke, men er fortsatt lagret.</source>
+        <translation>The patient has %1 stored examinations, more than the series holds (at most %2 entries). The newest %3 are shown, with room for today&apos;s new ones; the oldest %4 are not shown but remain stored.</translation>
+    </message>
+    <message>
         <source>født %1</source>
         <translation>born %1</translation>
     </message>
@@ -994,6 +998,22 @@ Store them now?</translation>
     <message>
         <source>kjønnet %1 stemmer ikke med registerets %2</source>
         <translation>the sex %1 differs from the register&apos;s %2</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: feltet har ingen 24-2-punkter</source>
+        <translation>No VFI: the field has no 24-2 points</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: ikke et 24-2-felt</source>
+        <translation>No VFI: not a 24-2 field</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: ufullstendig 24-2-felt</source>
+        <translation>No VFI: incomplete 24-2 field</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: alderen er ukjent</source>
+        <translation>No VFI: the age is unknown</translation>
     </message>
 </context>
 </TS>
