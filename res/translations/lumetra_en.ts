@@ -832,10 +832,6 @@ The examination of %2 was not added.</translation>
         <translation>it is for patient ID %1</translation>
     </message>
     <message>
-        <source>fødselsdatoen %1 stemmer ikke</source>
-        <translation>the birth date %1 does not match</translation>
-    </message>
-    <message>
         <source>pasienten lagres nå</source>
         <translation>the patient is being saved</translation>
     </message>
@@ -986,6 +982,22 @@ Store them now?</translation>
     <message>
         <source>uten navn og fødselsdato</source>
         <translation>without name or birth date</translation>
+    </message>
+    <message>
+        <source>pasient-ID «%1» er ikke et pasientnummer slik registeret skriver det</source>
+        <translation>patient ID «%1» is not a patient number as the register writes it</translation>
+    </message>
+    <message>
+        <source>filen oppgir ingen fødselsdato</source>
+        <translation>the file gives no birth date</translation>
+    </message>
+    <message>
+        <source>navnet %1 stemmer ikke med registerets %2</source>
+        <translation>the name %1 differs from the register&apos;s %2</translation>
+    </message>
+    <message>
+        <source>kjønnet %1 stemmer ikke med registerets %2</source>
+        <translation>the sex %1 differs from the register&apos;s %2</translation>
     </message>
     <message>
         <source>Ingen VFI: feltet har ingen 24-2-punkter</source>
