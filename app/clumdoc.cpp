@@ -83,8 +83,10 @@ bool CLUMDoc::ReadPatient() {
 }
 
 void CLUMDoc::SetPatientTitle() {
+  // A patient without a registered birth date has no "f." in the title.
+  const QString born = DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)).trimmed();
   SetTitle(FromCp1252(QByteArray(m_patient.fornavn)) + u' ' + FromCp1252(QByteArray(m_patient.etternavn)) +
-           UI_TR("Lumetra", "  f.") + DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)));
+           (born.isEmpty() ? QString() : UI_TR("Lumetra", "  f.") + born));
 }
 
 void CLUMDoc::LoadExaminations() {

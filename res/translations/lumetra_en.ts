@@ -1015,5 +1015,17 @@ Store them now?</translation>
         <source>Ingen VFI: alderen er ukjent</source>
         <translation>No VFI: the age is unknown</translation>
     </message>
+    <message>
+        <source>Advarsel: pasienten har ingen registrert fødselsdato; alderen er undersøkelsens</source>
+        <translation>Warning: the patient has no registered date of birth; the age is the examination's</translation>
+    </message>
+    <message>
+        <source>Advarsel: fødselsdato %1 i %2 undersøkelser (%3 – %4) avviker fra pasientens (%5)</source>
+        <translation>Warning: date of birth %1 in %2 examinations (%3 – %4) differs from the patient's (%5)</translation>
+    </message>
+    <message>
+        <source>%1 år (undersøkelsens)</source>
+        <translation>%1 years (the examination's)</translation>
+    </message>
 </context>
 </TS>
