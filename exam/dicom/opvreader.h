@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class DcmDataset;
@@ -27,6 +28,8 @@ class OpvReader {
     QString sex;          // Patient's Sex: "M", "F", "O" or empty
     QDate born;      // invalid when the instance gives none
     std::string sopInstanceUid;
+    // The visual field index the device reported (%), when the instance carries one.
+    std::optional<double> deviceVfi;
   };
 
   static Result Read(DcmDataset& dataset);
