@@ -2,7 +2,7 @@
 
 #include "db/klinorschemasteps.h"
 
-#include "exam/perimetrifields.h"
+#include "db/perimetricolumns.h"
 #include "platform/database/clinicidentity.h"
 #include "platform/database/passwordhash.h"
 #include "platform/database/sqliteengine.h"
@@ -25,9 +25,9 @@ QString ErrorOf(const QSqlQuery& q) {
 QString PerimetriInfoTable() {
   QStringList columns = {u"PASIENTNR1 INTEGER NOT NULL"_s, u"lagret TEXT NOT NULL"_s,
                          u"lopenummer INTEGER PRIMARY KEY"_s};
-  for (const PerimetriField& f : kPerimetriFields) {
-    const QString type = f.kind == PerimetriField::kText  ? u"TEXT"_s
-                         : f.kind == PerimetriField::kF32 ? u"REAL"_s
+  for (const PerimetriColumn& f : kPerimetriColumns) {
+    const QString type = f.kind == PerimetriColumn::kText  ? u"TEXT"_s
+                         : f.kind == PerimetriColumn::kF32 ? u"REAL"_s
                                                           : u"INTEGER"_s;
     columns << QString::fromLatin1(f.name) + u' ' + type;
   }
