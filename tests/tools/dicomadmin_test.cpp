@@ -1,4 +1,5 @@
 #include "exam/dicom/opvreader.h"
+#include "tests/exam/hostiledicom.h"
 #include "tests/exam/iodcheck.h"
 #include "tests/db/pgtestcluster.h"
 #include "tests/tools/orthancserver.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -166,6 +169,26 @@ QString Altered(const QString& from, const QString& to, const DcmTagKey& tag, co
   return to;
 }
 
+// A copy of the file with the elements appended to its data set.
+QString Appended(const QString& from, const QString& to, const QByteArray& elements) {
+  QFile in(from), out(to);
+  EXPECT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+  out.write(in.readAll() + elements);
+  return to;
+}
+
+// One point's sensitivity changed.
+QString Sensitivity(const QString& from, const QString& to, float value) {
+  DcmFileFormat file;
+  EXPECT_TRUE(file.loadFile(QFile::encodeName(from).constData()).good());
+  DcmItem* point = nullptr;
+  EXPECT_TRUE(file.getDataset()->findAndGetSequenceItem(DCM_VisualFieldTestPointSequence, point, 4).good());
+  point->putAndInsertString(DCM_StimulusResults, "SEEN");
+  point->putAndInsertFloat32(DCM_SensitivityValue, value);
+  EXPECT_TRUE(file.saveFile(QFile::encodeName(to).constData(), EXS_LittleEndianExplicit).good());
+  return to;
+}
+
 TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
   const QString out = dir.filePath(u"out"_s);
   ASSERT_EQ(Export(demo, demoLogin, out).exitCode, 0);
@@ -186,6 +209,15 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
       {"unknown patient", Altered(good, dir.filePath(u"p.dcm"_s), DCM_PatientID, "99999"), "99999"},
       {"other birth date", Altered(good, dir.filePath(u"b.dcm"_s), DCM_PatientBirthDate, "19010101"), "01-01-1901"},
       {"no eye", Altered(good, dir.filePath(u"e.dcm"_s), DCM_MeasurementLaterality, nullptr), "øyet"},
+      {"6000 nested sequences", Appended(good, dir.filePath(u"n6.dcm"_s), HostileDicom::NestedSequence(6000)),
+       "dypere enn 32 nivåer"},
+      {"10 000 nested sequences", Appended(good, dir.filePath(u"n10.dcm"_s), HostileDicom::NestedSequence(10000)),
+       "dypere enn 32 nivåer"},
+      {"100 000 nested sequences", Appended(good, dir.filePath(u"n100.dcm"_s), HostileDicom::NestedSequence(100000)),
+       "dypere enn 32 nivåer"},
+      {"a sensitivity of NaN",
+       Sensitivity(good, dir.filePath(u"nan.dcm"_s), std::numeric_limits<float>::quiet_NaN()),
+       "testpunkt 5 ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
