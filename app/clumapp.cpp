@@ -78,13 +78,13 @@ bool CLUMApp::InitInstance() {
 
   const QString docString = LoadResourceString(IDR_LUMTYPE);
   auto frame = [] { return new CChildFrame; };
-  m_pSeriesTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+  m_pSeriesTemplate = new CMultiDocTemplate(docString, [] { return new CLUMDoc; }, frame,
                                             [] { return new CSeriesView; });
-  m_pSelectionTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CDummyDoc; }, frame,
+  m_pSelectionTemplate = new CMultiDocTemplate(docString, [] { return new CDummyDoc; }, frame,
                                                [] { return new CVelgPas; });
-  m_pAnalysisTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+  m_pAnalysisTemplate = new CMultiDocTemplate(docString, [] { return new CLUMDoc; }, frame,
                                               [] { return new CDataShowView; });
-  m_pListTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+  m_pListTemplate = new CMultiDocTemplate(docString, [] { return new CLUMDoc; }, frame,
                                           [] { return new CInfoView; });
   AddDocTemplate(m_pSeriesTemplate);
   AddDocTemplate(m_pSelectionTemplate);
@@ -146,8 +146,9 @@ void CLUMApp::OfferWaitingExaminations() {
   const QString count = QString::number(waiting.size());
   if (AskYesNoRequired(UI_TR("Lumetra", "Innsamlede undersøkelser ble ikke lagret i databasen forrige gang "
                                       "(antall: %1):\n%2\n\nLagre dem nå?")
-                           .arg(count, lines.join(u'\n'))) != MsgAnswer::Yes) {
-    if (AskYesNoRequired(CLUMDoc::DiscardQuestion(static_cast<int>(waiting.size()))) == MsgAnswer::Yes)
+                           .arg(count, lines.join(u'\n')),
+                       MsgAnswer::Yes) != MsgAnswer::Yes) {
+    if (AskYesNoRequired(CLUMDoc::DiscardQuestion(static_cast<int>(waiting.size())), MsgAnswer::No) == MsgAnswer::Yes)
       for (const CollectedJournal::Entry& e : waiting) m_journal->Remove(e.patient, e.record);
     return;
   }

@@ -61,6 +61,16 @@ void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord
 }
 }  // namespace
 
+QString CLUMDoc::OlderLeftOutText(int stored, int older) {
+  return UI_TR("Lumetra", "Pasienten har %1 lagrede undersøkelser, flere enn serien har plass til (høyst %2 "
+                          "oppføringer). De %3 nyeste vises, med plass til dagens nye; de %4 eldste vises ikke, men er "
+                          "fortsatt lagret.")
+      .arg(stored)
+      .arg(CTorvaDataController::kMaxEntries)
+      .arg(stored - older)
+      .arg(older);
+}
+
 QString CLUMDoc::DiscardQuestion(int count) {
   return UI_TR("Lumetra", "Innsamlede undersøkelser som ikke er lagret (antall: %1), slettes for godt og kan ikke "
                           "hentes tilbake. Slette dem?")
@@ -73,8 +83,10 @@ bool CLUMDoc::ReadPatient() {
 }
 
 void CLUMDoc::SetPatientTitle() {
+  // A patient without a registered birth date has no "f." in the title.
+  const QString born = DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)).trimmed();
   SetTitle(FromCp1252(QByteArray(m_patient.fornavn)) + u' ' + FromCp1252(QByteArray(m_patient.etternavn)) +
-           UI_TR("Lumetra", "  f.") + DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)));
+           (born.isEmpty() ? QString() : UI_TR("Lumetra", "  f.") + born));
 }
 
 void CLUMDoc::LoadExaminations() {
@@ -82,7 +94,10 @@ void CLUMDoc::LoadExaminations() {
   if (!session) return;
   // An examination the database delivers only in part (a damaged page, a row it
   // cannot give) is named, never shown as a partial field.
-  PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1, 1000);
+  PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1);
+  // More than the series holds: the newest, with room for today's, and the user is told.
+  const std::size_t stored = series.items.size();
+  const int older = CTorvaDataController::KeepNewest(series.items);
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.
@@ -92,6 +107,7 @@ void CLUMDoc::LoadExaminations() {
   for (CTorvaDataController::AddResult result : results) {
     if (result != CTorvaDataController::AddResult::Added) ShowRefusal(result, refused[next++].record);
   }
+  if (older > 0) ShowNotice(OlderLeftOutText(static_cast<int>(stored), older));
   if (series.unreadable.empty()) return;
   QStringList unreadable;
   for (std::int32_t number : series.unreadable) unreadable << QString::number(number);
@@ -334,7 +350,7 @@ bool CLUMDoc::AskAndStore() {
     const int waiting = static_cast<int>(m_controller.ListUnstoredItems().size());
     MsgAnswer answer = MsgAnswer::No;
     if (!unavailable) {
-      answer = AskYesNoRequired(SaveQuestion());
+      answer = AskYesNoRequired(SaveQuestion(), MsgAnswer::Yes);
     } else {
       // Said plainly: the database cannot take them now, the journal can.
       answer = AskRequired(
@@ -346,7 +362,7 @@ bool CLUMDoc::AskAndStore() {
                                "programmet startes neste gang og når pasienten åpnes.")
                   .arg(GetTitle())
                   .arg(waiting),
-          MsgButtons::YesNoKeep);
+          MsgButtons::YesNoKeep, MsgAnswer::Keep);
     }
     if (answer == MsgAnswer::Keep) return true;  // the journal keeps them
     if (answer == MsgAnswer::Yes) {
@@ -366,7 +382,7 @@ bool CLUMDoc::AskAndStore() {
       return false;
     }
     // No throws them away; where saving was not possible, only once it is confirmed.
-    if (unavailable && AskYesNoRequired(DiscardQuestion(waiting)) != MsgAnswer::Yes) continue;
+    if (unavailable && AskYesNoRequired(DiscardQuestion(waiting), MsgAnswer::No) != MsgAnswer::Yes) continue;
     DiscardUnstored();
     return true;
   }
@@ -443,8 +459,9 @@ bool CLUMDoc::OfferWaiting() {
       UI_TR("Lumetra", "Undersøkelser som ble samlet inn for %1 tidligere, er ikke lagret i databasen (antall: %2). "
                        "Lagre dem nå?")
           .arg(GetTitle())
-          .arg(count));
-  const bool discard = answer != MsgAnswer::Yes && AskYesNoRequired(DiscardQuestion(count)) == MsgAnswer::Yes;
+          .arg(count),
+      MsgAnswer::Yes);
+  const bool discard = answer != MsgAnswer::Yes && AskYesNoRequired(DiscardQuestion(count), MsgAnswer::No) == MsgAnswer::Yes;
   m_busy = false;
   if (answer != MsgAnswer::Yes) {
     if (discard)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 struct ExaminationRecord;
@@ -35,13 +36,15 @@ bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, Examination
 // database's reason when there is one.
 bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
 // A patient's stored examinations, read whole in the order of their numbers (at
-// most capacity of them), each with its number: what opening the patient shows.
+// most capacity of them, all by default), each with its number.
 struct PerimetriSeries {
   std::vector<ExaminationItem> items;
   std::vector<std::int32_t> unreadable;  // delivered only in part: not in items
   QString reason;                        // the database's first reason for one of those
 };
-PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber, int capacity);
+inline constexpr int kEveryExamination = std::numeric_limits<int>::max();
+PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber,
+                                    int capacity = kEveryExamination);
 // Removes header and points with the log row telling of it (patientNumber: the
 // patient it belonged to, -1 when not known), in one transaction.
 bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer,

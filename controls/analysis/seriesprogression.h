@@ -3,6 +3,8 @@
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/pointwiseregression.h"
 #include "controls/analysis/poplr.h"
+#include "controls/analysis/vfitrend.h"
+#include "controls/analysis/visualfieldindex.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,9 +19,11 @@ struct SeriesProgression {
     bool allFields = false;  // unreliable fields too
     int permutations = Poplr::kDefaultPermutations;
     std::uint64_t seed = Poplr::kDefaultSeed;
+    int threads = 0;  // PoPLR's; 0: as many as the processor runs at once
   };
 
   std::vector<NormativeAnalysis> fields;  // every field given
+  std::vector<VisualFieldIndex> vfi;      // of every field given
   std::vector<double> years;              // since the first field given
   std::vector<bool> regressed;            // the field entered the regression
   int unreliableLeftOut = 0;
@@ -27,6 +31,7 @@ struct SeriesProgression {
   Options options;
   PointwiseRegression plr;
   Poplr poplr;
+  VfiTrend vfiTrend;
 
   static SeriesProgression Of(const std::vector<const ExaminationRecord*>& records, const Options& options);
   static SeriesProgression Of(const std::vector<const ExaminationRecord*>& records) { return Of(records, Options{}); }
