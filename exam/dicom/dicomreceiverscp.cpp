@@ -9,7 +9,10 @@ DicomReceiverScp::DicomReceiverScp(DicomReceiver& receiver, const QString& aeTit
     : m_receiver(receiver), m_aeTitle(aeTitle.trimmed()), m_callers(callers), m_spool(spoolFile), m_limit(limit) {}
 
 OFBool DicomReceiverScp::checkCallingAETitleAccepted(const OFString& callingAE) {
-  return m_callers.contains(QString::fromLatin1(callingAE.c_str()).trimmed());
+  const QString caller = QString::fromLatin1(callingAE.c_str()).trimmed();
+  if (m_callers.contains(caller)) return OFTrue;
+  m_receiver.Refused(caller, QString::fromLatin1(getPeerIP().c_str()));
+  return OFFalse;
 }
 
 OFBool DicomReceiverScp::checkCalledAETitleAccepted(const OFString& calledAE) {
