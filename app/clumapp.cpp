@@ -158,7 +158,8 @@ void CLUMApp::OfferWaitingExaminations() {
     doc.Patient().pasientnr1 = patient;
     doc.ReadPatient();
     doc.SetPatientTitle();
-    doc.LoadExaminations();
+    // Without the stored ones nothing tells which were stored already: they wait.
+    if (!doc.LoadExaminations()) break;
     doc.TakeWaiting();
     if (!doc.SaveCollected()) break;  // told; what is left waits in the journal
   }
@@ -244,7 +245,11 @@ void CLUMApp::OpenPatient(int patientNumber) {
   m_pPatientDoc->Patient().pasientnr1 = patientNumber;
   m_pPatientDoc->ReadPatient();
   m_pPatientDoc->SetPatientTitle();
-  m_pPatientDoc->LoadExaminations();
+  // Examinations the database did not deliver: told, and the patient stays closed.
+  if (!m_pPatientDoc->LoadExaminations()) {
+    m_pPatientDoc->OnCloseDocument();  // clears m_pPatientDoc
+    return;
+  }
   m_pPatientDoc->UpdateAllViews(nullptr, HintExaminationsChanged);
   // What was collected for the patient before and not stored.
   if (m_pPatientDoc) m_pPatientDoc->OfferWaiting();

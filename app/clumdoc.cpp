@@ -77,12 +77,18 @@ void CLUMDoc::SetPatientTitle() {
            UI_TR("Lumetra", "  f.") + DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)));
 }
 
-void CLUMDoc::LoadExaminations() {
+bool CLUMDoc::LoadExaminations() {
   OraSession* session = SessionOf();
-  if (!session) return;
+  if (!session) return true;
   // An examination the database delivers only in part (a damaged page, a row it
-  // cannot give) is named, never shown as a partial field.
+  // cannot give) is named, never shown as a partial field; a series it does not
+  // deliver is never shown as a patient without examinations.
   PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1, 1000);
+  if (series.Failed()) {
+    ShowMessage(UI_TR("Lumetra", "Pasientens undersøkelser kunne ikke leses fra databasen.") + u'\n' + series.failure,
+                MsgButtons::Ok, MsgIcon::Error);
+    return false;
+  }
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.
@@ -92,7 +98,7 @@ void CLUMDoc::LoadExaminations() {
   for (CTorvaDataController::AddResult result : results) {
     if (result != CTorvaDataController::AddResult::Added) ShowRefusal(result, refused[next++].record);
   }
-  if (series.unreadable.empty()) return;
+  if (series.unreadable.empty()) return true;
   QStringList unreadable;
   for (std::int32_t number : series.unreadable) unreadable << QString::number(number);
   QString text =
@@ -102,6 +108,7 @@ void CLUMDoc::LoadExaminations() {
           .arg(unreadable.join(u", "_s));
   if (!series.reason.isEmpty()) text += u'\n' + series.reason;
   ShowMessage(text, MsgButtons::Ok, MsgIcon::Error);
+  return true;
 }
 
 void CLUMDoc::Stamp(ExaminationRecord& record, std::int32_t lopenummer) const {

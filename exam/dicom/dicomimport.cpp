@@ -24,12 +24,18 @@ bool SameMoment(const ExaminationRecord& a, const ExaminationRecord& b) {
 QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient) {
   bool numeric = false;
   const int number = instance.patientId.toInt(&numeric);
-  if (!numeric || !PatientInstances::ReadPatient(session, number, patient))
-    return UI_TR("Lumetra", "pasient-ID %1 finnes ikke i registeret").arg(instance.patientId);
+  QString failure;
+  if (!numeric || !PatientInstances::ReadPatient(session, number, patient, failure))
+    return failure.isEmpty()
+               ? UI_TR("Lumetra", "pasient-ID %1 finnes ikke i registeret").arg(instance.patientId)
+               : UI_TR("Lumetra", "pasientregisteret kunne ikke leses fra databasen: %1").arg(failure);
   if (instance.born.isValid() && patient.born.isValid() && instance.born != patient.born)
     return UI_TR("Lumetra", "fødselsdatoen %1 stemmer ikke med registerets %2")
         .arg(instance.born.toString(QStringLiteral("dd-MM-yyyy")), patient.born.toString(QStringLiteral("dd-MM-yyyy")));
   const PerimetriSeries series = ReadPerimetriSeries(session, number, 1000);
+  // Without the stored series nothing tells whether the instance is one of them.
+  if (series.Failed())
+    return UI_TR("Lumetra", "pasientens undersøkelser kunne ikke leses fra databasen: %1").arg(series.failure);
   for (const ExaminationItem& item : series.items)
     if (SameMoment(item.record, instance.record))
       return UI_TR("Lumetra", "undersøkelsen (samme øye og testtidspunkt) finnes allerede i serien");
