@@ -78,13 +78,13 @@ bool CLUMApp::InitInstance() {
 
   const QString docString = LoadResourceString(IDR_LUMTYPE);
   auto frame = [] { return new CChildFrame; };
-  m_pSeriesTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+  m_pSeriesTemplate = new CMultiDocTemplate(docString, [] { return new CLUMDoc; }, frame,
                                             [] { return new CSeriesView; });
-  m_pSelectionTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CDummyDoc; }, frame,
+  m_pSelectionTemplate = new CMultiDocTemplate(docString, [] { return new CDummyDoc; }, frame,
                                                [] { return new CVelgPas; });
-  m_pAnalysisTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+  m_pAnalysisTemplate = new CMultiDocTemplate(docString, [] { return new CLUMDoc; }, frame,
                                               [] { return new CDataShowView; });
-  m_pListTemplate = new CMultiDocTemplate(IDR_LUMTYPE, docString, [] { return new CLUMDoc; }, frame,
+  m_pListTemplate = new CMultiDocTemplate(docString, [] { return new CLUMDoc; }, frame,
                                           [] { return new CInfoView; });
   AddDocTemplate(m_pSeriesTemplate);
   AddDocTemplate(m_pSelectionTemplate);

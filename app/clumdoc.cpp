@@ -61,6 +61,16 @@ void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord
 }
 }  // namespace
 
+QString CLUMDoc::OlderLeftOutText(int stored, int older) {
+  return UI_TR("Lumetra", "Pasienten har %1 lagrede undersøkelser, flere enn serien har plass til (høyst %2 "
+                          "oppføringer). De %3 nyeste vises, med plass til dagens nye; de %4 eldste vises ikke, men er "
+                          "fortsatt lagret.")
+      .arg(stored)
+      .arg(CTorvaDataController::kMaxEntries)
+      .arg(stored - older)
+      .arg(older);
+}
+
 QString CLUMDoc::DiscardQuestion(int count) {
   return UI_TR("Lumetra", "Innsamlede undersøkelser som ikke er lagret (antall: %1), slettes for godt og kan ikke "
                           "hentes tilbake. Slette dem?")
@@ -83,12 +93,15 @@ bool CLUMDoc::LoadExaminations() {
   // An examination the database delivers only in part (a damaged page, a row it
   // cannot give) is named, never shown as a partial field; a series it does not
   // deliver is never shown as a patient without examinations.
-  PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1, 1000);
+  PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1);
   if (series.Failed()) {
     ShowMessage(UI_TR("Lumetra", "Pasientens undersøkelser kunne ikke leses fra databasen.") + u'\n' + series.failure,
                 MsgButtons::Ok, MsgIcon::Error);
     return false;
   }
+  // More than the series holds: the newest, with room for today's, and the user is told.
+  const std::size_t stored = series.items.size();
+  const int older = CTorvaDataController::KeepNewest(series.items);
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.
@@ -98,6 +111,7 @@ bool CLUMDoc::LoadExaminations() {
   for (CTorvaDataController::AddResult result : results) {
     if (result != CTorvaDataController::AddResult::Added) ShowRefusal(result, refused[next++].record);
   }
+  if (older > 0) ShowNotice(OlderLeftOutText(static_cast<int>(stored), older));
   if (series.unreadable.empty()) return true;
   QStringList unreadable;
   for (std::int32_t number : series.unreadable) unreadable << QString::number(number);

@@ -67,6 +67,8 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   int TakeWaiting();
   // The confirmation before collected examinations are thrown away for good.
   static QString DiscardQuestion(int count);
+  // The notice of an opening that shows only the newest of the stored examinations.
+  static QString OlderLeftOutText(int stored, int older);
   // While the save question is open or a save runs, messages still run (the
   // progress window pumps them): closing, another save and removing wait.
   bool IsBusy() const { return m_busy; }

@@ -3,7 +3,7 @@
 // back-to-back frames arrives whole.
 #include "controls/receivers/receiverfamily.h"
 #include "controls/receivers/serialreceiver.h"
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 #include "exam/examinationrecord.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,8 @@
 
 #include "db/klinorschemasteps.h"
 
-#include "exam/perimetrifields.h"
+#include "db/perimetricolumns.h"
+#include "platform/database/clinicidentity.h"
 #include "platform/database/passwordhash.h"
 #include "platform/database/sqliteengine.h"
 
@@ -24,9 +25,9 @@ QString ErrorOf(const QSqlQuery& q) {
 QString PerimetriInfoTable() {
   QStringList columns = {u"PASIENTNR1 INTEGER NOT NULL"_s, u"lagret TEXT NOT NULL"_s,
                          u"lopenummer INTEGER PRIMARY KEY"_s};
-  for (const PerimetriField& f : kPerimetriFields) {
-    const QString type = f.kind == PerimetriField::kText  ? u"TEXT"_s
-                         : f.kind == PerimetriField::kF32 ? u"REAL"_s
+  for (const PerimetriColumn& f : kPerimetriColumns) {
+    const QString type = f.kind == PerimetriColumn::kText  ? u"TEXT"_s
+                         : f.kind == PerimetriColumn::kF32 ? u"REAL"_s
                                                           : u"INTEGER"_s;
     columns << QString::fromLatin1(f.name) + u' ' + type;
   }
@@ -90,6 +91,7 @@ bool KlinorSchema::Create(const QString& path, QString& error) {
       ok = q.exec(sql);
       if (!ok) error = ErrorOf(q);
     }
+    ok = ok && ClinicIdentity::StampFile(db, error);
     ok = ok && db.commit();
     db.close();
   }
@@ -180,6 +182,7 @@ bool KlinorSchema::Upgrade(const QString& path, QStringList& applied, QString& e
       ok = false;
     }
     ok = ok && KlinorSchemaSteps::Apply(db, SchemaEngine::kSqlite, version, applied, error);
+    ok = ok && (applied.isEmpty() || ClinicIdentity::StampFile(db, error));
     if (ok && !(ok = q.exec(u"PRAGMA klinor.user_version = %1"_s.arg(SqliteEngine::kSchemaVersion))))
       error = ErrorOf(q);
     if (ok && !(ok = q.exec(u"COMMIT"_s))) error = ErrorOf(q);

@@ -112,6 +112,28 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  // The clinic's own identity, random, made once: what this database is, whatever
+  // path or server name reaches it. The file's header takes it too (ClinicIdentity).
+  steps.push_back({
+      6,
+      u"the clinic's identity"_s,
+      {
+          u"CREATE TABLE klinor.klinikk (rad INTEGER PRIMARY KEY CHECK (rad = 1), identitet TEXT NOT NULL)"_s,
+          u"INSERT INTO klinor.klinikk VALUES (1, lower(hex(randomblob(16))))"_s,
+          u"CREATE TRIGGER klinor.klinikk_fast_endret BEFORE UPDATE ON klinikk "
+          u"BEGIN SELECT RAISE(ABORT, 'the clinic identity does not change'); END"_s,
+          u"CREATE TRIGGER klinor.klinikk_fast_fjernet BEFORE DELETE ON klinikk "
+          u"BEGIN SELECT RAISE(ABORT, 'the clinic identity does not change'); END"_s,
+      },
+      {
+          u"ALTER TABLE klinor.skjema ADD COLUMN klinikk text NOT NULL "
+          u"DEFAULT replace(gen_random_uuid()::text, '-', '')"_s,
+      },
+      {},
+      {},
+      {},
+  });
+
   return steps;
 }
 

@@ -3,7 +3,7 @@
 #include "db/accesslogschema.h"
 #include "db/klinorschemasteps.h"
 
-#include "exam/perimetrifields.h"
+#include "db/perimetricolumns.h"
 #include "platform/database/pgclient.h"
 #include "platform/database/postgresengine.h"
 
@@ -26,10 +26,10 @@ QString ErrorOf(const QSqlQuery& q) {
 QString PerimetriInfoTable() {
   QStringList columns = {u"PASIENTNR1 integer NOT NULL"_s, u"lagret timestamp(0) NOT NULL"_s,
                          u"lopenummer integer PRIMARY KEY"_s};
-  for (const PerimetriField& f : kPerimetriFields) {
-    const QString type = f.kind == PerimetriField::kText  ? u"bytea"_s
-                         : f.kind == PerimetriField::kF32 ? u"real"_s
-                         : f.kind == PerimetriField::kS16 ? u"smallint"_s
+  for (const PerimetriColumn& f : kPerimetriColumns) {
+    const QString type = f.kind == PerimetriColumn::kText  ? u"bytea"_s
+                         : f.kind == PerimetriColumn::kF32 ? u"real"_s
+                         : f.kind == PerimetriColumn::kS16 ? u"smallint"_s
                                                           : u"integer"_s;
     columns << QString::fromLatin1(f.name) + u' ' + type;
   }
@@ -50,17 +50,21 @@ const char* const kClinicianGrants[] = {
 // Runs a statement that the server builds from bound values with format():
 // role and database names cannot be bound in DDL, so the server quotes them.
 bool ExecFormatted(QSqlDatabase& db, const QString& format, const QVariantList& values, QString& error) {
-  QSqlQuery build(db);
-  const QString text = u"cast(? as text)"_s;
-  build.prepare(u"select format("_s + text + QString(u", "_s + text).repeated(values.size()) + u')');
-  build.addBindValue(format);
-  for (const QVariant& v : values) build.addBindValue(v);
-  if (!build.exec() || !build.next()) {
-    error = ErrorOf(build);
-    return false;
+  QString statement;
+  {
+    // Freed before the statement runs: a prepared query freed after a failure in
+    // the transaction could not be deallocated, and the driver would say so.
+    QSqlQuery build(db);
+    const QString text = u"cast(? as text)"_s;
+    build.prepare(u"select format("_s + text + QString(u", "_s + text).repeated(values.size()) + u')');
+    build.addBindValue(format);
+    for (const QVariant& v : values) build.addBindValue(v);
+    if (!build.exec() || !build.next()) {
+      error = ErrorOf(build);
+      return false;
+    }
+    statement = build.value(0).toString();
   }
-  const QString statement = build.value(0).toString();
-  build.finish();
   QSqlQuery run(db);
   if (run.exec(statement)) return true;
   error = ErrorOf(run);

@@ -21,6 +21,11 @@ bool OraSession::IsOpen() const { return m_userSession && m_userSession->IsOpen(
 
 int OraSession::UserNumber() const { return IsOpen() ? m_userSession->UserNumber() : -1000; }
 
+QString OraSession::ClinicId() const {
+  const DbEngine* engine = IsOpen() && m_serviceContext ? m_serviceContext->Engine() : nullptr;
+  return engine ? engine->ClinicId() : QString();
+}
+
 OraLoginResult OraLogin(OraSession& s, const QString& connectId, const QString& user,
                         const QString& password) {
   OraLogoff(s);

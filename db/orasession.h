@@ -26,6 +26,9 @@ struct OraSession {
   bool IsOpen() const;
   // The logged-in user's number; -1000 when nobody is logged in.
   int UserNumber() const;
+  // The identity of the clinic database logged in to (ClinicIdentity); empty
+  // when nobody is logged in.
+  QString ClinicId() const;
 };
 
 // Outcome of one run of the login sequence.

@@ -1,7 +1,7 @@
 #include "db/perimetricatalog.h"
 
 #include "db/oracletexts.h"
-#include "exam/perimetrifields.h"
+#include "db/perimetricolumns.h"
 
 #include <QStringList>
 
@@ -14,8 +14,8 @@ void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlo
   DbCatalogEntry header{
       QString::fromUtf8(OracleText::kInsertPerimetriInfo).replace(u"sysdate"_s, u":lum_now"_s), true, {}, false, {}, {}};
   if (textSlotsAsBytes) {
-    for (const PerimetriField& f : kPerimetriFields)
-      if (f.kind == PerimetriField::kText) header.byteBinds.insert(QString::fromLatin1(f.name));
+    for (const PerimetriColumn& f : kPerimetriColumns)
+      if (f.kind == PerimetriColumn::kText) header.byteBinds.insert(QString::fromLatin1(f.name));
   }
   c.insert(QString::fromUtf8(OracleText::kInsertPerimetriInfo), header);
   add(OracleText::kInsertPerimetriData, QString::fromUtf8(OracleText::kInsertPerimetriData), true);
@@ -26,7 +26,7 @@ void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlo
   add(OracleText::kSelectPerimetriByIdentity, QString::fromUtf8(OracleText::kSelectPerimetriByIdentity));
 
   QStringList columns = {u"PASIENTNR1"_s, storedDate, u"lopenummer"_s};
-  for (const PerimetriField& f : kPerimetriFields) columns << QString::fromLatin1(f.name);
+  for (const PerimetriColumn& f : kPerimetriColumns) columns << QString::fromLatin1(f.name);
   add(OracleText::kSelectPerimetriInfo,
       u"select "_s + columns.join(u", "_s) + u" from klinor.perimetriInfo where lopenummer = :lopenummer"_s);
   add(OracleText::kSelectPerimetriInfoOfPatient, u"select "_s + columns.join(u", "_s) +

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -118,6 +119,41 @@ std::vector<CTorvaDataController::AddResult> CTorvaDataController::TryAddBatch(s
   }
   Renumber();
   return results;
+}
+
+int CTorvaDataController::KeepNewest(std::vector<ExaminationItem>& items) {
+  const auto fits = [](int rows) { return 2 * (rows + kDayRows) <= kMaxEntries; };
+  std::vector<std::pair<std::int64_t, std::size_t>> newest;  // moment, index
+  newest.reserve(items.size());
+  SeriesRoom all;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto key = DateTimeKey(items[i].record);
+    if (!key) continue;  // refused with its message when added
+    newest.emplace_back(*key, i);
+    if (!all.Contains(*key)) all.Insert(*key, items[i].record.TestIdfEye);
+  }
+  if (fits(all.Rows())) return 0;
+  std::sort(newest.begin(), newest.end(), std::greater<>());
+  SeriesRoom kept;
+  std::vector<bool> older(items.size(), false);
+  int removed = 0;
+  for (const auto& [moment, index] : newest) {
+    const std::int16_t eye = items[index].record.TestIdfEye;
+    if (removed == 0 && (kept.Contains(moment) || fits(kept.RowsWith(moment, eye)))) {
+      if (!kept.Contains(moment)) kept.Insert(moment, eye);
+      continue;  // a second of one moment stays, to be refused as a duplicate
+    }
+    older[index] = true;  // and so is everything older than the first that does not fit
+    ++removed;
+  }
+  std::size_t taken = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (older[i]) continue;
+    if (taken != i) std::memcpy(&items[taken], &items[i], sizeof(ExaminationItem));
+    ++taken;
+  }
+  items.resize(taken);
+  return removed;
 }
 
 bool CTorvaDataController::RemoveEntry(int entry) {

@@ -25,6 +25,8 @@ class TorvaDataExporter;
 class CTorvaDataController {
  public:
   static constexpr int kMaxEntries = 999;
+  // Rows KeepNewest leaves free for a day's collection: both eyes, ten times.
+  static constexpr int kDayRows = 10;
   static constexpr std::int16_t kLeftEye = 'S';
   static constexpr std::int16_t kRightEye = 'D';
   // The years of a test date that the series takes.
@@ -56,6 +58,11 @@ class CTorvaDataController {
   // what became of each.
   std::vector<AddResult> TryAddBatch(std::vector<ExaminationItem>&& items,
                                      std::vector<ExaminationItem>* refused = nullptr);
+  // Of examinations that with kDayRows more rows would not fit the series, the
+  // newest by test moment that do; the older ones (with a valid moment) are
+  // removed from items, which otherwise keeps its order. Gives how many were
+  // removed: 0 when everything fits with that room.
+  static int KeepNewest(std::vector<ExaminationItem>& items);
   // The messages Add shows for a refusal.
   static QString InvalidMomentText(const ExaminationRecord& record);
   static QString FullText(const ExaminationRecord& record);

@@ -1,129 +1,258 @@
 #pragma once
 
+#include "db/perimetricolumns.h"
 #include "exam/examinationrecord.h"
 
 #include <array>
 #include <cstddef>
 
-// A record field stored in a column of klinor.perimetriInfo.
-struct PerimetriField {
-  enum Kind { kI32, kS16, kF32, kText };
-  const char* name;    // column and placeholder name
-  std::size_t offset;  // in the record; an s16 value is the slot's first two bytes
-  Kind kind;
-  int size;            // bytes: 4, 2, 4 or the text slot's width
+// A record field stored in a column of klinor.perimetriInfo: the column and where
+// the field lies in the record (an s16 value is the slot's first two bytes).
+struct PerimetriField : PerimetriColumn {
+  std::size_t offset;
 };
 
-// The 107 stored fields in column order: columns 4 to 110, after the patient
-// number, the date of storage and lopenummer.
-inline constexpr std::array<PerimetriField, 107> kPerimetriFields = {{
-    {"MemoryVersion", offsetof(ExaminationRecord, MemoryVersion), PerimetriField::kI32, 4},
-    {"Type", offsetof(ExaminationRecord, Type), PerimetriField::kS16, 2},
-    {"PatientNummer", offsetof(ExaminationRecord, PatientNummer), PerimetriField::kI32, 4},
-    {"PatientBirthDay", offsetof(ExaminationRecord, PatientBirthDay), PerimetriField::kS16, 2},
-    {"PatientBirthMonth", offsetof(ExaminationRecord, PatientBirthMonth), PerimetriField::kS16, 2},
-    {"PatientBirthYear", offsetof(ExaminationRecord, PatientBirthYear), PerimetriField::kS16, 2},
-    {"PatientIdent", offsetof(ExaminationRecord, PatientIdent), PerimetriField::kText, sizeof(ExaminationRecord::PatientIdent)},
-    {"PatientDiagnosis", offsetof(ExaminationRecord, PatientDiagnosis), PerimetriField::kText, sizeof(ExaminationRecord::PatientDiagnosis)},
-    {"PatientActAcuity", offsetof(ExaminationRecord, PatientActAcuity), PerimetriField::kText, sizeof(ExaminationRecord::PatientActAcuity)},
-    {"PatientActSphere", offsetof(ExaminationRecord, PatientActSphere), PerimetriField::kText, sizeof(ExaminationRecord::PatientActSphere)},
-    {"PatientActCylinder", offsetof(ExaminationRecord, PatientActCylinder), PerimetriField::kText, sizeof(ExaminationRecord::PatientActCylinder)},
-    {"PatientActAxis", offsetof(ExaminationRecord, PatientActAxis), PerimetriField::kText, sizeof(ExaminationRecord::PatientActAxis)},
-    {"PatientActPupil", offsetof(ExaminationRecord, PatientActPupil), PerimetriField::kText, sizeof(ExaminationRecord::PatientActPupil)},
-    {"TestIdfNumber", offsetof(ExaminationRecord, TestIdfNumber), PerimetriField::kI32, 4},
-    {"TestIdfPatDobDay", offsetof(ExaminationRecord, TestIdfPatDobDay), PerimetriField::kS16, 2},
-    {"TestIdfPatDobMonth", offsetof(ExaminationRecord, TestIdfPatDobMonth), PerimetriField::kS16, 2},
-    {"TestIdfPatDobYear", offsetof(ExaminationRecord, TestIdfPatDobYear), PerimetriField::kS16, 2},
-    {"TestIdfPatientenAge", offsetof(ExaminationRecord, TestIdfPatientenAge), PerimetriField::kF32, 4},
-    {"TestIdfEye", offsetof(ExaminationRecord, TestIdfEye), PerimetriField::kS16, 2},
-    {"TestIdfTestDateDay", offsetof(ExaminationRecord, TestIdfTestDateDay), PerimetriField::kS16, 2},
-    {"TestIdfTestDateMonth", offsetof(ExaminationRecord, TestIdfTestDateMonth), PerimetriField::kS16, 2},
-    {"TestIdfTestDateYear", offsetof(ExaminationRecord, TestIdfTestDateYear), PerimetriField::kS16, 2},
-    {"TestIdfTestTimeHour", offsetof(ExaminationRecord, TestIdfTestTimeHour), PerimetriField::kS16, 2},
-    {"TestIdfTestTimeMinute", offsetof(ExaminationRecord, TestIdfTestTimeMinute), PerimetriField::kS16, 2},
-    {"TestIdfTestTimeSecond", offsetof(ExaminationRecord, TestIdfTestTimeSecond), PerimetriField::kS16, 2},
-    {"TestIdfDevice", offsetof(ExaminationRecord, TestIdfDevice), PerimetriField::kS16, 2},
-    {"TestIdfProgrammNumber", offsetof(ExaminationRecord, TestIdfProgrammNumber), PerimetriField::kI32, 4},
-    {"TestIdfProgrammType", offsetof(ExaminationRecord, TestIdfProgrammType), PerimetriField::kS16, 2},
-    {"TestIdfProgrammName", offsetof(ExaminationRecord, TestIdfProgrammName), PerimetriField::kText, sizeof(ExaminationRecord::TestIdfProgrammName)},
-    {"TMBackgrdIntensity", offsetof(ExaminationRecord, TMBackgrdIntensity), PerimetriField::kF32, 4},
-    {"TMBackgrdColor", offsetof(ExaminationRecord, TMBackgrdColor), PerimetriField::kS16, 2},
-    {"TMStimulusSize", offsetof(ExaminationRecord, TMStimulusSize), PerimetriField::kS16, 2},
-    {"TMStimulusColor", offsetof(ExaminationRecord, TMStimulusColor), PerimetriField::kS16, 2},
-    {"TMStimulusDuration", offsetof(ExaminationRecord, TMStimulusDuration), PerimetriField::kF32, 4},
-    {"TMDecibelShift", offsetof(ExaminationRecord, TMDecibelShift), PerimetriField::kS16, 2},
-    {"TMTestType", offsetof(ExaminationRecord, TMTestType), PerimetriField::kS16, 2},
-    {"TMStrategieNumber", offsetof(ExaminationRecord, TMStrategieNumber), PerimetriField::kI32, 4},
-    {"TMStrategieGroup", offsetof(ExaminationRecord, TMStrategieGroup), PerimetriField::kS16, 2},
-    {"TMStrategieMeas", offsetof(ExaminationRecord, TMStrategieMeas), PerimetriField::kS16, 2},
-    {"TMStrategieType", offsetof(ExaminationRecord, TMStrategieType), PerimetriField::kS16, 2},
-    {"TMStrategieName", offsetof(ExaminationRecord, TMStrategieName), PerimetriField::kText, sizeof(ExaminationRecord::TMStrategieName)},
-    {"TMStrategieBasetestDay", offsetof(ExaminationRecord, TMStrategieBasetestDay), PerimetriField::kS16, 2},
-    {"TMStrategieBasetestMonth", offsetof(ExaminationRecord, TMStrategieBasetestMonth), PerimetriField::kS16, 2},
-    {"TMStrategieBasetestYear", offsetof(ExaminationRecord, TMStrategieBasetestYear), PerimetriField::kS16, 2},
-    {"TMStrategieFlucTest", offsetof(ExaminationRecord, TMStrategieFlucTest), PerimetriField::kS16, 2},
-    {"TMStrategieThresholdDev", offsetof(ExaminationRecord, TMStrategieThresholdDev), PerimetriField::kS16, 2},
-    {"TMStrategieIntensityFix", offsetof(ExaminationRecord, TMStrategieIntensityFix), PerimetriField::kS16, 2},
-    {"TMBlindSpotMark", offsetof(ExaminationRecord, TMBlindSpotMark), PerimetriField::kS16, 2},
-    {"TMFixationMark", offsetof(ExaminationRecord, TMFixationMark), PerimetriField::kS16, 2},
-    {"TMProfilMeridian", offsetof(ExaminationRecord, TMProfilMeridian), PerimetriField::kS16, 2},
-    {"TMNormalsAvailable", offsetof(ExaminationRecord, TMNormalsAvailable), PerimetriField::kS16, 2},
-    {"TRDurationHour", offsetof(ExaminationRecord, TRDurationHour), PerimetriField::kS16, 2},
-    {"TRDurationMinute", offsetof(ExaminationRecord, TRDurationMinute), PerimetriField::kS16, 2},
-    {"TRDurationSecond", offsetof(ExaminationRecord, TRDurationSecond), PerimetriField::kS16, 2},
-    {"TRQuestions", offsetof(ExaminationRecord, TRQuestions), PerimetriField::kS16, 2},
-    {"TRNoDefects", offsetof(ExaminationRecord, TRNoDefects), PerimetriField::kS16, 2},
-    {"TRRelDefects", offsetof(ExaminationRecord, TRRelDefects), PerimetriField::kS16, 2},
-    {"TRHighRelDefects", offsetof(ExaminationRecord, TRHighRelDefects), PerimetriField::kS16, 2},
-    {"TRAAbsDefects", offsetof(ExaminationRecord, TRAAbsDefects), PerimetriField::kS16, 2},
-    {"TRBlindSpotX", offsetof(ExaminationRecord, TRBlindSpotX), PerimetriField::kS16, 2},
-    {"TRBlindSpotY", offsetof(ExaminationRecord, TRBlindSpotY), PerimetriField::kS16, 2},
-    {"TRFixLostHits", offsetof(ExaminationRecord, TRFixLostHits), PerimetriField::kS16, 2},
-    {"TRFixLostTotal", offsetof(ExaminationRecord, TRFixLostTotal), PerimetriField::kS16, 2},
-    {"TRPosCatchTrialsHits", offsetof(ExaminationRecord, TRPosCatchTrialsHits), PerimetriField::kS16, 2},
-    {"TRPosCatchTrialsTotal", offsetof(ExaminationRecord, TRPosCatchTrialsTotal), PerimetriField::kS16, 2},
-    {"TRNegCatchTrialsHits", offsetof(ExaminationRecord, TRNegCatchTrialsHits), PerimetriField::kS16, 2},
-    {"TRNegCatchTrialsTotal", offsetof(ExaminationRecord, TRNegCatchTrialsTotal), PerimetriField::kS16, 2},
-    {"TRZBE", offsetof(ExaminationRecord, TRZBE), PerimetriField::kS16, 2},
-    {"TRNormCentral", offsetof(ExaminationRecord, TRNormCentral), PerimetriField::kS16, 2},
-    {"TRNormShift", offsetof(ExaminationRecord, TRNormShift), PerimetriField::kS16, 2},
-    {"PtNrMax", offsetof(ExaminationRecord, PtNrMax), PerimetriField::kS16, 2},
-    {"IndexBase1", offsetof(ExaminationRecord, IndexBase) + 0, PerimetriField::kS16, 2},
-    {"IndexBase2", offsetof(ExaminationRecord, IndexBase) + 2, PerimetriField::kS16, 2},
-    {"IndexBase3", offsetof(ExaminationRecord, IndexBase) + 4, PerimetriField::kS16, 2},
-    {"IndexBase4", offsetof(ExaminationRecord, IndexBase) + 6, PerimetriField::kS16, 2},
-    {"IndexBase5", offsetof(ExaminationRecord, IndexBase) + 8, PerimetriField::kS16, 2},
-    {"IndexBase6", offsetof(ExaminationRecord, IndexBase) + 10, PerimetriField::kS16, 2},
-    {"IndexBase7", offsetof(ExaminationRecord, IndexBase) + 12, PerimetriField::kS16, 2},
-    {"IndexBase8", offsetof(ExaminationRecord, IndexBase) + 14, PerimetriField::kS16, 2},
-    {"IndexBase9", offsetof(ExaminationRecord, IndexBase) + 16, PerimetriField::kS16, 2},
-    {"IndexBase10", offsetof(ExaminationRecord, IndexBase) + 18, PerimetriField::kS16, 2},
-    {"IndexBase11", offsetof(ExaminationRecord, IndexBase) + 20, PerimetriField::kS16, 2},
-    {"IndexBase12", offsetof(ExaminationRecord, IndexBase) + 22, PerimetriField::kS16, 2},
-    {"IndexBase13", offsetof(ExaminationRecord, IndexBase) + 24, PerimetriField::kS16, 2},
-    {"IndexBase14", offsetof(ExaminationRecord, IndexBase) + 26, PerimetriField::kS16, 2},
-    {"IndexBase15", offsetof(ExaminationRecord, IndexBase) + 28, PerimetriField::kS16, 2},
-    {"IndexBase16", offsetof(ExaminationRecord, IndexBase) + 30, PerimetriField::kS16, 2},
-    {"IndexBase17", offsetof(ExaminationRecord, IndexBase) + 32, PerimetriField::kS16, 2},
-    {"IndexBase18", offsetof(ExaminationRecord, IndexBase) + 34, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM1", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 0, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM2", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 2, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM3", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 4, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM4", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 6, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM5", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 8, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM6", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 10, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM7", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 12, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM8", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 14, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM9", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 16, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM10", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 18, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM11", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 20, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM12", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 22, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM13", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 24, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM14", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 26, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM15", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 28, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM16", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 30, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM17", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 32, PerimetriField::kS16, 2},
-    {"FunctionScoreNormalRM18", offsetof(ExaminationRecord, FunctionScoreNormalRM) + 34, PerimetriField::kS16, 2},
+namespace perimetri_fields_detail {
+
+// The record offset of each column of kPerimetriColumns, in column order.
+inline constexpr std::array<std::size_t, kPerimetriColumns.size()> kOffsets = {{
+    offsetof(ExaminationRecord, MemoryVersion),
+    offsetof(ExaminationRecord, Type),
+    offsetof(ExaminationRecord, PatientNummer),
+    offsetof(ExaminationRecord, PatientBirthDay),
+    offsetof(ExaminationRecord, PatientBirthMonth),
+    offsetof(ExaminationRecord, PatientBirthYear),
+    offsetof(ExaminationRecord, PatientIdent),
+    offsetof(ExaminationRecord, PatientDiagnosis),
+    offsetof(ExaminationRecord, PatientActAcuity),
+    offsetof(ExaminationRecord, PatientActSphere),
+    offsetof(ExaminationRecord, PatientActCylinder),
+    offsetof(ExaminationRecord, PatientActAxis),
+    offsetof(ExaminationRecord, PatientActPupil),
+    offsetof(ExaminationRecord, TestIdfNumber),
+    offsetof(ExaminationRecord, TestIdfPatDobDay),
+    offsetof(ExaminationRecord, TestIdfPatDobMonth),
+    offsetof(ExaminationRecord, TestIdfPatDobYear),
+    offsetof(ExaminationRecord, TestIdfPatientenAge),
+    offsetof(ExaminationRecord, TestIdfEye),
+    offsetof(ExaminationRecord, TestIdfTestDateDay),
+    offsetof(ExaminationRecord, TestIdfTestDateMonth),
+    offsetof(ExaminationRecord, TestIdfTestDateYear),
+    offsetof(ExaminationRecord, TestIdfTestTimeHour),
+    offsetof(ExaminationRecord, TestIdfTestTimeMinute),
+    offsetof(ExaminationRecord, TestIdfTestTimeSecond),
+    offsetof(ExaminationRecord, TestIdfDevice),
+    offsetof(ExaminationRecord, TestIdfProgrammNumber),
+    offsetof(ExaminationRecord, TestIdfProgrammType),
+    offsetof(ExaminationRecord, TestIdfProgrammName),
+    offsetof(ExaminationRecord, TMBackgrdIntensity),
+    offsetof(ExaminationRecord, TMBackgrdColor),
+    offsetof(ExaminationRecord, TMStimulusSize),
+    offsetof(ExaminationRecord, TMStimulusColor),
+    offsetof(ExaminationRecord, TMStimulusDuration),
+    offsetof(ExaminationRecord, TMDecibelShift),
+    offsetof(ExaminationRecord, TMTestType),
+    offsetof(ExaminationRecord, TMStrategieNumber),
+    offsetof(ExaminationRecord, TMStrategieGroup),
+    offsetof(ExaminationRecord, TMStrategieMeas),
+    offsetof(ExaminationRecord, TMStrategieType),
+    offsetof(ExaminationRecord, TMStrategieName),
+    offsetof(ExaminationRecord, TMStrategieBasetestDay),
+    offsetof(ExaminationRecord, TMStrategieBasetestMonth),
+    offsetof(ExaminationRecord, TMStrategieBasetestYear),
+    offsetof(ExaminationRecord, TMStrategieFlucTest),
+    offsetof(ExaminationRecord, TMStrategieThresholdDev),
+    offsetof(ExaminationRecord, TMStrategieIntensityFix),
+    offsetof(ExaminationRecord, TMBlindSpotMark),
+    offsetof(ExaminationRecord, TMFixationMark),
+    offsetof(ExaminationRecord, TMProfilMeridian),
+    offsetof(ExaminationRecord, TMNormalsAvailable),
+    offsetof(ExaminationRecord, TRDurationHour),
+    offsetof(ExaminationRecord, TRDurationMinute),
+    offsetof(ExaminationRecord, TRDurationSecond),
+    offsetof(ExaminationRecord, TRQuestions),
+    offsetof(ExaminationRecord, TRNoDefects),
+    offsetof(ExaminationRecord, TRRelDefects),
+    offsetof(ExaminationRecord, TRHighRelDefects),
+    offsetof(ExaminationRecord, TRAAbsDefects),
+    offsetof(ExaminationRecord, TRBlindSpotX),
+    offsetof(ExaminationRecord, TRBlindSpotY),
+    offsetof(ExaminationRecord, TRFixLostHits),
+    offsetof(ExaminationRecord, TRFixLostTotal),
+    offsetof(ExaminationRecord, TRPosCatchTrialsHits),
+    offsetof(ExaminationRecord, TRPosCatchTrialsTotal),
+    offsetof(ExaminationRecord, TRNegCatchTrialsHits),
+    offsetof(ExaminationRecord, TRNegCatchTrialsTotal),
+    offsetof(ExaminationRecord, TRZBE),
+    offsetof(ExaminationRecord, TRNormCentral),
+    offsetof(ExaminationRecord, TRNormShift),
+    offsetof(ExaminationRecord, PtNrMax),
+    offsetof(ExaminationRecord, IndexBase) + 0,  // IndexBase1
+    offsetof(ExaminationRecord, IndexBase) + 2,  // IndexBase2
+    offsetof(ExaminationRecord, IndexBase) + 4,  // IndexBase3
+    offsetof(ExaminationRecord, IndexBase) + 6,  // IndexBase4
+    offsetof(ExaminationRecord, IndexBase) + 8,  // IndexBase5
+    offsetof(ExaminationRecord, IndexBase) + 10,  // IndexBase6
+    offsetof(ExaminationRecord, IndexBase) + 12,  // IndexBase7
+    offsetof(ExaminationRecord, IndexBase) + 14,  // IndexBase8
+    offsetof(ExaminationRecord, IndexBase) + 16,  // IndexBase9
+    offsetof(ExaminationRecord, IndexBase) + 18,  // IndexBase10
+    offsetof(ExaminationRecord, IndexBase) + 20,  // IndexBase11
+    offsetof(ExaminationRecord, IndexBase) + 22,  // IndexBase12
+    offsetof(ExaminationRecord, IndexBase) + 24,  // IndexBase13
+    offsetof(ExaminationRecord, IndexBase) + 26,  // IndexBase14
+    offsetof(ExaminationRecord, IndexBase) + 28,  // IndexBase15
+    offsetof(ExaminationRecord, IndexBase) + 30,  // IndexBase16
+    offsetof(ExaminationRecord, IndexBase) + 32,  // IndexBase17
+    offsetof(ExaminationRecord, IndexBase) + 34,  // IndexBase18
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 0,  // FunctionScoreNormalRM1
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 2,  // FunctionScoreNormalRM2
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 4,  // FunctionScoreNormalRM3
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 6,  // FunctionScoreNormalRM4
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 8,  // FunctionScoreNormalRM5
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 10,  // FunctionScoreNormalRM6
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 12,  // FunctionScoreNormalRM7
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 14,  // FunctionScoreNormalRM8
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 16,  // FunctionScoreNormalRM9
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 18,  // FunctionScoreNormalRM10
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 20,  // FunctionScoreNormalRM11
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 22,  // FunctionScoreNormalRM12
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 24,  // FunctionScoreNormalRM13
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 26,  // FunctionScoreNormalRM14
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 28,  // FunctionScoreNormalRM15
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 30,  // FunctionScoreNormalRM16
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 32,  // FunctionScoreNormalRM17
+    offsetof(ExaminationRecord, FunctionScoreNormalRM) + 34,  // FunctionScoreNormalRM18
 }};
 
-inline constexpr int kPerimetriFirstFieldColumn = 4;
+// The record's width of each column's field, in column order: a column must be as
+// wide as the slot it stores.
+inline constexpr std::array<std::size_t, kPerimetriColumns.size()> kWidths = {{
+    4,
+    2,
+    4,
+    2,
+    2,
+    2,
+    sizeof(ExaminationRecord::PatientIdent),
+    sizeof(ExaminationRecord::PatientDiagnosis),
+    sizeof(ExaminationRecord::PatientActAcuity),
+    sizeof(ExaminationRecord::PatientActSphere),
+    sizeof(ExaminationRecord::PatientActCylinder),
+    sizeof(ExaminationRecord::PatientActAxis),
+    sizeof(ExaminationRecord::PatientActPupil),
+    4,
+    2,
+    2,
+    2,
+    4,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    4,
+    2,
+    sizeof(ExaminationRecord::TestIdfProgrammName),
+    4,
+    2,
+    2,
+    2,
+    4,
+    2,
+    2,
+    4,
+    2,
+    2,
+    2,
+    sizeof(ExaminationRecord::TMStrategieName),
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+    2,
+}};
+
+constexpr std::array<PerimetriField, kPerimetriColumns.size()> Fields() {
+  std::array<PerimetriField, kPerimetriColumns.size()> fields{};
+  for (std::size_t k = 0; k < fields.size(); ++k) fields[k] = {kPerimetriColumns[k], kOffsets[k]};
+  return fields;
+}
+
+constexpr bool WidthsAgree() {
+  for (std::size_t k = 0; k < kPerimetriColumns.size(); ++k)
+    if (static_cast<std::size_t>(kPerimetriColumns[k].size) != kWidths[k]) return false;
+  return true;
+}
+
+}  // namespace perimetri_fields_detail
+
+static_assert(perimetri_fields_detail::WidthsAgree(), "a column's width differs from its record field's");
+
+// The 107 stored fields in column order.
+inline constexpr std::array<PerimetriField, kPerimetriColumns.size()> kPerimetriFields =
+    perimetri_fields_detail::Fields();

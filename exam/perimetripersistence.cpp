@@ -306,8 +306,8 @@ bool ReadOne(OraSession& session, std::int32_t number, PerimetriSeries& series) 
 
 // All header rows of the patient (at most capacity) into zeroed items, in number
 // order, with one statement; false when the database did not deliver them.
-bool ReadPatientInfos(OraSession& session, std::int32_t patientNumber, int capacity,
-                      std::vector<ExaminationItem>& items) {
+bool ReadPatientInfosInto(OraSession& session, std::int32_t patientNumber, int capacity,
+                          std::vector<ExaminationItem>& items) {
   const std::size_t n = static_cast<std::size_t>(std::max(capacity, 0));
   std::vector<std::int32_t> patients(n), numbers(n);
   std::vector<char> stored(n * 10);
@@ -354,6 +354,27 @@ bool ReadPatientInfos(OraSession& session, std::int32_t patientNumber, int capac
     }
   }
   return true;
+}
+
+// A read of a patient's rows starts with room for 1000: a patient's examinations
+// fit it but for a rare few, whose read is then repeated with twice the room, up
+// to capacity. read(room) gives the rows delivered, or -1 when it failed; the
+// result is the last read's.
+template <class Read>
+int ReadGrowing(int capacity, const Read& read) {
+  capacity = std::max(capacity, 0);
+  for (int room = std::min(capacity, 1000);; room = capacity / 2 < room ? capacity : 2 * room) {
+    const int rows = read(room);
+    if (rows < room || room >= capacity) return rows;
+  }
+}
+
+// All header rows of the patient, at most capacity, in number order.
+bool ReadPatientInfos(OraSession& session, std::int32_t patientNumber, int capacity,
+                      std::vector<ExaminationItem>& items) {
+  return ReadGrowing(capacity, [&](int room) {
+    return ReadPatientInfosInto(session, patientNumber, room, items) ? static_cast<int>(items.size()) : -1;
+  }) >= 0;
 }
 
 // All point rows of the patient's examinations into the items, with one
@@ -427,9 +448,13 @@ PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNum
   std::vector<int> delivered;
   if (!ReadPatientInfos(session, patientNumber, capacity, items)) {
     if (OraDatabaseUnavailable(session)) return failed();
-    std::vector<std::int32_t> numbers(static_cast<std::size_t>(std::max(capacity, 0)));
-    const int n = ReadPerimetriIndexes(session, patientNumber, numbers.data(), capacity);
+    std::vector<std::int32_t> numbers;
+    const int n = ReadGrowing(capacity, [&](int room) {
+      numbers.assign(static_cast<std::size_t>(room), 0);
+      return ReadPerimetriIndexes(session, patientNumber, numbers.data(), room);
+    });
     if (n < 0) return failed();
+    series.items.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
       if (!ReadOne(session, numbers[static_cast<std::size_t>(i)], series)) return failed();
     return series;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 struct ExaminationRecord;
@@ -36,9 +37,9 @@ bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, Examination
 // database's reason when there is one.
 bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
 // A patient's stored examinations, read whole in the order of their numbers (at
-// most capacity of them), each with its number: what opening the patient shows.
-// A series the database did not deliver is failed, never a patient without
-// examinations: items is then empty and failure names the database's reason.
+// most capacity of them, all by default), each with its number: what opening the
+// patient shows. A series the database did not deliver is failed, never a patient
+// without examinations: items is then empty and failure names the database's reason.
 struct PerimetriSeries {
   std::vector<ExaminationItem> items;
   std::vector<std::int32_t> unreadable;  // delivered only in part: not in items
@@ -46,7 +47,9 @@ struct PerimetriSeries {
   QString failure;                       // not empty: the series was not read
   bool Failed() const { return !failure.isEmpty(); }
 };
-PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber, int capacity);
+inline constexpr int kEveryExamination = std::numeric_limits<int>::max();
+PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber,
+                                    int capacity = kEveryExamination);
 // Removes header and points with the log row telling of it (patientNumber: the
 // patient it belonged to, -1 when not known), in one transaction.
 bool DeleteSinglePerimetriExamination(OraSession& session, std::int32_t lopenummer,

@@ -18,6 +18,7 @@
 #include "platform/database/dberrorhandle.h"
 #include "tools/auditcommands.h"
 #include "tools/clinicfile.h"
+#include "tools/commandline.h"
 #include "tools/serveradmin.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -63,9 +65,9 @@ const char kUsage[] =
     "                                          the access log as CSV (times in UTC), oldest first\n"
     "  lumetra-admin audit-verify DB           check the access log's hash chain; exits 1\n"
     "                                          naming the first row that does not fit\n"
-    "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--reports]\n"
-    "                                          the patient's examinations as DICOM files;\n"
-    "                                          with --reports their printouts too\n"
+    "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]\n"
+    "                                          the patient's examinations as DICOM files, all\n"
+    "                                          or the newest N; with --reports their printouts too\n"
     "  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]\n"
     "                                          the patient's examinations to a PACS\n"
     "  lumetra-admin dicom-import CONNECT-ID FILE...\n"
@@ -73,7 +75,8 @@ const char kUsage[] =
     "  lumetra-admin --help\n"
     "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
     "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
-    "A file that is not a text profile is never written as one.\n"
+    "A file that is not a text profile is never written as one. An option a command\n"
+    "does not know is refused before anything is made; after -- every word is an argument.\n"
     "On a clinic server DB is postgresql://ADMIN@HOST:PORT[,HOST:PORT...]/DATABASE (of several\n"
     "hosts, the one that takes writes): create makes the klinor schema in that existing\n"
     "database, add-user a login role with a clinician's grants. The\n"
@@ -326,15 +329,6 @@ bool ClinicianLogin(OraSession& session, const QString& connectId) {
   return true;
 }
 
-// The value after flag in args (removed with it), or empty.
-QString TakeOption(QStringList& args, const QString& flag) {
-  const qsizetype at = args.indexOf(flag);
-  if (at < 0 || at + 1 >= args.size()) return {};
-  const QString value = args[at + 1];
-  args.remove(at, 2);
-  return value;
-}
-
 bool PatientNumber(const QString& text, std::int32_t& number) {
   bool ok = false;
   number = text.toInt(&ok);
@@ -342,11 +336,18 @@ bool PatientNumber(const QString& text, std::int32_t& number) {
   return ok;
 }
 
-int DicomExport(QStringList args) {
-  const QString connectId = args.takeFirst();
-  const QString patientText = TakeOption(args, u"--patient"_s), folder = TakeOption(args, u"--out"_s);
-  const bool reports = args.removeAll(u"--reports"_s) > 0;
-  if (patientText.isEmpty() || folder.isEmpty() || !args.isEmpty()) return Usage();
+int DicomExport(const CommandLine& line) {
+  const QString connectId = line.Arguments()[0];
+  const QString patientText = line.Value(u"--patient"_s), folder = line.Value(u"--out"_s);
+  const bool reports = line.Has(u"--reports"_s);
+  if (patientText.isEmpty() || folder.isEmpty()) return Usage();
+  int newest = 0;
+  if (line.Has(u"--newest"_s)) {
+    bool numeric = false;
+    newest = line.Value(u"--newest"_s).toInt(&numeric);
+    if (!numeric || newest < 1)
+      return Fail(u"--newest takes a number of examinations, not \"%1\"."_s.arg(line.Value(u"--newest"_s)));
+  }
   std::int32_t patient = 0;
   if (!PatientNumber(patientText, patient)) return 1;
   OraSession session;
@@ -356,20 +357,27 @@ int DicomExport(QStringList args) {
     return Fail(AccessLogReason(session));
   const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
   const QString user = session.m_userSession ? session.m_userSession->UserName() : QString();
-  const DicomExportResult result = ExportPatientDicom(session, patient, folder, settings, [&](PatientInstances& built) {
-    if (reports) PrintoutPdf::AddTo(built, settings, user);
-  });
+  const DicomExportResult result =
+      ExportPatientDicom(session, patient, folder, settings, newest, [&](PatientInstances& built) {
+        if (reports) PrintoutPdf::AddTo(built, settings, user);
+      });
   for (const QString& file : result.written) std::cout << file.toStdString() << '\n';
   if (!result.ok) return Fail(result.error);
-  std::cout << "Wrote " << result.written.size() << " DICOM files to " << folder.toStdString() << '\n';
+  std::cout << "Wrote " << result.written.size() << " DICOM files to " << folder.toStdString() << ": ";
+  if (result.examinations == result.stored)
+    std::cout << "all " << result.stored << " examinations of patient " << patient;
+  else
+    std::cout << "the newest " << result.examinations << " of the " << result.stored << " examinations of patient "
+              << patient;
+  std::cout << (reports ? ", with their printouts\n" : "\n");
   return 0;
 }
 
-int DicomSend(QStringList args) {
-  const QString connectId = args.takeFirst();
-  const QString patientText = TakeOption(args, u"--patient"_s), to = TakeOption(args, u"--to"_s);
-  QString calling = TakeOption(args, u"--calling"_s);
-  if (patientText.isEmpty() || to.isEmpty() || !args.isEmpty()) return Usage();
+int DicomSend(const CommandLine& line) {
+  const QString connectId = line.Arguments()[0];
+  const QString patientText = line.Value(u"--patient"_s), to = line.Value(u"--to"_s);
+  QString calling = line.Value(u"--calling"_s);
+  if (patientText.isEmpty() || to.isEmpty()) return Usage();
   std::int32_t patient = 0;
   if (!PatientNumber(patientText, patient)) return 1;
   DicomPeer peer;
@@ -388,9 +396,9 @@ int DicomSend(QStringList args) {
   return 0;
 }
 
-int DicomImport(QStringList args) {
+int DicomImport(const CommandLine& line) {
+  QStringList args = line.Arguments();
   const QString connectId = args.takeFirst();
-  if (args.isEmpty()) return Usage();
   OraSession session;
   if (!ClinicianLogin(session, connectId)) return 1;
   int refused = 0;
@@ -432,27 +440,60 @@ int main(int argc, char* argv[]) {
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) return Usage();
   const QString command = args.takeFirst();
-  if (command == u"--help"_s || command == u"-h"_s || command == u"help"_s) {
+  if (command == u"help"_s || CommandLine::AsksForHelp(args) || command == u"--help"_s || command == u"-h"_s) {
     std::cout << kUsage;
     return 0;
   }
-  const bool grouped = args.size() == 3 && args[1] == u"--group"_s;
-  if (command == u"create"_s && (args.size() == 1 || grouped)) return Create(args[0], grouped ? args[2] : QString());
-  if (command == u"demo"_s && (args.size() == 1 || grouped)) return Demo(args[0], grouped ? args[2] : QString());
-  if (command == u"add-user"_s && args.size() == 3) return AddUser(args[0], args[1], args[2]);
-  if (command == u"audit"_s) {
-    const int rc = AuditCommands::Audit(args, Prompt);
-    return rc == 2 ? Usage() : rc;
+  // Each command's options and its number of arguments; a command line that is
+  // not one of them is refused before anything is made, asked or written.
+  struct Command {
+    QString name;
+    std::vector<CommandLine::Option> options;
+    int minArguments, maxArguments;
+    std::function<int(const CommandLine&)> run;
+  };
+  const auto value = [](const char* name) { return CommandLine::Option{QString::fromLatin1(name), true}; };
+  // The audit commands read their options from the words, database first.
+  const auto words = [](const CommandLine& line) {
+    QStringList words = line.Arguments();
+    for (const QString& option : {u"--patient"_s, u"--user"_s, u"--since"_s})
+      if (line.Has(option)) words << option << line.Value(option);
+    return words;
+  };
+  const Command commands[] = {
+      {u"create"_s, {value("--group")}, 1, 1,
+       [](const CommandLine& l) { return Create(l.Arguments()[0], l.Value(u"--group"_s)); }},
+      {u"demo"_s, {value("--group")}, 1, 1,
+       [](const CommandLine& l) { return Demo(l.Arguments()[0], l.Value(u"--group"_s)); }},
+      {u"add-user"_s, {}, 3, 3,
+       [](const CommandLine& l) { return AddUser(l.Arguments()[0], l.Arguments()[1], l.Arguments()[2]); }},
+      {u"audit"_s, {value("--patient"), value("--user"), value("--since")}, 1, 1,
+       [&](const CommandLine& l) {
+         const int rc = AuditCommands::Audit(words(l), Prompt);
+         return rc == 2 ? Usage() : rc;
+       }},
+      {u"audit-verify"_s, {}, 1, 1,
+       [&](const CommandLine& l) {
+         const int rc = AuditCommands::Verify(words(l), Prompt);
+         return rc == 2 ? Usage() : rc;
+       }},
+      {u"upgrade"_s, {}, 1, 1, [](const CommandLine& l) { return Upgrade(l.Arguments()[0]); }},
+      {u"profile"_s, {value("--profile")}, 1, 1,
+       [](const CommandLine& l) { return Profile(l.Arguments()[0], l.Value(u"--profile"_s)); }},
+      {u"dicom-export"_s, {value("--patient"), value("--out"), value("--newest"), {u"--reports"_s, false}}, 1, 1,
+       DicomExport},
+      {u"dicom-send"_s, {value("--patient"), value("--to"), value("--calling")}, 1, 1, DicomSend},
+      {u"dicom-import"_s, {}, 2, std::numeric_limits<int>::max(), DicomImport},
+  };
+  for (const Command& c : commands) {
+    if (c.name != command) continue;
+    CommandLine line;
+    QString error;
+    if (!line.Parse(args, c.options, c.minArguments, c.maxArguments, error)) {
+      std::cerr << "lumetra-admin " << command.toStdString() << ": " << error.toStdString() << '\n';
+      return Usage();
+    }
+    return c.run(line);
   }
-  if (command == u"audit-verify"_s) {
-    const int rc = AuditCommands::Verify(args, Prompt);
-    return rc == 2 ? Usage() : rc;
-  }
-  if (command == u"upgrade"_s && args.size() == 1) return Upgrade(args[0]);
-  if (command == u"profile"_s && (args.size() == 1 || (args.size() == 3 && args[1] == u"--profile"_s)))
-    return Profile(args[0], args.size() == 3 ? args[2] : QString());
-  if (command == u"dicom-export"_s && !args.isEmpty()) return DicomExport(args);
-  if (command == u"dicom-send"_s && !args.isEmpty()) return DicomSend(args);
-  if (command == u"dicom-import"_s && !args.isEmpty()) return DicomImport(args);
   return Usage();
 }

@@ -3,6 +3,7 @@
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/seriesprogression.h"
+#include "controls/analysis/visualfieldindex.h"
 #include "exam/examinationrecord.h"
 
 #include <QFile>
@@ -29,16 +30,21 @@ const char kUsage[] =
     "       lumetra-analyse --pdf OUT --analysis single|odos|trend RECORD...\n"
     "  Reads examination record files (15200 bytes each) and writes CSV to standard output.\n"
     "  Default: one row per record: eye, date, time, age, ms, mtd, gh, md, md_level, psd,\n"
-    "    psd_level. ms and mtd are the record's own (normal PointBaseNorm); gh, md and psd\n"
+    "    psd_level, vfi. ms and mtd are the record's own (normal PointBaseNorm); gh, md and psd\n"
     "    come from the normative 24-2 model (empty where it covers no point or the age is\n"
-    "    unknown; levels only for a complete 24-2 field).\n"
+    "    unknown; levels only for a complete 24-2 field). vfi is the visual field index in %\n"
+    "    (Bengtsson & Heijl 2008, five eccentricity regions), for a complete 24-2 field of\n"
+    "    known age only.\n"
     "  --points  one row per point the model covers: record, x, y, sensitivity, td, td_level,\n"
-    "    pd, pd_level (x and y in degrees as recorded).\n"
+    "    pd, pd_level, vfi_percent, vfi_weight (x and y in degrees as recorded).\n"
     "  A level is the smallest of 0.5, 1, 2, 5 (%) whose normative limit the value passes,\n"
     "    100 when none, empty at a blind-spot location.\n"
     "  --series  the records are one series of one eye (ordered by test date and time):\n"
     "    pointwise linear regression, one row per location (x, y, slope in dB/year, one-sided\n"
-    "    p), then an empty line and PoPLR as poplr_s, poplr_p, permutations.\n"
+    "    p), then an empty line and PoPLR as poplr_s, poplr_p, permutations, with the visual\n"
+    "    field index against age: vfi_fields, vfi_slope (%/year), vfi_slope_ci_low and\n"
+    "    vfi_slope_ci_high (two-sided 95 %), vfi_p_one_sided (of a decline) and\n"
+    "    vfi_projected_5y (% five years after the last field; empty under 5 fields or 2 years).\n"
     "  --values td|sensitivity  what the regression runs on: total deviation from the normative\n"
     "    24-2 model (default; fields without a known age are left out) or the sensitivity.\n"
     "  --all-fields  unreliable fields too (default: left out, as the trend analysis does).\n"
@@ -121,29 +127,35 @@ auto Moment(const ExaminationRecord& r) {
 }
 
 void PrintRecords(const std::vector<ExaminationRecord>& records) {
-  std::cout << "eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level\n";
+  std::cout << "eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level,vfi\n";
   for (const ExaminationRecord& r : records) {
     const FieldAnalysis f = FieldAnalysis::Of(r);
     const NormativeAnalysis a = NormativeAnalysis::Of(r, NormativeModel::Builtin24d2());
+    const VisualFieldIndex vfi = VisualFieldIndex::Of(a, NormativeModel::Builtin24d2());
     const bool levels = a.valid && a.complete;
     std::cout << Eye(r) << ',' << Date(r) << ',' << Time(r) << ',' << (a.ageKnown ? Number(a.age) : "") << ','
               << (f.n > 0 ? Number(f.ms) : "") << ',' << (f.n > 0 ? Number(f.mtd) : "") << ','
               << (a.valid ? Number(a.gh) : "") << ',' << (a.valid ? Number(a.md) : "") << ','
               << (levels ? Level(a.mdLevel) : "") << ',' << (a.valid ? Number(a.psd) : "") << ','
-              << (levels ? Level(a.psdLevel) : "") << '\n';
+              << (levels ? Level(a.psdLevel) : "") << ',' << (vfi.valid ? Number(vfi.percent) : "") << '\n';
   }
 }
 
 void PrintPoints(const std::vector<ExaminationRecord>& records, const QStringList& paths) {
-  std::cout << "record,x,y,sensitivity,td,td_level,pd,pd_level\n";
+  std::cout << "record,x,y,sensitivity,td,td_level,pd,pd_level,vfi_percent,vfi_weight\n";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const NormativeAnalysis a = NormativeAnalysis::Of(records[i], NormativeModel::Builtin24d2());
+    const VisualFieldIndex vfi = VisualFieldIndex::Of(a, NormativeModel::Builtin24d2());
     for (const NormativeAnalysis::Point& p : a.points) {
       const bool figures = a.valid && !p.blindSpot;
+      const auto location = std::find_if(vfi.locations.begin(), vfi.locations.end(),
+                                         [&](const VisualFieldIndex::Location& l) { return l.slot == p.slot; });
+      const bool indexed = location != vfi.locations.end();
       std::cout << Field(Local(paths[static_cast<qsizetype>(i)])) << ',' << p.x << ',' << p.y << ','
                 << Number(p.sensitivity) << ',' << (figures ? Number(p.td) : "") << ','
                 << (figures ? Level(p.tdLevel) : "") << ',' << (figures ? Number(p.pd) : "") << ','
-                << (figures ? Level(p.pdLevel) : "") << '\n';
+                << (figures ? Level(p.pdLevel) : "") << ',' << (indexed ? Number(location->percent) : "") << ','
+                << (indexed ? Number(location->weight) : "") << '\n';
     }
   }
 }
@@ -165,8 +177,15 @@ int PrintSeries(std::vector<ExaminationRecord> records, const SeriesProgression:
   for (const PointwiseRegression::Location& l : plr.locations)
     std::cout << l.x << ',' << l.y << ',' << Number(l.fit.slope) << ',' << Number(l.p) << '\n';
   const Poplr& poplr = progression.poplr;
-  std::cout << "\npoplr_s,poplr_p,permutations\n"
-            << Number(poplr.s) << ',' << Number(poplr.p) << ',' << poplr.permutations << '\n';
+  const VfiTrend& vfi = progression.vfiTrend;
+  const double half = vfi.SlopeHalfWidth95();
+  std::cout << "\npoplr_s,poplr_p,permutations,vfi_fields,vfi_slope,vfi_slope_ci_low,vfi_slope_ci_high,"
+               "vfi_p_one_sided,vfi_projected_5y\n"
+            << Number(poplr.s) << ',' << Number(poplr.p) << ',' << poplr.permutations << ',' << vfi.ages.size() << ','
+            << (vfi.fit.valid ? Number(vfi.fit.slope) : "") << ',' << (vfi.fit.valid ? Number(vfi.fit.slope - half) : "")
+            << ',' << (vfi.fit.valid ? Number(vfi.fit.slope + half) : "") << ','
+            << (vfi.fit.valid ? Number(vfi.fit.pLower) : "") << ',' << (vfi.projected ? Number(vfi.projectedPercent) : "")
+            << '\n';
   return 0;
 }
 

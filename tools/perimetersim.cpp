@@ -1,6 +1,6 @@
 // perimeter-sim: sends examination records to a serial device in the receivers'
 // wire format, one frame per record, and waits for each answer.
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 #include "exam/examinationrecord.h"
 #include "demo/demofield.h"
 

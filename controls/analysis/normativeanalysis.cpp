@@ -30,7 +30,9 @@ NormativeAnalysis NormativeAnalysis::Of(const ExaminationRecord& r, const Normat
     }
     taken[static_cast<std::size_t>(location)] = true;
     const auto& l = model.Locations()[static_cast<std::size_t>(location)];
-    Point p{i, location, x, y, l.blindSpot, std::max<double>(std::int16_t(r.PointValues[i].PointBasedB1), 0), 0, 0};
+    const int threshold = std::int16_t(r.PointValues[i].PointBasedB1);
+    Point p{i, location, x, y, l.blindSpot, std::max<double>(threshold, 0), 0, 0};
+    p.seen = threshold >= 0;
     a.points.push_back(p);
   }
   a.complete = std::all_of(taken.begin(), taken.end(), [](bool t) { return t; });

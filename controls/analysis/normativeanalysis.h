@@ -21,6 +21,7 @@ class NormativeAnalysis {
     double sensitivity;  // dB, a stimulus not seen as 0
     double td, pd;   // none (NaN) at a blind-spot location
     ProbabilityLevel tdLevel = ProbabilityLevel::None, pdLevel = ProbabilityLevel::None;
+    bool seen = true;  // false: the stimulus was not seen (a negative threshold)
   };
 
   bool valid = false;        // the model covers points of the field and the age is known

@@ -13,8 +13,10 @@ SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecor
   const bool td = options.values == PointwiseRegression::Values::kTotalDeviation;
   std::vector<NormativeAnalysis> used;
   std::vector<double> usedYears;
+  std::vector<double> vfiAges, vfiValues;
   for (const ExaminationRecord* r : records) {
     s.fields.push_back(NormativeAnalysis::Of(*r, NormativeModel::Builtin24d2()));
+    s.vfi.push_back(VisualFieldIndex::Of(s.fields.back(), NormativeModel::Builtin24d2()));
     s.years.push_back(FieldAnalysis::YearsBetween(*records.front(), *r));
     bool take = true;
     if (!options.allFields && RecordFacts::Unreliable(*r)) {
@@ -28,10 +30,15 @@ SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecor
     if (take) {
       used.push_back(s.fields.back());
       usedYears.push_back(s.years.back());
+      if (s.vfi.back().valid) {
+        vfiAges.push_back(s.fields.back().age);
+        vfiValues.push_back(s.vfi.back().percent);
+      }
     }
   }
   s.plr = PointwiseRegression::Of(used, usedYears, options.values);
   s.poplr = Poplr::Of(s.plr, options.permutations, options.seed);
+  s.vfiTrend = VfiTrend::Of(vfiAges, vfiValues);
   return s;
 }
 

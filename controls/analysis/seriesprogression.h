@@ -3,6 +3,8 @@
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/pointwiseregression.h"
 #include "controls/analysis/poplr.h"
+#include "controls/analysis/vfitrend.h"
+#include "controls/analysis/visualfieldindex.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +22,7 @@ struct SeriesProgression {
   };
 
   std::vector<NormativeAnalysis> fields;  // every field given
+  std::vector<VisualFieldIndex> vfi;      // of every field given
   std::vector<double> years;              // since the first field given
   std::vector<bool> regressed;            // the field entered the regression
   int unreliableLeftOut = 0;
@@ -27,6 +30,7 @@ struct SeriesProgression {
   Options options;
   PointwiseRegression plr;
   Poplr poplr;
+  VfiTrend vfiTrend;
 
   static SeriesProgression Of(const std::vector<const ExaminationRecord*>& records, const Options& options);
   static SeriesProgression Of(const std::vector<const ExaminationRecord*>& records) { return Of(records, Options{}); }

@@ -12,7 +12,6 @@ class StudentT {
  public:
   explicit StudentT(double dof);
 
-  double Dof() const { return m_dof; }
   // P(T ≤ t); NaN when the degrees are not positive.
   double Cdf(double t) const;
   // The t with P(T ≤ t) = probability; NaN outside (0, 1).

@@ -1,7 +1,7 @@
 #include "controls/receivers/serialreceiver.h"
 
 #include "controls/receivers/receiverpages.h"
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 #include "platform/controlhost/controlregistry.h"
 
 #include <QFileInfo>

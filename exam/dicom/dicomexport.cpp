@@ -10,16 +10,20 @@
 #include <QFile>
 
 DicomExportResult ExportPatientDicom(OraSession& session, std::int32_t patientNumber, const QString& folder,
-                                     const DicomSettings& settings,
+                                     const DicomSettings& settings, int newest,
                                      const std::function<void(PatientInstances&)>& addMore) {
   DicomExportResult out;
-  PatientInstances built = PatientInstances::Build(session, patientNumber, settings);
+  PatientInstances built = PatientInstances::Build(session, patientNumber, settings, newest);
   if (!built.ok) {
     out.error = built.error;
     return out;
   }
+  const int examinations = static_cast<int>(built.instances.size());
   if (addMore) addMore(built);
-  return WriteDicomInstances(built, folder);
+  out = WriteDicomInstances(built, folder);
+  out.examinations = examinations;
+  out.stored = built.stored;
+  return out;
 }
 
 DicomExportResult WriteDicomInstances(const PatientInstances& built, const QString& folder) {

@@ -32,7 +32,7 @@ QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance
   if (instance.born.isValid() && patient.born.isValid() && instance.born != patient.born)
     return UI_TR("Lumetra", "fødselsdatoen %1 stemmer ikke med registerets %2")
         .arg(instance.born.toString(QStringLiteral("dd-MM-yyyy")), patient.born.toString(QStringLiteral("dd-MM-yyyy")));
-  const PerimetriSeries series = ReadPerimetriSeries(session, number, 1000);
+  const PerimetriSeries series = ReadPerimetriSeries(session, number);
   // Without the stored series nothing tells whether the instance is one of them.
   if (series.Failed())
     return UI_TR("Lumetra", "pasientens undersøkelser kunne ikke leses fra databasen: %1").arg(series.failure);

@@ -1,11 +1,11 @@
 #include "exam/dicom/patientinstances.h"
 
 #include "db/orasession.h"
-#include "platform/database/dberrorhandle.h"
-
+#include "exam/ctorvadatacontroller.h"
 #include "exam/dicom/opvwriter.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
+#include "platform/database/dberrorhandle.h"
 #include "patients/patientrecord.h"
 #include "platform/system/cp1252.h"
 #include "platform/system/uitext.h"
@@ -13,6 +13,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +43,8 @@ bool PatientInstances::ReadPatient(OraSession& session, std::int32_t number, Dic
   return true;
 }
 
-PatientInstances PatientInstances::Build(OraSession& session, std::int32_t number, const DicomSettings& settings) {
+PatientInstances PatientInstances::Build(OraSession& session, std::int32_t number, const DicomSettings& settings,
+                                         int newest) {
   PatientInstances out;
   QString failure;
   if (!ReadPatient(session, number, out.patient, failure)) {
@@ -51,7 +53,7 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
                     : UI_TR("Lumetra", "Pasientregisteret kunne ikke leses fra databasen: %1").arg(failure);
     return out;
   }
-  const PerimetriSeries series = ReadPerimetriSeries(session, number, 1000);
+  PerimetriSeries series = ReadPerimetriSeries(session, number);
   if (series.Failed()) {
     out.error = UI_TR("Lumetra", "Pasientens undersøkelser kunne ikke leses fra databasen: %1").arg(series.failure);
     return out;
@@ -62,9 +64,22 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
                     .arg(series.reason);
     return out;
   }
+  const int stored = static_cast<int>(series.items.size());
+  if (newest > 0 && newest < stored) {
+    // Newest first; a record without a valid test moment counts as the oldest.
+    const auto moment = [](const ExaminationItem& item) {
+      return CTorvaDataController::DateTimeKey(item.record).value_or(-1);
+    };
+    std::stable_sort(series.items.begin(), series.items.end(),
+                     [&](const ExaminationItem& a, const ExaminationItem& b) { return moment(a) > moment(b); });
+    series.items.resize(static_cast<std::size_t>(newest));
+  }
   std::vector<ExaminationRecord> records;
+  records.reserve(series.items.size());
   for (const ExaminationItem& item : series.items) records.push_back(item.record);
-  return FromRecords(out.patient, records, settings);
+  PatientInstances built = FromRecords(out.patient, records, settings);
+  built.stored = stored;
+  return built;
 }
 
 PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,

@@ -29,8 +29,12 @@ struct PatientInstances {
   // The examinations of the first instances, stamped with the patient as the
   // open patient's examinations are: what printouts of them show.
   std::vector<ExaminationRecord> records;
+  int stored = 0;  // the patient's stored examinations, of which the records are all or the newest
 
-  static PatientInstances Build(OraSession& session, std::int32_t patientNumber, const DicomSettings& settings);
+  // Every stored examination of the patient, or with newest above 0 the newest
+  // that many by test moment.
+  static PatientInstances Build(OraSession& session, std::int32_t patientNumber, const DicomSettings& settings,
+                                int newest = 0);
   // The same from examinations at hand (the open patient's, stored and collected).
   static PatientInstances FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
                                       const DicomSettings& settings);

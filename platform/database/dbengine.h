@@ -21,7 +21,7 @@ class DbEngine {
  public:
   // The klinor schema version this program works on (klinor.skjema.versjon on a
   // server, PRAGMA user_version of a file): the last of the schema's upgrade steps.
-  static constexpr int kSchemaVersion = 5;
+  static constexpr int kSchemaVersion = 6;
 
   virtual ~DbEngine();
 
@@ -41,6 +41,9 @@ class DbEngine {
                            DbErrorHandle& error) = 0;
   // The engine's form of a statement text, or none.
   const DbCatalogEntry* Translate(const QString& oracleText) const;
+  // The identity of the clinic database the session logged in to (ClinicIdentity),
+  // read at the login; empty before it.
+  const QString& ClinicId() const { return m_clinicId; }
   // The connection the engine holds; an invalid one while detached.
   QSqlDatabase Database() const { return QSqlDatabase::database(m_connectionName, false); }
 
@@ -128,6 +131,7 @@ class DbEngine {
  protected:
   const DbCatalog& m_catalog;
   QString m_connectionName;  // of the open connection, empty while detached
+  QString m_clinicId;        // read at the login
 
  private:
   // Where the transaction's number draws stand: none kept apart, kept by the

@@ -1,5 +1,6 @@
 #include "platform/database/postgresengine.h"
 
+#include "platform/database/clinicidentity.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/pgclient.h"
 #include "platform/database/pgcursor.h"
@@ -81,6 +82,7 @@ void PostgresEngine::Detach() {
   Close();
   m_role.clear();
   m_password.Clear();
+  m_clinicId.clear();
 }
 
 bool PostgresEngine::Connect(const QString& role, const QString& password, DbErrorHandle& error) {
@@ -191,6 +193,7 @@ int PostgresEngine::Authenticate(const QString& user, const QString& password, i
   Close();
   m_role.clear();
   m_password.Clear();
+  m_clinicId.clear();
   // Without a name or a password libpq would use the workstation's own (the
   // operating system user, PGPASSWORD, ~/.pgpass): refuse as the server would.
   const QString role = RoleName(user);
@@ -228,6 +231,12 @@ int PostgresEngine::Authenticate(const QString& user, const QString& password, i
   if (number.isNull()) {
     Close();
     error.Set(1045, u"ORA-01045: the role %1 is no user of this clinic; logon denied"_s.arg(role));
+    return kDbError;
+  }
+  QString reason;
+  if (!ClinicIdentity::Read(db, false, m_clinicId, reason)) {
+    Close();
+    error.Set(12154, u"ORA-12154: %1"_s.arg(reason));
     return kDbError;
   }
   userNumber = number.toInt();

@@ -1,6 +1,7 @@
 #include "platform/database/sqliteengine.h"
 
 #include "platform/database/chainhash.h"
+#include "platform/database/clinicidentity.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/passwordhash.h"
 #include "platform/database/sqlitechaincursor.h"
@@ -200,6 +201,12 @@ int SqliteEngine::Attach(const QString& connectId, DbErrorHandle& error) {
     Detach();
     return kDbError;
   }
+  QString reason;
+  if (!ClinicIdentity::Read(db, true, m_clinicId, reason)) {
+    error.Set(12154, u"ORA-12154: %1: %2"_s.arg(m_path, reason));
+    Detach();
+    return kDbError;
+  }
   return kDbSuccess;
 }
 
@@ -207,6 +214,7 @@ void SqliteEngine::Detach() {
   CloseConnection(m_connectionName);
   m_path.clear();
   m_fileIdentity.clear();
+  m_clinicId.clear();
 }
 
 int SqliteEngine::Authenticate(const QString& user, const QString& password, int& userNumber,

@@ -10,10 +10,9 @@
 
 #include <algorithm>
 
-CMultiDocTemplate::CMultiDocTemplate(int resourceId, const QString& docString, DocumentFactory document,
+CMultiDocTemplate::CMultiDocTemplate(const QString& docString, DocumentFactory document,
                                      FrameFactory frame, ViewFactory view)
-    : m_resourceId(resourceId),
-      m_docString(docString),
+    : m_docString(docString),
       m_makeDocument(std::move(document)),
       m_makeFrame(std::move(frame)),
       m_makeView(std::move(view)) {}

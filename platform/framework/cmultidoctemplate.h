@@ -17,8 +17,8 @@ class CMultiDocTemplate {
   using FrameFactory = std::function<CMDIChildWnd*()>;
   using ViewFactory = std::function<CView*()>;
 
-  CMultiDocTemplate(int resourceId, const QString& docString, DocumentFactory document,
-                    FrameFactory frame, ViewFactory view);
+  CMultiDocTemplate(const QString& docString, DocumentFactory document, FrameFactory frame,
+                    ViewFactory view);
   ~CMultiDocTemplate();
   CMultiDocTemplate(const CMultiDocTemplate&) = delete;
   CMultiDocTemplate& operator=(const CMultiDocTemplate&) = delete;
@@ -31,12 +31,10 @@ class CMultiDocTemplate {
 
   void RemoveDocument(CDocument* document);
   const std::vector<CDocument*>& Documents() const { return m_documents; }
-  int ResourceId() const { return m_resourceId; }
   // Part k of the document string ("\n"-separated): 1 is the document name.
   QString GetDocString(int index) const;
 
  private:
-  int m_resourceId;
   QString m_docString;
   DocumentFactory m_makeDocument;
   FrameFactory m_makeFrame;

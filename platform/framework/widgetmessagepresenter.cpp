@@ -59,7 +59,6 @@ class RequireAnswer final : public QObject {
 
 WidgetMessagePresenter::~WidgetMessagePresenter() { delete m_notice; }
 
-QDialog* WidgetMessagePresenter::NoticeBox() const { return m_notice; }
 
 QDialog* WidgetMessagePresenter::OpenBox() const { return m_open; }
 

@@ -16,7 +16,6 @@ class WidgetMessagePresenter final : public MessagePresenter {
   MsgAnswer Present(const Message& message) override;
   // The notice box shows the latest notice; it stays until the user closes it.
   void Notify(const Message& message) override;
-  QDialog* NoticeBox() const;
 
   // The modal box being shown now, none between messages.
   QDialog* OpenBox() const;

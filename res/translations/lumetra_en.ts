@@ -976,6 +976,34 @@ Store them now?</translation>
         <translation>Keep until next time</translation>
     </message>
     <message>
+        <source>Pasienten har %1 lagrede undersøkelser, flere enn serien har plass til (høyst %2 oppføringer). De %3 nyeste vises, med plass til dagens nye; de %4 eldste vises ikke, men er fortsatt lagret.</source>
+        <translation>The patient has %1 stored examinations, more than the series holds (at most %2 entries). The newest %3 are shown, with room for today&apos;s new ones; the oldest %4 are not shown but remain stored.</translation>
+    </message>
+    <message>
+        <source>født %1</source>
+        <translation>born %1</translation>
+    </message>
+    <message>
+        <source>uten navn og fødselsdato</source>
+        <translation>without name or birth date</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: feltet har ingen 24-2-punkter</source>
+        <translation>No VFI: the field has no 24-2 points</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: ikke et 24-2-felt</source>
+        <translation>No VFI: not a 24-2 field</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: ufullstendig 24-2-felt</source>
+        <translation>No VFI: incomplete 24-2 field</translation>
+    </message>
+    <message>
+        <source>Ingen VFI: alderen er ukjent</source>
+        <translation>No VFI: the age is unknown</translation>
+    </message>
+    <message>
         <source>Pasientens undersøkelser kunne ikke leses fra databasen.</source>
         <translation>The patient&apos;s examinations could not be read from the database.</translation>
     </message>
@@ -1000,20 +1028,20 @@ Store them now?</translation>
         <translation>The server did not answer in time, and the work was not done.</translation>
     </message>
     <message>
-        <source>pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
-        <translation>the patient&apos;s examinations could not be read from the database: %1</translation>
-    </message>
-    <message>
-        <source>Pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
-        <translation>The patient&apos;s examinations could not be read from the database: %1</translation>
-    </message>
-    <message>
         <source>pasientregisteret kunne ikke leses fra databasen: %1</source>
         <translation>the patient register could not be read from the database: %1</translation>
     </message>
     <message>
+        <source>pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
+        <translation>the patient&apos;s examinations could not be read from the database: %1</translation>
+    </message>
+    <message>
         <source>Pasientregisteret kunne ikke leses fra databasen: %1</source>
         <translation>The patient register could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>Pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
+        <translation>The patient&apos;s examinations could not be read from the database: %1</translation>
     </message>
 </context>
 </TS>

@@ -3,7 +3,7 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "controls/receivers/serialreceiver.h"
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"

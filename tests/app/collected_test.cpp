@@ -1,7 +1,7 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "controls/receivers/serialreceiver.h"
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 #include "exam/collectedjournal.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"

@@ -1,6 +1,6 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 #include "exam/collectedjournal.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"

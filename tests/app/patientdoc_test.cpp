@@ -3,7 +3,10 @@
 #include "app/cmainframe.h"
 #include "display/updatehint.h"
 #include "display/cinfoview.h"
+#include "exam/dicom/dicomexport.h"
+#include "exam/dicom/dicomsettings.h"
 #include "exam/examinationrecord.h"
+#include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cmultidoctemplate.h"
@@ -16,12 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +83,67 @@ TEST_F(PatientDoc, OpenedPatientHasTitleAndStoredExaminations) {
   EXPECT_EQ(RecordText(back.PatientName), "HANSEN, OLE");
   EXPECT_EQ(std::int16_t(back.PatientBirthYear), 1950);
   EXPECT_FALSE(Doc()->GetController().HasUnstored());
+}
+
+// 600 visits of both eyes from 1994 to 2010, stored in an order that is not theirs
+// (numbers drawn as several workstations draw them): more than the series holds.
+// The opening shows the newest, with room for a day's collection, and says how many
+// older ones it left out; the export writes every one.
+TEST_F(PatientDoc, APatientOf1200ExaminationsOpensWithTheNewestAndExportsThemAll) {
+  constexpr int kVisits = 600;
+  const auto visitExam = [](int visit, char eye) {
+    return Exam(eye, 1994 + visit / 36, 1 + (visit / 3) % 12, 1 + 9 * (visit % 3), eye == 'S' ? 0 : 10);
+  };
+  for (int k = 0; k < kVisits; ++k) {
+    const int visit = (k * 7) % kVisits;  // 7 and 600 have no common divisor: every visit once
+    for (char eye : {'S', 'D'}) {
+      std::int32_t number = 0;
+      ASSERT_TRUE(SavePerimetri(app->Session(), 1, visitExam(visit, eye), &number));
+    }
+  }
+  ASSERT_EQ(Stored(1), 2 * kVisits);
+
+  ScriptedResponder responder;
+  app->OpenPatient(1);
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(responder.Notices(),
+            QStringList{u"Pasienten har 1200 lagrede undersøkelser, flere enn serien har plass til (høyst 999 "
+                        u"oppføringer). De 978 nyeste vises, med plass til dagens nye; de 222 eldste vises ikke, men "
+                        u"er fortsatt lagret."_s});
+  const CTorvaDataController& c = Doc()->GetController();
+  ASSERT_EQ(c.ItemCount(), 978);
+  EXPECT_EQ(c.GetEntryCount(), 978);  // 489 rows, both sides of each
+  std::int64_t first = std::numeric_limits<std::int64_t>::max(), last = 0;
+  for (int i = 0; i < c.ItemCount(); ++i) {
+    const std::int64_t moment = *CTorvaDataController::DateTimeKey(c.ItemAt(i).record);
+    first = std::min(first, moment);
+    last = std::max(last, moment);
+  }
+  EXPECT_EQ(first, *CTorvaDataController::DateTimeKey(visitExam(kVisits - 489, 'S')));
+  EXPECT_EQ(last, *CTorvaDataController::DateTimeKey(visitExam(kVisits - 1, 'D')));
+
+  // Today's delivery: ten visits of both eyes, each taken without a message.
+  for (int minute = 0; minute < 2 * CTorvaDataController::kDayRows; ++minute) {
+    ExaminationRecord r = Exam(minute % 2 ? 'D' : 'S', 2027, 1, 3, minute);
+    EXPECT_TRUE(Doc()->AddExamination(r, -1));
+  }
+  EXPECT_EQ(c.ItemCount(), 998);
+  EXPECT_EQ(c.GetEntryCount(), 998);
+
+  QTemporaryDir out;
+  const DicomExportResult all = ExportPatientDicom(app->Session(), 1, out.filePath(u"all"_s), DicomSettings{});
+  ASSERT_TRUE(all.ok) << all.error.toStdString();
+  EXPECT_EQ(all.written.size(), 2 * kVisits);
+  EXPECT_EQ(QDir(out.filePath(u"all"_s)).entryList(QDir::Files).size(), 2 * kVisits);
+  EXPECT_EQ(all.examinations, 2 * kVisits);
+  EXPECT_EQ(all.stored, 2 * kVisits);
+  const DicomExportResult newest = ExportPatientDicom(app->Session(), 1, out.filePath(u"newest"_s), DicomSettings{}, 4);
+  ASSERT_TRUE(newest.ok) << newest.error.toStdString();
+  EXPECT_EQ(newest.examinations, 4);
+  EXPECT_EQ(newest.stored, 2 * kVisits);
+  EXPECT_EQ(QDir(out.filePath(u"newest"_s)).entryList(QDir::Files, QDir::Name),
+            (QStringList{u"1_20100810_100000_OS.dcm"_s, u"1_20100810_101000_OD.dcm"_s, u"1_20100819_100000_OS.dcm"_s,
+                         u"1_20100819_101000_OD.dcm"_s}));
 }
 
 TEST_F(PatientDoc, AnsweringNoDiscardsTheCollectedExaminations) {

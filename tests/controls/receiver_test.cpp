@@ -1,6 +1,6 @@
 #include "controls/receivers/receiverfamily.h"
 #include "controls/receivers/serialreceiver.h"
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 #include "exam/examinationrecord.h"
 #include "tests/controls/ptypair.h"
 

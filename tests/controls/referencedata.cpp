@@ -1,5 +1,7 @@
 #include "tests/controls/referencedata.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -55,6 +57,28 @@ ExaminationRecord Record(const QStringList& row, const std::vector<Location>& ma
     r.PointValues[i].PointBaseNorm = 30.0f;
   }
   return r;
+}
+
+ExaminationRecord NormalField(double age) {
+  ExaminationRecord r{};
+  r.TestIdfEye = 'D';
+  r.TestIdfPatientenAge = static_cast<float>(age);
+  r.TestIdfTestDateYear = 2024, r.TestIdfTestDateMonth = 5, r.TestIdfTestDateDay = 2;
+  int i = 0;
+  for (const QStringList& l : Csv(QStringLiteral("normative_24d2_locations.csv"))) {
+    r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(l[1].toInt());
+    r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(l[2].toInt());
+    const double normal = l[3] == QStringLiteral("1") ? 0 : l[4].toDouble() + l[5].toDouble() * age;
+    r.PointValues[i++].PointBasedB1 = static_cast<std::int16_t>(std::ceil(normal));
+  }
+  r.PtNrMax = static_cast<std::int16_t>(i);
+  return r;
+}
+
+void SetPoint(ExaminationRecord& r, int x, int y, int db) {
+  for (int i = 0; i < r.PtNrMax; ++i)
+    if (r.PointCoordinates[i].PointCoordinateX == x && r.PointCoordinates[i].PointCoordinateY == y)
+      r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(db);
 }
 
 }  // namespace referencedata

@@ -33,4 +33,12 @@ enum class Orientation {
 // TestIdfPatientenAge from the age column and PointBaseNorm 30.
 ExaminationRecord Record(const QStringList& row, const std::vector<Location>& map, Orientation orientation);
 
+// A right-eye 24-2 field in the order of the normative table, every location outside
+// the blind spot at its age-normal sensitivity from that table rounded up (TD from
+// 0 to 1 dB, every PD within normal limits), the blind spot at 0 dB; the age as
+// TestIdfPatientenAge, tested on 2 May 2024.
+ExaminationRecord NormalField(double age);
+// Sets the threshold of the point at (x, y) in degrees as recorded.
+void SetPoint(ExaminationRecord& r, int x, int y, int db);
+
 }  // namespace referencedata

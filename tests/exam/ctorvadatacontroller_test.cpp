@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -332,6 +333,88 @@ TEST(SeriesController, BatchEndsAsTheSameAdditionsOneByOne) {
       const int entry = 1 + static_cast<int>(rng() % static_cast<unsigned>(std::max(1, single.GetEntryCount())));
       single.RemoveEntry(entry);
       batch.RemoveEntry(entry);
+    }
+  }
+}
+
+// A patient's stored examinations beyond what the rows hold with a day's room: the
+// newest by test moment stay, in their own order, and what the series then holds
+// leaves kDayRows rows free. Given in an order that is not the moments' (as numbers
+// drawn by several workstations are).
+TEST(SeriesController, KeepNewestLeavesTheOldestOutAndRoomForADay) {
+  using C = CTorvaDataController;
+  constexpr int kRoomRows = (C::kMaxEntries / 2) - C::kDayRows;  // 489
+  struct Case {
+    const char* what;
+    int pairedDays;  // days with both eyes, one row each
+    int singles;     // days with one eye, after them
+    int removed;
+  } cases[] = {
+      {"fits with the day's room", kRoomRows, 0, 0},
+      {"one row too many", kRoomRows + 1, 0, 2},
+      {"a single too many", kRoomRows, 1, 2},  // the oldest day goes, both its eyes
+      {"far more: 1200 examinations", 600, 0, 222},
+      {"nearly full but fits the series", 495, 0, 12},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<ExaminationItem> items;
+    std::vector<std::int64_t> moments;
+    auto add = [&](char eye, int day, int minute) {
+      ExaminationItem& item = items.emplace_back();
+      item.record = MakeExam({eye, 1994 + day / 300, 1 + (day / 25) % 12, 1 + day % 25, 9, minute});
+      item.lopenummer = static_cast<std::int32_t>(items.size());
+      moments.push_back(*C::DateTimeKey(item.record));
+    };
+    for (int day = 0; day < k.pairedDays; ++day) {
+      add(L, day, 0);
+      add(R, day, 10);
+    }
+    for (int day = k.pairedDays; day < k.pairedDays + k.singles; ++day) add(R, day, 0);
+    add('?', k.pairedDays - 1, 30);  // no eye: takes no row
+    ExaminationItem invalid = items.back();  // no moment: stays, to be refused when added
+    invalid.record.TestIdfTestDateMonth = 13;
+    invalid.lopenummer = static_cast<std::int32_t>(items.size()) + 1;
+    items.push_back(invalid);
+    moments.push_back(-1);
+    std::mt19937 rng(38);
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<ExaminationItem> shuffled;
+    for (std::size_t i : order) shuffled.push_back(items[i]);
+    const std::size_t count = shuffled.size();
+
+    EXPECT_EQ(C::KeepNewest(shuffled), k.removed);
+    ASSERT_EQ(shuffled.size(), count - static_cast<std::size_t>(k.removed));
+    // The ones left out are the oldest: the k.removed smallest moments.
+    std::vector<std::int64_t> sorted = moments;
+    std::sort(sorted.begin(), sorted.end());
+    const std::int64_t oldestKept = sorted[1 + static_cast<std::size_t>(k.removed)];  // after the invalid one
+    std::vector<std::int32_t> numbers;
+    for (const ExaminationItem& item : shuffled) {
+      numbers.push_back(item.lopenummer);
+      const auto key = C::DateTimeKey(item.record);
+      if (key) EXPECT_GE(*key, oldestKept);
+    }
+    // The order of the rest is the one given.
+    std::vector<std::int32_t> given;
+    for (std::size_t i : order)
+      if (std::find(numbers.begin(), numbers.end(), items[i].lopenummer) != numbers.end())
+        given.push_back(items[i].lopenummer);
+    EXPECT_EQ(numbers, given);
+
+    // What stays is taken whole, and a day's collection still fits after it.
+    CTorvaDataController c;
+    const std::vector<C::AddResult> results = c.TryAddBatch(std::move(shuffled));
+    EXPECT_EQ(std::count(results.begin(), results.end(), C::AddResult::Added), static_cast<long>(results.size()) - 1);
+    EXPECT_EQ(std::count(results.begin(), results.end(), C::AddResult::InvalidMoment), 1);
+    const int free = C::kMaxEntries / 2 - c.GetEntryCount() / 2;
+    if (k.removed > 0) EXPECT_EQ(free, C::kDayRows);
+    EXPECT_GE(free, C::kDayRows);
+    for (int minute = 0; minute < C::kDayRows; ++minute) {
+      EXPECT_EQ(c.TryAdd(MakeExam({L, 2027, 1, 3, 12, 2 * minute}), -1), C::AddResult::Added);
+      EXPECT_EQ(c.TryAdd(MakeExam({R, 2027, 1, 3, 12, 2 * minute + 1}), -1), C::AddResult::Added);
     }
   }
 }

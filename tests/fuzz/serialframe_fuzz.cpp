@@ -5,7 +5,7 @@
 // from the charts), cut into two reads at a place the input gives.
 #include "controls/receivers/receiverfamily.h"
 #include "controls/receivers/serialreceiver.h"
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 #include "exam/ctorvadatacontroller.h"
 #include "tests/fuzz/fuzzsupport.h"
 

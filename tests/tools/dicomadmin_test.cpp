@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -95,6 +97,26 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
   const QStringList files = Files(first);
   ASSERT_GT(files.size(), 4);
+  EXPECT_TRUE(exported.out.endsWith(u"Wrote %1 DICOM files to %2: all %1 examinations of patient %3\n"_s
+                                        .arg(files.size()).arg(first).arg(kPatient)))
+      << exported.out.toStdString();
+  // The newest two by test moment, and the summary says of how many.
+  const QString two = dir.filePath(u"two"_s);
+  const AdminResult newest = Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, QString::number(kPatient),
+                                    u"--out"_s, two, u"--newest"_s, u"2"_s}, demoLogin);
+  ASSERT_EQ(newest.exitCode, 0) << newest.err.toStdString();
+  EXPECT_TRUE(newest.out.endsWith(u"Wrote 2 DICOM files to %1: the newest 2 of the %2 examinations of patient %3\n"_s
+                                      .arg(two).arg(files.size()).arg(kPatient)))
+      << newest.out.toStdString();
+  QStringList moments;  // the file names' test moments, YYYYMMDD_HHMMSS
+  for (const QString& file : files) moments << QFileInfo(file).fileName().section(u'_', 1, 2);
+  std::sort(moments.begin(), moments.end());
+  QStringList newestMoments;
+  for (const QString& file : Files(two)) newestMoments << QFileInfo(file).fileName().section(u'_', 1, 2);
+  std::sort(newestMoments.begin(), newestMoments.end());
+  EXPECT_EQ(newestMoments, moments.mid(moments.size() - 2));
+  EXPECT_EQ(Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, QString::number(kPatient), u"--out"_s,
+                   two, u"--newest"_s, u"0"_s}, demoLogin).exitCode, 1);
   for (const QString& file : files) EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
 
   const AdminResult imported = Import(files);

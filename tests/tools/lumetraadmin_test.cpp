@@ -8,6 +8,7 @@
 #include "exam/perimetripersistence.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -92,6 +93,59 @@ TEST(LumetraAdmin, CreateNeverOverwritesAndBadArgumentsFail) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.contains(u"add-user DB NAME NUMBER"_s));
   EXPECT_NE(Admin({u"create"_s, dir.filePath(u"no/such/folder/k.db"_s)}).exitCode, 0);
+}
+
+// A word a command does not know is refused before anything is made, asked for or
+// written: no file named after it, no password printed, nothing read from the input.
+TEST(LumetraAdmin, UnknownOptionsAreRefusedBeforeAnythingIsMade) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(u"k.db"_s), profile = dir.filePath(u"p.ini"_s);
+  ASSERT_EQ(Admin({u"create"_s, db}).exitCode, 0);
+  const QByteArray before = Bytes(db);
+  const QString fresh = dir.filePath(u"new.db"_s), out = dir.filePath(u"out"_s);
+  const QStringList lines[] = {
+      {u"demo"_s, fresh, u"--grop"_s, u"x"_s},
+      {u"demo"_s, u"-x"_s},
+      {u"create"_s, u"--frob"_s, fresh},
+      {u"create"_s, fresh, u"--group"_s},                     // the option without its value
+      {u"create"_s, fresh, u"--group"_s, u"a"_s, u"--group"_s, u"b"_s},
+      {u"add-user"_s, db, u"OLA"_s, u"12"_s, u"--admin"_s},
+      {u"upgrade"_s, db, u"-v"_s},
+      {u"audit"_s, db, u"--patinet"_s, u"1"_s},
+      {u"audit-verify"_s, db, u"--all"_s},
+      {u"profile"_s, u"sqlite:"_s + db, u"--proifle"_s, profile},
+      {u"dicom-export"_s, u"sqlite:"_s + db, u"--patient"_s, u"1"_s, u"--out"_s, out, u"--newst"_s, u"3"_s},
+      {u"dicom-send"_s, u"sqlite:"_s + db, u"--patient"_s, u"1"_s, u"--to"_s, u"A@h:1"_s, u"--reports"_s},
+      {u"dicom-import"_s, u"sqlite:"_s + db, u"--force"_s, db},
+  };
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"LUMETRA_PROFILE"_s, profile);  // a profile written by mistake would show
+  for (const QStringList& line : lines) {
+    SCOPED_TRACE(line.join(u' ').toStdString());
+    const AdminRun run = Admin(line, "OLA\nhemmelig\nhemmelig\n", environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(u"Usage:"_s));
+    EXPECT_FALSE(run.out.contains(u"Password"_s));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{u"k.db"_s}));
+    EXPECT_EQ(Bytes(db), before);
+  }
+  // Help after a command shows the usage and does nothing else; after -- a word is a name.
+  QProcess demo;
+  demo.setWorkingDirectory(dir.path());
+  demo.start(QStringLiteral(LUMETRA_ADMIN), {u"demo"_s, u"--help"_s});
+  ASSERT_TRUE(demo.waitForFinished(120000));
+  EXPECT_EQ(demo.exitCode(), 0);
+  const QString help = QString::fromUtf8(demo.readAllStandardOutput());
+  EXPECT_TRUE(help.contains(u"add-user DB NAME NUMBER"_s));
+  EXPECT_FALSE(help.contains(u"Password:"_s));
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"--help"_s)));
+  QProcess dashed;
+  dashed.setWorkingDirectory(dir.path());
+  dashed.start(QStringLiteral(LUMETRA_ADMIN), {u"create"_s, u"--"_s, u"-k.db"_s});
+  ASSERT_TRUE(dashed.waitForFinished(120000));
+  EXPECT_EQ(dashed.exitCode(), 0) << dashed.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFileInfo(dir.filePath(u"-k.db"_s)).isFile());
 }
 
 TEST(LumetraAdmin, AddUserReadsThePasswordTwiceAndTheUserCanLogIn) {

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,10 @@ void WriteReferenceFields(Files& files) {
   }
 }
 
+const QString kSeriesSummary =
+    u"poplr_s,poplr_p,permutations,vfi_fields,vfi_slope,vfi_slope_ci_low,vfi_slope_ci_high,vfi_p_one_sided,"
+    "vfi_projected_5y"_s;
+
 QList<QStringList> Rows(const QString& csv) {
   QList<QStringList> rows;
   for (const QString& line : csv.split(u'\n'))
@@ -78,13 +83,13 @@ TEST(LumetraAnalyse, RecordRowsMatchTheReference) {
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QList<QStringList> rows = Rows(run.out);
   ASSERT_EQ(rows.size(), files.paths.size() + 1);
-  EXPECT_EQ(rows[0].join(u','), u"eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level"_s);
+  EXPECT_EQ(rows[0].join(u','), u"eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level,vfi"_s);
   QMap<QString, QStringList> out;
   for (qsizetype i = 1; i < rows.size(); ++i) out[rows[i][0] + u'|' + rows[i][1] + u'|' + rows[i][2]] = rows[i];
   int checked = 0;
   for (const QStringList& e : Csv(u"expected_normative_per_field.csv"_s)) {
     const QStringList& r = out[e[2] + u'|' + e[3] + u'|' + e[4]];
-    ASSERT_EQ(r.size(), 11) << e[3].toStdString();
+    ASSERT_EQ(r.size(), 12) << e[3].toStdString();
     EXPECT_EQ(r[3].toDouble(), e[5].toDouble());
     EXPECT_NEAR(r[6].toDouble(), e[6].toDouble(), 1e-6);
     EXPECT_NEAR(r[7].toDouble(), e[7].toDouble(), 1e-6);
@@ -115,7 +120,7 @@ TEST(LumetraAnalyse, PointRowsAndTheSeries) {
   for (const QString& line : points.out.split(u'\n'))  // file names hold a space, no comma
     if (!line.isEmpty()) rows << line.split(u',');
   ASSERT_EQ(rows.size(), 1 + 2 * 54);
-  EXPECT_EQ(rows[0].join(u','), u"record,x,y,sensitivity,td,td_level,pd,pd_level"_s);
+  EXPECT_EQ(rows[0].join(u','), u"record,x,y,sensitivity,td,td_level,pd,pd_level,vfi_percent,vfi_weight"_s);
   const QStringList expected = Csv(u"expected_normative_per_field.csv"_s).first();
   const QStringList td = expected[11].split(u' '), tdLevel = expected[12].split(u' ');
   for (int loc = 0; loc < 54; ++loc) {
@@ -143,7 +148,7 @@ TEST(LumetraAnalyse, PointRowsAndTheSeries) {
   ASSERT_EQ(plr.size(), 53);
   EXPECT_EQ(plr[0].join(u','), u"x,y,slope,p"_s);
   ASSERT_EQ(poplr.size(), 2);
-  EXPECT_EQ(poplr[0].join(u','), u"poplr_s,poplr_p,permutations"_s);
+  EXPECT_EQ(poplr[0].join(u','), kSeriesSummary);
   EXPECT_EQ(poplr[1][2], u"2000"_s);
   int seriesChecked = 0;
   for (const QStringList& e : Csv(u"expected_poplr.csv"_s)) {
@@ -259,7 +264,7 @@ TEST(LumetraAnalyse, SeriesOnTotalDeviationOverTheReliableFields) {
     ASSERT_EQ(blocks.size(), 2);
     const QList<QStringList> plr = Rows(blocks[0]), poplr = Rows(blocks[1]);
     EXPECT_EQ(plr[0].join(u','), u"x,y,slope,p"_s);
-    EXPECT_EQ(poplr[0].join(u','), u"poplr_s,poplr_p,permutations"_s);
+    EXPECT_EQ(poplr[0].join(u','), kSeriesSummary);
     const Expected e = TdRegression(series);
     ASSERT_EQ(plr.size(), static_cast<qsizetype>(e.slope.size()) + 1);
     for (std::size_t i = 0; i < e.slope.size(); ++i) {
@@ -366,7 +371,72 @@ TEST(LumetraAnalyse, BadFilesAndArguments) {
   // A record without points or age: empty normative figures, not a failure.
   const AnalyseRun empty = Analyse({ok});
   EXPECT_EQ(empty.exitCode, 0);
-  EXPECT_EQ(empty.out, u"eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level\nOD,2024-03-01,00:00:00,,,,,,,,\n"_s);
+  EXPECT_EQ(empty.out, u"eye,date,time,age,ms,mtd,gh,md,md_level,psd,psd_level,vfi\nOD,2024-03-01,00:00:00,,,,,,,,,\n"_s);
   // Two fields are no series.
   EXPECT_EQ(Analyse({u"--series"_s, ok, ok}).exitCode, 2);
+}
+
+// The index of hand-worked fields of a 50-year-old (the table's normals rounded up,
+// one central location at 10 dB: 100 × 10 / 32.85684 = 30.43506 % with weight 3.29
+// of 47.2), per point with --points, and its trend over a series.
+TEST(LumetraAnalyse, VisualFieldIndexColumns) {
+  QTemporaryDir dir;
+  ExaminationRecord defect = referencedata::NormalField(50);
+  referencedata::SetPoint(defect, 3, 3, 10);
+  ExaminationRecord ten = referencedata::NormalField(50);
+  ten.PtNrMax = 40;  // part of the grid: no index
+  const QString a = Write(dir, u"a.rec"_s, Bytes(defect)), b = Write(dir, u"b.rec"_s, Bytes(ten));
+  const QList<QStringList> rows = Rows(Analyse({a, b}).out);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_NEAR(rows[1][11].toDouble(), 100 - 3.29 * (100 - 30.435063344394) / 47.2, 1e-6);
+  EXPECT_EQ(rows[2].size(), 12);
+  EXPECT_TRUE(rows[2][11].isEmpty());
+  const QList<QStringList> points = Rows(Analyse({u"--points"_s, a}).out);
+  ASSERT_EQ(points.size(), 55);
+  int checked = 0;
+  for (const QStringList& p : points.mid(1)) {
+    const int x = p[1].toInt(), y = p[2].toInt();
+    if (x == 15 && std::abs(y) == 3) {  // the blind spot has none
+      EXPECT_TRUE(p[8].isEmpty() && p[9].isEmpty());
+      continue;
+    }
+    ++checked;
+    EXPECT_NEAR(p[8].toDouble(), x == 3 && y == 3 ? 30.435063344394 : 100, 1e-6) << x << ',' << y;
+    const double e = std::hypot(x, y);
+    EXPECT_EQ(p[9].toDouble(), e < 5 ? 3.29 : e < 10 ? 1.28 : e < 16 ? 0.79 : e < 22 ? 0.57 : 0.45) << x << ',' << y;
+  }
+  EXPECT_EQ(checked, 52);
+
+  // Six yearly fields from age 50, (3, 3) at 33, 27, 21, 15, 9 and 3 dB: from 27 dB on
+  // its PD is beyond the limit and it counts 100 × s / N, N = 35.2966469583 −
+  // 0.0487961435666 × age; the slope over the six is then hand-fitted.
+  QStringList series;
+  std::vector<double> expected;
+  for (int k = 0; k < 6; ++k) {
+    ExaminationRecord r = referencedata::NormalField(50 + k);
+    r.TestIdfTestDateYear = static_cast<std::int16_t>(2018 + k);
+    const int db = 33 - 6 * k;
+    referencedata::SetPoint(r, 3, 3, db);
+    const double normal = 35.2966469583 - 0.0487961435666 * (50 + k);
+    expected.push_back(k == 0 ? 100 : 100 - 3.29 * (100 - 100 * db / normal) / 47.2);
+    series << Write(dir, u"s%1.rec"_s.arg(k), Bytes(r));
+  }
+  const AnalyseRun run = Analyse(QStringList{u"--series"_s, u"--permutations"_s, u"10"_s} + series);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QList<QStringList> summary = Rows(run.out.split(u"\n\n"_s)[1]);
+  ASSERT_EQ(summary.size(), 2);
+  EXPECT_EQ(summary[0].join(u','), kSeriesSummary);
+  // The least-squares line of the expected values against age 50 to 55.
+  double mean = 0;
+  for (double v : expected) mean += v / 6;
+  double sxy = 0;
+  for (int k = 0; k < 6; ++k) sxy += (k - 2.5) * (expected[static_cast<std::size_t>(k)] - mean);
+  const double slope = sxy / 17.5, intercept = mean - slope * 52.5;
+  EXPECT_EQ(summary[1][3], u"6"_s);
+  EXPECT_NEAR(summary[1][4].toDouble(), slope, 1e-6);
+  EXPECT_LT(summary[1][5].toDouble(), slope);
+  EXPECT_GT(summary[1][6].toDouble(), slope);
+  EXPECT_NEAR(summary[1][5].toDouble() + summary[1][6].toDouble(), 2 * slope, 1e-6);
+  EXPECT_LT(summary[1][7].toDouble(), 0.05);
+  EXPECT_NEAR(summary[1][8].toDouble(), std::clamp(intercept + slope * 60, 0.0, 100.0), 1e-6);
 }

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,13 +80,15 @@ class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
   }
   // lumetra-admin upgrade, as the clinic's administrator.
   AdminRun Upgrade() { return Admin(u"upgrade"_s); }
-  // A lumetra-admin command on the database, as the clinic's administrator.
-  AdminRun Admin(const QString& command) {
+  // A lumetra-admin command on the database (or another file or server database
+  // of the engine), as the clinic's administrator.
+  AdminRun Admin(const QString& command, const QString& other = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QString target = m_path;
+    QString target = other.isEmpty() ? m_path : other;
     if (!Sqlite()) {
       environment.insert(u"PGPASSWORD"_s, m_cluster.AdminPassword());
-      target = u"postgresql://%1@127.0.0.1:%2/%3"_s.arg(PgTestCluster::AdminRole()).arg(m_cluster.Port()).arg(m_database);
+      target = u"postgresql://%1@127.0.0.1:%2/%3"_s.arg(PgTestCluster::AdminRole()).arg(m_cluster.Port())
+                   .arg(other.isEmpty() ? m_database : other);
     }
     QProcess p;
     p.setProcessEnvironment(environment);
@@ -93,9 +98,16 @@ class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
   }
+  // The clinic identity the database holds, read as it is stored; empty where none.
+  QString StoredIdentity(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    const bool ok = q.exec(Sqlite() ? u"select identitet from klinor.klinikk"_s : u"select klinikk from klinor.skjema"_s);
+    return ok && q.next() ? q.value(0).toString() : QString();
+  }
   // What the login says; empty when it opens the session.
-  QString Login(OraSession& session) {
-    const QString id = Sqlite() ? u"sqlite:"_s + m_path : m_cluster.ConnectId(m_database);
+  QString Login(OraSession& session, const QString& other = {}) {
+    const QString id = Sqlite() ? u"sqlite:"_s + (other.isEmpty() ? m_path : other)
+                                : m_cluster.ConnectId(other.isEmpty() ? m_database : other);
     const OraLoginResult result = OraLogin(session, id, u"lege"_s, u"riktig passord"_s);
     if (result.kind == OraLoginResult::kOpen) return {};
     DbErrorRecord record;
@@ -262,6 +274,110 @@ TEST_P(SchemaUpgrade, ANewerOrForeignDatabaseIsLeftAsItIs) {
       << foreign.err.toStdString();
 }
 
+namespace {
+
+// The application_id of an SQLite file: 4 bytes big-endian at offset 68 of its
+// header (sqlite.org/fileformat.html, "The Database Header").
+quint32 HeaderApplicationId(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray header = file.read(100);
+  if (header.size() < 72) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(header.constData() + 68);
+  return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+}
+
+}  // namespace
+
+// An older database takes a clinic identity of its own with the upgrade; a second
+// upgrade and a copy of the file keep it; the login reads it; on a file the
+// header carries its first 32 bits, the identity does not change, and a header
+// that names another clinic is refused at the login.
+TEST_P(SchemaUpgrade, TheClinicIdentityComesWithTheUpgradeAndStaysWithTheDatabase) {
+  EXPECT_EQ(StoredIdentity(Db()), QString());
+  ASSERT_EQ(Upgrade().exitCode, 0);
+  const QString identity = StoredIdentity(Db());
+  EXPECT_TRUE(QRegularExpression(u"^[0-9a-f]{32}$"_s).match(identity).hasMatch()) << identity.toStdString();
+  ASSERT_EQ(Upgrade().exitCode, 0);
+  EXPECT_EQ(StoredIdentity(Db()), identity);
+  {
+    OraSession session;
+    ASSERT_EQ(Login(session), QString());
+    EXPECT_EQ(session.ClinicId(), identity);
+    OraLogoff(session);
+    EXPECT_EQ(session.ClinicId(), QString());
+  }
+  if (!Sqlite()) {
+    // A clinician reads it, changes nothing of it.
+    const QString name = u"identity-clinician"_s;
+    {
+      QSqlDatabase lege = Clinician(name);
+      ASSERT_TRUE(lege.isOpen()) << lege.lastError().text().toStdString();
+      EXPECT_EQ(StoredIdentity(lege), identity);
+      EXPECT_FALSE(QSqlQuery(lege).exec(u"update klinor.skjema set klinikk = md5('x')"_s));
+      lege.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return;
+  }
+  QSqlQuery q(Db());
+  EXPECT_FALSE(q.exec(u"update klinor.klinikk set identitet = lower(hex(randomblob(16)))"_s));
+  EXPECT_FALSE(q.exec(u"delete from klinor.klinikk"_s));
+  EXPECT_FALSE(q.exec(u"insert into klinor.klinikk values (2, lower(hex(randomblob(16))))"_s));
+  q.finish();
+  Db().close();  // the last connection checkpoints: the header on the disk is the file's own
+  EXPECT_EQ(HeaderApplicationId(m_path), identity.left(8).toUInt(nullptr, 16));
+
+  const QString copy = m_dir.filePath(u"kopi.db"_s);
+  ASSERT_TRUE(QFile::copy(m_path, copy));
+  {
+    OraSession session;
+    ASSERT_EQ(Login(session, copy), QString());
+    EXPECT_EQ(session.ClinicId(), identity);
+  }
+  // The header changed by hand names another clinic than the table.
+  QString error;
+  const QString name = u"identity-header"_s;
+  ASSERT_TRUE(KlinorSchema::Open(name, m_path, error)) << error.toStdString();
+  EXPECT_TRUE(QSqlQuery(QSqlDatabase::database(name, false)).exec(u"PRAGMA klinor.application_id = 12345"_s));
+  QSqlDatabase::database(name, false).close();
+  QSqlDatabase::removeDatabase(name);
+  OraSession session;
+  const QString refusal = Login(session);
+  EXPECT_TRUE(refusal.contains(u"header names another clinic"_s)) << refusal.toStdString();
+  EXPECT_FALSE(session.IsOpen());
+}
+
+// Every database create and demo make has an identity of its own, on a file also
+// in its header.
+TEST_P(SchemaUpgrade, CreateAndDemoMakeAClinicIdentityOfTheirOwn) {
+  ASSERT_EQ(Upgrade().exitCode, 0);
+  QStringList identities = {StoredIdentity(Db())};
+  for (const QString& command : {u"create"_s, u"create"_s, u"demo"_s}) {
+    QString target = m_dir.filePath(u"ny-%1.db"_s.arg(identities.size()));
+    QString error;
+    if (!Sqlite()) {
+      ASSERT_TRUE(m_cluster.CreateDatabase(target, error)) << error.toStdString();
+    }
+    const AdminRun made = Admin(command, target);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString name = u"identity-made"_s;
+    {
+      if (Sqlite()) ASSERT_TRUE(KlinorSchema::Open(name, target, error)) << error.toStdString();
+      else ASSERT_TRUE(m_cluster.OpenAdmin(name, target, error)) << error.toStdString();
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      identities << StoredIdentity(db);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (Sqlite()) EXPECT_EQ(HeaderApplicationId(target), identities.back().left(8).toUInt(nullptr, 16));
+    else m_cluster.DropDatabase(target);
+  }
+  EXPECT_EQ(QSet<QString>(identities.begin(), identities.end()).size(), 4) << identities.join(u' ').toStdString();
+  for (const QString& identity : identities)
+    EXPECT_TRUE(QRegularExpression(u"^[0-9a-f]{32}$"_s).match(identity).hasMatch()) << identity.toStdString();
+}
+
 // The steps follow each other, and the last is the version the program works on.
 TEST(SchemaSteps, NumberedOneAfterTheOtherUpToTheProgramsVersionOnBothEngines) {
   int version = KlinorSchemaSteps::kFirstVersion;
@@ -317,7 +433,7 @@ TEST_P(ServerChainUpgrade, RowsBeforeAndAfterTheUpgradeMakeOneChain) {
   const AdminRun upgraded = Upgrade();
   ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
   EXPECT_TRUE(upgraded.out.contains(u"5: the access log's link"_s)) << upgraded.out.toStdString();
-  EXPECT_EQ(Version(), 5);
+  EXPECT_EQ(Version(), DbEngine::kSchemaVersion);
   LogRows();
   {
     OraSession session;

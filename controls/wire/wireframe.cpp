@@ -1,4 +1,4 @@
-#include "controls/receivers/wireframe.h"
+#include "controls/wire/wireframe.h"
 
 #include <zlib.h>
 
