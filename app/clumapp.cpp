@@ -146,8 +146,9 @@ void CLUMApp::OfferWaitingExaminations() {
   const QString count = QString::number(waiting.size());
   if (AskYesNoRequired(UI_TR("Lumetra", "Innsamlede undersøkelser ble ikke lagret i databasen forrige gang "
                                       "(antall: %1):\n%2\n\nLagre dem nå?")
-                           .arg(count, lines.join(u'\n'))) != MsgAnswer::Yes) {
-    if (AskYesNoRequired(CLUMDoc::DiscardQuestion(static_cast<int>(waiting.size()))) == MsgAnswer::Yes)
+                           .arg(count, lines.join(u'\n')),
+                       MsgAnswer::Yes) != MsgAnswer::Yes) {
+    if (AskYesNoRequired(CLUMDoc::DiscardQuestion(static_cast<int>(waiting.size())), MsgAnswer::No) == MsgAnswer::Yes)
       for (const CollectedJournal::Entry& e : waiting) m_journal->Remove(e.patient, e.record);
     return;
   }

@@ -83,8 +83,10 @@ bool CLUMDoc::ReadPatient() {
 }
 
 void CLUMDoc::SetPatientTitle() {
+  // A patient without a registered birth date has no "f." in the title.
+  const QString born = DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)).trimmed();
   SetTitle(FromCp1252(QByteArray(m_patient.fornavn)) + u' ' + FromCp1252(QByteArray(m_patient.etternavn)) +
-           UI_TR("Lumetra", "  f.") + DateConverter::DisplayFromDDMMYYYY(QString::fromLatin1(m_patient.fodselsdato)));
+           (born.isEmpty() ? QString() : UI_TR("Lumetra", "  f.") + born));
 }
 
 bool CLUMDoc::LoadExaminations() {
@@ -355,7 +357,7 @@ bool CLUMDoc::AskAndStore() {
     const int waiting = static_cast<int>(m_controller.ListUnstoredItems().size());
     MsgAnswer answer = MsgAnswer::No;
     if (!unavailable) {
-      answer = AskYesNoRequired(SaveQuestion());
+      answer = AskYesNoRequired(SaveQuestion(), MsgAnswer::Yes);
     } else {
       // Said plainly: the database cannot take them now, the journal can.
       answer = AskRequired(
@@ -367,7 +369,7 @@ bool CLUMDoc::AskAndStore() {
                                "programmet startes neste gang og når pasienten åpnes.")
                   .arg(GetTitle())
                   .arg(waiting),
-          MsgButtons::YesNoKeep);
+          MsgButtons::YesNoKeep, MsgAnswer::Keep);
     }
     if (answer == MsgAnswer::Keep) return true;  // the journal keeps them
     if (answer == MsgAnswer::Yes) {
@@ -387,7 +389,7 @@ bool CLUMDoc::AskAndStore() {
       return false;
     }
     // No throws them away; where saving was not possible, only once it is confirmed.
-    if (unavailable && AskYesNoRequired(DiscardQuestion(waiting)) != MsgAnswer::Yes) continue;
+    if (unavailable && AskYesNoRequired(DiscardQuestion(waiting), MsgAnswer::No) != MsgAnswer::Yes) continue;
     DiscardUnstored();
     return true;
   }
@@ -464,8 +466,9 @@ bool CLUMDoc::OfferWaiting() {
       UI_TR("Lumetra", "Undersøkelser som ble samlet inn for %1 tidligere, er ikke lagret i databasen (antall: %2). "
                        "Lagre dem nå?")
           .arg(GetTitle())
-          .arg(count));
-  const bool discard = answer != MsgAnswer::Yes && AskYesNoRequired(DiscardQuestion(count)) == MsgAnswer::Yes;
+          .arg(count),
+      MsgAnswer::Yes);
+  const bool discard = answer != MsgAnswer::Yes && AskYesNoRequired(DiscardQuestion(count), MsgAnswer::No) == MsgAnswer::Yes;
   m_busy = false;
   if (answer != MsgAnswer::Yes) {
     if (discard)

@@ -9,6 +9,7 @@
 #include "acquisition/cprogressdlg.h"
 #include "display/updatehint.h"
 #include "exam/dicom/dicomexport.h"
+#include "exam/dicom/dicomidentity.h"
 #include "exam/dicom/dicomsender.h"
 #include "exam/dicom/dicomsettings.h"
 #include "exam/dicom/patientinstances.h"
@@ -108,13 +109,16 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
   }
   const PatientRecord& patient = doc->Patient();
   QString why;
+  std::int32_t number = 0;
   if (!instance.ok) {
     why = instance.reason;
-  } else if (instance.patientId != QString::number(patient.pasientnr1)) {
+  } else if (!DicomIdentity::PatientNumber(instance.patientId, &number)) {
+    why = DicomIdentity::NoNumberText(instance.patientId);
+  } else if (number != patient.pasientnr1) {
     why = UI_TR("Lumetra", "den gjelder pasient-ID %1").arg(instance.patientId);
-  } else if (instance.born.isValid() && patient.fodselsaar > 0 &&
-             instance.born != QDate(patient.fodselsaar, patient.fodselsmaaned, patient.fodselsdag)) {
-    why = UI_TR("Lumetra", "fødselsdatoen %1 stemmer ikke").arg(instance.born.toString(u"dd-MM-yyyy"_s));
+  } else if (const QString refusal = DicomIdentity::Refusal(instance, PatientInstances::FromRegister(patient));
+             !refusal.isEmpty()) {
+    why = refusal;
   } else if (doc->IsBusy()) {
     why = UI_TR("Lumetra", "pasienten lagres nå");
   } else {
@@ -302,8 +306,12 @@ void CMainFrame::OnEditCut() {
   int entry = 0;
   CLUMDoc* doc = CurrentRecord(record, entry);
   if (!doc || doc->IsBusy()) return;
-  if (ShowMessage(UI_TEXT("Lumetra", "Fjerne innsamlet perimetri ?"), MsgButtons::YesNo, MsgIcon::Question) != MsgAnswer::Yes)
-    return;
+  Message remove;
+  remove.text = UI_TEXT("Lumetra", "Fjerne innsamlet perimetri ?");
+  remove.buttons = MsgButtons::YesNo;
+  remove.icon = MsgIcon::Question;
+  remove.safe = MsgAnswer::No;  // a stored examination is deleted from the database
+  if (ShowMessage(std::move(remove)) != MsgAnswer::Yes) return;
   // The question let messages run: the entry may name another examination now.
   if (CurrentRecord(record, entry) != doc || doc->IsBusy()) return;
   if (!LogCopy(*doc, entry, u"klipp ut"_s)) return;

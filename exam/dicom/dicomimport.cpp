@@ -1,5 +1,6 @@
 #include "exam/dicom/dicomimport.h"
 
+#include "exam/dicom/dicomidentity.h"
 #include "exam/dicom/dicompatient.h"
 #include "exam/dicom/patientinstances.h"
 #include "exam/perimetripersistence.h"
@@ -22,16 +23,14 @@ bool SameMoment(const ExaminationRecord& a, const ExaminationRecord& b) {
 }  // namespace
 
 QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient) {
-  bool numeric = false;
-  const int number = instance.patientId.toInt(&numeric);
+  std::int32_t number = 0;
+  if (!DicomIdentity::PatientNumber(instance.patientId, &number)) return DicomIdentity::NoNumberText(instance.patientId);
   QString failure;
-  if (!numeric || !PatientInstances::ReadPatient(session, number, patient, failure))
+  if (!PatientInstances::ReadPatient(session, number, patient, failure))
     return failure.isEmpty()
                ? UI_TR("Lumetra", "pasient-ID %1 finnes ikke i registeret").arg(instance.patientId)
                : UI_TR("Lumetra", "pasientregisteret kunne ikke leses fra databasen: %1").arg(failure);
-  if (instance.born.isValid() && patient.born.isValid() && instance.born != patient.born)
-    return UI_TR("Lumetra", "fødselsdatoen %1 stemmer ikke med registerets %2")
-        .arg(instance.born.toString(QStringLiteral("dd-MM-yyyy")), patient.born.toString(QStringLiteral("dd-MM-yyyy")));
+  if (const QString refusal = DicomIdentity::Refusal(instance, patient); !refusal.isEmpty()) return refusal;
   const PerimetriSeries series = ReadPerimetriSeries(session, number);
   // Without the stored series nothing tells whether the instance is one of them.
   if (series.Failed())

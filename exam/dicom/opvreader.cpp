@@ -82,7 +82,11 @@ OpvReader::Result OpvReader::Read(DcmDataset& ds) {
   }
   ExaminationRecord& r = out.record;
   out.sopInstanceUid = Str(ds, DCM_SOPInstanceUID);
-  out.patientId = Text(ds, DCM_PatientID);
+  OFString id;  // only the padding goes: the identity check wants the rest as it came
+  if (ds.findAndGetOFStringArray(DCM_PatientID, id).good())
+    out.patientId = QString::fromUtf8(id.c_str(), static_cast<qsizetype>(id.size()));
+  out.patientName = Text(ds, DCM_PatientName);
+  out.sex = Text(ds, DCM_PatientSex);
   out.born = DateOf(Str(ds, DCM_PatientBirthDate));
   const std::string laterality = Str(ds, DCM_MeasurementLaterality);
   if (laterality != "R" && laterality != "L") {

@@ -22,7 +22,9 @@ class OpvReader {
     bool ok = false;
     QString reason;  // why the instance cannot become an examination
     ExaminationRecord record{};
-    QString patientId;
+    QString patientId;    // as the instance gives it, without DICOM's padding spaces
+    QString patientName;  // Patient's Name, "FAMILY^GIVEN^MIDDLE"
+    QString sex;          // Patient's Sex: "M", "F", "O" or empty
     QDate born;      // invalid when the instance gives none
     std::string sopInstanceUid;
   };

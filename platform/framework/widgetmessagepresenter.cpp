@@ -37,6 +37,19 @@ QMessageBox::Icon IconOf(MsgIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The standard button of an answer; none for Keep, a button of our own.
+QMessageBox::StandardButton StandardOf(MsgAnswer answer) {
+  switch (answer) {
+    case MsgAnswer::Ok: return QMessageBox::Ok;
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
+    case MsgAnswer::Retry: return QMessageBox::Retry;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::Keep: break;
+  }
+  return QMessageBox::NoButton;
+}
+
 // Keeps Escape and the close box from answering a question: it waits for a button.
 class RequireAnswer final : public QObject {
  public:
@@ -73,15 +86,7 @@ QStringList WidgetMessagePresenter::OpenButtonTexts() const {
 
 bool WidgetMessagePresenter::Press(MsgAnswer answer) const {
   if (!m_open) return false;
-  QMessageBox::StandardButton which = QMessageBox::NoButton;
-  switch (answer) {
-    case MsgAnswer::Ok: which = QMessageBox::Ok; break;
-    case MsgAnswer::Yes: which = QMessageBox::Yes; break;
-    case MsgAnswer::No: which = QMessageBox::No; break;
-    case MsgAnswer::Retry: which = QMessageBox::Retry; break;
-    case MsgAnswer::Cancel: which = QMessageBox::Cancel; break;
-    case MsgAnswer::Keep: break;
-  }
+  const QMessageBox::StandardButton which = StandardOf(answer);
   QAbstractButton* button =
       which != QMessageBox::NoButton ? m_open->button(which) : m_open->findChild<QAbstractButton*>(kKeepButton);
   if (!button) return false;
@@ -112,6 +117,10 @@ MsgAnswer WidgetMessagePresenter::Present(const Message& message) {
     keep = box.addButton(UI_TR("Lumetra", "Behold til neste gang"), QMessageBox::RejectRole);
     keep->setObjectName(kKeepButton);
   }
+  // Return alone takes the answer that loses nothing, never Qt's first button.
+  const MsgAnswer safe = SafeAnswer(message);
+  if (safe == MsgAnswer::Keep) box.setDefaultButton(keep);
+  else box.setDefaultButton(StandardOf(safe));
   RequireAnswer require;
   if (message.answerRequired) {
     box.installEventFilter(&require);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // Buttons, icon and answer of a user message, as the message box knows them;
@@ -21,4 +23,7 @@ struct Message {
   // A question whose every answer matters (No can throw collected work away):
   // Escape and the close box do not answer it; it waits for a button.
   bool answerRequired = false;
+  // The answer that loses nothing: the default button, taken by Return alone.
+  // Unset, it is the cautious answer of the buttons (No, Cancel, Keep).
+  std::optional<MsgAnswer> safe;
 };

@@ -25,6 +25,25 @@ MsgAnswer CautiousAnswer(MsgButtons buttons) {
   return MsgAnswer::Cancel;
 }
 
+bool Offers(MsgButtons buttons, MsgAnswer answer) {
+  switch (buttons) {
+    case MsgButtons::Ok: return answer == MsgAnswer::Ok;
+    case MsgButtons::OkCancel: return answer == MsgAnswer::Ok || answer == MsgAnswer::Cancel;
+    case MsgButtons::YesNo: return answer == MsgAnswer::Yes || answer == MsgAnswer::No;
+    case MsgButtons::YesNoCancel:
+      return answer == MsgAnswer::Yes || answer == MsgAnswer::No || answer == MsgAnswer::Cancel;
+    case MsgButtons::RetryCancel: return answer == MsgAnswer::Retry || answer == MsgAnswer::Cancel;
+    case MsgButtons::YesNoKeep:
+      return answer == MsgAnswer::Yes || answer == MsgAnswer::No || answer == MsgAnswer::Keep;
+  }
+  return false;
+}
+
+MsgAnswer SafeAnswer(const Message& message) {
+  if (message.safe && Offers(message.buttons, *message.safe)) return *message.safe;
+  return CautiousAnswer(message.buttons);
+}
+
 MsgAnswer ShowMessage(Message message) {
   message.text = Translated(message.text);
   message.caption = message.caption.isEmpty() ? ApplicationCaption() : Translated(message.caption);
@@ -46,12 +65,13 @@ MsgAnswer ShowMessage(const QString& text, MsgButtons buttons, MsgIcon icon,
   return ShowMessage(std::move(message));
 }
 
-MsgAnswer AskYesNoRequired(const QString& text) { return AskRequired(text, MsgButtons::YesNo); }
+MsgAnswer AskYesNoRequired(const QString& text, MsgAnswer safe) { return AskRequired(text, MsgButtons::YesNo, safe); }
 
-MsgAnswer AskRequired(const QString& text, MsgButtons buttons) {
+MsgAnswer AskRequired(const QString& text, MsgButtons buttons, MsgAnswer safe) {
   Message message;
   message.text = text;
   message.buttons = buttons;
+  message.safe = safe;
   message.icon = MsgIcon::Question;
   message.answerRequired = true;
   return ShowMessage(std::move(message));

@@ -16,10 +16,16 @@ MsgAnswer ShowMessage(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                       QWidget* owner = nullptr);
 MsgAnswer ShowMessage(Message message);
 // A Yes/No question with the question icon that Escape and the close box do not
-// answer: for questions where No loses what the user collected.
-MsgAnswer AskYesNoRequired(const QString& text);
+// answer: for questions where No loses what the user collected. safe is the
+// answer that loses nothing (Yes to store, No to delete): the default button.
+MsgAnswer AskYesNoRequired(const QString& text, MsgAnswer safe);
 // The same with other buttons (YesNoKeep).
-MsgAnswer AskRequired(const QString& text, MsgButtons buttons);
+MsgAnswer AskRequired(const QString& text, MsgButtons buttons, MsgAnswer safe);
+// A question's safe answer and the message seam's default button: the one the
+// caller named when the buttons offer it, else the cautious one.
+MsgAnswer SafeAnswer(const Message& message);
+// Whether the buttons offer the answer.
+bool Offers(MsgButtons buttons, MsgAnswer answer);
 // A notice the user sees without a modal box: work goes on while it shows. Its
 // text is translated as ShowMessage translates.
 void ShowNotice(const QString& text);

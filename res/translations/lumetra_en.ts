@@ -832,10 +832,6 @@ The examination of %2 was not added.</translation>
         <translation>it is for patient ID %1</translation>
     </message>
     <message>
-        <source>fødselsdatoen %1 stemmer ikke</source>
-        <translation>the birth date %1 does not match</translation>
-    </message>
-    <message>
         <source>pasienten lagres nå</source>
         <translation>the patient is being saved</translation>
     </message>
@@ -988,6 +984,22 @@ Store them now?</translation>
         <translation>without name or birth date</translation>
     </message>
     <message>
+        <source>pasient-ID «%1» er ikke et pasientnummer slik registeret skriver det</source>
+        <translation>patient ID «%1» is not a patient number as the register writes it</translation>
+    </message>
+    <message>
+        <source>filen oppgir ingen fødselsdato</source>
+        <translation>the file gives no birth date</translation>
+    </message>
+    <message>
+        <source>navnet %1 stemmer ikke med registerets %2</source>
+        <translation>the name %1 differs from the register&apos;s %2</translation>
+    </message>
+    <message>
+        <source>kjønnet %1 stemmer ikke med registerets %2</source>
+        <translation>the sex %1 differs from the register&apos;s %2</translation>
+    </message>
+    <message>
         <source>Ingen VFI: feltet har ingen 24-2-punkter</source>
         <translation>No VFI: the field has no 24-2 points</translation>
     </message>
@@ -1002,6 +1014,18 @@ Store them now?</translation>
     <message>
         <source>Ingen VFI: alderen er ukjent</source>
         <translation>No VFI: the age is unknown</translation>
+    </message>
+    <message>
+        <source>Advarsel: pasienten har ingen registrert fødselsdato; alderen er undersøkelsens</source>
+        <translation>Warning: the patient has no registered date of birth; the age is the examination&apos;s</translation>
+    </message>
+    <message>
+        <source>Advarsel: fødselsdato %1 i %2 undersøkelser (%3 – %4) avviker fra pasientens (%5)</source>
+        <translation>Warning: date of birth %1 in %2 examinations (%3 – %4) differs from the patient&apos;s (%5)</translation>
+    </message>
+    <message>
+        <source>%1 år (undersøkelsens)</source>
+        <translation>%1 years (the examination&apos;s)</translation>
     </message>
     <message>
         <source>Pasientens undersøkelser kunne ikke leses fra databasen.</source>

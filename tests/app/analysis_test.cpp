@@ -81,6 +81,14 @@ TEST_F(Analysis, SeriesLoadsTitlesAndPlacesItsFrame) {
   EXPECT_EQ(Chart()->EntryAt(7), 8);
 }
 
+// A patient without a registered birth date: the title ends in the name, no "f." without a date.
+TEST_F(Analysis, APatientWithoutABirthDateHasNoEmptyBirthDateInTheTitle) {
+  AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+  app->OpenPatient(2);
+  EXPECT_EQ(Doc()->GetTitle(), u"LIV BERG"_s);
+  EXPECT_EQ(Series()->GetParentFrame()->windowTitle(), u"Perimetri LIV BERG"_s);
+}
+
 TEST_F(Analysis, ChartEventsMakeEntriesCurrentAndRequestAnalyses) {
   AddSix();
   Chart()->Select(3, SeriesChart::kEntrySelected);  // entry 4, no analysis view yet: none is made

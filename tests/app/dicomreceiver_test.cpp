@@ -42,9 +42,15 @@ class DicomReceiving : public ShellFixture {
     patient.firstName = u"OLE"_s;
     patient.born = QDate(1950, 3, 1);
     m_file = m_profileDir.filePath(u"field.dcm"_s);
-    ASSERT_TRUE(OpvWriter::Make(r, patient, DicomSettings{})
-                    ->saveFile(QFile::encodeName(m_file).constData(), EXS_LittleEndianExplicit)
-                    .good());
+    m_made = OpvWriter::Make(r, patient, DicomSettings{});
+    ASSERT_TRUE(m_made->saveFile(QFile::encodeName(m_file).constData(), EXS_LittleEndianExplicit).good());
+  }
+  // The instance again with one attribute changed (removed for none), as the file storescu sends.
+  void Alter(const DcmTagKey& tag, const char* value) {
+    DcmFileFormat copy(*m_made);
+    if (value) copy.getDataset()->putAndInsertString(tag, value);
+    else copy.getDataset()->findAndDeleteElement(tag);
+    ASSERT_TRUE(copy.saveFile(QFile::encodeName(m_file).constData(), EXS_LittleEndianExplicit).good());
   }
 
   // storescu with the calling AE title; the program's events run meanwhile.
@@ -71,6 +77,7 @@ class DicomReceiving : public ShellFixture {
 
   int m_port = 0;
   QString m_file;
+  std::shared_ptr<DcmFileFormat> m_made;
 };
 
 TEST_F(DicomReceiving, TakesAnInstanceOnlyForTheOpenPatientAndOnlyFromKnownCallers) {
@@ -128,4 +135,45 @@ TEST_F(DicomReceiving, AnInstanceThatJoinsIsLoggedAsAnImportFromItsCaller) {
   EXPECT_EQ(Items(), 1);
   EXPECT_TRUE(Send(u"STORESCU"_s).contains(refused));  // the same again: a duplicate
   EXPECT_EQ(Imports(), QStringList{u"1 PERIMETER"_s});
+}
+
+// The instance's keys are compared exactly with the open patient's: an ID with a
+// leading zero, another name, another sex or no birth date is refused with a
+// failure status and the notice names both sides; the same patient in small
+// letters with a padded ID joins.
+TEST_F(DicomReceiving, AnInstanceJoinsOnlyWithThePatientsOwnKeys) {
+  Sql(u"UPDATE klinor.pasient_nr SET kjonn = 1 WHERE pasientnr1 = 1"_s);
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  app->OpenPatient(1);
+  struct Case {
+    const char* what;
+    DcmTagKey tag;
+    const char* value;
+    QString reason;
+  } cases[] = {
+      {"leading zero", DCM_PatientID, "01", u"pasient-ID «01» er ikke et pasientnummer slik registeret skriver det"_s},
+      {"a sign", DCM_PatientID, "+1", u"pasient-ID «+1» er ikke et pasientnummer slik registeret skriver det"_s},
+      {"another name", DCM_PatientName, "OLSEN^KARI", u"navnet OLSEN, KARI stemmer ikke med registerets HANSEN, OLE"_s},
+      {"another sex", DCM_PatientSex, "F", u"kjønnet F stemmer ikke med registerets M"_s},
+      {"no birth date", DCM_PatientBirthDate, nullptr, u"filen oppgir ingen fødselsdato"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(Alter(c.tag, c.value));
+    const QString out = Send(u"PERIMETER"_s);
+    EXPECT_TRUE(out.contains(u"Received Store Response (Error"_s)) << out.toStdString();
+    EXPECT_EQ(responder.Notices().value(responder.Notices().size() - 1),
+              u"En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den."_s.arg(c.reason));
+    EXPECT_EQ(Items(), 0);
+  }
+  EXPECT_TRUE(Imports().isEmpty());
+  DcmDataset& ds = *m_made->getDataset();
+  ds.putAndInsertString(DCM_PatientID, "1 ");
+  ds.putAndInsertString(DCM_PatientName, "hansen^ole");
+  ds.putAndInsertString(DCM_PatientSex, "M");
+  ASSERT_NO_FATAL_FAILURE(Alter(DCM_PatientComments, "same patient"));
+  const QString out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(u"Received Store Response (Success)"_s)) << out.toStdString();
+  EXPECT_EQ(Items(), 1);
 }

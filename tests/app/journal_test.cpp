@@ -12,7 +12,10 @@
 #include "tests/controls/ptypair.h"
 #include "tests/platform/scriptedresponder.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QProcess>
 #include <QSerialPort>
@@ -73,6 +76,8 @@ class Journal : public ShellFixture {
     return count;
   }
   void FrameDuringTheSaveQuestion(bool leaving, MsgAnswer answer, int storedForTheFirst);
+  // A collecting run that took two frames (ACK) and was killed before it stored them.
+  void KilledAfterTwoAcks();
   // Ends the run as it stands (no question is asked) and makes a new application object.
   void Restart() {
     app->CloseAllDocuments();
@@ -153,7 +158,7 @@ TEST_F(Journal, AFrameDuringTheSaveQuestionOfAvsluttIsRefused) { FrameDuringTheS
 
 // Killed right after the ACKs: the next start offers what was taken, Ja stores
 // each once, and nothing is offered after that.
-TEST_F(Journal, ExaminationsAckedBeforeAKillAreOfferedAtTheNextStartAndStoredOnce) {
+void Journal::KilledAfterTwoAcks() {
   QProcess child;
   child.start(QStringLiteral(LUMETRA_COLLECTOR), {u"1"_s});
   ASSERT_TRUE(child.waitForStarted());
@@ -167,6 +172,10 @@ TEST_F(Journal, ExaminationsAckedBeforeAKillAreOfferedAtTheNextStartAndStoredOnc
   ASSERT_TRUE(child.waitForFinished(10000));
   EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
   EXPECT_EQ(StoredOn(1), 0);
+}
+
+TEST_F(Journal, ExaminationsAckedBeforeAKillAreOfferedAtTheNextStartAndStoredOnce) {
+  ASSERT_NO_FATAL_FAILURE(KilledAfterTwoAcks());
 
   {
     ScriptedResponder responder;
@@ -179,6 +188,39 @@ TEST_F(Journal, ExaminationsAckedBeforeAKillAreOfferedAtTheNextStartAndStoredOnc
   app->OpenPatient(1);  // nothing more is offered: the responder would fail the test
   EXPECT_EQ(Doc()->GetController().ItemCount(), 2);
   EXPECT_FALSE(Doc()->GetController().HasUnstored());
+}
+
+// Through the real message box: Nei on the start question, then Return alone on
+// the question whether to delete them for good keeps them (Nei is its default).
+TEST_F(Journal, ReturnAfterNeiOnTheStartQuestionDeletesNothing) {
+  ASSERT_NO_FATAL_FAILURE(KilledAfterTwoAcks());
+  WidgetMessagePresenter presenter;
+  MessagePresenter* previous = SetMessagePresenter(&presenter);
+  QStringList questions;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QDialog* box = presenter.OpenBox();
+    if (!box || !box->isVisible() || (questions.size() > 0 && questions.back() == presenter.OpenText())) return;
+    questions << presenter.OpenText();
+    if (questions.size() == 1) {
+      presenter.Press(MsgAnswer::No);
+      return;
+    }
+    QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(focus, &press);
+    if (box->isVisible()) presenter.Press(MsgAnswer::Yes);  // Return did nothing: shown below
+  });
+  poll.start(20);
+  const bool started = StartUp();
+  poll.stop();
+  SetMessagePresenter(previous);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(questions.size(), 2);
+  EXPECT_EQ(questions[0], StartQuestion(2, u"HANSEN, OLE (pasientnr. 1): 2"_s));
+  EXPECT_EQ(questions[1], CLUMDoc::DiscardQuestion(2));
+  EXPECT_EQ(Waiting(), 2u);  // still on the disk, offered again
+  EXPECT_EQ(StoredOn(1), 0);
 }
 
 // A run that ended between storing an examination and clearing its file: the

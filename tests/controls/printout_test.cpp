@@ -228,8 +228,8 @@ TEST(Printout, TheSingleAnalysisShowsTheNormativeMaps) {
     EXPECT_FALSE(page.Find(caption).empty()) << caption.toStdString();
   EXPECT_EQ(page.Find(u"MD"_s).size(), 1u);
   EXPECT_GE(page.Find(u"p < 0,5 %"_s).size(), 2u);  // legend and MD or PSD: 9 dB off everywhere
-  EXPECT_EQ(page.Outside(out.page), QStringList());
-  EXPECT_EQ(page.Overlaps(), QStringList());
+  EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
+  EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
   EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
 }
 
@@ -245,8 +245,8 @@ TEST(Printout, BothEyesShowTheirNormativeFigures) {
   EXPECT_EQ(page.Find(u"Totalavvik (p)"_s).size(), 2u);
   EXPECT_EQ(page.Find(u"Mønsteravvik (p)"_s).size(), 2u);
   EXPECT_EQ(page.Find(u"visualFields 1.0.7"_s).size(), 1u);  // once a page
-  EXPECT_EQ(page.Outside(out.page), QStringList());
-  EXPECT_EQ(page.Overlaps(), QStringList());
+  EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
+  EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
   EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
 }
 
@@ -280,8 +280,8 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"8 av 8 undersøkelser"_s).size(), 1u);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
-  EXPECT_EQ(page.Outside(out.page), QStringList());
-  EXPECT_EQ(page.Overlaps(), QStringList());
+  EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
+  EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
   EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   EXPECT_EQ(TextsOf(*Print(chart).pages[0]), TextsOf(page));
@@ -328,8 +328,8 @@ TEST(Printout, NormalAgeingIsNoProgression) {
   EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"11 av 12 undersøkelser, 1 upålitelig utelatt"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"1 upålitelig utelatt"_s).size(), 4u);  // MS, MTD and MD alike, and the slopes
-  EXPECT_EQ(page.Outside(out.page), QStringList());
-  EXPECT_EQ(page.Overlaps(), QStringList());
+  EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
+  EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
   EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
 
   std::vector<const ExaminationRecord*> reliable;

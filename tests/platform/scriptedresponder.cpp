@@ -20,6 +20,10 @@ void ScriptedResponder::ExpectEscape(const QString& text, MsgAnswer thenAnswer) 
   m_expected.push_back({text, thenAnswer, true});
 }
 
+void ScriptedResponder::ExpectReturn(const QString& text) {
+  m_expected.push_back({text, MsgAnswer::Ok, false, true});
+}
+
 void ScriptedResponder::Notify(const Message& message) { m_notices.push_back(message); }
 
 QStringList ScriptedResponder::Notices() const {
@@ -39,6 +43,7 @@ MsgAnswer ScriptedResponder::Present(const Message& message) {
   if (!e.text.isEmpty()) {
     EXPECT_EQ(message.text.toStdString(), e.text.toStdString()) << "message text differs";
   }
+  if (e.returnKey) return SafeAnswer(message);
   if (e.escapeFirst && !message.answerRequired) return CautiousAnswer(message.buttons);  // what Escape gives
   return e.answer;
 }

@@ -27,6 +27,9 @@ class ScriptedResponder final : public MessagePresenter {
   // box first: a message that allows it gets the answer Escape gives; one that
   // requires an answer gets the given answer once the user presses a button.
   void ExpectEscape(const QString& text, MsgAnswer thenAnswer);
+  // Expects a message that the user answers with Return alone: it gets the
+  // message's default button, its safe answer.
+  void ExpectReturn(const QString& text);
 
   MsgAnswer Present(const Message& message) override;
   // Notices are recorded, never answered.
@@ -42,6 +45,7 @@ class ScriptedResponder final : public MessagePresenter {
     QString text;
     MsgAnswer answer;
     bool escapeFirst = false;
+    bool returnKey = false;
   };
   MessagePresenter* m_previous;
   std::deque<Expected> m_expected;

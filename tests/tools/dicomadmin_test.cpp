@@ -198,26 +198,49 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not DICOM at all\n");
   }
+  // The register's patient as the exported file names them.
+  OpvReader::Result exported = OpvReader::ReadFile(good);
+  ASSERT_TRUE(exported.ok);
+  const QStringList name = exported.patientName.split(u'^');
+  const QString registered = name.value(0) + u", "_s + name.value(1);
+  const QString sex = exported.sex;
+  ASSERT_TRUE(sex == u"M"_s || sex == u"F"_s);
+  const QByteArray otherSex = sex == u"M"_s ? "F" : "M";
   struct Case {
     const char* name;
     QString file;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"not DICOM", text, "ikke en DICOM-fil"},
       {"another SOP class", Altered(good, dir.filePath(u"ct.dcm"_s), DCM_SOPClassUID, UID_CTImageStorage), "OPV"},
       {"unknown patient", Altered(good, dir.filePath(u"p.dcm"_s), DCM_PatientID, "99999"), "99999"},
       {"other birth date", Altered(good, dir.filePath(u"b.dcm"_s), DCM_PatientBirthDate, "19010101"), "01-01-1901"},
       {"no eye", Altered(good, dir.filePath(u"e.dcm"_s), DCM_MeasurementLaterality, nullptr), "øyet"},
+      {"leading zero", Altered(good, dir.filePath(u"z.dcm"_s), DCM_PatientID, "010001"), "«010001»"},
+      {"a sign", Altered(good, dir.filePath(u"s.dcm"_s), DCM_PatientID, "+10001"), "«+10001»"},
+      {"no birth date", Altered(good, dir.filePath(u"nb.dcm"_s), DCM_PatientBirthDate, nullptr),
+       "filen oppgir ingen fødselsdato"},
+      {"empty birth date", Altered(good, dir.filePath(u"eb.dcm"_s), DCM_PatientBirthDate, ""),
+       "filen oppgir ingen fødselsdato"},
+      {"another name", Altered(good, dir.filePath(u"n.dcm"_s), DCM_PatientName, "OLSEN^KARI"),
+       QString(u"navnet OLSEN, KARI stemmer ikke med registerets "_s + registered).toStdString()},
+      {"another sex", Altered(good, dir.filePath(u"x.dcm"_s), DCM_PatientSex, otherSex.constData()),
+       u"kjønnet %1 stemmer ikke med registerets %2"_s.arg(QString::fromLatin1(otherSex), sex).toStdString()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const AdminResult result = Import({c.file});
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_TRUE(result.err.contains(c.file) && result.err.contains(QString::fromUtf8(c.reason))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(c.file) && result.err.contains(QString::fromStdString(c.reason))) << result.err.toStdString();
     EXPECT_FALSE(result.out.contains(u"Stored"_s));
   }
-  // Nothing of them reached the register: the good file is the first one stored.
-  const AdminResult stored = Import({good});
+  // Nothing of them reached the register: the good file is the first one stored,
+  // its ID padded and its name in small letters and the sex O, which decides nothing.
+  const QString padded = Altered(good, dir.filePath(u"pad.dcm"_s), DCM_PatientID, " 10001 ");
+  const QString lower = Altered(padded, dir.filePath(u"low.dcm"_s), DCM_PatientName,
+                                registered.toLower().replace(u", "_s, u"^"_s).toUtf8().constData());
+  const QString same = Altered(lower, dir.filePath(u"o.dcm"_s), DCM_PatientSex, "O");
+  const AdminResult stored = Import({same});
   EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
   EXPECT_TRUE(stored.out.contains(u"as examination"_s));
 }
