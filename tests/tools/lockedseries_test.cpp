@@ -6,6 +6,7 @@
 #include "tests/db/dbfixture.h"
 #include "tests/exam/examfixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -102,6 +103,8 @@ TEST_P(LockedSeries, TheImportsDuplicateCheckRefusesWhileTheSeriesIsHeld) {
   OpvReader::Result instance;
   instance.ok = true;
   instance.patientId = QString::number(kPatient);
+  instance.patientName = u"HANSEN^OLE"_s;
+  instance.born = QDate(1950, 3, 1);
   instance.record = Exam(1);  // stored already
   DicomPatient patient;
   EXPECT_EQ(CheckDicomPatient(session, instance, patient),
