@@ -127,7 +127,7 @@ TEST_F(DicomReceiving, AnInstanceThatJoinsIsLoggedAsAnImportFromItsCaller) {
   EXPECT_TRUE(out.contains(refused)) << out.toStdString();
   EXPECT_EQ(Items(), 0);
   EXPECT_TRUE(responder.Notices().last().contains(u"the log is full"_s)) << responder.Notices().last().toStdString();
-  EXPECT_TRUE(CollectedJournal(ConnectId()).Waiting(1).empty());  // the journal let go of it
+  EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());  // the journal let go of it
   Sql(u"DROP TRIGGER klinor.refuse_tilgangslogg"_s);
 
   out = Send(u"PERIMETER"_s);
