@@ -1134,6 +1134,30 @@ De lagres ikke her. De tilbys når den databasen de ble samlet inn for, åpnes i
 They are not stored here. They are offered when the database they were collected for is opened again.</translation>
     </message>
     <message>
+        <source>DICOM-mottakeren avviste en forbindelse fra %1: AE-tittelen %2 er ikke blant dem profilen tillater (seksjon DICOM, Callers).</source>
+        <translation>The DICOM receiver refused a connection from %1: the AE title %2 is not among those the profile allows (section DICOM, Callers).</translation>
+    </message>
+    <message>
+        <source>Tilpass bredden</source>
+        <translation>Fit width</translation>
+    </message>
+    <message>
+        <source>Hele siden</source>
+        <translation>Fit page</translation>
+    </message>
+    <message>
+        <source>Større</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Mindre</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Skriv ut</source>
+        <translation>Print</translation>
+    </message>
+    <message>
         <source>Pasientens undersøkelser kunne ikke leses fra databasen.</source>
         <translation>The patient&apos;s examinations could not be read from the database.</translation>
     </message>

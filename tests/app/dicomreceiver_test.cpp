@@ -112,6 +112,18 @@ TEST_F(DicomReceiving, TakesAnInstanceOnlyForTheOpenPatientAndOnlyFromKnownCalle
   out = Send(u"STRANGER"_s);
   EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
   EXPECT_EQ(Items(), 1);
+  // The refusal is shown and logged with the caller's title and address.
+  ASSERT_TRUE(WaitFor([&] { return responder.Notices().size() == 3; }, 10000));
+  EXPECT_EQ(responder.Notices().value(2),
+            u"DICOM-mottakeren avviste en forbindelse fra 127.0.0.1: AE-tittelen STRANGER er ikke blant dem profilen "
+            u"tillater (seksjon DICOM, Callers)."_s);
+  QStringList refusals;
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  QString error;
+  ASSERT_TRUE(AccessLogAudit::Read(db, false, {}, [&](const AccessLogAudit::Row& r) {
+    if (r.handling.toString() == u"dicom-avvist"_s) refusals << r.brukernavn.toString() + u' ' + r.detalj.toString();
+  }, error)) << error.toStdString();
+  EXPECT_EQ(refusals, QStringList{u"LEGE kallende AE-tittel STRANGER fra 127.0.0.1"_s});
 }
 
 // An instance that joins the open patient is logged as an import from its caller;
