@@ -512,13 +512,23 @@ void CLUMDoc::ShowAnalysisView(bool create) {
     app->m_pAnalysisTemplate->InitialUpdateFrame(frame, this);
 }
 
-bool CLUMDoc::LogPrintout(const QString& analysis) {
+bool CLUMDoc::LogPrintout(const QString& analysis, CTorvaDataController::Page page, bool preview) {
   OraSession* session = SessionOf();
   if (!session || !session->IsOpen()) return true;
   // Without a printer the page becomes a PDF file.
-  const AccessAction action =
-      QPrinterInfo::defaultPrinter().isNull() ? AccessAction::kWrittenToPdf : AccessAction::kPrinted;
-  const int entry = m_controller.GetCurrentEntry();
-  const std::int32_t number = entry > 0 ? m_controller.GetLopenummer(entry) : -1;
-  return AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, number, analysis);
+  const AccessAction action = preview                                   ? AccessAction::kPreviewed
+                              : QPrinterInfo::defaultPrinter().isNull() ? AccessAction::kWrittenToPdf
+                                                                        : AccessAction::kPrinted;
+  // A row for each examination the page shows; one not stored yet is named by its
+  // moment and eye.
+  const std::vector<int> items = m_controller.ItemsOnPage(page, m_controller.GetCurrentEntry());
+  if (items.empty()) return AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, -1, analysis);
+  for (int index : items) {
+    const ExaminationItem& item = m_controller.ItemAt(index);
+    const QString detail = item.lopenummer >= 0
+                               ? analysis
+                               : u"%1, ikke lagret: %2"_s.arg(analysis, CTorvaDataController::LogMomentText(item.record));
+    if (!AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, item.lopenummer, detail)) return false;
+  }
+  return true;
 }

@@ -80,7 +80,7 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // examinations: they would leave with it.
   bool IsLeaving() const { return m_leaving; }
   void ShowAnalysisView(bool create) override;
-  bool LogPrintout(const QString& analysis) override;
+  bool LogPrintout(const QString& analysis, CTorvaDataController::Page page, bool preview = false) override;
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   bool SaveModified() override;
