@@ -442,7 +442,7 @@ int Journal(const CommandLine& line) {
   if (what != u"list"_s && what != u"take"_s && what != u"discard"_s) return Usage();
   if ((what == u"list"_s && !args.isEmpty()) || (what == u"discard"_s && args.isEmpty())) return Usage();
   OraSession session;
-  if (!ClinicianLogin(session, connectId)) return 1;
+  if (!ClinicianLogin(session, connectId, u"journal "_s + what)) return 1;
   if (what == u"list"_s) return JournalCommands::List(session, std::cout);
   if (what == u"take"_s) return JournalCommands::Take(session, args, std::cout, std::cerr);
   return JournalCommands::Discard(session, args, std::cout, std::cerr);
