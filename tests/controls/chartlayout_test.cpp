@@ -116,7 +116,7 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, trendSeries.block.data()));
     texts = Paint(trend, screen.analysis);
     ExpectClean(*texts, screen.analysis);
-    EXPECT_TRUE(texts->Find(u"…"_s).empty());  // the slopes, their intervals and notes are whole
+    for (const auto& cut : texts->Find(u"…"_s)) ADD_FAILURE() << "cut: " << cut.text.toStdString();  // the slopes, their intervals and notes are whole
     EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
     EXPECT_EQ(texts->Find(u"rødt tall: p < 5 %"_s).size(), 1u);  // what the red slopes mean
     EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
