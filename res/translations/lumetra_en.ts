@@ -792,10 +792,6 @@ The examination of %2 was not added.</translation>
         <translation>more than 400 test points</translation>
     </message>
     <message>
-        <source>et testpunkt mangler sine koordinater</source>
-        <translation>a test point lacks its coordinates</translation>
-    </message>
-    <message>
         <source>ikke en DICOM-fil</source>
         <translation>not a DICOM file</translation>
     </message>
@@ -1156,6 +1152,94 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>Skriv ut</source>
         <translation>Print</translation>
+    </message>
+    <message>
+        <source>flere enn %1 elementer</source>
+        <translation>more than %1 elements</translation>
+    </message>
+    <message>
+        <source>et element er lengre enn %1 byte</source>
+        <translation>an element is longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>DICOM-strukturen holder ikke ved byte %1</source>
+        <translation>the DICOM structure breaks at byte %1</translation>
+    </message>
+    <message>
+        <source>sekvensene ligger dypere enn %1 nivåer</source>
+        <translation>the sequences nest deeper than %1 levels</translation>
+    </message>
+    <message>
+        <source>filen er større enn %1 byte</source>
+        <translation>the file is larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>ingen testpunkter</source>
+        <translation>no test points</translation>
+    </message>
+    <message>
+        <source>testpunkt %1</source>
+        <translation>test point %1</translation>
+    </message>
+    <message>
+        <source>%1 mangler sine koordinater</source>
+        <translation>%1 lacks its coordinates</translation>
+    </message>
+    <message>
+        <source>%1 ligger utenfor ±90°</source>
+        <translation>%1 lies beyond ±90°</translation>
+    </message>
+    <message>
+        <source>%1: stedet er gitt to ganger</source>
+        <translation>%1: the location is given twice</translation>
+    </message>
+    <message>
+        <source>%1: sensitiviteten %2 dB er ikke mellom 0 og %3 dB</source>
+        <translation>%1: the sensitivity %2 dB is not between 0 and %3 dB</translation>
+    </message>
+    <message>
+        <source>%1: stimulusresultatet «%2» er ukjent</source>
+        <translation>%1: the stimulus result &quot;%2&quot; is unknown</translation>
+    </message>
+    <message>
+        <source>Pasientens undersøkelser kunne ikke leses fra databasen.</source>
+        <translation>The patient&apos;s examinations could not be read from the database.</translation>
+    </message>
+    <message>
+        <source>En annen arbeidsstasjon holder databasefilen låst, og ventetiden gikk ut.</source>
+        <translation>Another workstation holds the database file locked, and the wait ran out.</translation>
+    </message>
+    <message>
+        <source>En annen arbeidsstasjon holder tabellen låst, og serveren ga opp å vente på den.</source>
+        <translation>Another workstation holds the table locked, and the server gave up waiting for it.</translation>
+    </message>
+    <message>
+        <source>Serveren ble ikke ferdig innen tidsgrensen for én spørring.</source>
+        <translation>The server did not finish within the time limit of one statement.</translation>
+    </message>
+    <message>
+        <source>Serveren bekreftet ikke lagringen i tide; den kan være lagret eller ikke.</source>
+        <translation>The server did not confirm the save in time; it may have been stored or not.</translation>
+    </message>
+    <message>
+        <source>Serveren svarte ikke i tide, og arbeidet ble ikke gjort.</source>
+        <translation>The server did not answer in time, and the work was not done.</translation>
+    </message>
+    <message>
+        <source>pasientregisteret kunne ikke leses fra databasen: %1</source>
+        <translation>the patient register could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
+        <translation>the patient&apos;s examinations could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>Pasientregisteret kunne ikke leses fra databasen: %1</source>
+        <translation>The patient register could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>Pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
+        <translation>The patient&apos;s examinations could not be read from the database: %1</translation>
     </message>
 </context>
 </TS>
