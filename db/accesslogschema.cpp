@@ -184,10 +184,11 @@ QStringList AccessLogSchema::ServerOwnRowsStep() {
       u"IF NEW.handling IS NULL OR NEW.handling NOT IN ("_s + actions + u") THEN "
       u"RAISE EXCEPTION 'a workstation does not log the event %: the database logs it itself', NEW.handling "
       u"USING ERRCODE = '42501'; END IF; "
-      u"IF NEW.lopenummer IS NOT NULL AND NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i "
+      // Apart, so that a row naming no examination never touches (nor waits for) the table.
+      u"IF NEW.lopenummer IS NOT NULL THEN IF NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i "
       u"WHERE i.lopenummer = NEW.lopenummer AND i.PASIENTNR1 IS NOT DISTINCT FROM NEW.pasientnr1) THEN "
       u"RAISE EXCEPTION 'examination % of patient % is not stored: no event names it', NEW.lopenummer, "
-      u"NEW.pasientnr1 USING ERRCODE = '42501'; END IF; END IF; "
+      u"NEW.pasientnr1 USING ERRCODE = '42501'; END IF; END IF; END IF; "
       u"NEW.adresse := host(inet_client_addr()); NEW.program := current_setting('application_name'); "_s;
   return {
       u"ALTER TABLE klinor.tilgangslogg ADD COLUMN adresse text, ADD COLUMN program text"_s,
