@@ -1241,5 +1241,17 @@ They are not stored here. They are offered when the database they were collected
         <source>% mot alder</source>
         <translation>% against age</translation>
     </message>
+    <message>
+        <source>Hendelsesanalyse bare for hele 24-2-felt</source>
+        <translation>Event analysis only for whole 24-2 fields</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: alderen er ukjent</source>
+        <translation>No event analysis: the age is unknown</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: færre enn to pålitelige undersøkelser</source>
+        <translation>No event analysis: fewer than two reliable examinations</translation>
+    </message>
 </context>
 </TS>
