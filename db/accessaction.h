@@ -18,6 +18,9 @@ enum class AccessAction {
   kUserAdded,
   kSchemaCreated,
   kSchemaUpgraded,
+  kSearched,
+  kPreviewed,
+  kAssociationRefused,
 };
 
 // The action as the log's handling column holds it.

@@ -309,8 +309,9 @@ QString AccessLogReason(OraSession& session) {
 }
 
 // A clinician's session for the dicom commands: user name and password from the
-// terminal or standard input.
-bool ClinicianLogin(OraSession& session, const QString& connectId) {
+// terminal or standard input. The login and a refusal are logged as the
+// program's are, the command named.
+bool ClinicianLogin(OraSession& session, const QString& connectId, const QString& command) {
   QString user, password;
   if (!ReadSecret("User: ", user) || !ReadSecret("Password: ", password)) {
     Fail(u"No user name and password were given."_s);
@@ -323,7 +324,13 @@ bool ClinicianLogin(OraSession& session, const QString& connectId) {
     return false;
   }
   if (login.kind == OraLoginResult::kRefused) {
+    // Beyond the workstation's refusals a minute a command's own is not written.
+    AccessLog::WriteRefusedLogin(session, user);
     Fail(u"The database refused the user name or the password."_s);
+    return false;
+  }
+  if (!AccessLog::Write(session, AccessAction::kLogin, -1, -1, u"lumetra-admin "_s + command)) {
+    Fail(AccessLogReason(session));
     return false;
   }
   return true;
@@ -351,7 +358,7 @@ int DicomExport(const CommandLine& line) {
   std::int32_t patient = 0;
   if (!PatientNumber(patientText, patient)) return 1;
   OraSession session;
-  if (!ClinicianLogin(session, connectId)) return 1;
+  if (!ClinicianLogin(session, connectId, u"dicom-export"_s)) return 1;
   // Logged before any file is written; without its row nothing is exported.
   if (!AccessLog::Write(session, AccessAction::kDicomExported, patient, -1, u"til "_s + folder))
     return Fail(AccessLogReason(session));
@@ -385,7 +392,7 @@ int DicomSend(const CommandLine& line) {
   const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
   if (calling.isEmpty()) calling = settings.CallingAeTitle();
   OraSession session;
-  if (!ClinicianLogin(session, connectId)) return 1;
+  if (!ClinicianLogin(session, connectId, u"dicom-send"_s)) return 1;
   // Logged before anything leaves; without its row nothing is sent.
   if (!AccessLog::Write(session, AccessAction::kDicomSent, patient, -1, u"til "_s + to))
     return Fail(AccessLogReason(session));
@@ -400,7 +407,7 @@ int DicomImport(const CommandLine& line) {
   QStringList args = line.Arguments();
   const QString connectId = args.takeFirst();
   OraSession session;
-  if (!ClinicianLogin(session, connectId)) return 1;
+  if (!ClinicianLogin(session, connectId, u"dicom-import"_s)) return 1;
   int refused = 0;
   for (const QString& file : args) {
     const DicomImportResult result = ImportDicomFile(session, file);

@@ -19,6 +19,7 @@ struct SeriesProgression {
     bool allFields = false;  // unreliable fields too
     int permutations = Poplr::kDefaultPermutations;
     std::uint64_t seed = Poplr::kDefaultSeed;
+    int threads = 0;  // PoPLR's; 0: as many as the processor runs at once
   };
 
   std::vector<NormativeAnalysis> fields;  // every field given

@@ -1,6 +1,7 @@
 #include "controls/charts/fieldpainter.h"
 
 #include "controls/analysis/recordfacts.h"
+#include "controls/charts/cellnumbers.h"
 #include "controls/charts/numbertext.h"
 #include "controls/charts/pageidentity.h"
 #include "exam/recordtext.h"
@@ -98,24 +99,35 @@ double FieldPainter::GrayLegend(QPainter& p, const QRectF& area) {
 }
 
 void FieldPainter::Numbers(QPainter& p, const QRectF& area, const FieldAnalysis& f, Values values) {
-  const double extent = Extent(f);
-  const double cell = std::min(area.width(), area.height()) / (2 * extent) * 6;
-  p.save();
-  QFont font = p.font();
-  font.setPixelSize(std::max(kSmallestType, static_cast<int>(cell * 0.42)));
-  p.setFont(font);
-  p.setPen(QPen(QColor(200, 200, 200), 0));
-  Axes(p, area);
+  std::vector<CellNumbers::Number> numbers;
   for (const auto& pt : f.points) {
-    const QPointF c = Place(area, extent, pt.x, pt.y);
-    QString text;
+    if (values != kThreshold && pt.blindSpot) continue;
     const double deviation = values == kTotalDeviation ? pt.td : pt.pd;
-    if (values == kThreshold) text = pt.seen ? QString::number(int(pt.measured)) : u"<0"_s;
-    else text = pt.blindSpot ? QString() : QString::number(std::lround(deviation));
-    p.setPen(values != kThreshold && deviation <= -5 ? QColor(170, 0, 0) : Qt::black);
-    p.drawText(QRectF(c.x() - cell / 2, c.y() - cell / 2, cell, cell), Qt::AlignCenter, text);
+    CellNumbers::Number n{double(pt.x), double(pt.y), values == kThreshold ? pt.measured : deviation, 0,
+                          values != kThreshold && deviation <= -5 ? QColor(170, 0, 0) : QColor(Qt::black), {}};
+    if (values == kThreshold) n.text = pt.seen ? QString::number(int(pt.measured)) : u"<0"_s;
+    numbers.push_back(n);
   }
+  // The columns as far apart as the area allows numbers, the rows as the field's scale.
+  const CellNumbers::Place place = [&f, values](const QRectF& a) {
+    const double extent = Extent(f);
+    const double sy = std::min(a.width(), a.height()) / (2 * extent);
+    const double sx = std::min(a.width() / (2 * extent), sy * CellNumbers::kWidest);
+    CellNumbers::Cells cells{sx * 6, sy * 6, {}};
+    for (const auto& pt : f.points)
+      if (values == kThreshold || !pt.blindSpot)
+        cells.centres.push_back({a.center().x() + pt.x * sx, a.center().y() - pt.y * sy});
+    return cells;
+  };
+  p.save();
+  p.setPen(QPen(QColor(200, 200, 200), 0));
+  const QRectF map = CellNumbers::MapArea(p, area, numbers, place, 0.42);
+  const double extent = Extent(f), sy = std::min(map.width(), map.height()) / (2 * extent);
+  const double halfWidth = std::min(map.width() / 2, sy * CellNumbers::kWidest * extent);
+  p.drawLine(QPointF(map.center().x() - halfWidth, map.center().y()), QPointF(map.center().x() + halfWidth, map.center().y()));
+  p.drawLine(QPointF(map.center().x(), map.center().y() - sy * extent), QPointF(map.center().x(), map.center().y() + sy * extent));
   p.restore();
+  CellNumbers::Paint(p, area, numbers, place, 0.42);
 }
 
 QString FieldPainter::EyeName(const ExaminationRecord& r) {
@@ -235,16 +247,35 @@ double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRe
 double FieldPainter::Warnings(QPainter& p, const QRectF& area, const std::vector<const ExaminationRecord*>& records) {
   std::vector<Item> items;
   int noNormals = 0;
+  // One warning per fact: a patient without a registered birth date once; a birth
+  // date the perimeter recorded that is not the patient's once per date recorded.
+  bool withoutBirthDate = false;
+  std::vector<std::pair<QString, std::vector<const ExaminationRecord*>>> recorded;
   for (const ExaminationRecord* r : records) {
-    if (RecordFacts::BirthDateDiffers(*r))
-      items.push_back({UI_TR("Lumetra", "Advarsel: fødselsdato i undersøkelsen %1 (%2) avviker fra pasientens (%3)")
-                           .arg(Date(*r),
-                                QString::asprintf("%02d-%02d-%d", int(std::int16_t(r->TestIdfPatDobDay)),
-                                                  int(std::int16_t(r->TestIdfPatDobMonth)),
-                                                  int(std::int16_t(r->TestIdfPatDobYear))),
-                                PageIdentity::Of(*r).birthDate),
-                       true});
+    if (PageIdentity::Of(*r).birthDate.isEmpty()) {
+      withoutBirthDate = true;
+    } else if (RecordFacts::BirthDateDiffers(*r)) {
+      const QString dob = QString::asprintf("%02d-%02d-%d", int(std::int16_t(r->TestIdfPatDobDay)),
+                                            int(std::int16_t(r->TestIdfPatDobMonth)), int(std::int16_t(r->TestIdfPatDobYear)));
+      auto it = std::find_if(recorded.begin(), recorded.end(), [&](const auto& e) { return e.first == dob; });
+      if (it == recorded.end()) recorded.push_back({dob, {r}});
+      else it->second.push_back(r);
+    }
     if (!RecordFacts::NormalsAvailable(*r)) ++noNormals;
+  }
+  if (withoutBirthDate)
+    items.push_back({UI_TR("Lumetra", "Advarsel: pasienten har ingen registrert fødselsdato; alderen er undersøkelsens"),
+                     true});
+  for (const auto& [dob, exams] : recorded) {
+    const QString patient = PageIdentity::Of(*exams.front()).birthDate;
+    items.push_back({exams.size() == 1
+                         ? UI_TR("Lumetra", "Advarsel: fødselsdato i undersøkelsen %1 (%2) avviker fra pasientens (%3)")
+                               .arg(Date(*exams.front()), dob, patient)
+                         : UI_TR("Lumetra", "Advarsel: fødselsdato %1 i %2 undersøkelser (%3 – %4) avviker fra pasientens (%5)")
+                               .arg(dob)
+                               .arg(exams.size())
+                               .arg(Date(*exams.front()), Date(*exams.back()), patient),
+                     true});
   }
   if (noNormals > 0)
     items.push_back(

@@ -1,5 +1,6 @@
 #include "controls/charts/normativepainter.h"
 
+#include "controls/charts/cellnumbers.h"
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/numbertext.h"
 #include "platform/system/uitext.h"
@@ -17,18 +18,22 @@ constexpr double kExtent = 30;   // degrees from fixation shown: the 24-2 grid a
 constexpr double kSpacing = 6;   // degrees between neighbouring locations
 
 struct Grid {
-  QRectF map;   // the square the field is drawn in
-  double cell;  // one location's square
+  QRectF map;        // the square the field is drawn in (wider for numbers)
+  double cell;       // one location's height
+  double cellWidth;  // and width
 
-  explicit Grid(const QRectF& area) {
+  // A grid of squares; a map of numbers may widen its cells up to `widest` times their height.
+  explicit Grid(const QRectF& area, double widest = 1) {
     const double side = std::min(area.width(), area.height());
-    map = QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
+    const double width = std::min(area.width(), side * widest);
+    map = QRectF(area.center().x() - width / 2, area.center().y() - side / 2, width, side);
     cell = side / (2 * kExtent) * kSpacing;
+    cellWidth = width / (2 * kExtent) * kSpacing;
   }
   QRectF At(int x, int y) const {
-    const double s = map.width() / (2 * kExtent);
-    const QPointF c(map.center().x() + x * s, map.center().y() - y * s);
-    return {c.x() - cell / 2, c.y() - cell / 2, cell, cell};
+    const double sx = map.width() / (2 * kExtent), sy = map.height() / (2 * kExtent);
+    const QPointF c(map.center().x() + x * sx, map.center().y() - y * sy);
+    return {c.x() - cellWidth / 2, c.y() - cell / 2, cellWidth, cell};
   }
   void Axes(QPainter& p) const {
     p.save();
@@ -59,10 +64,16 @@ ProbabilityLevel LevelOf(const NormativeAnalysis::Point& p, NormativePainter::De
   return d == NormativePainter::kTotal ? p.tdLevel : p.pdLevel;
 }
 
-void NumberFont(QPainter& p, double cell, double share = 0.4) {
-  QFont font = p.font();
-  font.setPixelSize(std::max(FieldPainter::kSmallestType, static_cast<int>(cell * share)));
-  p.setFont(font);
+// The cells of the locations of the points in the grid of the area, as wide as
+// the area allows a map of numbers.
+template <typename Points>
+CellNumbers::Place PlaceOn(const Points& points) {
+  return [&points](const QRectF& area) {
+    const Grid g(area, CellNumbers::kWidest);
+    CellNumbers::Cells cells{g.cellWidth, g.cell, {}};
+    for (const auto& pt : points) cells.centres.push_back(g.At(pt.x, pt.y).center());
+    return cells;
+  };
 }
 
 // In the map's place when there is nothing to draw.
@@ -106,16 +117,17 @@ void NormativePainter::Symbol(QPainter& p, const QRectF& cell, ProbabilityLevel 
 void NormativePainter::NumberMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d) {
   const QRectF rest = Caption(p, area, DeviationName(d));
   if (!a.valid) return NoMap(p, rest, a);
-  const Grid g(rest);
-  g.Axes(p);
-  p.save();
-  NumberFont(p, g.cell);
+  std::vector<NormativeAnalysis::Point> shown;
+  std::vector<CellNumbers::Number> numbers;
   for (const NormativeAnalysis::Point& pt : a.points) {
     if (pt.blindSpot) continue;
-    p.setPen(LevelOf(pt, d) == ProbabilityLevel::None ? Qt::black : QColor(170, 0, 0));
-    p.drawText(g.At(pt.x, pt.y), Qt::AlignCenter, NumberText::Decimal(Value(pt, d), 0));
+    shown.push_back(pt);
+    numbers.push_back({double(pt.x), double(pt.y), Value(pt, d), 0,
+                       LevelOf(pt, d) == ProbabilityLevel::None ? QColor(Qt::black) : QColor(170, 0, 0), {}});
   }
-  p.restore();
+  const CellNumbers::Place place = PlaceOn(shown);
+  Grid(CellNumbers::MapArea(p, rest, numbers, place, 0.4), CellNumbers::kWidest).Axes(p);
+  CellNumbers::Paint(p, rest, numbers, place, 0.4);
 }
 
 void NormativePainter::SymbolMap(QPainter& p, const QRectF& area, const NormativeAnalysis& a, Deviation d) {
@@ -161,7 +173,15 @@ QString NormativePainter::CoverageNote(const NormativeAnalysis& a) {
   return {};
 }
 
+QString NormativePainter::VfiText(const VisualFieldIndex& vfi) {
+  if (!vfi.valid) return Translated(VisualFieldIndex::AbsenceText(vfi.absence));
+  return u"VFI %1 %"_s.arg(NumberText::Decimal(vfi.percent, 0));
+}
+
 double NormativePainter::Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw) {
+  const VisualFieldIndex vfi = VisualFieldIndex::Of(a, NormativeModel::Builtin24d2());
+  // A field without a normative analysis says why once, in the coverage note.
+  const bool vfiShown = a.valid;
   if (!column) {  // in lines across the area, each figure with a level in red
     std::vector<FieldPainter::Item> items;
     if (a.valid) {
@@ -171,6 +191,7 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
                                   l != ProbabilityLevel::None};
       };
       items = {figure(u"MD"_s, a.md, a.mdLevel), figure(u"PSD"_s, a.psd, a.psdLevel),
+               {VfiText(vfi), false},
                {UI_TR("Lumetra", "GH %1 dB (normativ)").arg(NumberText::Signed(a.gh, 1)), false}};
     }
     if (!CoverageNote(a).isEmpty()) items.push_back({CoverageNote(a), false});
@@ -213,7 +234,15 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
         row(u"   "_s + LevelText(f.level), true);
       }
     }
-    row(u"GH "_s + NumberText::Signed(a.gh, 1) + u" dB"_s, false);
+    // The VFI and GH share a line where they fit.
+    const QString gh = u"GH "_s + NumberText::Signed(a.gh, 1) + u" dB"_s;
+    const QString both = VfiText(vfi) + u"   "_s + gh;
+    if (vfiShown && vfi.valid && p.fontMetrics().horizontalAdvance(both) <= area.width()) {
+      row(both, false);
+    } else {
+      if (vfiShown) row(VfiText(vfi), false);
+      row(gh, false);
+    }
   }
   if (!note.isEmpty()) {
     const QRectF box(area.left(), y, area.width(), area.bottom() - y);
@@ -232,22 +261,26 @@ void NormativePainter::RegressionMap(QPainter& p, const QRectF& area, const Poin
                           : UI_TR("Lumetra", "For få undersøkelser for punktvis trend"));
     return;
   }
-  const Grid g(rest);
-  g.Axes(p);
-  p.save();
-  NumberFont(p, g.cell, 0.33);  // four characters a slope
+  std::vector<CellNumbers::Number> numbers;
   for (const PointwiseRegression::Location& l : plr.locations) {
-    const QRectF cell = g.At(l.x, l.y);
     const bool marked = PointwiseRegression::Significant(l);
-    if (marked) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(170, 0, 0));
-      p.drawRect(cell.adjusted(1, 1, -1, -1));
-    }
-    p.setPen(marked ? Qt::white : l.p < 0.05 && l.fit.slope < 0 ? QColor(170, 0, 0) : Qt::black);
-    p.drawText(cell, Qt::AlignCenter, NumberText::Decimal(l.fit.slope, 1));
+    numbers.push_back({double(l.x), double(l.y), l.fit.slope, 1,
+                       marked                              ? QColor(Qt::white)
+                       : l.p < 0.05 && l.fit.slope < 0 ? QColor(170, 0, 0)
+                                                           : QColor(Qt::black),
+                       {}});
   }
+  const CellNumbers::Place place = PlaceOn(plr.locations);
+  const Grid g(CellNumbers::MapArea(p, rest, numbers, place, 0.33), CellNumbers::kWidest);  // four characters a slope
+  g.Axes(p);
+  // Every mark first, then every number over them: no mark covers a neighbour's sign.
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(170, 0, 0));
+  for (const PointwiseRegression::Location& l : plr.locations)
+    if (PointwiseRegression::Significant(l)) p.drawRect(g.At(l.x, l.y).adjusted(1, 1, -1, -1));
   p.restore();
+  CellNumbers::Paint(p, rest, numbers, place, 0.33);
 }
 
 std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr, const PointwiseRegression& plr) {

@@ -26,8 +26,10 @@ PageIdentity PageIdentity::Of(const ExaminationRecord& r) {
   id.ident = Text(RecordText(r.PatientIdent)).trimmed();
   id.eye = FieldPainter::EyeName(r);
   id.examined = FieldPainter::DateTime(r);
+  // Without the patient's birth date the age is the one the examination gives: marked so.
   if (const auto age = RecordFacts::AgeAtTest(r))
-    id.age = UI_TR("Lumetra", "%1 år").arg(static_cast<int>(std::floor(*age)));
+    id.age = id.birthDate.isEmpty() ? UI_TR("Lumetra", "%1 år (undersøkelsens)").arg(static_cast<int>(std::floor(*age)))
+                                    : UI_TR("Lumetra", "%1 år").arg(static_cast<int>(std::floor(*age)));
   return id;
 }
 

@@ -68,3 +68,12 @@ unsigned short DicomReceiver::Offer(DcmDataset& dataset, const QString& caller) 
   }
   return kRefused;
 }
+
+void DicomReceiver::Refused(const QString& caller, const QString& address) {
+  // Queued to the owner's thread; dropped when the receiver is gone by then.
+  QMetaObject::invokeMethod(
+      this, [this, caller, address] {
+        if (m_refusal) m_refusal(caller, address);
+      },
+      Qt::QueuedConnection);
+}

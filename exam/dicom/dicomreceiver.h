@@ -27,7 +27,12 @@ class DicomReceiver : public QObject {
   // Failure status of an instance nothing took.
   static constexpr unsigned short kRefused = 0xC001;
 
+  // Runs on the owner's thread for an association refused for its calling AE
+  // title, with that title and the peer's address.
+  using Refusal = std::function<void(const QString& caller, const QString& address)>;
+
   explicit DicomReceiver(Taker taker, QObject* parent = nullptr);
+  void SetRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
   ~DicomReceiver() override;
 
   // Listens on the port (all interfaces) with the AE title; false with the reason.
@@ -40,9 +45,12 @@ class DicomReceiver : public QObject {
   // On the receiving thread: hands the instance over and waits for the answer.
   unsigned short Offer(DcmDataset& dataset, const QString& caller);
   bool Stopping() const { return m_stop.load(); }
+  // On the receiving thread: tells the owner of a refused association, not waiting.
+  void Refused(const QString& caller, const QString& address);
 
  private:
   Taker m_taker;
+  Refusal m_refusal;
   std::unique_ptr<DicomReceiverScp> m_scp;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};

@@ -6,7 +6,10 @@ DicomReceiverScp::DicomReceiverScp(DicomReceiver& receiver, const QStringList& c
     : m_receiver(receiver), m_callers(callers) {}
 
 OFBool DicomReceiverScp::checkCallingAETitleAccepted(const OFString& callingAE) {
-  return m_callers.contains(QString::fromLatin1(callingAE.c_str()).trimmed());
+  const QString caller = QString::fromLatin1(callingAE.c_str()).trimmed();
+  if (m_callers.contains(caller)) return OFTrue;
+  m_receiver.Refused(caller, QString::fromLatin1(getPeerIP().c_str()));
+  return OFFalse;
 }
 
 OFBool DicomReceiverScp::stopAfterConnectionTimeout() { return m_receiver.Stopping(); }

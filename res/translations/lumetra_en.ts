@@ -868,10 +868,6 @@ The examination of %2 was not added.</translation>
         <translation>Not saved</translation>
     </message>
     <message>
-        <source>%1 (pasientnr. %2): %3</source>
-        <translation>%1 (patient no. %2): %3</translation>
-    </message>
-    <message>
         <source>Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: %1):
 %2
 
@@ -1064,6 +1060,152 @@ Add all %2 to %3?</translation>
     <message>
         <source>Identitet avviker: %1</source>
         <translation>Identity differs: %1</translation>
+    </message>
+    <message>
+        <source>mot alder, framskrevet 5 år</source>
+        <translation>against age, projected 5 years</translation>
+    </message>
+    <message>
+        <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
+        <translation>No projection: fewer than %1 examinations over %2 years</translation>
+    </message>
+    <message>
+        <source>%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)</source>
+        <translation>%1 %/year (two-sided 95 % CI %2 to %3), p %4 (one-sided)</translation>
+    </message>
+    <message>
+        <source>, %1 uten VFI</source>
+        <translation>, %1 without a VFI</translation>
+    </message>
+    <message>
+        <source>Om %1 år: %2 % (framskrevet)</source>
+        <translation>In %1 years: %2 % (projected)</translation>
+    </message>
+    <message>
+        <source>Advarsel: pasienten har ingen registrert fødselsdato; alderen er undersøkelsens</source>
+        <translation>Warning: the patient has no registered date of birth; the age is the examination&apos;s</translation>
+    </message>
+    <message>
+        <source>Advarsel: fødselsdato %1 i %2 undersøkelser (%3 – %4) avviker fra pasientens (%5)</source>
+        <translation>Warning: date of birth %1 in %2 examinations (%3 – %4) differs from the patient&apos;s (%5)</translation>
+    </message>
+    <message>
+        <source>%1 år (undersøkelsens)</source>
+        <translation>%1 years (the examination&apos;s)</translation>
+    </message>
+    <message>
+        <source>%1 (pasientnr. %2)</source>
+        <translation>%1 (patient no. %2)</translation>
+    </message>
+    <message>
+        <source>1 undersøkelse ble lagret:</source>
+        <translation>1 examination was stored:</translation>
+    </message>
+    <message>
+        <source>%1 undersøkelser ble lagret:</source>
+        <translation>%1 examinations were stored:</translation>
+    </message>
+    <message>
+        <source>kan lagres</source>
+        <translation>can be stored</translation>
+    </message>
+    <message>
+        <source>skadet eller endret</source>
+        <translation>damaged or altered</translation>
+    </message>
+    <message>
+        <source>samlet inn for en annen klinikk</source>
+        <translation>collected for another clinic</translation>
+    </message>
+    <message>
+        <source>ikke en vanlig fil</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>pasienten finnes ikke i registeret</source>
+        <translation>the patient is not in the register</translation>
+    </message>
+    <message>
+        <source>pasientens identitet stemmer ikke med registeret</source>
+        <translation>the patient&apos;s identity differs from the register&apos;s</translation>
+    </message>
+    <message>
+        <source>kunne ikke kontrolleres</source>
+        <translation>could not be checked</translation>
+    </message>
+    <message>
+        <source>høyre øye</source>
+        <translation>right eye</translation>
+    </message>
+    <message>
+        <source>venstre øye</source>
+        <translation>left eye</translation>
+    </message>
+    <message>
+        <source>øye ukjent</source>
+        <translation>eye unknown</translation>
+    </message>
+    <message>
+        <source>%1 (pasientnr. %2), %3-%4-%5 %6:%7, %8</source>
+        <translation>%1 (patient no. %2), %3-%4-%5 %6:%7, %8</translation>
+    </message>
+    <message>
+        <source> (registeret: %1)</source>
+        <translation> (the register: %1)</translation>
+    </message>
+    <message>
+        <source>; ble ikke flyttet: %1</source>
+        <translation>; not moved: %1</translation>
+    </message>
+    <message>
+        <source>1 innsamlet undersøkelse kan ikke lagres i denne databasen</source>
+        <translation>1 collected examination cannot be stored in this database</translation>
+    </message>
+    <message>
+        <source>%1 innsamlede undersøkelser kan ikke lagres i denne databasen</source>
+        <translation>%1 collected examinations cannot be stored in this database</translation>
+    </message>
+    <message>
+        <source>De er lagt til side i %1, verken lagret eller slettet. «Innsamlede undersøkelser» i menyen Innsamling viser dem og lagrer dem som nå kan lagres.</source>
+        <translation>They were set aside in %1, neither stored nor deleted. «Collected examinations» in the Collection menu shows them and stores those that can be stored now.</translation>
+    </message>
+    <message>
+        <source>klinikk %1: %2</source>
+        <translation>clinic %1: %2</translation>
+    </message>
+    <message>
+        <source>På denne maskinen venter %1 innsamlede undersøkelser som tilhører en annen klinikkdatabase enn den du er logget inn i:
+%2
+
+De lagres ikke her. De tilbys når den databasen de ble samlet inn for, åpnes igjen.</source>
+        <translation>%1 collected examinations on this computer belong to another clinic database than the one you are logged in to:
+%2
+
+They are not stored here. They are offered when the database they were collected for is opened again.</translation>
+    </message>
+    <message>
+        <source>DICOM-mottakeren avviste en forbindelse fra %1: AE-tittelen %2 er ikke blant dem profilen tillater (seksjon DICOM, Callers).</source>
+        <translation>The DICOM receiver refused a connection from %1: the AE title %2 is not among those the profile allows (section DICOM, Callers).</translation>
+    </message>
+    <message>
+        <source>Tilpass bredden</source>
+        <translation>Fit width</translation>
+    </message>
+    <message>
+        <source>Hele siden</source>
+        <translation>Fit page</translation>
+    </message>
+    <message>
+        <source>Større</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Mindre</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Skriv ut</source>
+        <translation>Print</translation>
     </message>
 </context>
 </TS>

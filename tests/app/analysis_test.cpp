@@ -19,7 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QDir>
@@ -79,6 +79,14 @@ TEST_F(Analysis, SeriesLoadsTitlesAndPlacesItsFrame) {
   EXPECT_EQ(Chart()->CellCount(), 8);
   EXPECT_FALSE(Chart()->Filled(2));
   EXPECT_EQ(Chart()->EntryAt(7), 8);
+}
+
+// A patient without a registered birth date: the title ends in the name, no "f." without a date.
+TEST_F(Analysis, APatientWithoutABirthDateHasNoEmptyBirthDateInTheTitle) {
+  AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+  app->OpenPatient(2);
+  EXPECT_EQ(Doc()->GetTitle(), u"LIV BERG"_s);
+  EXPECT_EQ(Series()->GetParentFrame()->windowTitle(), u"Perimetri LIV BERG"_s);
 }
 
 TEST_F(Analysis, ChartEventsMakeEntriesCurrentAndRequestAnalyses) {
@@ -373,9 +381,9 @@ TEST_F(Analysis, PrintPreviewShowsTheSeriesAndEveryAnalysis) {
     QString title;
     QTimer poll;  // looks for the preview window until it shows, then presses Escape in it
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      QPrintPreviewDialog* dialog = nullptr;
+      QDialog* dialog = nullptr;
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) dialog = d;
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->findChild<QPrintPreviewWidget*>()) dialog = d;
       if (!dialog) return;
       poll.stop();
       title = dialog->windowTitle();

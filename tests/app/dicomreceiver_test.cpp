@@ -112,6 +112,18 @@ TEST_F(DicomReceiving, TakesAnInstanceOnlyForTheOpenPatientAndOnlyFromKnownCalle
   out = Send(u"STRANGER"_s);
   EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
   EXPECT_EQ(Items(), 1);
+  // The refusal is shown and logged with the caller's title and address.
+  ASSERT_TRUE(WaitFor([&] { return responder.Notices().size() == 3; }, 10000));
+  EXPECT_EQ(responder.Notices().value(2),
+            u"DICOM-mottakeren avviste en forbindelse fra 127.0.0.1: AE-tittelen STRANGER er ikke blant dem profilen "
+            u"tillater (seksjon DICOM, Callers)."_s);
+  QStringList refusals;
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  QString error;
+  ASSERT_TRUE(AccessLogAudit::Read(db, false, {}, [&](const AccessLogAudit::Row& r) {
+    if (r.handling.toString() == u"dicom-avvist"_s) refusals << r.brukernavn.toString() + u' ' + r.detalj.toString();
+  }, error)) << error.toStdString();
+  EXPECT_EQ(refusals, QStringList{u"LEGE kallende AE-tittel STRANGER fra 127.0.0.1"_s});
 }
 
 // An instance that joins the open patient is logged as an import from its caller;
@@ -127,7 +139,7 @@ TEST_F(DicomReceiving, AnInstanceThatJoinsIsLoggedAsAnImportFromItsCaller) {
   EXPECT_TRUE(out.contains(refused)) << out.toStdString();
   EXPECT_EQ(Items(), 0);
   EXPECT_TRUE(responder.Notices().last().contains(u"the log is full"_s)) << responder.Notices().last().toStdString();
-  EXPECT_TRUE(CollectedJournal(ConnectId()).Waiting(1).empty());  // the journal let go of it
+  EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());  // the journal let go of it
   Sql(u"DROP TRIGGER klinor.refuse_tilgangslogg"_s);
 
   out = Send(u"PERIMETER"_s);

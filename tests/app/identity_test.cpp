@@ -47,7 +47,7 @@ class Identity : public PerimeterFixture {
   int Stored(int patient) {
     return Scalar(u"SELECT count(*) FROM klinor.perimetriInfo WHERE PASIENTNR1 = ?"_s, {patient}).toInt();
   }
-  std::size_t Waiting(int patient) { return CollectedJournal(ConnectId()).Waiting(patient).size(); }
+  std::size_t Waiting(int patient) { return CollectedJournal(ClinicId()).Waiting(patient).size(); }
   int Items() { return Doc() ? Doc()->GetController().ItemCount() : -1; }
   CSeriesView* Series() { return dynamic_cast<CSeriesView*>(Doc()->Views().front()); }
   SeriesChart* Strip() { return dynamic_cast<SeriesChart*>(Series()->GetControl(IDC_SERIES)); }

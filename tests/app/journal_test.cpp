@@ -72,7 +72,7 @@ class Journal : public PerimeterFixture {
       if (QFile::exists(from + suffix) && !QFile::rename(from + suffix, to + suffix)) return false;
     return QFile::rename(from, to);
   }
-  std::size_t Waiting(int patient = -1) { return CollectedJournal(ConnectId()).Waiting(patient).size(); }
+  std::size_t Waiting(int patient = -1) { return CollectedJournal(ClinicId()).Waiting(patient).size(); }
   // A copy of the database as it is now, for putting back in place later.
   QString CopyOfDatabase() {
     const QString copy = m_dir.filePath(u"copy.db"_s);
@@ -159,7 +159,7 @@ TEST_F(Journal, ExaminationsAckedBeforeAKillAreOfferedAtTheNextStartAndStoredOnc
     ScriptedResponder responder;
     responder.Expect(StartQuestion(2, u"HANSEN, OLE (pasientnr. 1): 2"_s), MsgAnswer::Yes);
     ASSERT_TRUE(StartUp());
-    EXPECT_EQ(responder.Notices().value(0), u"2 undersøkelser ble lagret."_s);
+    EXPECT_EQ(responder.Notices().value(0), u"2 undersøkelser ble lagret:\nHANSEN, OLE (pasientnr. 1): 2"_s);
   }
   EXPECT_EQ(StoredOn(1), 2);
   EXPECT_EQ(Waiting(), 0u);
@@ -309,7 +309,7 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheDelivery) {
   EXPECT_EQ(refused, WireFrame::kNak);
   EXPECT_EQ(Doc()->GetController().ItemCount(), 0);
   EXPECT_EQ(Waiting(), 0u);
-  EXPECT_TRUE(QDir(CollectedJournal(ConnectId()).Folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(QDir(CollectedJournal(ClinicId()).Folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
   ASSERT_EQ(responder.Notices().size(), 1);
   EXPECT_TRUE(responder.Notices()[0].startsWith(u"En undersøkelse fra perimeteret kunne ikke tas vare på"_s));
   EXPECT_EQ(Send(Exam('D', 2026, 12, 1)), WireFrame::kAck);  // the perimeter sends it again
@@ -376,7 +376,7 @@ TEST_F(Journal, TheProfileAndTheJournalAreTheUsersAloneWhateverTheUmask) {
   ASSERT_EQ(answer, WireFrame::kAck);
   EXPECT_EQ(ModeOf(m_profile), 0600);
   EXPECT_EQ(ModeOf(m_profileDir.path()), 0700);  // the test's own folder, as it was
-  const QString folder = CollectedJournal(ConnectId()).Folder();
+  const QString folder = CollectedJournal(ClinicId()).Folder();
   const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
   ASSERT_EQ(files.size(), 1);
   EXPECT_EQ(ModeOf(folder + u'/' + files[0]), 0600);

@@ -74,7 +74,7 @@ TEST_F(PatientDoc, OpenedPatientHasTitleAndStoredExaminations) {
   responder.Expect(SaveQuestionOfHansen(1), MsgAnswer::Yes);
   app->OpenPatient(2);  // the question about the previous patient's collected examination
   EXPECT_EQ(Stored(1), 1);
-  EXPECT_EQ(Doc()->GetTitle(), u"LIV BERG  f."_s);
+  EXPECT_EQ(Doc()->GetTitle(), u"LIV BERG"_s);
 
   app->OpenPatient(1);
   ASSERT_EQ(Doc()->GetController().ItemCount(), 1);

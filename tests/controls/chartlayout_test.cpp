@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -114,7 +116,7 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, trendSeries.block.data()));
     texts = Paint(trend, screen.analysis);
     ExpectClean(*texts, screen.analysis);
-    EXPECT_TRUE(texts->Find(u"…"_s).empty());  // the slopes, their intervals and notes are whole
+    for (const auto& cut : texts->Find(u"…"_s)) ADD_FAILURE() << "cut: " << cut.text.toStdString();  // the slopes, their intervals and notes are whole
     EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
     EXPECT_EQ(texts->Find(u"rødt tall: p < 5 %"_s).size(), 1u);  // what the red slopes mean
     EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
@@ -465,4 +467,69 @@ TEST(ChartLayout, TheStripKeepsTheEyesColumnOpensItsMenuAtTheEntryAndMarksTheUns
   // A new load forgets the marks until they are given again.
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   EXPECT_FALSE(chart.Unsaved(3));
+}
+
+// One warning per fact, on screen and on paper: a patient without a registered
+// birth date is told once however many examinations there are (and the age
+// shown is marked as the examination's), a recorded birth date that is not the
+// patient's once per date recorded.
+TEST(ChartLayout, OneWarningPerFact) {
+  const auto series = [](int count, const std::function<void(ExaminationRecord&, int)>& change) {
+    std::vector<ExaminationRecord> records;
+    for (int i = 0; i < count; ++i) {
+      records.push_back(ChartRecords::Field('S', 2012 + i / 2, i % 2 == 0 ? 3 : 9, 4, 0.5 * i));
+      change(records.back(), i);
+    }
+    return records;
+  };
+  const auto noBirthDate = [](ExaminationRecord& r, int) {
+    r.PatientBirthDay = r.PatientBirthMonth = r.PatientBirthYear = 0;
+    r.TestIdfPatientenAge = 61.5f;
+  };
+  const struct {
+    const char* name;
+    std::function<void(ExaminationRecord&, int)> change;
+    QStringList warnings;
+    const char* age;
+  } cases[] = {
+      {"no birth date", noBirthDate,
+       {u"Advarsel: pasienten har ingen registrert fødselsdato; alderen er undersøkelsens"_s}, "61 år (undersøkelsens)"},
+      {"one other date in all", [](ExaminationRecord& r, int) { r.TestIdfPatDobDay = 15; },
+       {u"Advarsel: fødselsdato 15-02-1952 i 11 undersøkelser (04-03-2012 – 04-03-2017) avviker fra pasientens (14-02-1952)"_s},
+       "65 år"},
+      {"two other dates",
+       [](ExaminationRecord& r, int i) {
+         if (i == 3) r.TestIdfPatDobYear = 1953;
+         if (i >= 9) r.TestIdfPatDobDay = 15;
+       },
+       {u"Advarsel: fødselsdato i undersøkelsen 04-09-2013 (14-02-1953) avviker fra pasientens (14-02-1952)"_s,
+        u"Advarsel: fødselsdato 15-02-1952 i 2 undersøkelser (04-09-2016 – 04-03-2017) avviker fra pasientens (14-02-1952)"_s},
+       "65 år"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ExaminationRecord> records = series(11, c.change);
+    std::vector<const ExaminationRecord*> cells;
+    for (const ExaminationRecord& r : records) cells.insert(cells.end(), {&r, nullptr});
+    std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+    TrendChart trend;
+    ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, block.data()));
+    const QPageLayout layout(QPageSize(QPageSize::A4), trend.PageOrientation(), QMarginsF(12, 12, 12, 12),
+                             QPageLayout::Millimeter);
+    const QRectF page(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
+    TextRecorder printed(page.size().toSize());
+    QPainter painter(&printed);
+    trend.PaintPrintedPage(painter, page, trend.PrintIdentity(), 0, 1);
+    painter.end();
+    const std::unique_ptr<TextRecorder> screen = Paint(trend, {672, 640});
+    for (const TextRecorder* texts : {screen.get(), &printed}) {
+      QStringList all;
+      for (const auto& t : texts->Texts()) all << t.text;
+      const QString joined = all.join(u' ');
+      EXPECT_EQ(joined.count(u"Advarsel"_s), c.warnings.size()) << joined.toStdString();
+      for (const QString& w : c.warnings) EXPECT_TRUE(joined.contains(w)) << w.toStdString();
+      EXPECT_FALSE(joined.contains(u"()"_s));
+      EXPECT_TRUE(joined.contains(QString::fromUtf8(c.age))) << joined.toStdString();
+    }
+  }
 }

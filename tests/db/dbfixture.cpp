@@ -75,6 +75,10 @@ void DbFixture::TearDown() {
   Cluster().DropDatabase(m_database);
 }
 
+QString DbFixture::ClinicId() {
+  return Scalar(Embedded() ? u"select identitet from klinor.klinikk"_s : u"select klinikk from klinor.skjema"_s).toString();
+}
+
 QString DbFixture::ConnectId() const {
   return Embedded() ? u"sqlite:"_s + m_path : Cluster().ConnectId(m_database);
 }

@@ -40,6 +40,8 @@ class DbFixture : public ::testing::Test {
   void StartServerAgain();
 
   QString ConnectId() const;
+  // The clinic database's identity, as it holds it.
+  QString ClinicId();
   // Logs the session in as LEGE; fails the test otherwise.
   void Login(OraSession& session);
   // Runs fixture SQL on the raw connection (unqualified names need klinor.).

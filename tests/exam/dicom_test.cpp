@@ -1,5 +1,6 @@
 #include "demo/demofield.h"
 #include "exam/dicom/dicomuid.h"
+#include "exam/dicom/opvreader.h"
 #include "exam/dicom/opvwriter.h"
 #include "tests/exam/iodcheck.h"
 
@@ -110,3 +111,78 @@ TEST(OpvInstance, UnitsAreConvertedBothWays) {
 }
 
 }  // namespace
+
+// Known answers on the orientation of test points, from outside the program:
+// tests/data/dicom/opv_R.dcm and opv_L.dcm were written by hand from the standard
+// (PS3.3 C.8.26.4: coordinates in degrees, right and up positive, true orientation
+// for both eyes) and made into files by DCMTK's dump2dcm (their .dump beside them).
+namespace {
+
+struct KnownPoint {
+  int x, y;
+  int b1;  // the record's sensitivity: dB, or -1 for a stimulus not seen
+};
+
+struct KnownField {
+  const char* file;
+  char eye;
+  KnownPoint points[3];
+};
+
+constexpr KnownField kKnownFields[] = {
+    {"opv_R.dcm", 'D', {{9, 3, 28}, {-3, 15, 31}, {-27, -3, -1}}},
+    {"opv_L.dcm", 'S', {{-9, 3, 29}, {3, 21, 25}, {27, -3, -1}}},
+};
+
+}  // namespace
+
+TEST(OpvOrientation, AFileOfAnotherWriterIsReadPointByPoint) {
+  for (const KnownField& known : kKnownFields) {
+    SCOPED_TRACE(known.file);
+    const OpvReader::Result read =
+        OpvReader::ReadFile(QStringLiteral(LUMETRA_SOURCE_DIR "/tests/data/dicom/") + QString::fromLatin1(known.file));
+    ASSERT_TRUE(read.ok) << read.reason.toStdString();
+    EXPECT_EQ(std::int16_t(read.record.TestIdfEye), known.eye);
+    ASSERT_EQ(std::int16_t(read.record.PtNrMax), 3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(std::int16_t(read.record.PointCoordinates[i].PointCoordinateX), known.points[i].x);
+      EXPECT_EQ(std::int16_t(read.record.PointCoordinates[i].PointCoordinateY), known.points[i].y);
+      EXPECT_EQ(std::int16_t(read.record.PointValues[i].PointBasedB1), known.points[i].b1);
+    }
+  }
+}
+
+// The export of the same points, read back with DCMTK alone (not the program's
+// reader): each point's coordinates as the standard orients them.
+TEST(OpvOrientation, AnExportedFileGivesEachPointRightAndUpPositive) {
+  for (const KnownField& known : kKnownFields) {
+    SCOPED_TRACE(known.file);
+    ExaminationRecord r = Field(known.eye);
+    r.PtNrMax = 3;
+    for (int i = 0; i < 3; ++i) {
+      r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(known.points[i].x);
+      r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(known.points[i].y);
+      r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(known.points[i].b1);
+    }
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(u"field.dcm"_s));
+    ASSERT_TRUE(OpvWriter::Make(r, Patient(), DicomSettings{})->saveFile(path.constData(), EXS_LittleEndianExplicit).good());
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.constData()).good());
+    DcmSequenceOfItems* points = nullptr;
+    ASSERT_TRUE(file.getDataset()->findAndGetSequence(DCM_VisualFieldTestPointSequence, points).good());
+    ASSERT_EQ(points->card(), 3u);
+    for (unsigned long i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      Float32 x = 0, y = 0, sensitivity = -99;
+      ASSERT_TRUE(points->getItem(i)->findAndGetFloat32(DCM_VisualFieldTestPointXCoordinate, x).good());
+      ASSERT_TRUE(points->getItem(i)->findAndGetFloat32(DCM_VisualFieldTestPointYCoordinate, y).good());
+      points->getItem(i)->findAndGetFloat32(DCM_SensitivityValue, sensitivity);
+      EXPECT_EQ(x, static_cast<Float32>(known.points[i].x));
+      EXPECT_EQ(y, static_cast<Float32>(known.points[i].y));
+      EXPECT_EQ(Flag(*points->getItem(i), DCM_StimulusResults), known.points[i].b1 < 0 ? "NOT SEEN" : "SEEN");
+      if (known.points[i].b1 >= 0) EXPECT_EQ(sensitivity, static_cast<Float32>(known.points[i].b1));
+    }
+  }
+}

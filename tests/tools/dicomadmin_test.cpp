@@ -91,6 +91,30 @@ class DicomClinics : public ::testing::Test {
   QByteArray demoLogin, emptyLogin = "ola\nhemmelig\n";
 };
 
+// Each dicom command logs the clinician's login, the command named; a refused
+// password stands in the log under the name typed, with no user number.
+TEST_F(DicomClinics, EachCommandLogsTheCliniciansLoginAndARefusalUnderTheNameTyped) {
+  const QString out = dir.filePath(u"out"_s);
+  EXPECT_NE(Export(empty, "ola\nfeil\n", out).exitCode, 0);
+  Export(empty, emptyLogin, out);
+  Import({dir.filePath(u"none.dcm"_s)});
+  EXPECT_NE(Admin({u"dicom-send"_s, u"sqlite:"_s + empty, u"--patient"_s, QString::number(kPatient), u"--to"_s,
+                   u"PACS@127.0.0.1:%1"_s.arg(PgTestCluster::FreePort())},
+                  emptyLogin)
+                .exitCode,
+            0);
+  const AdminResult audit = Admin({u"audit"_s, empty});
+  ASSERT_EQ(audit.exitCode, 0) << audit.err.toStdString();
+  QStringList logins;  // user, number, action, detail of each login row
+  for (const QString& line : audit.out.split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList f = line.split(u',');
+    if (f.size() == 10 && f[5].startsWith(u"innlogging"_s)) logins << QStringList{f[2], f[3], f[5], f[8]}.join(u' ');
+  }
+  EXPECT_EQ(logins, (QStringList{u"ola  innlogging-avvist "_s, u"OLA 7 innlogging lumetra-admin dicom-export"_s,
+                                 u"OLA 7 innlogging lumetra-admin dicom-import"_s,
+                                 u"OLA 7 innlogging lumetra-admin dicom-send"_s}));
+}
+
 TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   const QString first = dir.filePath(u"first"_s), second = dir.filePath(u"second"_s);
   const AdminResult exported = Export(demo, demoLogin, first);
