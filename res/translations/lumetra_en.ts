@@ -792,10 +792,6 @@ The examination of %2 was not added.</translation>
         <translation>more than 400 test points</translation>
     </message>
     <message>
-        <source>et testpunkt mangler sine koordinater</source>
-        <translation>a test point lacks its coordinates</translation>
-    </message>
-    <message>
         <source>ikke en DICOM-fil</source>
         <translation>not a DICOM file</translation>
     </message>
@@ -1206,6 +1202,54 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>Skriv ut</source>
         <translation>Print</translation>
+    </message>
+    <message>
+        <source>flere enn %1 elementer</source>
+        <translation>more than %1 elements</translation>
+    </message>
+    <message>
+        <source>et element er lengre enn %1 byte</source>
+        <translation>an element is longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>DICOM-strukturen holder ikke ved byte %1</source>
+        <translation>the DICOM structure breaks at byte %1</translation>
+    </message>
+    <message>
+        <source>sekvensene ligger dypere enn %1 nivåer</source>
+        <translation>the sequences nest deeper than %1 levels</translation>
+    </message>
+    <message>
+        <source>filen er større enn %1 byte</source>
+        <translation>the file is larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>ingen testpunkter</source>
+        <translation>no test points</translation>
+    </message>
+    <message>
+        <source>testpunkt %1</source>
+        <translation>test point %1</translation>
+    </message>
+    <message>
+        <source>%1 mangler sine koordinater</source>
+        <translation>%1 lacks its coordinates</translation>
+    </message>
+    <message>
+        <source>%1 ligger utenfor ±90°</source>
+        <translation>%1 lies beyond ±90°</translation>
+    </message>
+    <message>
+        <source>%1: stedet er gitt to ganger</source>
+        <translation>%1: the location is given twice</translation>
+    </message>
+    <message>
+        <source>%1: sensitiviteten %2 dB er ikke mellom 0 og %3 dB</source>
+        <translation>%1: the sensitivity %2 dB is not between 0 and %3 dB</translation>
+    </message>
+    <message>
+        <source>%1: stimulusresultatet «%2» er ukjent</source>
+        <translation>%1: the stimulus result &quot;%2&quot; is unknown</translation>
     </message>
 </context>
 </TS>

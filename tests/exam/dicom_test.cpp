@@ -2,6 +2,7 @@
 #include "exam/dicom/dicomuid.h"
 #include "exam/dicom/opvreader.h"
 #include "exam/dicom/opvwriter.h"
+#include "tests/exam/hostiledicom.h"
 #include "tests/exam/iodcheck.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -186,3 +190,139 @@ TEST(OpvOrientation, AnExportedFileGivesEachPointRightAndUpPositive) {
     }
   }
 }
+namespace {
+
+// The instance's data set alone, as DCMTK writes it in the transfer syntax.
+QByteArray DataSetBytes(DcmDataset& ds, E_TransferSyntax syntax) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"ds"_s);
+  EXPECT_TRUE(ds.saveFile(QFile::encodeName(path).constData(), syntax).good());
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+QByteArray Repeated(int count, const QByteArray& piece) {
+  QByteArray b;
+  for (int i = 0; i < count; ++i) b += piece;
+  return b;
+}
+
+// A sequence (7FF1,1001) of n empty items, undefined length.
+QByteArray EmptyItems(int n) {
+  return QByteArray::fromHex("f17f0100" "5351" "0000" "ffffffff") + Repeated(n, QByteArray::fromHex("feff00e000000000")) +
+         QByteArray::fromHex("feffdde000000000");
+}
+
+using HostileDicom::Part10;
+
+constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
+constexpr const char* kImplicit = "1.2.840.10008.1.2";
+constexpr const char* kDeflated = "1.2.840.10008.1.2.1.99";
+
+// Nothing from a file reaches DCMTK's parser unbounded: nesting, lengths, counts
+// and the inflated size are refused by name before a data set is built, in every
+// transfer syntax; what stays within the limits reads as before.
+TEST(OpvBoundedReading, HostileStreamsAreRefusedByNameAndGoodOnesRead) {
+  auto file = OpvWriter::Make(Field('D'), Patient(), DicomSettings{});
+  DcmDataset& ds = *file->getDataset();
+  const QByteArray exp = DataSetBytes(ds, EXS_LittleEndianExplicit);
+  const QByteArray imp = DataSetBytes(ds, EXS_LittleEndianImplicit);
+  const QByteArray hugeLength = QByteArray::fromHex("f17f0210" "4f42" "0000" "00009000");  // OB of 9 MiB, absent
+  const QByteArray beyond = QByteArray::fromHex("f17f0310" "4c4f" "f0ff") + "short";        // LO of 65520 bytes
+  const QByteArray zeros = QByteArray::fromHex("f17f0410" "4f42" "0000" "00000001") + QByteArray(16 << 20, '\0');
+  const QString deep = u"dypere enn 32 nivåer"_s;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString refusal;  // empty: read
+  } cases[] = {
+      {"the exported instance", Part10(exp, kExplicit), {}},
+      {"implicit VR", Part10(imp, kImplicit), {}},
+      {"deflated", Part10(HostileDicom::Deflated(exp), kDeflated), {}},
+      {"30 defined-length levels", Part10(exp + HostileDicom::NestedDefinedSequence(30), kExplicit), {}},
+      {"6000 levels", Part10(exp + HostileDicom::NestedSequence(6000), kExplicit), deep},
+      {"10 000 levels", Part10(exp + HostileDicom::NestedSequence(10000), kExplicit), deep},
+      {"100 000 levels", Part10(exp + HostileDicom::NestedSequence(100000), kExplicit), deep},
+      {"33 defined-length levels", Part10(exp + HostileDicom::NestedDefinedSequence(33), kExplicit), deep},
+      {"implicit VR, 10 000 levels", Part10(imp + HostileDicom::NestedSequence(10000, true), kImplicit), deep},
+      {"deflated, 10 000 levels",
+       Part10(HostileDicom::Deflated(exp + HostileDicom::NestedSequence(10000)), kDeflated), deep},
+      {"deflated to beyond 16 MiB", Part10(HostileDicom::Deflated(exp + zeros), kDeflated), u"større enn"_s},
+      {"an element of 9 MiB", Part10(exp + hugeLength, kExplicit), u"lengre enn 8388608 byte"_s},
+      {"a length beyond the file", Part10(exp + beyond, kExplicit), u"holder ikke ved byte"_s},
+      {"100 001 items", Part10(exp + EmptyItems(100001), kExplicit), u"flere enn 100000 elementer"_s},
+      {"no preamble", exp, u"ikke en DICOM-fil"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpvReader::Result read = OpvReader::ReadBytes(c.bytes);
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(read.ok) << read.reason.toStdString();
+      EXPECT_EQ(std::int16_t(read.record.PtNrMax), 52);
+    } else {
+      EXPECT_FALSE(read.ok);
+      EXPECT_TRUE(read.reason.contains(c.refusal)) << read.reason.toStdString();
+    }
+  }
+}
+
+// A point that cannot be taken as it stands refuses the instance, naming it.
+TEST(OpvValueChecks, APointOutOfRangeRefusesTheInstanceNamingThePoint) {
+  auto with = [](const std::function<void(DcmSequenceOfItems&)>& change) {
+    auto file = OpvWriter::Make(Field('D'), Patient(), DicomSettings{});
+    DcmSequenceOfItems* points = nullptr;
+    file->getDataset()->findAndGetSequence(DCM_VisualFieldTestPointSequence, points);
+    change(*points);
+    return OpvReader::Read(*file->getDataset());
+  };
+  auto set = [](const DcmTagKey& tag, float value, const char* result = "SEEN") {
+    return [=](DcmSequenceOfItems& points) {
+      points.getItem(2)->putAndInsertFloat32(tag, value);
+      points.getItem(2)->putAndInsertString(DCM_StimulusResults, result);
+    };
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(DcmSequenceOfItems&)> change;
+    const char* refusal;  // null: taken
+  } cases[] = {
+      {"SEEN NaN", set(DCM_SensitivityValue, nan), "testpunkt 3 (3°, 21°): sensitiviteten nan dB"},
+      {"SEEN -5 dB", set(DCM_SensitivityValue, -5), "testpunkt 3 (3°, 21°): sensitiviteten -5 dB er ikke mellom 0 og 60 dB"},
+      {"SEEN 1e30 dB", set(DCM_SensitivityValue, 1e30f), "sensitiviteten 1e+30 dB"},
+      {"SEEN 60.5 dB", set(DCM_SensitivityValue, 60.5f), "sensitiviteten 60.5 dB"},
+      {"SEEN 60 dB", set(DCM_SensitivityValue, 60), nullptr},
+      {"SEEN 0 dB", set(DCM_SensitivityValue, 0), nullptr},
+      {"NOT SEEN with NaN", set(DCM_SensitivityValue, nan, "NOT SEEN"), nullptr},
+      {"SEEN without a value", [](DcmSequenceOfItems& p) { p.getItem(2)->findAndDeleteElement(DCM_SensitivityValue); },
+       "testpunkt 3 (3°, 21°): sensitiviteten"},
+      {"an unknown result", set(DCM_SensitivityValue, 20, "MAYBE"), "testpunkt 3 (3°, 21°): stimulusresultatet «MAYBE»"},
+      {"x 90.5°", set(DCM_VisualFieldTestPointXCoordinate, 90.5f), "testpunkt 3 (90.5°, 21°) ligger utenfor ±90°"},
+      {"y -91°", set(DCM_VisualFieldTestPointYCoordinate, -91), "testpunkt 3 (3°, -91°) ligger utenfor"},
+      {"x NaN", set(DCM_VisualFieldTestPointXCoordinate, nan), "testpunkt 3 (nan°, 21°) ligger utenfor"},
+      {"x 90°", set(DCM_VisualFieldTestPointXCoordinate, 90), nullptr},
+      {"a location twice",
+       [](DcmSequenceOfItems& p) {
+         float x = 0, y = 0;
+         p.getItem(0)->findAndGetFloat32(DCM_VisualFieldTestPointXCoordinate, x);
+         p.getItem(0)->findAndGetFloat32(DCM_VisualFieldTestPointYCoordinate, y);
+         p.getItem(40)->putAndInsertFloat32(DCM_VisualFieldTestPointXCoordinate, x);
+         p.getItem(40)->putAndInsertFloat32(DCM_VisualFieldTestPointYCoordinate, y);
+       },
+       "testpunkt 41 (-9°, 21°): stedet er gitt to ganger"},
+      {"no point", [](DcmSequenceOfItems& p) { while (p.card()) delete p.remove(0UL); }, "ingen testpunkter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpvReader::Result read = with(c.change);
+    if (!c.refusal) {
+      EXPECT_TRUE(read.ok) << read.reason.toStdString();
+    } else {
+      EXPECT_FALSE(read.ok);
+      EXPECT_TRUE(read.reason.contains(QString::fromUtf8(c.refusal))) << read.reason.toStdString();
+    }
+  }
+}
+
+}  // namespace
