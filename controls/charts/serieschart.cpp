@@ -325,7 +325,7 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       // Not yet stored: said in the program's place until the save.
       // Another patient's identity: said there instead, until the user confirms it.
       const QStringList lines = {shown.date, shown.time,
-                                 differs   ? UI_TR("Lumetra", "Identitet avviker")
+                                 differs   ? UI_TR("Lumetra", "ID avviker")  // fits the column
                                  : unsaved ? UI_TR("Lumetra", "Ikke lagret")
                                            : shown.program,
                                  figures};

@@ -1046,20 +1046,12 @@ Add all %2 to %3?</translation>
         <translation>Identity differs: taken of %1</translation>
     </message>
     <message>
-        <source>Identitet avviker</source>
-        <translation>Identity differs</translation>
-    </message>
-    <message>
         <source>%1 tatt av %2</source>
         <translation>%1 taken of %2</translation>
     </message>
     <message>
         <source>Identitet avviker: %1</source>
         <translation>Identity differs: %1</translation>
-    </message>
-    <message>
-        <source>mot alder, framskrevet 5 år</source>
-        <translation>against age, projected 5 years</translation>
     </message>
     <message>
         <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
@@ -1294,6 +1286,10 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>% mot alder</source>
         <translation>% against age</translation>
+    </message>
+    <message>
+        <source>ID avviker</source>
+        <translation>ID differs</translation>
     </message>
 </context>
 </TS>

@@ -407,7 +407,7 @@ TEST(Printout, AnExaminationMarkedAsAnothersSaysWhoseItIsOnEveryPage) {
     std::unique_ptr<ChartControl> chart;
     std::vector<const ExaminationRecord*> records;
     QString mark;
-    int rowMarks;  // "Identitet avviker" in the series' rows
+    int rowMarks;  // "ID avviker" in the series' rows
   };
   const QString mark = u"Identitet avviker: tatt av "_s + carried;
   Case cases[3];
@@ -422,7 +422,8 @@ TEST(Printout, AnExaminationMarkedAsAnothersSaysWhoseItIsOnEveryPage) {
     const TextRecorder& page = *out.pages[0];
     EXPECT_EQ(page.Find(c.mark).size(), 1u);
     EXPECT_EQ(page.Find(u"Pasientnr. 20417"_s).size(), 1u);
-    EXPECT_EQ(static_cast<int>(page.Find(u"Identitet avviker"_s).size()), 1 + c.rowMarks);
+    EXPECT_EQ(page.Find(u"Identitet avviker"_s).size(), 1u);
+    EXPECT_EQ(static_cast<int>(page.Find(u"ID avviker"_s).size()), c.rowMarks);
     EXPECT_EQ(page.Outside(out.page), QStringList());
     EXPECT_EQ(page.Overlaps(), QStringList());
   }
