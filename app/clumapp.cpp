@@ -179,7 +179,8 @@ void CLUMApp::OfferWaitingExaminations() {
     doc.Patient().pasientnr1 = p.number;
     if (doc.ReadPatient()) break;  // told; what is left waits in the journal
     doc.SetPatientTitle();
-    doc.LoadExaminations();
+    // Without the stored ones nothing tells which were stored already: they wait.
+    if (!doc.LoadExaminations()) break;
     doc.TakeWaiting(&known);
     int count = 0;
     const bool whole = doc.SaveCollected(&count);
@@ -276,7 +277,11 @@ void CLUMApp::OpenPatient(int patientNumber) {
   m_pPatientDoc->Patient().pasientnr1 = patientNumber;
   m_pPatientDoc->ReadPatient();
   m_pPatientDoc->SetPatientTitle();
-  m_pPatientDoc->LoadExaminations();
+  // Examinations the database did not deliver: told, and the patient stays closed.
+  if (!m_pPatientDoc->LoadExaminations()) {
+    m_pPatientDoc->OnCloseDocument();  // clears m_pPatientDoc
+    return;
+  }
   m_pPatientDoc->UpdateAllViews(nullptr, HintExaminationsChanged);
   // What was collected for the patient before and not stored.
   if (m_pPatientDoc) m_pPatientDoc->OfferWaiting();

@@ -90,12 +90,18 @@ void CLUMDoc::SetPatientTitle() {
            (born.isEmpty() ? QString() : UI_TR("Lumetra", "  f.") + born));
 }
 
-void CLUMDoc::LoadExaminations() {
+bool CLUMDoc::LoadExaminations() {
   OraSession* session = SessionOf();
-  if (!session) return;
+  if (!session) return true;
   // An examination the database delivers only in part (a damaged page, a row it
-  // cannot give) is named, never shown as a partial field.
+  // cannot give) is named, never shown as a partial field; a series it does not
+  // deliver is never shown as a patient without examinations.
   PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1);
+  if (series.Failed()) {
+    ShowMessage(UI_TR("Lumetra", "Pasientens undersøkelser kunne ikke leses fra databasen.") + u'\n' + series.failure,
+                MsgButtons::Ok, MsgIcon::Error);
+    return false;
+  }
   // More than the series holds: the newest, with room for today's, and the user is told.
   const std::size_t stored = series.items.size();
   const int older = CTorvaDataController::KeepNewest(series.items);
@@ -109,7 +115,7 @@ void CLUMDoc::LoadExaminations() {
     if (result != CTorvaDataController::AddResult::Added) ShowRefusal(result, refused[next++].record);
   }
   if (older > 0) ShowNotice(OlderLeftOutText(static_cast<int>(stored), older));
-  if (series.unreadable.empty()) return;
+  if (series.unreadable.empty()) return true;
   QStringList unreadable;
   for (std::int32_t number : series.unreadable) unreadable << QString::number(number);
   QString text =
@@ -119,6 +125,7 @@ void CLUMDoc::LoadExaminations() {
           .arg(unreadable.join(u", "_s));
   if (!series.reason.isEmpty()) text += u'\n' + series.reason;
   ShowMessage(text, MsgButtons::Ok, MsgIcon::Error);
+  return true;
 }
 
 void CLUMDoc::Stamp(ExaminationRecord& record, std::int32_t lopenummer) const {

@@ -27,7 +27,9 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // Reads the patient record; true when the read failed.
   bool ReadPatient();
   void SetPatientTitle();
-  void LoadExaminations();
+  // Adds the patient's stored examinations. False, with the database's reason
+  // shown, when the database did not deliver them: nothing was added.
+  bool LoadExaminations();
   // Stamps the record with the patient's name and birth date and adds it.
   bool AddExamination(ExaminationRecord& record, std::int32_t lopenummer);
   // The same without a message: what became of the record.

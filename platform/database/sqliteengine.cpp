@@ -288,10 +288,11 @@ void SqliteEngine::RefuseDriverHandle(bool refuse) { g_driverHandleRefused = ref
 
 bool SqliteEngine::IsUnavailableCode(int code) {
   // Primary result codes (the low byte of an extended one): BUSY, LOCKED, NOMEM,
-  // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB.
+  // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, PROTOCOL (the locks of the WAL held
+  // elsewhere past every retry), NOTADB.
   code &= 0xff;
   return code == 5 || code == 6 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13 ||
-         code == 14 || code == 26;
+         code == 14 || code == 15 || code == 26;
 }
 
 bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
@@ -304,7 +305,7 @@ bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
                                        "out of memory",            "attempt to write a readonly database",
                                        "disk I/O error",           "database disk image is malformed",
                                        "database or disk is full", "unable to open database file",
-                                       "file is not a database"};
+                                       "locking protocol",         "file is not a database"};
   const QString text = e.databaseText();
   for (const char* known : kTexts)
     if (text.startsWith(QLatin1String(known))) return true;

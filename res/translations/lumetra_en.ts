@@ -1008,10 +1008,6 @@ Store them now?</translation>
         <translation>No VFI: the age is unknown</translation>
     </message>
     <message>
-        <source>mot alder, framskrevet 5 år</source>
-        <translation>against age, projected 5 years</translation>
-    </message>
-    <message>
         <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
         <translation>No projection: fewer than %1 examinations over %2 years</translation>
     </message>
@@ -1200,6 +1196,50 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>%1: stimulusresultatet «%2» er ukjent</source>
         <translation>%1: the stimulus result &quot;%2&quot; is unknown</translation>
+    </message>
+    <message>
+        <source>Pasientens undersøkelser kunne ikke leses fra databasen.</source>
+        <translation>The patient&apos;s examinations could not be read from the database.</translation>
+    </message>
+    <message>
+        <source>En annen arbeidsstasjon holder databasefilen låst, og ventetiden gikk ut.</source>
+        <translation>Another workstation holds the database file locked, and the wait ran out.</translation>
+    </message>
+    <message>
+        <source>En annen arbeidsstasjon holder tabellen låst, og serveren ga opp å vente på den.</source>
+        <translation>Another workstation holds the table locked, and the server gave up waiting for it.</translation>
+    </message>
+    <message>
+        <source>Serveren ble ikke ferdig innen tidsgrensen for én spørring.</source>
+        <translation>The server did not finish within the time limit of one statement.</translation>
+    </message>
+    <message>
+        <source>Serveren bekreftet ikke lagringen i tide; den kan være lagret eller ikke.</source>
+        <translation>The server did not confirm the save in time; it may have been stored or not.</translation>
+    </message>
+    <message>
+        <source>Serveren svarte ikke i tide, og arbeidet ble ikke gjort.</source>
+        <translation>The server did not answer in time, and the work was not done.</translation>
+    </message>
+    <message>
+        <source>pasientregisteret kunne ikke leses fra databasen: %1</source>
+        <translation>the patient register could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
+        <translation>the patient&apos;s examinations could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>Pasientregisteret kunne ikke leses fra databasen: %1</source>
+        <translation>The patient register could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>Pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
+        <translation>The patient&apos;s examinations could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>% mot alder</source>
+        <translation>% against age</translation>
     </message>
 </context>
 </TS>

@@ -272,7 +272,10 @@ TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
     ScriptedResponder responder;
     // The latest save found the database unavailable: the question offers to keep them.
     responder.Expect(KeepQuestion(u"database or disk is full"_s), MsgAnswer::Yes);
-    responder.Expect(KeepQuestion(u"database is locked"_s), MsgAnswer::Keep);
+    // What waited, in plain words, then the database's reason.
+    responder.Expect(KeepQuestion(u"En annen arbeidsstasjon holder databasefilen låst, og ventetiden gikk ut.\n"
+                                  u"database is locked"_s),
+                     MsgAnswer::Keep);
     // The next patient's opening cannot be logged while the lock is held: refused.
     responder.Expect(QString());
     QElapsedTimer clock;
