@@ -1008,10 +1008,6 @@ Store them now?</translation>
         <translation>No VFI: the age is unknown</translation>
     </message>
     <message>
-        <source>mot alder, framskrevet 5 år</source>
-        <translation>against age, projected 5 years</translation>
-    </message>
-    <message>
         <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
         <translation>No projection: fewer than %1 examinations over %2 years</translation>
     </message>
@@ -1240,6 +1236,10 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>Pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
         <translation>The patient&apos;s examinations could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>% mot alder</source>
+        <translation>% against age</translation>
     </message>
     <message>
         <source>Innsamlede undersøkelser som venter på denne maskinen eller er lagt til side (%1), og hvorfor:</source>
