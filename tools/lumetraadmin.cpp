@@ -18,6 +18,7 @@
 #include "platform/database/dberrorhandle.h"
 #include "tools/auditcommands.h"
 #include "tools/clinicfile.h"
+#include "tools/journalcommands.h"
 #include "tools/commandline.h"
 #include "tools/serveradmin.h"
 
@@ -72,6 +73,13 @@ const char kUsage[] =
     "                                          the patient's examinations to a PACS\n"
     "  lumetra-admin dicom-import CONNECT-ID FILE...\n"
     "                                          OPV files into the register, stored at once\n"
+    "  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that\n"
+    "                                          wait or were set aside, with the reason\n"
+    "  lumetra-admin journal take CONNECT-ID [FILE...]\n"
+    "                                          check them again (all, or the files named) and\n"
+    "                                          store those that pass now\n"
+    "  lumetra-admin journal discard CONNECT-ID FILE...\n"
+    "                                          delete files that were set aside\n"
     "  lumetra-admin --help\n"
     "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
     "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
@@ -81,7 +89,7 @@ const char kUsage[] =
     "hosts, the one that takes writes): create makes the klinor schema in that existing\n"
     "database, add-user a login role with a clinician's grants. The\n"
     "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n"
-    "The dicom commands log in as a clinician: the user name and the password are read\n"
+    "The dicom and journal commands log in as a clinician: the user name and the password are read\n"
     "from the terminal or standard input, one line each. Their DICOM settings are the\n"
     "profile's section DICOM.\n";
 
@@ -427,6 +435,19 @@ int DicomImport(const CommandLine& line) {
   return refused == 0 ? 0 : 1;
 }
 
+int Journal(const CommandLine& line) {
+  QStringList args = line.Arguments();
+  const QString what = args.takeFirst();
+  const QString connectId = args.takeFirst();
+  if (what != u"list"_s && what != u"take"_s && what != u"discard"_s) return Usage();
+  if ((what == u"list"_s && !args.isEmpty()) || (what == u"discard"_s && args.isEmpty())) return Usage();
+  OraSession session;
+  if (!ClinicianLogin(session, connectId, u"journal "_s + what)) return 1;
+  if (what == u"list"_s) return JournalCommands::List(session, std::cout);
+  if (what == u"take"_s) return JournalCommands::Take(session, args, std::cout, std::cerr);
+  return JournalCommands::Discard(session, args, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -491,6 +512,7 @@ int main(int argc, char* argv[]) {
        DicomExport},
       {u"dicom-send"_s, {value("--patient"), value("--to"), value("--calling")}, 1, 1, DicomSend},
       {u"dicom-import"_s, {}, 2, std::numeric_limits<int>::max(), DicomImport},
+      {u"journal"_s, {}, 2, std::numeric_limits<int>::max(), Journal},
   };
   for (const Command& c : commands) {
     if (c.name != command) continue;

@@ -86,6 +86,26 @@ bool Moment(DcmDataset& ds, QDate& date, QTime& time) {
   return date.isValid() && time.isValid();
 }
 
+// The visual field index among the global indices: a numeric observation coded
+// DCM 111852 in percent, within 0–100; none otherwise.
+std::optional<double> DeviceVfi(DcmItem& ds) {
+  DcmSequenceOfItems* indices = nullptr;
+  if (ds.findAndGetSequence(DCM_VisualFieldGlobalResultsIndexSequence, indices).bad() || !indices) return {};
+  for (unsigned long i = 0; i < indices->card(); ++i) {
+    DcmItem* observation = FirstItem(*indices->getItem(i), DCM_DataObservationSequence);
+    if (!observation || Str(*observation, DCM_ValueType) != "NUMERIC") continue;
+    DcmItem* code = FirstItem(*observation, DCM_ConceptNameCodeSequence);
+    if (!code || Str(*code, DCM_CodeValue) != OpvWriter::kVfiCode || Str(*code, DCM_CodingSchemeDesignator) != "DCM")
+      continue;
+    DcmItem* units = FirstItem(*observation, DCM_MeasurementUnitsCodeSequence);
+    if (!units || Str(*units, DCM_CodeValue) != "%") continue;
+    bool ok = false;
+    const double value = QString::fromStdString(Str(*observation, DCM_NumericValue)).trimmed().toDouble(&ok);
+    if (ok && std::isfinite(value) && value >= 0 && value <= 100) return value;
+  }
+  return {};
+}
+
 }  // namespace
 
 OpvReader::Result OpvReader::Read(DcmDataset& ds) {
@@ -213,6 +233,7 @@ OpvReader::Result OpvReader::Read(DcmDataset& ds) {
     }
   SetText(r.TestIdfProgrammName, programme);
   SetText(r.TMStrategieName, Text(ds, DCM_PerformedProcedureStepDescription));
+  out.deviceVfi = DeviceVfi(ds);
   out.ok = true;
   return out;
 }

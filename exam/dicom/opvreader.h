@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class DcmDataset;
@@ -31,6 +32,8 @@ class OpvReader {
     QString sex;          // Patient's Sex: "M", "F", "O" or empty
     QDate born;      // invalid when the instance gives none
     std::string sopInstanceUid;
+    // The visual field index the device reported (%), when the instance carries one.
+    std::optional<double> deviceVfi;
   };
 
   // An instance whose points cannot be taken as they are is refused, naming the

@@ -202,10 +202,17 @@ int DbEngine::Begin(DbErrorHandle& error) {
   return kDbSuccess;
 }
 
-bool DbEngine::ExecControl(const QString& sql, DbErrorHandle& error) {
+bool DbEngine::SendControl(const QString& sql, QSqlError& e) {
   QSqlQuery q(Database());
   if (q.exec(sql)) return true;
-  Failure(error, q.lastError());
+  e = q.lastError();
+  return false;
+}
+
+bool DbEngine::ExecControl(const QString& sql, DbErrorHandle& error) {
+  QSqlError e;
+  if (SendControl(sql, e)) return true;
+  Failure(error, e);
   return false;
 }
 

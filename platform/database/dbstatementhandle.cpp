@@ -1,6 +1,6 @@
 #include "platform/database/dbstatementhandle.h"
 
-#include "platform/database/dbclock.h"
+#include "platform/system/systemclock.h"
 #include "platform/database/dbengine.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbrowdelivery.h"
@@ -108,7 +108,7 @@ void DbStatementHandle::BindValues(DbCursor& cursor) {
     }
   }
   if (m_nowSlot >= 0) {
-    m_now = DbClock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s).toUtf8();
+    m_now = SystemClock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s).toUtf8();
     cursor.BindText(m_nowSlot, m_now.constData(), static_cast<int>(m_now.size()));
   }
 }

@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 
 #include <QFile>
+#include <QMutex>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -280,6 +282,34 @@ std::unique_ptr<DbCursor> SqliteEngine::CreateCursor(const DbCatalogEntry& entry
   if (sqlite3* connection = NativeHandle(Database())) return SqliteCursor::Prepare(connection, entry.sql.toUtf8(), error);
   if (!entry.chained.row.isEmpty()) return SqliteChainCursor::Prepare(*this, entry.chained, error);
   return DbEngine::CreateCursor(entry, error);
+}
+
+bool SqliteEngine::SendBegin(QSqlError& e) { return SendControl(u"BEGIN"_s, e); }
+bool SqliteEngine::SendCommit(QSqlError& e) { return SendControl(u"COMMIT"_s, e); }
+bool SqliteEngine::SendRollback(QSqlError& e) { return SendControl(u"ROLLBACK"_s, e); }
+
+bool SqliteEngine::SendControl(const QString& sql, QSqlError& e) {
+  if (!NativeHandle(Database())) return DbEngine::SendControl(sql, e);
+  // One entry per text for the life of the program: the prepared statements are
+  // kept by entry, and dropped with the connection.
+  static std::map<QString, DbCatalogEntry> entries;  // its nodes stay where they are
+  static QMutex guard;
+  const DbCatalogEntry* entry = nullptr;
+  {
+    QMutexLocker lock(&guard);
+    entry = &entries.try_emplace(sql, DbCatalogEntry{sql, false, {}, false, {}, {}}).first->second;
+  }
+  DbErrorHandle error;
+  DbCursor* cursor = Prepare(*entry, error);
+  if (cursor && cursor->Execute(error) == kDbSuccess) {
+    cursor->Finish();
+    return true;
+  }
+  DbErrorRecord cause;
+  error.Get(1, cause);
+  e = QSqlError(u"Unable to execute %1"_s.arg(sql), cause.text, QSqlError::TransactionError,
+                QString::number(cause.code));
+  return false;
 }
 
 bool SqliteEngine::LinksInSql(const QSqlDatabase& db) { return NativeHandle(db) != nullptr; }

@@ -2,6 +2,7 @@
 #include "exam/dicom/dicomuid.h"
 #include "exam/dicom/opvreader.h"
 #include "exam/dicom/opvwriter.h"
+#include "tests/controls/referencedata.h"
 #include "tests/exam/hostiledicom.h"
 #include "tests/exam/iodcheck.h"
 
@@ -44,6 +45,22 @@ std::string Flag(DcmItem& item, const DcmTagKey& tag) {
   return value.c_str();
 }
 
+// The field without its points on the 24-2 blind-spot locations (15°, ±3° on the
+// temporal side: right of fixation for the right eye, left for the left).
+ExaminationRecord WithoutBlindSpot(ExaminationRecord r) {
+  const int temporal = std::int16_t(r.TestIdfEye) == 'S' ? -15 : 15;
+  int kept = 0;
+  for (int i = 0; i < std::int16_t(r.PtNrMax); ++i) {
+    const int x = std::int16_t(r.PointCoordinates[i].PointCoordinateX), y = std::int16_t(r.PointCoordinates[i].PointCoordinateY);
+    if (x == temporal && std::abs(y) == 3) continue;
+    r.PointCoordinates[kept] = r.PointCoordinates[i];
+    r.PointValues[kept++] = r.PointValues[i];
+  }
+  EXPECT_EQ(kept, std::int16_t(r.PtNrMax) - 2);
+  r.PtNrMax = static_cast<std::int16_t>(kept);
+  return r;
+}
+
 // Every kind of measurement instance passes dciodvfy and says whether it has normals.
 TEST(OpvInstance, EveryKindPassesTheIodCheck) {
   ExaminationRecord noAge = Field('D');
@@ -60,8 +77,11 @@ TEST(OpvInstance, EveryKindPassesTheIodCheck) {
     const char* resultNormals;
     unsigned long points;
   } cases[] = {
-      {"right eye with normals", Field('D'), false, "R", "YES", "YES", 52},  // the two blind-spot locations left out
-      {"left eye with normals", Field('S'), false, "L", "YES", "YES", 52},
+      // Every point is exported; TD and PD per point only where every point has a normal.
+      {"right eye", Field('D'), false, "R", "NO", "YES", 54},
+      {"left eye", Field('S'), false, "L", "NO", "YES", 54},
+      {"right eye without the blind spot", WithoutBlindSpot(Field('D')), false, "R", "YES", "YES", 52},
+      {"left eye without the blind spot", WithoutBlindSpot(Field('S')), false, "L", "YES", "YES", 52},
       {"no age: no normals", noAge, true, "R", "NO", "NO", 54},
       {"off the model's grid", offGrid, false, "L", "NO", "YES", 54},
   };
@@ -84,6 +104,71 @@ TEST(OpvInstance, EveryKindPassesTheIodCheck) {
     ASSERT_TRUE(ds.findAndGetSequence(DCM_VisualFieldTestPointSequence, points).good());
     EXPECT_EQ(points->card(), c.points);
   }
+}
+
+// The export carries the visual field index as DICOM's global index "Visual Field
+// Index" (DCM 111852) in % (UCUM), in a Data Observation Sequence item of the Visual
+// Field Global Results Index Sequence, without normative probability; the import
+// reads a device's index from there. The field: a 50-year-old's normals rounded up,
+// (3, 3) at 10 dB: 100 − 3.29 × (100 − 100 × 10 / 32.85684) / 47.2 = 95.151 %.
+TEST(OpvInstance, TheVisualFieldIndexGoesOutAndComesBack) {
+  ExaminationRecord r = referencedata::NormalField(50);
+  referencedata::SetPoint(r, 3, 3, 10);
+  r.TRFixLostTotal = 14, r.TRPosCatchTrialsTotal = 10, r.TRNegCatchTrialsTotal = 10;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"vfi.dcm"_s);
+  auto file = OpvWriter::Make(r, Patient(), DicomSettings{});
+  ASSERT_TRUE(file->saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good());
+  EXPECT_TRUE(IodErrors(path).isEmpty()) << IodReport(path).toStdString();
+  DcmDataset& ds = *file->getDataset();
+  DcmItem* index = nullptr;
+  ASSERT_TRUE(ds.findAndGetSequenceItem(DCM_VisualFieldGlobalResultsIndexSequence, index, 0).good());
+  EXPECT_EQ(Flag(*index, DCM_IndexNormalsFlag), "NO");
+  DcmItem* observation = nullptr;
+  ASSERT_TRUE(index->findAndGetSequenceItem(DCM_DataObservationSequence, observation, 0).good());
+  EXPECT_EQ(Flag(*observation, DCM_ValueType), "NUMERIC");
+  EXPECT_EQ(Flag(*observation, DCM_NumericValue), "95.15");
+  DcmItem* code = nullptr;
+  ASSERT_TRUE(observation->findAndGetSequenceItem(DCM_ConceptNameCodeSequence, code, 0).good());
+  EXPECT_EQ(Flag(*code, DCM_CodeValue) + '|' + Flag(*code, DCM_CodingSchemeDesignator) + '|' + Flag(*code, DCM_CodeMeaning),
+            "111852|DCM|Visual Field Index");
+  DcmItem* units = nullptr;
+  ASSERT_TRUE(observation->findAndGetSequenceItem(DCM_MeasurementUnitsCodeSequence, units, 0).good());
+  EXPECT_EQ(Flag(*units, DCM_CodeValue) + '|' + Flag(*units, DCM_CodingSchemeDesignator), "%|UCUM");
+  const OpvReader::Result back = OpvReader::ReadFile(path);
+  ASSERT_TRUE(back.ok) << back.reason.toStdString();
+  ASSERT_TRUE(back.deviceVfi.has_value());
+  EXPECT_DOUBLE_EQ(*back.deviceVfi, 95.15);
+
+  // Another device's index is read as it says; one in other units, another concept
+  // or outside 0–100 % is none.
+  const struct {
+    const char* name;
+    const char* value;
+    const char* codeValue;
+    const char* unit;
+    std::optional<double> read;
+  } cases[] = {
+      {"a device's own", "91", "111852", "%", 91.0},
+      {"out of range", "104", "111852", "%", std::nullopt},
+      {"not a number", "n/a", "111852", "%", std::nullopt},
+      {"another index", "91", "111853", "%", std::nullopt},
+      {"in dB", "91", "111852", "dB", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    observation->putAndInsertString(DCM_NumericValue, c.value);
+    code->putAndInsertString(DCM_CodeValue, c.codeValue);
+    units->putAndInsertString(DCM_CodeValue, c.unit);
+    const OpvReader::Result read = OpvReader::Read(ds);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.deviceVfi, c.read);
+  }
+  // A field without an index (an unknown age) exports none.
+  r.TestIdfPatientenAge = 0;
+  DicomPatient unknown = Patient();
+  unknown.born = QDate();
+  EXPECT_FALSE(OpvWriter::Make(r, unknown, DicomSettings{})->getDataset()->tagExists(DCM_VisualFieldGlobalResultsIndexSequence));
 }
 
 TEST(OpvInstance, TheSameExaminationKeepsItsUidsAndAnotherDayStartsAnotherStudy) {
@@ -259,7 +344,7 @@ TEST(OpvBoundedReading, HostileStreamsAreRefusedByNameAndGoodOnesRead) {
     const OpvReader::Result read = OpvReader::ReadBytes(c.bytes);
     if (c.refusal.isEmpty()) {
       EXPECT_TRUE(read.ok) << read.reason.toStdString();
-      EXPECT_EQ(std::int16_t(read.record.PtNrMax), 52);
+      EXPECT_EQ(std::int16_t(read.record.PtNrMax), 54);
     } else {
       EXPECT_FALSE(read.ok);
       EXPECT_TRUE(read.reason.contains(c.refusal)) << read.reason.toStdString();
