@@ -1343,5 +1343,13 @@ They are not stored here. They are offered when the database they were collected
         <source>Innsamlede &amp;undersøkelser...</source>
         <translation>Collected &amp;examinations...</translation>
     </message>
+    <message>
+        <source>mappen %1 fra en tidligere Lumetra: %2</source>
+        <translation>the folder %1 of an earlier Lumetra: %2</translation>
+    </message>
+    <message>
+        <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
+        <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
+    </message>
 </context>
 </TS>
