@@ -7,6 +7,7 @@
 #include "platform/database/dbengine.h"
 #include "platform/database/dbserver.h"
 #include "platform/database/dbusersession.h"
+#include "platform/database/postgresengine.h"
 #include "platform/database/sqliteengine.h"
 
 #include <QSysInfo>
@@ -17,6 +18,11 @@ QString AccessLog::Workstation() { return QSysInfo::machineHostName(); }
 
 bool AccessLog::Write(OraSession& session, AccessAction action, std::int32_t patient, std::int32_t lopenummer,
                       const QString& detail) {
+  // A clinic server logs a stored or removed examination itself, in the
+  // transaction of the change; a workstation's session may not.
+  if ((action == AccessAction::kStored || action == AccessAction::kRemoved) && session.m_server &&
+      dynamic_cast<PostgresEngine*>(session.m_server->Engine()))
+    return true;
   // The texts go in UTF-8 as they are (the statement's texts are bound so).
   const QByteArray user =
       (session.m_userSession ? session.m_userSession->UserName().trimmed().toUpper() : QString()).toUtf8();

@@ -17,7 +17,8 @@ struct OraSession;
 class AccessLog {
  public:
   // patient and lopenummer are -1 where they do not apply. False when the row
-  // could not be written; the session's error record then holds the reason.
+  // could not be written; the session's error record then holds the reason. A
+  // clinic server writes the rows of a stored or removed examination itself.
   static bool Write(OraSession& session, AccessAction action, std::int32_t patient = -1,
                     std::int32_t lopenummer = -1, const QString& detail = {});
   // The same; on failure the database's reason is shown (the action is refused).

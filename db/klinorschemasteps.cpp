@@ -134,6 +134,16 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  steps.push_back({
+      7,
+      u"a clinic server logs stored and removed examinations itself; a workstation logs only its own events"_s,
+      {},
+      AccessLogSchema::ServerOwnRowsStep(),
+      {},
+      {},
+      {},
+  });
+
   return steps;
 }
 
