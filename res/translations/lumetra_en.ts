@@ -1351,5 +1351,9 @@ They are not stored here. They are offered when the database they were collected
         <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
         <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
     </message>
+    <message>
+        <source>De %1 eldste undersøkelsene, som serien ikke viser, er ikke med; lumetra-admin dicom-export tar dem alle.</source>
+        <translation>The oldest %1 examinations, which the series does not show, are not included; lumetra-admin dicom-export takes them all.</translation>
+    </message>
 </context>
 </TS>
