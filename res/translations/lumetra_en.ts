@@ -1241,5 +1241,9 @@ They are not stored here. They are offered when the database they were collected
         <source>% mot alder</source>
         <translation>% against age</translation>
     </message>
+    <message>
+        <source>Loggsamleren %1:%2 svarer ikke (%3). Tilgangsloggens rader venter på denne maskinen og sendes når den svarer igjen.</source>
+        <translation>The log collector %1:%2 does not answer (%3). The access log's rows wait on this machine and are sent when it answers again.</translation>
+    </message>
 </context>
 </TS>
