@@ -1331,5 +1331,9 @@ They are not stored here. They are offered when the database they were collected
         <source>Innsamlede &amp;undersøkelser...</source>
         <translation>Collected &amp;examinations...</translation>
     </message>
+    <message>
+        <source>Utelatt fordi identiteten avviker og ikke er bekreftet: %1</source>
+        <translation>Left out because the identity differs and is not confirmed: %1</translation>
+    </message>
 </context>
 </TS>
