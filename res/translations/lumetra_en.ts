@@ -1339,5 +1339,17 @@ They are not stored here. They are offered when the database they were collected
         <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
         <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
     </message>
+    <message>
+        <source>pasientnr. %1 (filen %2)</source>
+        <translation>patient no. %1 (the file %2)</translation>
+    </message>
+    <message>
+        <source>filen %1</source>
+        <translation>the file %1</translation>
+    </message>
+    <message>
+        <source>undersøkelsen bærer en annen pasients identitet (%1); åpne pasienten i Lumetra for å avgjøre den</source>
+        <translation>the examination carries another patient&apos;s identity (%1); open the patient in Lumetra to decide on it</translation>
+    </message>
 </context>
 </TS>
