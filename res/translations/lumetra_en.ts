@@ -1288,6 +1288,18 @@ They are not stored here. They are offered when the database they were collected
         <translation>% against age</translation>
     </message>
     <message>
+        <source>Hendelsesanalyse bare for hele 24-2-felt</source>
+        <translation>Event analysis only for whole 24-2 fields</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: alderen er ukjent</source>
+        <translation>No event analysis: the age is unknown</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: færre enn to pålitelige undersøkelser</source>
+        <translation>No event analysis: fewer than two reliable examinations</translation>
+    </message>
+    <message>
         <source>ID avviker</source>
         <translation>ID differs</translation>
     </message>
@@ -1338,6 +1350,10 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
         <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
+    </message>
+    <message>
+        <source>Loggsamleren %1:%2 svarer ikke (%3). Tilgangsloggens rader venter på denne maskinen og sendes når den svarer igjen.</source>
+        <translation>The log collector %1:%2 does not answer (%3). The access log&apos;s rows wait on this machine and are sent when it answers again.</translation>
     </message>
     <message>
         <source>pasientnr. %1 (filen %2)</source>
