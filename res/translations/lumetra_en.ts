@@ -1241,5 +1241,13 @@ They are not stored here. They are offered when the database they were collected
         <source>% mot alder</source>
         <translation>% against age</translation>
     </message>
+    <message>
+        <source>ikke sendt: %1 svarte ikke (%2)</source>
+        <translation>not sent: %1 did not answer (%2)</translation>
+    </message>
+    <message>
+        <source>%1: sendt</source>
+        <translation>%1: sent</translation>
+    </message>
 </context>
 </TS>
