@@ -189,10 +189,7 @@ void CLUMApp::OfferWaitingExaminations() {
     if (!whole) break;  // told; what is left waits in the journal
   }
   QStringList notice;
-  if (total > 0)
-    notice << (total == 1 ? UI_TR("Lumetra", "1 undersøkelse ble lagret:")
-                          : UI_TR("Lumetra", "%1 undersøkelser ble lagret:").arg(total)) +
-                  u'\n' + stored.join(u'\n');
+  if (total > 0) notice << JournalCheck::StoredText(total, stored);
   if (known > 0) notice << CLUMDoc::KnownNotice(known);
   if (!notice.isEmpty()) ShowNotice(notice.join(u"\n\n"_s));
 }
@@ -216,6 +213,12 @@ bool CLUMApp::OnAmbientProperty(int dispid, DispVariant& value) {
       return true;
     case DispatchControl::kAmbientUserName:
       value = m_session.m_userSession ? m_session.m_userSession->UserName() : QString();
+      return true;
+    case DispatchControl::kAmbientPatientNumber:
+      value = m_pPatientDoc ? QString::number(m_pPatientDoc->Patient().pasientnr1) : QString();
+      return true;
+    case DispatchControl::kAmbientIdentityMarks:
+      value = m_pPatientDoc ? m_pPatientDoc->IdentityMarks() : QString();
       return true;
     default: return false;
   }

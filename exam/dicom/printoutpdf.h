@@ -18,7 +18,7 @@ class PrintoutPdf {
   // The PDF of one chart's printout: analysis "single", "odos" or "trend" over the
   // records (stamped with the patient); empty when it cannot be rendered.
   static QByteArray Render(const QString& analysis, const std::vector<const ExaminationRecord*>& records,
-                           const QString& clinic, const QString& user);
+                           const QString& clinic, const QString& user, const QString& patientNumber = {});
   // Adds the printouts of the built instances' examinations.
   static void AddTo(PatientInstances& instances, const DicomSettings& settings, const QString& user);
 };

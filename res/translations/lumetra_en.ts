@@ -1008,6 +1008,52 @@ Store them now?</translation>
         <translation>No VFI: the age is unknown</translation>
     </message>
     <message>
+        <source>Ikke lagret fordi identiteten avviker og ikke ble bekreftet: %1. De er fortsatt innsamlet og tatt vare på på denne maskinen.</source>
+        <translation>Not stored because the identity differs and was not confirmed: %1. They are still collected and kept on this computer.</translation>
+    </message>
+    <message>
+        <source>Identiteten avviker: undersøkelsen fra %1 ble tatt av %2, men den åpne pasienten er %3.
+
+Lagre den hos %3?</source>
+        <translation>The identity differs: the examination of %1 was taken of %2, but the open patient is %3.
+
+Store it with %3?</translation>
+    </message>
+    <message>
+        <source>De tilbys igjen når pasienten åpnes.</source>
+        <translation>They are offered again when the patient is opened.</translation>
+    </message>
+    <message>
+        <source>Undersøkelsen på utklippstavlen ble tatt av %1, men den åpne pasienten er %2.
+
+Legge den til hos %2?</source>
+        <translation>The examination on the clipboard was taken of %1, but the open patient is %2.
+
+Add it to %2?</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser på utklippstavlen ble tatt av en annen enn den åpne pasienten, %3:
+%4
+
+Legge alle %2 til hos %3?</source>
+        <translation>%1 of %2 examinations on the clipboard were taken of someone other than the open patient, %3:
+%4
+
+Add all %2 to %3?</translation>
+    </message>
+    <message>
+        <source>Identitet avviker: tatt av %1</source>
+        <translation>Identity differs: taken of %1</translation>
+    </message>
+    <message>
+        <source>%1 tatt av %2</source>
+        <translation>%1 taken of %2</translation>
+    </message>
+    <message>
+        <source>Identitet avviker: %1</source>
+        <translation>Identity differs: %1</translation>
+    </message>
+    <message>
         <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
         <translation>No projection: fewer than %1 examinations over %2 years</translation>
     </message>
@@ -1240,6 +1286,70 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>% mot alder</source>
         <translation>% against age</translation>
+    </message>
+    <message>
+        <source>Hendelsesanalyse bare for hele 24-2-felt</source>
+        <translation>Event analysis only for whole 24-2 fields</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: alderen er ukjent</source>
+        <translation>No event analysis: the age is unknown</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: færre enn to pålitelige undersøkelser</source>
+        <translation>No event analysis: fewer than two reliable examinations</translation>
+    </message>
+    <message>
+        <source>ID avviker</source>
+        <translation>ID differs</translation>
+    </message>
+    <message>
+        <source>Innsamlede undersøkelser som venter på denne maskinen eller er lagt til side (%1), og hvorfor:</source>
+        <translation>Collected examinations waiting on this computer or set aside (%1), and why:</translation>
+    </message>
+    <message>
+        <source>Lagt til side: </source>
+        <translation>Set aside: </translation>
+    </message>
+    <message>
+        <source>Venter: </source>
+        <translation>Waiting: </translation>
+    </message>
+    <message>
+        <source>Ingen innsamlede undersøkelser venter.</source>
+        <translation>No collected examinations are waiting.</translation>
+    </message>
+    <message>
+        <source>Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?</source>
+        <translation>The collected examination %1 is deleted for good and cannot be recovered. Delete it?</translation>
+    </message>
+    <message>
+        <source>Innsamlede undersøkelser</source>
+        <translation>Collected examinations</translation>
+    </message>
+    <message>
+        <source>&amp;Lagre dem som kan lagres nå</source>
+        <translation>&amp;Store those that can be stored now</translation>
+    </message>
+    <message>
+        <source>&amp;Slett valgt...</source>
+        <translation>&amp;Delete selected...</translation>
+    </message>
+    <message>
+        <source>Lukk</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Innsamlede &amp;undersøkelser...</source>
+        <translation>Collected &amp;examinations...</translation>
+    </message>
+    <message>
+        <source>mappen %1 fra en tidligere Lumetra: %2</source>
+        <translation>the folder %1 of an earlier Lumetra: %2</translation>
+    </message>
+    <message>
+        <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
+        <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
     </message>
     <message>
         <source>ikke sendt: %1 svarte ikke (%2)</source>

@@ -1,3 +1,4 @@
+#include "app/cjournaldlg.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "controls/wire/wireframe.h"
@@ -9,13 +10,18 @@
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
 #include "res/resource.h"
-#include "tests/app/shellfixture.h"
+#include "tests/app/perimeterfixture.h"
 #include "tests/controls/ptypair.h"
+#include "tests/platform/modaldriver.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QFile>
 #include <QProcess>
@@ -33,30 +39,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QByteArray Bytes(const ExaminationRecord& r) { return QByteArray(reinterpret_cast<const char*>(&r), sizeof r); }
-}  // namespace
-
 // An examination the perimeter was told was taken (ACK) is on this machine's
 // disk until it is stored: no delivery joins a patient that is leaving, and a
 // kill, a database that went away or a full disk loses nothing that was ACKed.
-class Journal : public ShellFixture {
+class Journal : public PerimeterFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    SetUpClinic(2);
-    ASSERT_TRUE(m_pty.Start());
-    QSettings(m_receivers, QSettings::IniFormat).setValue(u"HFA7/COM1"_s, m_pty.Device());
-  }
-  bool OpenPerimeter() { return m_perimeter.open(QIODevice::ReadWrite); }
-  // Sends the examination as the perimeter does and gives the answer it got (0: none).
-  char Send(const ExaminationRecord& r) {
-    m_perimeter.write(WireFrame::Encode("HFA7", Bytes(r)));
-    if (!WaitFor([this] { return m_perimeter.bytesAvailable() > 0; }, 10000)) return 0;
-    char c = 0;
-    m_perimeter.getChar(&c);
-    return c;
-  }
   // What the database file at its path holds now (the fixture's own connection
   // may still see a file that was moved away).
   int StoredOn(int patient, int day = 0) {
@@ -151,9 +138,6 @@ class Journal : public ShellFixture {
     }
     QSqlDatabase::removeDatabase(name);
   }
-
-  PtyPair m_pty{m_profileDir.path()};
-  QSerialPort m_perimeter{m_pty.Perimeter()};
 };
 
 // Through the real window: a frame sent while the save question is open is
@@ -640,4 +624,103 @@ TEST_F(Journal, WhatDoesNotCheckIsNamedAndSetAsideAndTakeStoresItOnceItChecks) {
   EXPECT_EQ(JournalCommand(u"discard"_s, {u"../"_s + entries[0].name}).exitCode, 1);
   EXPECT_EQ(JournalCommand(u"discard"_s, {u"finnes-ikke.exam"_s}).exitCode, 1);
   EXPECT_EQ(QDir(journal.AsideFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+}
+
+// The menu's list of collected examinations: what was set aside, with why;
+// Escape closes it; once the patient is registered again "Lagre" stores it,
+// once, and tells it per patient; "Slett" deletes a set-aside one only on Ja,
+// Escape on its question deleting nothing.
+TEST_F(Journal, TheMenuListsWhatWasSetAsideStoresWhatPassesNowAndDeletesOnlyOnJa) {
+  CollectAndKill(2, {Exam('D', 2026, 12, 7)});
+  CollectAndKill(1, {Exam('S', 2026, 12, 8)});
+  const CollectedJournal journal(ClinicId());
+  const std::vector<CollectedJournal::Entry> entries = journal.Waiting();
+  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_TRUE(QFile::resize(journal.Folder() + u'/' + entries[0].name, 20));  // patient 1's, cut short
+  Sql(u"DELETE FROM klinor.pasient_nr WHERE pasientnr1 = 2"_s);
+  {
+    ScriptedResponder responder;
+    responder.Expect({});
+    ASSERT_TRUE(StartUp());
+  }
+  const QString unknown = u"Lagt til side: BERG, LIV (pasientnr. 2), 07-12-2026 10:00, høyre øye: pasienten finnes ikke i "
+                          u"registeret"_s;
+  const QString damaged = u"Lagt til side: "_s + entries[0].name + u": skadet eller endret"_s;
+  auto escape = [](QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  };
+  auto listed = [](CJournalDlg* d) {
+    QStringList rows;
+    auto* list = qobject_cast<QListWidget*>(d->GetDlgItem(IDC_JOURNAL_LIST));
+    for (int k = 0; k < list->count(); ++k) rows << list->item(k)->text();
+    return rows;
+  };
+  auto button = [](CJournalDlg* d, int id) { return qobject_cast<QPushButton*>(d->GetDlgItem(id)); };
+  {
+    const ModalDriver look(std::type_identity<CJournalDlg>{}, "the journal's list", [&](CJournalDlg* d) {
+      EXPECT_EQ(listed(d), (QStringList{unknown, damaged}));
+      EXPECT_FALSE(button(d, IDC_JOURNAL_TAKE)->isEnabled());  // nothing passes yet
+      qobject_cast<QListWidget*>(d->GetDlgItem(IDC_JOURNAL_LIST))->setCurrentRow(-1);
+      EXPECT_FALSE(button(d, IDC_JOURNAL_DISCARD)->isEnabled());  // nothing chosen
+      escape(d);
+    });
+    Main()->ExecuteCommand(ID_INNSAMLING_JOURNAL);
+  }
+  AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+  {
+    ScriptedResponder responder;
+    responder.ExpectEscape(u"Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?"_s
+                               .arg(entries[0].name),
+                           MsgAnswer::No);
+    responder.Expect(u"Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?"_s
+                         .arg(entries[0].name),
+                     MsgAnswer::Yes);
+    const ModalDriver drive(std::type_identity<CJournalDlg>{}, "the journal's list", [&](CJournalDlg* d) {
+      ASSERT_TRUE(button(d, IDC_JOURNAL_TAKE)->isEnabled());
+      button(d, IDC_JOURNAL_TAKE)->click();
+      EXPECT_EQ(responder.Notices().value(0), u"1 undersøkelse ble lagret:\nBERG, LIV (pasientnr. 2): 1"_s);
+      EXPECT_EQ(listed(d), QStringList{damaged});
+      qobject_cast<QListWidget*>(d->GetDlgItem(IDC_JOURNAL_LIST))->setCurrentRow(0);
+      ASSERT_TRUE(button(d, IDC_JOURNAL_DISCARD)->isEnabled());
+      button(d, IDC_JOURNAL_DISCARD)->click();  // Escape, then Nei: kept
+      EXPECT_EQ(listed(d), QStringList{damaged});
+      qobject_cast<QListWidget*>(d->GetDlgItem(IDC_JOURNAL_LIST))->setCurrentRow(0);
+      button(d, IDC_JOURNAL_DISCARD)->click();  // Ja
+      EXPECT_EQ(listed(d), QStringList{u"Ingen innsamlede undersøkelser venter."_s});
+      button(d, CDialog::IDCANCEL)->click();
+    });
+    Main()->ExecuteCommand(ID_INNSAMLING_JOURNAL);
+  }
+  EXPECT_EQ(StoredOn(2), 1);
+  EXPECT_EQ(StoredOn(1), 0);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret' AND pasientnr1 = 2"_s).toInt(), 1);
+  EXPECT_TRUE(QDir(journal.AsideFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+// At an opening too: an examination kept for later whose patient is someone
+// else in the register by now is named and set aside, not offered to the
+// patient opened under that number.
+TEST_F(Journal, AtAnOpeningWhatNoLongerFitsThePatientIsSetAsideNotOffered) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(OpenPerimeter());
+  app->OpenPatient(1);
+  ASSERT_EQ(Send(Exam('D', 2026, 12, 1)), WireFrame::kAck);
+  Doc()->OnCloseDocument();  // as if kept at an earlier close: the document goes, the journal stays
+  Sql(u"UPDATE klinor.pasient_nr SET fodselsdato = '1990-05-05 00:00:00' WHERE pasientnr1 = 1"_s);
+  const CollectedJournal journal(ClinicId());
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"1 innsamlet undersøkelse kan ikke lagres i denne databasen:\nHANSEN, OLE, født 01-03-1950 "
+                     u"(pasientnr. 1), 01-12-2026 10:00, høyre øye: pasientens identitet stemmer ikke med registeret "
+                     u"(registeret: HANSEN, OLE, født 05-05-1990)\n\nDe er lagt til side i "_s +
+                     journal.AsideFolder() +
+                     u", verken lagret eller slettet. «Innsamlede undersøkelser» i menyen Innsamling viser dem og "
+                     u"lagrer dem som nå kan lagres."_s);
+    app->OpenPatient(1);
+  }
+  EXPECT_EQ(Doc()->GetController().ItemCount(), 0);
+  EXPECT_EQ(Waiting(), 0u);
+  EXPECT_EQ(journal.ReadAside().size(), 1u);
+  EXPECT_EQ(StoredOn(1), 0);
 }
