@@ -1352,6 +1352,10 @@ They are not stored here. They are offered when the database they were collected
         <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
     </message>
     <message>
+        <source>Loggsamleren %1:%2 svarer ikke (%3). Tilgangsloggens rader venter på denne maskinen og sendes når den svarer igjen.</source>
+        <translation>The log collector %1:%2 does not answer (%3). The access log&apos;s rows wait on this machine and are sent when it answers again.</translation>
+    </message>
+    <message>
         <source>ikke sendt: %1 svarte ikke (%2)</source>
         <translation>not sent: %1 did not answer (%2)</translation>
     </message>
