@@ -1344,6 +1344,10 @@ They are not stored here. They are offered when the database they were collected
         <translation>Collected &amp;examinations...</translation>
     </message>
     <message>
+        <source>Utelatt fordi identiteten avviker og ikke er bekreftet: %1</source>
+        <translation>Left out because the identity differs and is not confirmed: %1</translation>
+    </message>
+    <message>
         <source>mappen %1 fra en tidligere Lumetra: %2</source>
         <translation>the folder %1 of an earlier Lumetra: %2</translation>
     </message>
@@ -1357,7 +1361,27 @@ They are not stored here. They are offered when the database they were collected
     </message>
     <message>
         <source>Loggsamleren %1:%2 svarer ikke (%3). Tilgangsloggens rader venter på denne maskinen og sendes når den svarer igjen.</source>
-        <translation>The log collector %1:%2 does not answer (%3). The access log's rows wait on this machine and are sent when it answers again.</translation>
+        <translation>The log collector %1:%2 does not answer (%3). The access log&apos;s rows wait on this machine and are sent when it answers again.</translation>
+    </message>
+    <message>
+        <source>ikke sendt: %1 svarte ikke (%2)</source>
+        <translation>not sent: %1 did not answer (%2)</translation>
+    </message>
+    <message>
+        <source>%1: sendt</source>
+        <translation>%1: sent</translation>
+    </message>
+    <message>
+        <source>pasientnr. %1 (filen %2)</source>
+        <translation>patient no. %1 (the file %2)</translation>
+    </message>
+    <message>
+        <source>filen %1</source>
+        <translation>the file %1</translation>
+    </message>
+    <message>
+        <source>undersøkelsen bærer en annen pasients identitet (%1); åpne pasienten i Lumetra for å avgjøre den</source>
+        <translation>the examination carries another patient&apos;s identity (%1); open the patient in Lumetra to decide on it</translation>
     </message>
 </context>
 </TS>
