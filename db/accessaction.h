@@ -21,6 +21,7 @@ enum class AccessAction {
   kSearched,
   kPreviewed,
   kAssociationRefused,
+  kRestored,
 };
 
 // The action as the log's handling column holds it.

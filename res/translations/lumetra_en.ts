@@ -1344,6 +1344,10 @@ They are not stored here. They are offered when the database they were collected
         <translation>Collected &amp;examinations...</translation>
     </message>
     <message>
+        <source>Utelatt fordi identiteten avviker og ikke er bekreftet: %1</source>
+        <translation>Left out because the identity differs and is not confirmed: %1</translation>
+    </message>
+    <message>
         <source>mappen %1 fra en tidligere Lumetra: %2</source>
         <translation>the folder %1 of an earlier Lumetra: %2</translation>
     </message>
@@ -1394,6 +1398,22 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>3 eller flere på rad</source>
         <translation>3 or more in a row</translation>
+    </message>
+    <message>
+        <source>De %1 eldste undersøkelsene, som serien ikke viser, er ikke med; lumetra-admin dicom-export tar dem alle.</source>
+        <translation>The oldest %1 examinations, which the series does not show, are not included; lumetra-admin dicom-export takes them all.</translation>
+    </message>
+    <message>
+        <source>Loggsamleren %1:%2 svarer ikke (%3). Tilgangsloggens rader venter på denne maskinen og sendes når den svarer igjen.</source>
+        <translation>The log collector %1:%2 does not answer (%3). The access log&apos;s rows wait on this machine and are sent when it answers again.</translation>
+    </message>
+    <message>
+        <source>ikke sendt: %1 svarte ikke (%2)</source>
+        <translation>not sent: %1 did not answer (%2)</translation>
+    </message>
+    <message>
+        <source>%1: sendt</source>
+        <translation>%1: sent</translation>
     </message>
 </context>
 </TS>
