@@ -1415,5 +1415,17 @@ They are not stored here. They are offered when the database they were collected
         <source>%1: sendt</source>
         <translation>%1: sent</translation>
     </message>
+    <message>
+        <source>pasientnr. %1 (filen %2)</source>
+        <translation>patient no. %1 (the file %2)</translation>
+    </message>
+    <message>
+        <source>filen %1</source>
+        <translation>the file %1</translation>
+    </message>
+    <message>
+        <source>undersøkelsen bærer en annen pasients identitet (%1); åpne pasienten i Lumetra for å avgjøre den</source>
+        <translation>the examination carries another patient&apos;s identity (%1); open the patient in Lumetra to decide on it</translation>
+    </message>
 </context>
 </TS>
