@@ -1371,5 +1371,9 @@ They are not stored here. They are offered when the database they were collected
         <source>%1: sendt</source>
         <translation>%1: sent</translation>
     </message>
+    <message>
+        <source>overføringssyntaksen «%1» tas ikke imot</source>
+        <translation>the transfer syntax &quot;%1&quot; is not accepted</translation>
+    </message>
 </context>
 </TS>
