@@ -1372,6 +1372,18 @@ They are not stored here. They are offered when the database they were collected
         <translation>%1: sent</translation>
     </message>
     <message>
+        <source>pasientnr. %1 (filen %2)</source>
+        <translation>patient no. %1 (the file %2)</translation>
+    </message>
+    <message>
+        <source>filen %1</source>
+        <translation>the file %1</translation>
+    </message>
+    <message>
+        <source>undersøkelsen bærer en annen pasients identitet (%1); åpne pasienten i Lumetra for å avgjøre den</source>
+        <translation>the examination carries another patient&apos;s identity (%1); open the patient in Lumetra to decide on it</translation>
+    </message>
+    <message>
         <source>overføringssyntaksen «%1» tas ikke imot</source>
         <translation>the transfer syntax &quot;%1&quot; is not accepted</translation>
     </message>
