@@ -415,8 +415,13 @@ int DicomSend(const CommandLine& line) {
   // Logged before anything leaves; without its row nothing is sent.
   if (!AccessLog::Write(session, AccessAction::kDicomSent, patient, -1, u"til "_s + to))
     return Fail(AccessLogReason(session));
-  const DicomSendResult result = SendPatientDicom(session, patient, peer, calling, settings);
-  for (const QString& line : result.failures) std::cerr << line.toStdString() << '\n';
+  DicomSendOptions options;
+  options.timeout = settings.timeout;
+  // Each instance's line as it ends, not all at the end of a long send.
+  options.outcome = [](const QString& line, bool sent) {
+    (sent ? std::cout : std::cerr) << line.toStdString() << std::endl;
+  };
+  const DicomSendResult result = SendPatientDicom(session, patient, peer, calling, settings, options);
   if (!result.ok) return Fail(result.error);
   std::cout << "Sent " << result.sent << " instances to " << to.toStdString() << '\n';
   return 0;
