@@ -35,6 +35,8 @@ ExaminationRecord Carrying(const ExaminationRecord& exam, const char* name, int 
   return r;
 }
 
+QByteArray Bytes(const ExaminationRecord& r) { return QByteArray(reinterpret_cast<const char*>(&r), sizeof r); }
+
 ClipboardFormat Format() { return ClipboardFormat(QString::fromLatin1(CMainFrame::kClipboardFormat)); }
 
 }  // namespace
@@ -57,7 +59,7 @@ class Identity : public PerimeterFixture {
     return nullptr;
   }
   // Patient 1 open, and a frame typed with another birth date taken from the line.
-  void FrameOfAnotherBirthDate() {
+  void TakeFrameOfAnotherBirthDate() {
     ASSERT_TRUE(StartUp());
     ASSERT_TRUE(OpenPerimeter());
     app->OpenPatient(1);
@@ -66,10 +68,8 @@ class Identity : public PerimeterFixture {
     ASSERT_EQ(Waiting(1), 1u);  // and kept on the disk
   }
 
-  const ExaminationRecord m_frame = Carrying(Exam('D', 2026, 12, 1), "HANSEN, OLE", 1987, 3, 14);
-  const QString m_question =
-      u"Identiteten avviker: undersøkelsen fra 01-12-2026 10:00 ble tatt av HANSEN, OLE, født 14-03-1987, men den "
-      u"åpne pasienten er HANSEN, OLE, født 01-03-1950.\n\nLagre den hos HANSEN, OLE, født 01-03-1950?"_s;
+  const ExaminationRecord m_frame = PerimeterFixture::FrameOfAnotherBirthDate();
+  const QString m_question = IdentityQuestionOfHansen();
   const QString m_notSaved =
       u"Ikke lagret fordi identiteten avviker og ikke ble bekreftet: 1. De er fortsatt innsamlet og tatt vare på på "
       u"denne maskinen."_s;
@@ -115,6 +115,20 @@ TEST_F(Identity, APasteOfAnotherPatientsExaminationAsksAndOnlyJaAddsIt) {
   EXPECT_EQ(RecordText(Doc()->GetController().ItemAt(0).record.PatientName), "BERG, LIV");
   EXPECT_TRUE(Doc()->IdentityMarks().isEmpty());
 
+  // Two at once, one of them Ole Hansen's: one question for the block, naming him.
+  QByteArray block = Bytes(Carrying(Exam('D', 2025, 7, 1), "BERG, LIV", 0, 0, 0));
+  block += Bytes(Carrying(Exam('S', 2025, 7, 1), "Ole Hansen", 1950, 3, 1));
+  Format().Set(block);
+  {
+    ScriptedResponder responder;
+    responder.ExpectEscape(u"1 av 2 undersøkelser på utklippstavlen ble tatt av en annen enn den åpne pasienten, "
+                           u"BERG, LIV:\nOle Hansen, født 01-03-1950\n\nLegge alle 2 til hos BERG, LIV?"_s,
+                           MsgAnswer::Yes);
+    Main()->ExecuteCommand(ID_EDIT_PASTE);
+  }
+  EXPECT_EQ(Items(), 1);
+  EXPECT_EQ(Format().Get(), block);  // left as it was
+
   // Liv Berg's own examination, in capitals or not: no question.
   Main()->PutOnClipboard(Carrying(Exam('D', 2025, 6, 3), "Berg, Liv", 1990, 1, 1));
   Main()->ExecuteCommand(ID_EDIT_PASTE);
@@ -144,7 +158,7 @@ TEST_F(Identity, APasteAsksForAnotherBirthDateAndNotForARecordWithoutIdentity) {
 // strip and on its pages, left out of the trend, and stored only after its own
 // question: Return there keeps it collected, Ja stores it under the patient.
 TEST_F(Identity, AFrameOfAnotherBirthDateIsMarkedAndStoredOnlyOnJa) {
-  ASSERT_NO_FATAL_FAILURE(FrameOfAnotherBirthDate());
+  ASSERT_NO_FATAL_FAILURE(TakeFrameOfAnotherBirthDate());
   const QString mark = u"Identitet avviker: tatt av HANSEN, OLE, født 14-03-1987"_s;
   // In the strip, the row says so, and the series' page names it.
   ASSERT_NE(Strip(), nullptr);
@@ -157,17 +171,21 @@ TEST_F(Identity, AFrameOfAnotherBirthDateIsMarkedAndStoredOnlyOnJa) {
   ASSERT_NE(single, nullptr);
   EXPECT_EQ(single->PrintIdentity().identityMark, mark);
 
-  {  // Lagre: Return on its question keeps it collected
-    ScriptedResponder responder;
-    responder.ExpectReturn(m_question);
-    Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
-    EXPECT_EQ(responder.Notices().value(0), u"0 undersøkelser ble lagret. "_s + m_notSaved);
+  for (const bool escape : {false, true}) {  // Lagre: Return, or Escape, on its question keeps it collected
+    SCOPED_TRACE(escape ? "Escape" : "Return");
+    {
+      ScriptedResponder responder;
+      if (escape) responder.ExpectEscape(m_question, MsgAnswer::Yes);
+      else responder.ExpectReturn(m_question);
+      Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+      EXPECT_EQ(responder.Notices().value(0), u"0 undersøkelser ble lagret. "_s + m_notSaved);
+    }
+    EXPECT_EQ(Stored(1), 0);
+    EXPECT_EQ(Items(), 1);
+    EXPECT_TRUE(Doc()->GetController().HasUnstored());
+    EXPECT_EQ(Waiting(1), 1u);
+    EXPECT_EQ(single->PrintIdentity().identityMark, mark);
   }
-  EXPECT_EQ(Stored(1), 0);
-  EXPECT_EQ(Items(), 1);
-  EXPECT_TRUE(Doc()->GetController().HasUnstored());
-  EXPECT_EQ(Waiting(1), 1u);
-  EXPECT_EQ(single->PrintIdentity().identityMark, mark);
 
   {  // Lagre again, Ja: stored under the patient, with the patient's birth date
     ScriptedResponder responder;
@@ -186,7 +204,7 @@ TEST_F(Identity, AFrameOfAnotherBirthDateIsMarkedAndStoredOnlyOnJa) {
 // Nei on the identity's own. The patient closes, the frame stays on the disk, and
 // at the next opening it is offered again with its mark and its question.
 TEST_F(Identity, ReturnAtEachQuestionOfTheCloseKeepsTheFrameForLater) {
-  ASSERT_NO_FATAL_FAILURE(FrameOfAnotherBirthDate());
+  ASSERT_NO_FATAL_FAILURE(TakeFrameOfAnotherBirthDate());
   {
     ScriptedResponder responder;
     responder.ExpectReturn(SaveQuestionOfHansen(1));
@@ -198,21 +216,14 @@ TEST_F(Identity, ReturnAtEachQuestionOfTheCloseKeepsTheFrameForLater) {
   ASSERT_EQ(Doc()->Patient().pasientnr1, 2);
   EXPECT_EQ(Stored(1), 0);
   EXPECT_EQ(Waiting(1), 1u);
-  {
-    ScriptedResponder responder;
-    responder.Expect(u"Undersøkelser som ble samlet inn for OLE HANSEN  f.01-03-1950 tidligere, er ikke lagret i "
-                     u"databasen (antall: 1). Lagre dem nå?"_s,
-                     MsgAnswer::Yes);
-    responder.Expect(m_question, MsgAnswer::Yes);
-    app->OpenPatient(1);
-  }
+  ReopenHansenConfirming();
   EXPECT_EQ(Stored(1), 1);
   EXPECT_EQ(Waiting(1), 0u);
 }
 
 // The trend and PoPLR of the eye leave the unconfirmed examination out.
 TEST_F(Identity, TheTrendLeavesOutAnUnconfirmedExamination) {
-  ASSERT_NO_FATAL_FAILURE(FrameOfAnotherBirthDate());
+  ASSERT_NO_FATAL_FAILURE(TakeFrameOfAnotherBirthDate());
   for (int year : {2022, 2023, 2024}) {
     ExaminationRecord r = Exam('D', year, 12, 1);
     ASSERT_TRUE(Doc()->AddExamination(r, -1));
