@@ -2,6 +2,7 @@
 
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/recordfacts.h"
+#include "controls/charts/eventpainter.h"
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/normativepainter.h"
 #include "controls/charts/pageidentity.h"
@@ -19,7 +20,10 @@ const QString TrendChart::kClsid = u"{1EBE3B23-CE3F-11D1-B12E-444553540000}"_s;
 
 TrendChart::TrendChart(QWidget* parent) : ChartControl({4, 15, 5, 7, 0}, UI_TR("Lumetra", "Trend analyse"), parent) {}
 
-void TrendChart::Loaded() { m_progression = SeriesProgression::Of(Records()); }
+void TrendChart::Loaded() {
+  m_progression = SeriesProgression::Of(Records());
+  m_events = EventProgression::Of(Records());
+}
 
 namespace {
 
@@ -32,9 +36,10 @@ int DayOfYear(const ExaminationRecord& r) {
 
 }  // namespace
 
-TrendChart::Layout TrendChart::MapGrid(const QRectF& area, int count, double labelHeight) {
+TrendChart::Layout TrendChart::MapGrid(const QRectF& area, int count, double labelHeight, double labelWidth) {
   Layout best{1, 0};
-  for (int columns = 1; columns <= std::max(1, count); ++columns) {
+  const int most = labelWidth > 0 ? std::max(1, static_cast<int>(area.width() / labelWidth)) : std::max(1, count);
+  for (int columns = 1; columns <= std::min(std::max(1, count), most); ++columns) {
     const int rows = (count + columns - 1) / columns;
     const double size = std::min(area.width() / columns, area.height() / rows - labelHeight);
     if (size > best.size) best = {columns, size};
@@ -124,8 +129,10 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   // The map as large as leaves room for the texts: under it, or beside it where
   // the area is low and wide (a printed page) and that gives the larger map.
   const double available = rest.bottom() - lower;
-  constexpr double kShare = 0.36;  // of the width, for the slopes and their texts
-  const double column = rest.width() * kShare;
+  constexpr double kShare = 0.52;  // of the width, for the slopes, the events and their texts
+  const double column = (rest.width() * kShare - gap) * 0.55;  // the slopes'; the events' beside it
+  EventPainter::Paint(p, QRectF(rest.left() + column + gap, lower, rest.width() * kShare - column - gap, available),
+                      m_events, records);
   const double under = FieldPainter::Flow(p, QRectF(rest.left(), lower, column, available), progression, false);
   const double side = std::max(0.0, std::min(column, available - under - 2));
   const double besideWidth = column * 0.45;
@@ -143,7 +150,9 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
                     rest.bottom() - lower - line - 2);
 
   FieldPainter::GrayLegend(p, QRectF(maps.left(), maps.bottom() + 2, maps.width(), line));
-  const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2);
+  // No more columns than leave each date whole.
+  const double label = p.fontMetrics().horizontalAdvance(u"00-00-0000 *"_s) + 4;
+  const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2, label);
   const double cellWidth = maps.width() / grid.columns;
   const double cellHeight = grid.size + line + 2;
   p.save();

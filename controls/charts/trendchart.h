@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/analysis/eventprogression.h"
 #include "controls/analysis/seriesprogression.h"
 #include "controls/charts/chartcontrol.h"
 
@@ -23,10 +24,12 @@ class TrendChart : public ChartControl {
     double size;  // side of one map
   };
   // The columns that give count maps the largest size in the area, each with a
-  // label line of the height above it.
-  static Layout MapGrid(const QRectF& area, int count, double labelHeight);
+  // label line of the height above it, no narrower than labelWidth.
+  static Layout MapGrid(const QRectF& area, int count, double labelHeight, double labelWidth = 0);
   // The series' progression analyses, made once per load.
   const SeriesProgression& Progression() const { return m_progression; }
+  // The series' event-based progression, made once per load.
+  const EventProgression& Events() const { return m_events; }
 
  protected:
   void PaintPage(QPainter& painter, const QRectF& content, int index) override;
@@ -36,4 +39,5 @@ class TrendChart : public ChartControl {
   void PaintTrend(QPainter& p, const QRectF& area, bool onPage) const;
 
   SeriesProgression m_progression;
+  EventProgression m_events;
 };
