@@ -1427,5 +1427,9 @@ They are not stored here. They are offered when the database they were collected
         <source>undersøkelsen bærer en annen pasients identitet (%1); åpne pasienten i Lumetra for å avgjøre den</source>
         <translation>the examination carries another patient&apos;s identity (%1); open the patient in Lumetra to decide on it</translation>
     </message>
+    <message>
+        <source>overføringssyntaksen «%1» tas ikke imot</source>
+        <translation>the transfer syntax &quot;%1&quot; is not accepted</translation>
+    </message>
 </context>
 </TS>
