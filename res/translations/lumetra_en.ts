@@ -641,7 +641,7 @@ The examination of %2 was not added.</translation>
     </message>
     <message>
         <source>Punktvis trend (dB/år)</source>
-        <translation>Pointwise trend (dB/year)</translation>
+        <translation>Pointwise (dB/year)</translation>
     </message>
     <message>
         <source>For få undersøkelser for punktvis trend</source>
@@ -1058,8 +1058,8 @@ Add all %2 to %3?</translation>
         <translation>No projection: fewer than %1 examinations over %2 years</translation>
     </message>
     <message>
-        <source>%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)</source>
-        <translation>%1 %/year (two-sided 95 % CI %2 to %3), p %4 (one-sided)</translation>
+        <source>%1 %/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
+        <translation>%1 %/year (95 % CI %2 to %3, two-sided), p %4 (one-sided)</translation>
     </message>
     <message>
         <source>, %1 uten VFI</source>
