@@ -641,7 +641,7 @@ The examination of %2 was not added.</translation>
     </message>
     <message>
         <source>Punktvis trend (dB/år)</source>
-        <translation>Pointwise trend (dB/year)</translation>
+        <translation>Pointwise (dB/year)</translation>
     </message>
     <message>
         <source>For få undersøkelser for punktvis trend</source>
@@ -1058,8 +1058,8 @@ Add all %2 to %3?</translation>
         <translation>No projection: fewer than %1 examinations over %2 years</translation>
     </message>
     <message>
-        <source>%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)</source>
-        <translation>%1 %/year (two-sided 95 % CI %2 to %3), p %4 (one-sided)</translation>
+        <source>%1 %/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
+        <translation>%1 %/year (95 % CI %2 to %3, two-sided), p %4 (one-sided)</translation>
     </message>
     <message>
         <source>, %1 uten VFI</source>
@@ -1430,6 +1430,14 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>overføringssyntaksen «%1» tas ikke imot</source>
         <translation>the transfer syntax &quot;%1&quot; is not accepted</translation>
+    </message>
+    <message>
+        <source>1 innsamlet undersøkelse kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
+        <translation>1 collected examination could not be checked against the register now and waits until next time:</translation>
+    </message>
+    <message>
+        <source>%1 innsamlede undersøkelser kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
+        <translation>%1 collected examinations could not be checked against the register now and wait until next time:</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "controls/charts/trendchart.h"
 #include "controls/charts/trendplot.h"
 #include "exam/recordtext.h"
+#include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
 #include "tests/controls/textrecorder.h"
 
@@ -532,4 +533,18 @@ TEST(ChartLayout, OneWarningPerFact) {
       EXPECT_TRUE(joined.contains(QString::fromUtf8(c.age))) << joined.toStdString();
     }
   }
+}
+
+// In English too the trend's summaries and the events' texts stay whole on the smaller screen.
+TEST(ChartLayout, TheEnglishTrendKeepsItsTextsWhole) {
+  UiTranslation english;
+  ASSERT_TRUE(english.Install(UiLanguage::English));
+  Series s = LeftTrend(14);
+  TrendChart trend;
+  ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, s.block.data()));
+  const auto texts = Paint(trend, kScreens[0].analysis);
+  ExpectClean(*texts, kScreens[0].analysis);
+  for (const auto& cut : texts->Find(u"…"_s)) ADD_FAILURE() << "cut: " << cut.text.toStdString();
+  EXPECT_FALSE(texts->Find(u"two-sided"_s).empty());
+  EXPECT_FALSE(texts->Find(u"Events (PD)"_s).empty());
 }

@@ -291,7 +291,8 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"dB/år (95 % KI"_s).size(), 3u);
   EXPECT_EQ(page.Find(u"PoPLR: S = "_s).size(), 1u);
   EXPECT_EQ(page.Find(u"p < 0,001"_s).size(), 5u);  // PoPLR and the four slopes
-  EXPECT_EQ(page.Find(u"(tosidig 95 % KI"_s).size(), 1u);  // the VFI's, against age
+  EXPECT_EQ(Says(page, u"%/år (95 % KI"_s), 1);  // the VFI's, against age
+  EXPECT_EQ(Says(page, u", tosidig), p < 0,001 (ensidig)"_s), 1);
   EXPECT_EQ(page.Find(u"Om 5 år: "_s).size(), 1u);
   EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
