@@ -1431,5 +1431,13 @@ They are not stored here. They are offered when the database they were collected
         <source>overføringssyntaksen «%1» tas ikke imot</source>
         <translation>the transfer syntax &quot;%1&quot; is not accepted</translation>
     </message>
+    <message>
+        <source>1 innsamlet undersøkelse kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
+        <translation>1 collected examination could not be checked against the register now and waits until next time:</translation>
+    </message>
+    <message>
+        <source>%1 innsamlede undersøkelser kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
+        <translation>%1 collected examinations could not be checked against the register now and wait until next time:</translation>
+    </message>
 </context>
 </TS>
