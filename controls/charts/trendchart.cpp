@@ -104,7 +104,7 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     vfi.projection = TrendPlot::Projection{vfiTrend.lastAge + VfiTrend::kProjectionYears - vfi.ageAtStart,
                                            vfiTrend.projectedPercent};
   else if (vfiTrend.fit.n > 0)
-    vfi.noProjection = UI_TR("Lumetra", "Ingen framskriving: under %1 undersøkelser over %2 år")
+    vfi.noProjection = UI_TR("Lumetra", "Ingen framskriving (under %1 undersøkelser over %2 år)")
                            .arg(VfiTrend::kMinFields)
                            .arg(int(VfiTrend::kMinYears));
   // The four plots in a row. On a page the plots leave more of the height to the slopes' map.

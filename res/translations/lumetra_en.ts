@@ -1054,8 +1054,8 @@ Add all %2 to %3?</translation>
         <translation>Identity differs: %1</translation>
     </message>
     <message>
-        <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
-        <translation>No projection: fewer than %1 examinations over %2 years</translation>
+        <source>Ingen framskriving (under %1 undersøkelser over %2 år)</source>
+        <translation>No projection (under %1 examinations over %2 years)</translation>
     </message>
     <message>
         <source>%1 %/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
