@@ -118,6 +118,15 @@ inline constexpr char kInsertTilgangslogg[] =
     "lopenummer,detalj) values (sys_extract_utc(systimestamp),:brukernavn,:bruker_no,:arbeidsstasjon,"
     ":handling,nullif(:pasientnr1,-1),nullif(:lopenummer,-1),:detalj)";
 
+// The source device of an imported examination: its Manufacturer, Model Name and
+// Software Versions, as the instance named them.
+inline constexpr char kInsertPerimetriUtstyr[] =
+    "insert into klinor.perimetri_utstyr (lopenummer,produsent,modell,programvare) "
+    "values (:lopenummer,:produsent,:modell,:programvare)";
+
+inline constexpr char kSelectPerimetriUtstyr[] =
+    "select produsent,modell,programvare from klinor.perimetri_utstyr where lopenummer = :lopenummer";
+
 inline constexpr const char* kAll[] = {
     kSelectPasientData,
     kSelectTimeplanno,
@@ -138,6 +147,8 @@ inline constexpr const char* kAll[] = {
     kDeletePerimetriInfo,
     kDeletePerimetriData,
     kInsertTilgangslogg,
+    kInsertPerimetriUtstyr,
+    kSelectPerimetriUtstyr,
 };
 
 }  // namespace OracleText

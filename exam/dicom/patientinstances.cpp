@@ -92,22 +92,28 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
     series.items.resize(static_cast<std::size_t>(newest));
   }
   std::vector<ExaminationRecord> records;
+  std::vector<std::optional<SourceDevice>> devices;
   records.reserve(series.items.size());
-  for (const ExaminationItem& item : series.items) records.push_back(item.record);
-  PatientInstances built = FromRecords(out.patient, records, settings);
+  for (const ExaminationItem& item : series.items) {
+    records.push_back(item.record);
+    devices.push_back(SourceDevice::Read(session, item.lopenummer));
+  }
+  PatientInstances built = FromRecords(out.patient, records, settings, devices);
   built.stored = stored;
   return built;
 }
 
 PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
-                                               const DicomSettings& settings) {
+                                               const DicomSettings& settings,
+                                               const std::vector<std::optional<SourceDevice>>& devices) {
   PatientInstances out;
   out.patient = patient;
   for (const ExaminationRecord& r : records) NoteTest(out.patient, r);
   const std::int32_t number = patient.number;
   const QByteArray stamp = ToCp1252(out.patient.surname + u", "_s + out.patient.firstName);
   const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));
-  for (ExaminationRecord r : records) {
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    ExaminationRecord r = records[k];
     SetRecordText(r.PatientName, text.substr(0, 62));
     SetRecordText(r.TestIdfPatientName, text);
     if (out.patient.born.isValid()) {
@@ -126,7 +132,13 @@ PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, cons
                         .arg(std::int16_t(r.TestIdfTestTimeMinute), 2, 10, QChar(u'0'))
                         .arg(std::int16_t(r.TestIdfTestTimeSecond), 2, 10, QChar(u'0'))
                         .arg(std::int16_t(r.TestIdfEye) == 'S' ? u"OS"_s : u"OD"_s);
-    instance.file = OpvWriter::Make(r, out.patient, settings);
+    DicomSettings own = settings;
+    if (k < devices.size() && devices[k]) {
+      own.manufacturer = devices[k]->manufacturer;
+      own.modelName = devices[k]->modelName;
+      own.softwareVersions = devices[k]->softwareVersions;
+    }
+    instance.file = OpvWriter::Make(r, out.patient, own);
     out.instances.push_back(std::move(instance));
   }
   out.ok = true;

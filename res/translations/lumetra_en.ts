@@ -1439,5 +1439,9 @@ They are not stored here. They are offered when the database they were collected
         <source>%1 innsamlede undersøkelser kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
         <translation>%1 collected examinations could not be checked against the register now and wait until next time:</translation>
     </message>
+    <message>
+        <source>utstyret den kom fra ble ikke lagret: %1</source>
+        <translation>the device it came from was not stored: %1</translation>
+    </message>
 </context>
 </TS>
