@@ -3,6 +3,7 @@
 #include "display/seriesdocument.h"
 #include "exam/collectedjournal.h"
 #include "exam/ctorvadatacontroller.h"
+#include "exam/trendchoices.h"
 #include "patients/patientrecord.h"
 #include "platform/framework/cdocument.h"
 
@@ -75,6 +76,12 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   bool IsLeaving() const { return m_leaving; }
   void ShowAnalysisView(bool create) override;
   bool LogPrintout(const QString& analysis) override;
+  QString TrendChoicesText() const override;
+  bool ChooseForTrend(int entry, int action, const QString& reason) override;
+  // Reads the trend choices of the patient's stored examinations again; false
+  // (with the reason shown) when they cannot be read.
+  bool ReadTrendChoices();
+  const std::vector<TrendChoice>& TrendChoicesOfPatient() const { return m_trendChoices; }
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   bool SaveModified() override;
@@ -102,6 +109,7 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   void DiscardUnstored();
 
   PatientRecord m_patient;
+  std::vector<TrendChoice> m_trendChoices;
   CTorvaDataController m_controller;
   bool m_busy = false;
   bool m_leaving = false;

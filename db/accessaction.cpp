@@ -18,6 +18,7 @@ const char* AccessActionName(AccessAction action) {
     case AccessAction::kUserAdded: return "bruker-lagt-til";
     case AccessAction::kSchemaCreated: return "skjema-opprettet";
     case AccessAction::kSchemaUpgraded: return "skjema-oppgradert";
+    case AccessAction::kTrendChosen: return "trend-valg";
   }
   return "ukjent";
 }

@@ -18,6 +18,7 @@ enum class AccessAction {
   kUserAdded,
   kSchemaCreated,
   kSchemaUpgraded,
+  kTrendChosen,  // an examination left out of its trend, taken back in, or made its baseline
 };
 
 // The action as the log's handling column holds it.

@@ -272,7 +272,7 @@ std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr,
         {plr.spread ? u"PoPLR: ingen felles 24-2-punkter"_s : UI_TR("Lumetra", "PoPLR: for få undersøkelser"), false}};
   const bool significant = poplr.p < 0.05;
   return {{u"PoPLR: S = %1,"_s.arg(NumberText::Decimal(poplr.s, 1)), significant},
-          {u"p %1"_s.arg(poplr.p < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3) : u"= "_s + NumberText::Decimal(poplr.p, 3)),
+          {UI_TR("Lumetra", "ensidig p %1").arg(poplr.p < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3) : u"= "_s + NumberText::Decimal(poplr.p, 3)),
            significant},
           {UI_TR("Lumetra", "(%1 permutasjoner, %2 punkter)").arg(poplr.permutations).arg(poplr.locations), false}};
 }

@@ -1,6 +1,7 @@
 #include "exam/dicom/patientinstances.h"
 
 #include "exam/ctorvadatacontroller.h"
+#include "db/orasession.h"
 #include "exam/dicom/opvwriter.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
@@ -60,16 +61,28 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
     series.items.resize(static_cast<std::size_t>(newest));
   }
   std::vector<ExaminationRecord> records;
+  std::vector<std::int32_t> numbers;
   records.reserve(series.items.size());
-  for (const ExaminationItem& item : series.items) records.push_back(item.record);
-  PatientInstances built = FromRecords(out.patient, records, settings);
+  for (const ExaminationItem& item : series.items) {
+    records.push_back(item.record);
+    numbers.push_back(item.lopenummer);
+  }
+  std::optional<std::vector<TrendChoice>> choices = TrendChoices::Read(session, number);
+  if (!choices) {
+    out.error = UI_TR("Lumetra", "Trendvalgene kunne ikke leses: %1").arg(OraErrorText(u"TrendChoices"_s, session));
+    return out;
+  }
+  PatientInstances built = FromRecords(out.patient, records, settings, numbers);
   built.stored = stored;
+  built.trendChoices = std::move(*choices);
   return built;
 }
 
 PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
-                                               const DicomSettings& settings) {
+                                               const DicomSettings& settings, const std::vector<std::int32_t>& numbers) {
   PatientInstances out;
+  out.numbers = numbers;
+  out.numbers.resize(records.size(), -1);
   out.patient = patient;
   const std::int32_t number = patient.number;
   const QByteArray stamp = ToCp1252(out.patient.surname + u", "_s + out.patient.firstName);

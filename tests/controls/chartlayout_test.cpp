@@ -118,7 +118,7 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     ExpectClean(*texts, screen.analysis);
     EXPECT_TRUE(texts->Find(u"…"_s).empty());  // the slopes, their intervals and notes are whole
     EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
-    EXPECT_EQ(texts->Find(u"rødt tall: p < 5 %"_s).size(), 1u);  // what the red slopes mean
+    EXPECT_EQ(texts->Find(u"rødt tall: ensidig p < 5 %"_s).size(), 1u);  // what the red slopes mean, and the p's kind
     EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
   }
 }
@@ -159,7 +159,8 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   for (int i = 0; i < 8; ++i) plot.fields.push_back({i * 0.5, 30.0 - i * 0.5, i != 3 && i != 6});
   QStringList lines = plot.Summary();
   ASSERT_EQ(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00), p < 0,001"_s)) << lines[0].toStdString();
+  // The interval is two-sided, the p one-sided: each says so.
+  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00, tosidig), ensidig p < 0,001"_s)) << lines[0].toStdString();
   EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul, * ved kartet)"_s);
 
   TrendPlot shortPlot;

@@ -276,7 +276,7 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"p < 0,001"_s).size(), 4u);  // PoPLR and the three slopes
   EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
-  EXPECT_EQ(page.Find(u"med p < 1 % ("_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"med ensidig p < 1 % ("_s).size(), 1u);
   EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"8 av 8 undersøkelser"_s).size(), 1u);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
