@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -114,6 +115,21 @@ void BM_Poplr5000Permutations20Visits(benchmark::State& state) {
   if (Plain(state)) Poplr5000(state);
 }
 BENCHMARK(BM_Poplr5000Permutations20Visits)->Unit(benchmark::kMillisecond);
+
+// PoPLR of a long series, 500 visits of one eye, on one thread (threads:1) against
+// every thread the processor runs at once (threads:0): the same blocks of orders,
+// the same p.
+void BM_Poplr5000Permutations500Visits(benchmark::State& state) {
+  if (!Plain(state)) return;
+  std::vector<double> years;
+  const std::vector<NormativeAnalysis> fields = Fields(Records(500), years);
+  const PointwiseRegression plr = PointwiseRegression::Of(fields, years);
+  const int threads = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(Poplr::Of(plr, 5000, Poplr::kDefaultSeed, threads).p);
+  state.counters["hardware_threads"] = std::thread::hardware_concurrency();
+}
+BENCHMARK(BM_Poplr5000Permutations500Visits)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 std::vector<const ExaminationRecord*> Pointers(const std::vector<ExaminationRecord>& records) {
   std::vector<const ExaminationRecord*> pointers;

@@ -6,8 +6,10 @@
 
 // Permutation analyses of pointwise linear regression (PoPLR): S = −Σ ln p over
 // the locations of a regression; p = the share of visit orders, the observed one
-// included, whose S is at least the observed S. The orders are drawn from a
-// seeded generator, so one series gives the same p on every run and platform.
+// included, whose S is at least the observed S. The orders are drawn in blocks,
+// each from a generator seeded from the seed and the block's number, and the
+// blocks are spread over threads: one series gives the same p on every run and
+// platform, whatever the number of threads.
 class Poplr {
  public:
   static constexpr int kDefaultPermutations = 5000;
@@ -19,6 +21,7 @@ class Poplr {
   int permutations = 0;
   int locations = 0;
 
+  // threads 0: as many as the processor runs at once.
   static Poplr Of(const PointwiseRegression& regression, int permutations = kDefaultPermutations,
-                  std::uint64_t seed = kDefaultSeed);
+                  std::uint64_t seed = kDefaultSeed, int threads = 0);
 };

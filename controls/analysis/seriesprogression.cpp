@@ -41,7 +41,7 @@ SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecor
     }
   }
   s.plr = PointwiseRegression::Of(used, usedYears, options.values);
-  s.poplr = Poplr::Of(s.plr, options.permutations, options.seed);
+  s.poplr = Poplr::Of(s.plr, options.permutations, options.seed, options.threads);
   s.vfiTrend = VfiTrend::Of(vfiAges, vfiValues);
   return s;
 }

@@ -22,6 +22,7 @@ struct SeriesProgression {
     // Per field, whether the clinician's choices let it into the trend
     // (TrendSelection::UsedFields); empty: every field.
     std::vector<bool> chosen;
+    int threads = 0;  // PoPLR's; 0: as many as the processor runs at once
   };
 
   std::vector<NormativeAnalysis> fields;  // every field given

@@ -173,7 +173,15 @@ QString NormativePainter::CoverageNote(const NormativeAnalysis& a) {
   return {};
 }
 
+QString NormativePainter::VfiText(const VisualFieldIndex& vfi) {
+  if (!vfi.valid) return Translated(VisualFieldIndex::AbsenceText(vfi.absence));
+  return u"VFI %1 %"_s.arg(NumberText::Decimal(vfi.percent, 0));
+}
+
 double NormativePainter::Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw) {
+  const VisualFieldIndex vfi = VisualFieldIndex::Of(a, NormativeModel::Builtin24d2());
+  // A field without a normative analysis says why once, in the coverage note.
+  const bool vfiShown = a.valid;
   if (!column) {  // in lines across the area, each figure with a level in red
     std::vector<FieldPainter::Item> items;
     if (a.valid) {
@@ -183,6 +191,7 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
                                   l != ProbabilityLevel::None};
       };
       items = {figure(u"MD"_s, a.md, a.mdLevel), figure(u"PSD"_s, a.psd, a.psdLevel),
+               {VfiText(vfi), false},
                {UI_TR("Lumetra", "GH %1 dB (normativ)").arg(NumberText::Signed(a.gh, 1)), false}};
     }
     if (!CoverageNote(a).isEmpty()) items.push_back({CoverageNote(a), false});
@@ -225,7 +234,15 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
         row(u"   "_s + LevelText(f.level), true);
       }
     }
-    row(u"GH "_s + NumberText::Signed(a.gh, 1) + u" dB"_s, false);
+    // The VFI and GH share a line where they fit.
+    const QString gh = u"GH "_s + NumberText::Signed(a.gh, 1) + u" dB"_s;
+    const QString both = VfiText(vfi) + u"   "_s + gh;
+    if (vfiShown && vfi.valid && p.fontMetrics().horizontalAdvance(both) <= area.width()) {
+      row(both, false);
+    } else {
+      if (vfiShown) row(VfiText(vfi), false);
+      row(gh, false);
+    }
   }
   if (!note.isEmpty()) {
     const QRectF box(area.left(), y, area.width(), area.bottom() - y);
@@ -287,6 +304,7 @@ std::vector<FieldPainter::Item> NormativePainter::RegressionBasis(const SeriesPr
   if (s.unreliableLeftOut == 1) fields += UI_TR("Lumetra", ", 1 upålitelig utelatt");
   else if (s.unreliableLeftOut > 1) fields += UI_TR("Lumetra", ", %1 upålitelige utelatt").arg(s.unreliableLeftOut);
   if (s.withoutAgeLeftOut > 0) fields += UI_TR("Lumetra", ", %1 uten kjent alder").arg(s.withoutAgeLeftOut);
+  if (s.chosenLeftOut > 0) fields += UI_TR("Lumetra", ", %1 utelatt av klinikeren").arg(s.chosenLeftOut);
   items.push_back({fields, false});
   return items;
 }

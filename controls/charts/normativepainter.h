@@ -4,6 +4,7 @@
 #include "controls/analysis/pointwiseregression.h"
 #include "controls/analysis/poplr.h"
 #include "controls/analysis/seriesprogression.h"
+#include "controls/analysis/visualfieldindex.h"
 #include "controls/charts/fieldpainter.h"
 
 #include <QRectF>
@@ -25,10 +26,12 @@ class NormativePainter {
   // "normal" and the four symbols, in a column or in one line; returns the
   // height used; draws unless draw is false.
   static double Legend(QPainter& p, const QRectF& area, bool inLine, bool draw);
-  // MD and PSD with their levels, GH and what the model covered: in a column,
+  // MD and PSD with their levels, the VFI, GH and what the model covered: in a column,
   // or in lines across the area. Returns the height used;
   // draws unless draw is false.
   static double Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw);
+  // "VFI 93 %", or why there is none.
+  static QString VfiText(const VisualFieldIndex& vfi);
   // Why a field has no (complete) normative analysis, or empty.
   static QString CoverageNote(const NormativeAnalysis& a);
   // Each location's slope (dB/year), marked when it falls faster than 1 dB/year at p < 1 %.

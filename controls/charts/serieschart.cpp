@@ -1,5 +1,8 @@
 #include "controls/charts/serieschart.h"
 
+#include "controls/analysis/visualfieldindex.h"
+#include "controls/charts/normativepainter.h"
+
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/numbertext.h"
@@ -43,6 +46,9 @@ SeriesChart::Shown SeriesChart::ShownOf(const ExaminationRecord& r) {
   const FieldAnalysis f = FieldAnalysis::Of(r);
   QString figures = u"MS "_s + NumberText::Decimal(f.ms, 1);
   if (f.normals) figures += u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
+  const VisualFieldIndex vfi =
+      VisualFieldIndex::Of(NormativeAnalysis::Of(r, NormativeModel::Builtin24d2()), NormativeModel::Builtin24d2());
+  if (vfi.valid) figures += u"  "_s + NormativePainter::VfiText(vfi);
   Shown shown{KeyOf(r),
               r.EntryNumber,
               FieldPainter::Date(r),

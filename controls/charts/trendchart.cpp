@@ -175,13 +175,16 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     rest.setTop(rest.top() + FieldPainter::Flow(p, rest, {{chosen, false}}, true) + 2);
   rest.setBottom(rest.bottom() - NormativePainter::Source(p, rest) - 2);
 
-  TrendPlot ms, mtd, md;
+  TrendPlot ms, mtd, md, vfi;
   ms.title = u"MS (dB)"_s;
   ms.note = UI_TR("Lumetra", "inkluderer normal aldring");
   mtd.title = u"MTD (dB)"_s;
   mtd.note = UI_TR("Lumetra", "alderskorrigert av postens normaler");
   md.title = u"MD (dB)"_s;
   md.note = UI_TR("Lumetra", "normativ 24-2, vektet");
+  vfi.title = u"VFI (%)"_s;
+  vfi.note = UI_TR("Lumetra", "mot alder, framskrevet 5 år");
+  vfi.percent = true;
   for (TrendPlot* plot : {&ms, &mtd, &md}) {
     plot->firstYear = std::int16_t(records.front()->TestIdfTestDateYear);
     plot->firstDayOfYear = DayOfYear(*records.front());
@@ -198,14 +201,30 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     const bool normative = i < m_progression.fields.size() && m_progression.fields[i].valid;
     if (normative) md.fields.push_back({years, m_progression.fields[i].md, fitted, !used});
     else ++md.leftOut;
+    // Against age: the fitted ones are those of the index's trend.
+    if (i < m_progression.vfi.size() && m_progression.vfi[i].valid) {
+      const double age = m_progression.fields[i].age;
+      if (vfi.ageAtStart < 0) vfi.ageAtStart = age;
+      vfi.fields.push_back({age - vfi.ageAtStart, m_progression.vfi[i].percent, m_progression.regressed[i], !used});
+    } else {
+      ++vfi.leftOut;
+    }
   }
-  // On a page the plots leave more of the height to the slopes' map.
-  const double plotHeight = std::max(line * 12, rest.height() * (onPage ? 0.3 : 0.38));
-  const double gap = line * 1.5;
-  const double third = (rest.width() - 2 * gap) / 3;
-  ms.Paint(p, QRectF(rest.left(), rest.top(), third, plotHeight));
-  mtd.Paint(p, QRectF(rest.left() + third + gap, rest.top(), third, plotHeight));
-  md.Paint(p, QRectF(rest.left() + 2 * (third + gap), rest.top(), third, plotHeight));
+  const VfiTrend& vfiTrend = m_progression.vfiTrend;
+  if (vfiTrend.projected)
+    vfi.projection = TrendPlot::Projection{vfiTrend.lastAge + VfiTrend::kProjectionYears - vfi.ageAtStart,
+                                           vfiTrend.projectedPercent};
+  else if (vfiTrend.fit.n > 0)
+    vfi.noProjection = UI_TR("Lumetra", "Ingen framskriving: under %1 undersøkelser over %2 år")
+                           .arg(VfiTrend::kMinFields)
+                           .arg(int(VfiTrend::kMinYears));
+  // The four plots in a row. On a page the plots leave more of the height to the slopes' map.
+  const double gap = line * 1.2;
+  const double plotWidth = (rest.width() - 3 * gap) / 4;
+  const double plotHeight = std::max(line * 13, rest.height() * (onPage ? 0.3 : 0.38));
+  const TrendPlot* plots[] = {&ms, &mtd, &md, &vfi};
+  for (int k = 0; k < 4; ++k)
+    plots[k]->Paint(p, QRectF(rest.left() + k * (plotWidth + gap), rest.top(), plotWidth, plotHeight));
 
   // The pointwise slopes and PoPLR on the left, every field's map beside them.
   const double lower = rest.top() + plotHeight + line * 0.8;
@@ -238,6 +257,7 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   // Every field's map, in order, as large as lets all of them fit.
   const QRectF maps(rest.left() + rest.width() * kShare + gap, lower, rest.width() * (1 - kShare) - gap,
                     rest.bottom() - lower - line - 2);
+
   FieldPainter::GrayLegend(p, QRectF(maps.left(), maps.bottom() + 2, maps.width(), line));
   const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2);
   const double cellWidth = maps.width() / grid.columns;

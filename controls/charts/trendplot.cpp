@@ -27,6 +27,8 @@ double NiceStep(double span, int most) {
 
 }  // namespace
 
+int TrendPlot::Plain() const { return projection || !noProjection.isEmpty() ? 3 : 2; }
+
 TrendFit TrendPlot::Fit(std::vector<double>& years) const {
   std::vector<double> values;
   years.clear();
@@ -46,11 +48,16 @@ QStringList TrendPlot::Summary() const {
   QStringList lines;
   if (fit.valid) {
     const double half = fit.SlopeHalfWidth95();
-    lines << UI_TR("Lumetra", "%1 dB/år (95 % KI %2 til %3, tosidig), ensidig p %4")
-                 .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
-                      NumberText::Signed(fit.slope + half, 2),
-                      fit.pLower < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3)
-                                         : u"= "_s + NumberText::Decimal(fit.pLower, 3));
+    const QString p = fit.pLower < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3)
+                                         : u"= "_s + NumberText::Decimal(fit.pLower, 3);
+    if (percent)
+      lines << UI_TR("Lumetra", "%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)")
+                   .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
+                        NumberText::Signed(fit.slope + half, 2), p);
+    else
+      lines << UI_TR("Lumetra", "%1 dB/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)")
+                   .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
+                        NumberText::Signed(fit.slope + half, 2), p);
   } else {
     lines << UI_TR("Lumetra", "Ingen helning: for få undersøkelser");
   }
@@ -61,8 +68,15 @@ QStringList TrendPlot::Summary() const {
   if (unreliable > 0)
     counted += unreliable == 1 ? UI_TR("Lumetra", ", 1 upålitelig utelatt (hul, * ved kartet)")
                                : UI_TR("Lumetra", ", %1 upålitelige utelatt (hul, * ved kartet)").arg(unreliable);
-  if (leftOut > 0) counted += UI_TR("Lumetra", ", %1 uten normalverdier").arg(leftOut);
+  if (leftOut > 0)
+    counted += percent ? UI_TR("Lumetra", ", %1 uten VFI").arg(leftOut)
+                       : UI_TR("Lumetra", ", %1 uten normalverdier").arg(leftOut);
   lines << counted;
+  if (projection)
+    lines << UI_TR("Lumetra", "Om %1 år: %2 % (framskrevet)")
+                 .arg(NumberText::Decimal(projection->years - xs.back(), 0), NumberText::Decimal(projection->value, 0));
+  else if (!noProjection.isEmpty())
+    lines << noProjection;
   if (static_cast<int>(xs.size()) < kMinFields || span < kMinYears)
     lines << UI_TR("Lumetra", "For kort serie til å bedømme (under %1 undersøkelser eller %2 år)")
                  .arg(kMinFields)
@@ -74,11 +88,13 @@ std::vector<TrendPlot::Line> TrendPlot::Lines(const QFontMetricsF& m, double wid
   std::vector<Line> lines;
   const QStringList summary = Summary();
   for (qsizetype i = 0; i < summary.size(); ++i) {
-    // A line too wide breaks before " (" and after ", ", never inside a figure.
     QStringList pieces;
     QString rest = summary[i];
-    for (qsizetype at; (at = rest.indexOf(QRegularExpression(u" \\(|, "_s), 1)) > 0;) {
-      const qsizetype end = rest[at] == u',' ? at + 1 : at;
+    // A line too wide breaks before " (", after ", " and after " til " (" to ").
+    static const QRegularExpression kBreak(u" \\(|, | til | to "_s);
+    for (QRegularExpressionMatch m; (m = kBreak.match(rest, 1)).hasMatch();) {
+      const qsizetype at = m.capturedStart();
+      const qsizetype end = rest[at] == u',' ? at + 1 : rest[at + 1] == u'(' ? at : m.capturedEnd() - 1;
       pieces << rest.left(end);
       rest = rest.mid(end);
     }
@@ -86,13 +102,13 @@ std::vector<TrendPlot::Line> TrendPlot::Lines(const QFontMetricsF& m, double wid
     QString current;
     for (const QString& piece : pieces) {
       if (!current.isEmpty() && m.horizontalAdvance(current + piece) > width) {
-        lines.push_back({current, i >= 2});
+        lines.push_back({current, i >= Plain()});
         current = piece.trimmed();
       } else {
         current += piece;
       }
     }
-    lines.push_back({current, i >= 2});
+    lines.push_back({current, i >= Plain()});
   }
   return lines;
 }
@@ -123,10 +139,10 @@ TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) c
   const double top = static_cast<double>(1 + NoteLines(m, area.width()).size()) * line + 4;
   const QRectF frame(area.left() + labelWidth, area.top() + top, area.width() - labelWidth - 4,
                      area.height() - top - line - 4 - Lines(m, area.width()).size() * line - 4);
-  if (frame.height() < 2 * line || frame.width() < 4 * labelWidth || fields.empty()) return d;
+  if (frame.height() < 2 * line || frame.width() < 2.5 * labelWidth || fields.empty()) return d;
   d.frame = frame;
   // Scales with room around the points, so none sits on the frame.
-  d.x1 = 0;
+  d.x1 = projection ? projection->years : 0;
   d.y0 = d.y1 = fields.front().value;
   for (const Field& f : fields) {
     d.x1 = std::max(d.x1, f.years);
@@ -136,14 +152,19 @@ TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) c
   const double xPad = std::max(0.1, d.x1 * 0.05);
   d.x0 = -xPad;
   d.x1 += xPad;
-  const double yPad = std::max(1.0, (d.y1 - d.y0) * 0.1);
-  d.y0 -= yPad;
-  d.y1 += yPad;
-  // At least the least span, around the fields' middle: ageing of a healthy eye stays flat.
-  if (d.y1 - d.y0 < kMinSpan) {
-    const double middle = (d.y0 + d.y1) / 2;
-    d.y0 = middle - kMinSpan / 2;
-    d.y1 = middle + kMinSpan / 2;
+  if (percent) {  // the whole scale, so that a loss looks as large as it is
+    d.y0 = -8;
+    d.y1 = 108;
+  } else {
+    const double yPad = std::max(1.0, (d.y1 - d.y0) * 0.1);
+    d.y0 -= yPad;
+    d.y1 += yPad;
+    // At least the least span, around the fields' middle: ageing of a healthy eye stays flat.
+    if (d.y1 - d.y0 < kMinSpan) {
+      const double middle = (d.y0 + d.y1) / 2;
+      d.y0 = middle - kMinSpan / 2;
+      d.y1 = middle + kMinSpan / 2;
+    }
   }
   const auto At = [&](double x, double y) {
     return QPointF(frame.left() + (x - d.x0) / (d.x1 - d.x0) * frame.width(),
@@ -157,6 +178,17 @@ TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) c
     const double a = *std::min_element(xs.begin(), xs.end()), b = *std::max_element(xs.begin(), xs.end());
     d.fit = QLineF(At(a, fit.intercept + fit.slope * a), At(b, fit.intercept + fit.slope * b));
     d.hasFit = true;
+    if (projection && fit.valid) {
+      // Along the line, held to the scale's 0–100 %: straight to where it meets a bound, then flat.
+      const auto held = [&](double x) { return std::clamp(fit.intercept + fit.slope * x, 0.0, 100.0); };
+      d.projected.push_back(At(b, held(b)));
+      if (fit.slope != 0) {
+        const double bound = fit.slope < 0 ? 0 : 100;
+        const double meets = (bound - fit.intercept) / fit.slope;
+        if (meets > b && meets < projection->years) d.projected.push_back(At(meets, bound));
+      }
+      d.projected.push_back(At(projection->years, held(projection->years)));
+    }
   }
   return d;
 }
@@ -166,7 +198,7 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   const QFontMetricsF m(p.font());
   const double line = m.height();
   const QStringList summary = Summary();
-  const bool tooShort = summary.size() > 2;
+  const bool tooShort = summary.size() > Plain();
   const std::vector<Line> lines = Lines(m, area.width());
 
   // Title and note above, summary below, scales left and under the frame.
@@ -204,7 +236,7 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
 
   // dB ticks.
   const int most = std::max(2, static_cast<int>(frame.height() / (line * 1.6)));
-  const double step = NiceStep(y1 - y0, most);
+  const double step = percent ? (most >= 5 ? 25 : 50) : NiceStep(y1 - y0, most);
   const int decimals = step < 1 ? 1 : 0;
   for (double v = std::ceil(y0 / step) * step; v <= y1 + 1e-9; v += step) {
     const double y = Y(v);
@@ -217,14 +249,20 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
                  NumberText::Decimal(v, decimals));
   }
 
-  // Calendar year ticks (1 January), every k-th labelled so labels never collide.
+  // Calendar year ticks (1 January), or whole years of age, every k-th labelled so
+  // labels never collide.
   std::vector<std::pair<double, int>> ticks;
-  double toNext = Calendar::DaysInYear(firstYear) - (firstDayOfYear - 1);
-  for (int year = firstYear + 1; ; ++year) {
-    const double x = toNext / 365.25;
-    if (x > x1) break;
-    if (x >= x0) ticks.emplace_back(x, year);
-    toNext += Calendar::DaysInYear(year);
+  if (ageAtStart >= 0) {
+    for (int age = static_cast<int>(std::ceil(ageAtStart + x0)); age <= ageAtStart + x1; ++age)
+      ticks.emplace_back(age - ageAtStart, age);
+  } else {
+    double toNext = Calendar::DaysInYear(firstYear) - (firstDayOfYear - 1);
+    for (int year = firstYear + 1;; ++year) {
+      const double x = toNext / 365.25;
+      if (x > x1) break;
+      if (x >= x0) ticks.emplace_back(x, year);
+      toNext += Calendar::DaysInYear(year);
+    }
   }
   const double yearWidth = m.horizontalAdvance(u"2000"_s) + 8;
   // The unit of the time scale at the right end of its labels' row; no year label runs into it.
@@ -248,6 +286,10 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   if (d.hasFit) {
     p.setPen(QPen(tooShort ? QColor(150, 150, 150) : QColor(170, 0, 0), 1.5, tooShort ? Qt::DashLine : Qt::SolidLine));
     p.drawLine(d.fit);
+    if (d.projected.size() >= 2) {
+      p.setPen(QPen(QColor(170, 0, 0), 1.5, Qt::DashLine));
+      p.drawPolyline(d.projected.data(), static_cast<int>(d.projected.size()));
+    }
   }
   const double r = std::max(2.5, line / 5);
   for (std::size_t i = 0; i < fields.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -24,11 +25,11 @@ class TrendPlot {
  public:
   struct Field {
     double years;    // since the first examination of the series
-    double value;    // dB
+    double value;    // in the unit
     bool fitted;     // reliable and chosen: in the fit, drawn filled
     bool chosenOut = false;  // left out by the clinician (or before the baseline): a hollow square
   };
-  // The least span of the dB scale: a healthy eye's ageing never looks steep.
+  // The least span of a dB scale: a healthy eye's ageing never looks steep.
   static constexpr double kMinSpan = 10.0;
   // A series shorter than this in fields or years is drawn but not judged.
   static constexpr int kMinFields = 5;
@@ -39,11 +40,24 @@ class TrendPlot {
   std::vector<Field> fields;
   int firstYear = 0, firstDayOfYear = 1;  // the calendar date of years = 0
   int leftOut = 0;               // fields without a value (no normals), not drawn
+  // A figure in % (the VFI) rather than dB: its own slope text, the scale 0–100 %.
+  bool percent = false;
+  // At least 0: the x axis is labelled by age, years = 0 at this age, not by the calendar.
+  double ageAtStart = -1;
+  // The fitted line drawn dashed on to this many years (beyond the last field), held to
+  // the scale, with the value it reaches; none: noProjection says why.
+  struct Projection {
+    double years;
+    double value;
+  };
+  std::optional<Projection> projection;
+  QString noProjection;
 
   // Where Paint puts the frame, the fields and the fitted line.
   struct Drawn {
     QRectF frame;                // empty: no room to plot
     double x0 = 0, x1 = 1, y0 = 0, y1 = 1;  // the scales' ranges (years, dB)
+    std::vector<QPointF> projected;  // the projection's line, held to the scale
     std::vector<QPointF> points;  // one per field, in order
     QLineF fit;
     bool hasFit = false;
@@ -53,7 +67,8 @@ class TrendPlot {
   // The lines under the plot, as painted.
   QStringList Summary() const;
   // The summary broken into lines no wider than the width where it can be
-  // (before " (" and after ", "); the lines from the third on are warnings.
+  // (before " (" and after ", "); the lines after the slope, the count and the
+  // projection are warnings.
   struct Line {
     QString text;
     bool warning;
@@ -63,6 +78,8 @@ class TrendPlot {
   QStringList NoteLines(const QFontMetricsF& metrics, double width) const;
 
  private:
+  // The summary's lines that are not warnings.
+  int Plain() const;
   // The fit of the fitted fields, whose years it leaves in the list.
   TrendFit Fit(std::vector<double>& years) const;
 };

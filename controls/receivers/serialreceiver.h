@@ -49,6 +49,8 @@ class SerialReceiver : public QObject, public DispatchControl {
   void SetDevice(int port, const QString& device);
   bool IsOpen() const { return m_port.isOpen(); }
   int ErrorCount() const { return m_errors; }
+  // Bytes read from the line, or waiting in the port, that are not yet a frame.
+  qint64 PendingBytes() const { return m_buffer.size() + (m_port.isOpen() ? m_port.bytesAvailable() : 0); }
   int SilenceMs() const;
   // Monotonic nanoseconds when the bytes that completed the last frame were read.
   std::int64_t LastArrivalNs() const { return m_lastArrivalNs; }

@@ -1016,16 +1016,36 @@ Store them now?</translation>
         <translation>No VFI: the age is unknown</translation>
     </message>
     <message>
+        <source>mot alder, framskrevet 5 år</source>
+        <translation>against age, projected 5 years</translation>
+    </message>
+    <message>
+        <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
+        <translation>No projection: fewer than %1 examinations over %2 years</translation>
+    </message>
+    <message>
+        <source>%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)</source>
+        <translation>%1 %/year (two-sided 95 % CI %2 to %3), p %4 (one-sided)</translation>
+    </message>
+    <message>
+        <source>, %1 uten VFI</source>
+        <translation>, %1 without a VFI</translation>
+    </message>
+    <message>
+        <source>Om %1 år: %2 % (framskrevet)</source>
+        <translation>In %1 years: %2 % (projected)</translation>
+    </message>
+    <message>
         <source>Advarsel: pasienten har ingen registrert fødselsdato; alderen er undersøkelsens</source>
-        <translation>Warning: the patient has no registered date of birth; the age is the examination's</translation>
+        <translation>Warning: the patient has no registered date of birth; the age is the examination&apos;s</translation>
     </message>
     <message>
         <source>Advarsel: fødselsdato %1 i %2 undersøkelser (%3 – %4) avviker fra pasientens (%5)</source>
-        <translation>Warning: date of birth %1 in %2 examinations (%3 – %4) differs from the patient's (%5)</translation>
+        <translation>Warning: date of birth %1 in %2 examinations (%3 – %4) differs from the patient&apos;s (%5)</translation>
     </message>
     <message>
         <source>%1 år (undersøkelsens)</source>
-        <translation>%1 years (the examination's)</translation>
+        <translation>%1 years (the examination&apos;s)</translation>
     </message>
 </context>
 </TS>

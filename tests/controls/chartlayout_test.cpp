@@ -116,7 +116,7 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, trendSeries.block.data()));
     texts = Paint(trend, screen.analysis);
     ExpectClean(*texts, screen.analysis);
-    EXPECT_TRUE(texts->Find(u"…"_s).empty());  // the slopes, their intervals and notes are whole
+    for (const auto& cut : texts->Find(u"…"_s)) ADD_FAILURE() << "cut: " << cut.text.toStdString();  // the slopes, their intervals and notes are whole
     EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
     EXPECT_EQ(texts->Find(u"rødt tall: ensidig p < 5 %"_s).size(), 1u);  // what the red slopes mean, and the p's kind
     EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
@@ -160,7 +160,7 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   QStringList lines = plot.Summary();
   ASSERT_EQ(lines.size(), 2);
   // The interval is two-sided, the p one-sided: each says so.
-  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00, tosidig), ensidig p < 0,001"_s)) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (tosidig 95 % KI -1,00 til -1,00), p < 0,001 (ensidig)"_s)) << lines[0].toStdString();
   EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul, * ved kartet)"_s);
 
   TrendPlot shortPlot;

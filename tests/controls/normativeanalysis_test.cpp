@@ -328,6 +328,30 @@ TEST(Poplr, SeededAndDeterministic) {
   EXPECT_EQ(Poplr::Of(plr, 0).p, 1.0);  // the observed order alone
 }
 
+// The orders are counted in blocks spread over threads: for a seed the same S and
+// p whatever the number of threads, also with a last block that is not full.
+TEST(Poplr, TheSameForASeedWhateverTheNumberOfThreads) {
+  const QMap<QString, Series> all = SeriesOf(u"vfpwgRetest24d2"_s);
+  int between = 0;  // series whose p rests on a count neither none nor all
+  for (const Series& series : all.values().mid(0, 6)) {
+    const PointwiseRegression plr = RegressionOf(series);
+    for (const int permutations : {1, 31, 33, 1001}) {
+      SCOPED_TRACE(permutations);
+      const Poplr one = Poplr::Of(plr, permutations, 7, 1);
+      ASSERT_TRUE(one.valid);
+      for (const int threads : {2, 3, 8, 64, 0}) {
+        SCOPED_TRACE(threads);
+        const Poplr many = Poplr::Of(plr, permutations, 7, threads);
+        EXPECT_EQ(many.s, one.s);
+        EXPECT_EQ(many.p, one.p);
+        EXPECT_EQ(many.permutations, permutations);
+      }
+      between += permutations == 1001 && one.p > 2.0 / 1002 && one.p < 1.0;
+    }
+  }
+  EXPECT_GE(between, 2);
+}
+
 TEST(Poplr, DegenerateSeries) {
   // A series whose every location is flat: p 0.5 everywhere and every order ties.
   std::vector<NormativeAnalysis> flat;

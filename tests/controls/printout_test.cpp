@@ -5,6 +5,7 @@
 #include "controls/charts/trendchart.h"
 #include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
+#include "tests/controls/referencedata.h"
 #include "tests/controls/textrecorder.h"
 
 #include <gtest/gtest.h>
@@ -273,7 +274,9 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"normativ 24-2"_s).size(), 1u);  // the MD plot beside MS and MTD
   EXPECT_EQ(page.Find(u"dB/år (95 % KI"_s).size(), 3u);
   EXPECT_EQ(page.Find(u"PoPLR: S = "_s).size(), 1u);
-  EXPECT_EQ(page.Find(u"p < 0,001"_s).size(), 4u);  // PoPLR and the three slopes
+  EXPECT_EQ(page.Find(u"p < 0,001"_s).size(), 5u);  // PoPLR and the four slopes
+  EXPECT_EQ(page.Find(u"(tosidig 95 % KI"_s).size(), 1u);  // the VFI's, against age
+  EXPECT_EQ(page.Find(u"Om 5 år: "_s).size(), 1u);
   EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"med ensidig p < 1 % ("_s).size(), 1u);
@@ -327,7 +330,7 @@ TEST(Printout, NormalAgeingIsNoProgression) {
   const TextRecorder& page = *out.pages[0];
   EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"11 av 12 undersøkelser, 1 upålitelig utelatt"_s).size(), 1u);
-  EXPECT_EQ(page.Find(u"1 upålitelig utelatt"_s).size(), 4u);  // MS, MTD and MD alike, and the slopes
+  EXPECT_EQ(page.Find(u"1 upålitelig utelatt"_s).size(), 5u);  // MS, MTD, MD and VFI alike, and the slopes
   EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
   EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
   EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
@@ -363,6 +366,7 @@ TEST(Printout, FieldsOutsideTheModelSaySo) {
     const ExaminationRecord* record;
     QString says;
   } cases[] = {{&wide, u"Normativ analyse på 24-2-punktene (54 av 58 punkter)"_s},
+               {&wide, u"Ingen VFI: ikke et 24-2-felt"_s},
                {&foreign, u"Ingen normativ analyse: feltet har ingen 24-2-punkter"_s}};
   // A trend of fields without 24-2 points has no pointwise trend, and says why.
   std::vector<ExaminationRecord> foreignSeries;
@@ -383,4 +387,26 @@ TEST(Printout, FieldsOutsideTheModelSaySo) {
     const std::vector<QString> texts = TextsOf(*out.pages[0]);  // a long note wraps
     EXPECT_TRUE(QStringList(texts.begin(), texts.end()).join(u' ').contains(c.says)) << c.says.toStdString();
   }
+}
+
+// The VFI of a hand-worked field beside MD and PSD on the single page and in the
+// series strip: a 50-year-old's field at the normals rounded up, (3, 3) at 10 dB,
+// 100 − 3.29 × (100 − 100 × 10 / 32.85684) / 47.2 = 95.15 %.
+TEST(Printout, TheVfiStandsBesideMdAndPsd) {
+  ExaminationRecord r = referencedata::NormalField(50);
+  referencedata::SetPoint(r, 3, 3, 10);
+  SingleChart single;
+  const Printout out = PrintLoaded(single, {&r});
+  const TextRecorder& page = *out.pages[0];
+  EXPECT_EQ(page.Find(u"VFI 95 %"_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"MD"_s).size(), 1u);
+  EXPECT_EQ(page.Overlaps(), QStringList());
+  SeriesChart strip;
+  const Printout listed = PrintLoaded(strip, {&r});
+  EXPECT_EQ(listed.pages[0]->Find(u"VFI 95 %"_s).size(), 1u);
+  // Not a 24-2 field of known age: the page says why there is none.
+  r.TestIdfPatientenAge = 0;
+  SingleChart unknown;
+  const std::vector<QString> texts = TextsOf(*PrintLoaded(unknown, {&r}).pages[0]);
+  EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u"VFI "_s); }));
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -109,13 +110,15 @@ TEST_F(Receiver, BadFramesAreRefused) {
   EXPECT_EQ(Answer(), WireFrame::kNak);
   Send(WireFrame::Encode("OC12", Record(3)));  // another family's frame
   EXPECT_EQ(Answer(), WireFrame::kNak);
-  EXPECT_FALSE(WaitFor([this] { return !delivered.empty(); }, 300)) << "a refused frame was delivered";
+  // A frame is delivered before it is answered: after both answers nothing came.
+  EXPECT_TRUE(delivered.empty()) << "a refused frame was delivered";
 }
 
 TEST_F(Receiver, AFrameCutBySilenceIsDropped) {
   const QByteArray frame = WireFrame::Encode("HFA7", Record(4));
   Send(frame.left(5000));
-  WaitFor([] { return false; }, 600);  // longer than the 0.3 s time-out
+  ASSERT_TRUE(WaitFor([this] { return rx->PendingBytes() == 5000; }, 10000));
+  ASSERT_TRUE(WaitFor([this] { return rx->PendingBytes() == 0; }, 10000));  // dropped after 0.3 s of silence
   Send(WireFrame::Encode("HFA7", Record(5)));
   EXPECT_EQ(Answer(), WireFrame::kAck);
   ASSERT_EQ(delivered.size(), 1u);
@@ -128,9 +131,13 @@ TEST_F(Receiver, AVanishingDeviceClosesThePortQuietlyAndItComesBack) {
   perimeter.close();
   pty->Kill();  // ... the device goes away
   ASSERT_TRUE(WaitFor([this] { return !rx->IsOpen(); }, 10000));
+  // While the device is gone the port is tried once a second, each try one error:
+  // three more errors take two seconds at least. Errors that flood come faster.
   const int before = rx->ErrorCount();
-  // One error a second at most while the device is gone.
-  EXPECT_FALSE(WaitFor([&] { return rx->ErrorCount() - before > 5; }, 1500)) << "errors flood";
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(WaitFor([&] { return rx->ErrorCount() - before >= 3; }, 20000));
+  EXPECT_GE(clock.elapsed(), 1900) << rx->ErrorCount() - before << " errors: they flood";
   ASSERT_TRUE(pty->Start());
   ASSERT_TRUE(WaitFor([this] { return rx->IsOpen(); }, 10000));
   perimeter.setPortName(pty->Perimeter());
@@ -160,8 +167,9 @@ TEST_F(Receiver, AFrameThatCameWhileTheHandlerRanIsAnsweredWhenItReturns) {
   // while the second frame arrives whole; no byte follows it.
   onDelivery = [this] {
     onDelivery = nullptr;
-    Send(WireFrame::Encode("HFA7", Record(9)));
-    WaitFor([] { return false; }, 500);
+    const QByteArray second = WireFrame::Encode("HFA7", Record(9));
+    Send(second);
+    ASSERT_TRUE(WaitFor([&] { return rx->PendingBytes() == second.size(); }, 10000)) << rx->PendingBytes();
   };
   Send(WireFrame::Encode("HFA7", Record(8)));
   EXPECT_EQ(Answer(), WireFrame::kAck);
@@ -227,6 +235,8 @@ TEST(PerimeterSimLine, WaitsForTheFrameTimeAndIgnoresStaleAnswers) {
                                             u"E"_s, u"--data-bits"_s, u"8"_s, u"--stop-bits"_s, u"1"_s});
   ASSERT_TRUE(sim.waitForStarted(5000));
   // A slow receiver: it answers 6 s after the frame, within what 9600 baud needs.
+  // The wait is the case itself: the simulator tells nothing while it waits, so
+  // only an answer that late shows it did not give up and send again.
   QByteArray got;
   ASSERT_TRUE(WaitFor([&] {
     got += receiver.readAll();
@@ -302,4 +312,39 @@ TEST(ReceiverPages, ThePagesSetTheSettingsAndTheDevices) {
   EXPECT_EQ(SerialReceiver(ReceiverFamily::Oc123()).DeviceOf(3), dir.filePath(u"ttyUSB0"_s));  // kept in the file
   EXPECT_FALSE(rx.DoVerb(0, &owner, {}));
   qunsetenv("LUMETRA_RECEIVER_SETTINGS");
+}
+
+// The wire frame as the frame layout gives it, written out here: STX, the tag
+// "HFA7", the length 15200 as u32 LE, a payload of bytes i mod 251, the CRC-32 of
+// tag, length and payload (the zlib / ISO-HDLC polynomial, worked out with
+// Python's zlib.crc32) as u32 LE, ETX. The encoder must make exactly these bytes
+// and the receiver must take them.
+namespace {
+
+QByteArray KnownPayload() {
+  QByteArray payload(15200, '\0');
+  for (int i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i % 251);
+  return payload;
+}
+
+QByteArray KnownFrame() {
+  return QByteArray::fromHex("02" "48464137" "603b0000") + KnownPayload() + QByteArray::fromHex("8abf2ac7" "03");
+}
+
+}  // namespace
+
+TEST(WireFrameKnownAnswer, TheCrcIsCrc32OfTheCheckString) {
+  // The standard check value of CRC-32/ISO-HDLC for "123456789".
+  EXPECT_EQ(WireFrame::Crc("123456789", 9), 0xCBF43926u);
+}
+
+TEST(WireFrameKnownAnswer, TheEncoderWritesTheFrameOfTheLayout) {
+  EXPECT_EQ(WireFrame::Encode("HFA7", KnownPayload()).toHex(), KnownFrame().toHex());
+}
+
+TEST_F(Receiver, AFrameWrittenOutFromTheLayoutIsTaken) {
+  Send(KnownFrame());
+  EXPECT_EQ(Answer(), WireFrame::kAck);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0], KnownPayload());
 }
