@@ -36,8 +36,11 @@ bool InsertChoice(OraSession& session, std::int32_t lopenummer, const char* choi
   OraStatement insert;
   insert.Open("TrendChoice insert", &session, OracleText::kInsertTrendValg, 1);
   insert.BindInt(":lopenummer", &lopenummer);
-  insert.BindString(":valg", QByteArray(choice));
-  insert.BindString(":grunn", ToCp1252(reason.left(TrendChoices::kReasonLength)));
+  // The statement reads the bound texts when it runs: they live until then.
+  const QByteArray kind(choice);
+  const QByteArray why = ToCp1252(reason.left(TrendChoices::kReasonLength));
+  insert.BindString(":valg", kind);
+  insert.BindString(":grunn", why);
   insert.BindInt(":bruker_no", &userNumber);
   insert.BindString(":brukernavn", user);
   insert.Run();
