@@ -7,6 +7,7 @@
 #include "app/cmainframe.h"
 #include "display/updatehint.h"
 #include "exam/collectedjournal.h"
+#include "exam/journalcheck.h"
 #include "controls/receivers/serialreceiver.h"
 #include "db/accesslog.h"
 #include "db/cinnlogg.h"
@@ -50,6 +51,11 @@ CLUMApp* AppOrComplain() {
     ShowMessage(m);
   }
   return app;
+}
+
+// The name the record was stamped with when it was collected.
+QString StampedName(const ExaminationRecord& record) {
+  return FromCp1252(record.PatientName, static_cast<qsizetype>(qstrnlen(record.PatientName, sizeof record.PatientName)));
 }
 
 }  // namespace
@@ -114,7 +120,8 @@ bool CLUMApp::InitInstance() {
   if (login.DoModal() != CDialog::IDOK) return false;
 
   m_user.bruker_no = m_session.UserNumber();
-  m_journal = std::make_unique<CollectedJournal>(m_ipAddr);
+  // Keyed by the clinic, not by the path or server name that reached it.
+  m_journal = std::make_unique<CollectedJournal>(m_session.ClinicId());
   main->InitInstrument();
   const QSize client = main->MdiArea()->size();
   m_mainClientRect = {0, 0, client.width(), client.height()};
@@ -126,43 +133,68 @@ bool CLUMApp::InitInstance() {
 
 void CLUMApp::OfferWaitingExaminations() {
   if (!m_journal) return;
-  const std::vector<CollectedJournal::Entry> waiting = m_journal->Waiting();
+  // Another clinic's examinations wait for that clinic: told, never stored here.
+  const QString elsewhere = JournalCheck::ElsewhereText(m_journal->OtherClinics());
+  if (!elsewhere.isEmpty()) ShowMessage(elsewhere, MsgButtons::Ok, MsgIcon::Warning);
+  // Each entry checked: what may not be stored is set aside and named; what
+  // cannot be checked now (the register unreadable) waits for the next time.
+  const std::vector<JournalCheck::Checked> checked = JournalCheck::Run(m_session, m_journal->Read());
+  const QString aside = JournalCheck::SetAsideText(*m_journal, JournalCheck::SetAsideFailing(*m_journal, checked));
+  if (!aside.isEmpty()) ShowMessage(aside, MsgButtons::Ok, MsgIcon::Warning);
+  std::vector<CollectedJournal::Entry> waiting;
+  for (const JournalCheck::Checked& c : checked)
+    if (c.Passes()) waiting.push_back(c.entry);
   if (waiting.empty()) return;
-  // One line per patient: the name the examinations were stamped with.
-  QStringList lines;
-  std::vector<std::int32_t> patients;
-  for (std::size_t k = 0; k < waiting.size();) {
-    std::size_t end = k;
-    while (end < waiting.size() && waiting[end].patient == waiting[k].patient) ++end;
-    lines << UI_TR("Lumetra", "%1 (pasientnr. %2): %3")
-                 .arg(FromCp1252(waiting[k].record.PatientName,
-                                 static_cast<qsizetype>(qstrnlen(waiting[k].record.PatientName,
-                                                                 sizeof waiting[k].record.PatientName))))
-                 .arg(waiting[k].patient)
-                 .arg(end - k);
-    patients.push_back(waiting[k].patient);
-    k = end;
+  // One line per patient: the name the examinations were collected for.
+  struct Patient {
+    std::int32_t number;
+    QString line;  // "HANSEN, OLE (pasientnr. 1)"
+    int waiting;
+  };
+  std::vector<Patient> patients;
+  for (const CollectedJournal::Entry& e : waiting) {
+    if (patients.empty() || patients.back().number != e.patient.number)
+      patients.push_back({e.patient.number,
+                          UI_TR("Lumetra", "%1 (pasientnr. %2)").arg(StampedName(e.record)).arg(e.patient.number), 0});
+    ++patients.back().waiting;
   }
+  QStringList lines;
+  for (const Patient& p : patients) lines << u"%1: %2"_s.arg(p.line).arg(p.waiting);
   const QString count = QString::number(waiting.size());
   if (AskYesNoRequired(UI_TR("Lumetra", "Innsamlede undersøkelser ble ikke lagret i databasen forrige gang "
                                       "(antall: %1):\n%2\n\nLagre dem nå?")
                            .arg(count, lines.join(u'\n')),
                        MsgAnswer::Yes) != MsgAnswer::Yes) {
     if (AskYesNoRequired(CLUMDoc::DiscardQuestion(static_cast<int>(waiting.size())), MsgAnswer::No) == MsgAnswer::Yes)
-      for (const CollectedJournal::Entry& e : waiting) m_journal->Remove(e.patient, e.record);
+      for (const CollectedJournal::Entry& e : waiting) m_journal->Forget(e);
     return;
   }
   // Each patient's through a document of its own that no window shows: the
-  // patient's stored examinations refuse what was stored already.
-  for (std::int32_t patient : patients) {
+  // patient's stored examinations refuse what was stored already. One notice
+  // at the end tells what was stored, for each patient.
+  int known = 0, total = 0;
+  QStringList stored;
+  for (const Patient& p : patients) {
     CLUMDoc doc;
-    doc.Patient().pasientnr1 = patient;
-    doc.ReadPatient();
+    doc.Patient().pasientnr1 = p.number;
+    if (doc.ReadPatient()) break;  // told; what is left waits in the journal
     doc.SetPatientTitle();
-    doc.LoadExaminations();
-    doc.TakeWaiting();
-    if (!doc.SaveCollected()) break;  // told; what is left waits in the journal
+    // Without the stored ones nothing tells which were stored already: they wait.
+    if (!doc.LoadExaminations()) break;
+    doc.TakeWaiting(&known);
+    int count = 0;
+    const bool whole = doc.SaveCollected(&count);
+    total += count;
+    if (count > 0) stored << u"%1: %2"_s.arg(p.line).arg(count);
+    if (!whole) break;  // told; what is left waits in the journal
   }
+  QStringList notice;
+  if (total > 0)
+    notice << (total == 1 ? UI_TR("Lumetra", "1 undersøkelse ble lagret:")
+                          : UI_TR("Lumetra", "%1 undersøkelser ble lagret:").arg(total)) +
+                  u'\n' + stored.join(u'\n');
+  if (known > 0) notice << CLUMDoc::KnownNotice(known);
+  if (!notice.isEmpty()) ShowNotice(notice.join(u"\n\n"_s));
 }
 
 int CLUMApp::ExitInstance() {
@@ -245,7 +277,11 @@ void CLUMApp::OpenPatient(int patientNumber) {
   m_pPatientDoc->Patient().pasientnr1 = patientNumber;
   m_pPatientDoc->ReadPatient();
   m_pPatientDoc->SetPatientTitle();
-  m_pPatientDoc->LoadExaminations();
+  // Examinations the database did not deliver: told, and the patient stays closed.
+  if (!m_pPatientDoc->LoadExaminations()) {
+    m_pPatientDoc->OnCloseDocument();  // clears m_pPatientDoc
+    return;
+  }
   m_pPatientDoc->UpdateAllViews(nullptr, HintExaminationsChanged);
   // What was collected for the patient before and not stored.
   if (m_pPatientDoc) m_pPatientDoc->OfferWaiting();

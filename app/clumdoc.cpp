@@ -7,6 +7,7 @@
 #include "display/cdatashowview.h"
 #include "display/updatehint.h"
 #include "exam/collectedjournal.h"
+#include "exam/journalcheck.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "controls/analysis/trendselection.h"
@@ -91,12 +92,18 @@ void CLUMDoc::SetPatientTitle() {
            (born.isEmpty() ? QString() : UI_TR("Lumetra", "  f.") + born));
 }
 
-void CLUMDoc::LoadExaminations() {
+bool CLUMDoc::LoadExaminations() {
   OraSession* session = SessionOf();
-  if (!session) return;
+  if (!session) return true;
   // An examination the database delivers only in part (a damaged page, a row it
-  // cannot give) is named, never shown as a partial field.
+  // cannot give) is named, never shown as a partial field; a series it does not
+  // deliver is never shown as a patient without examinations.
   PerimetriSeries series = ReadPerimetriSeries(*session, m_patient.pasientnr1);
+  if (series.Failed()) {
+    ShowMessage(UI_TR("Lumetra", "Pasientens undersøkelser kunne ikke leses fra databasen.") + u'\n' + series.failure,
+                MsgButtons::Ok, MsgIcon::Error);
+    return false;
+  }
   // More than the series holds: the newest, with room for today's, and the user is told.
   const std::size_t stored = series.items.size();
   const int older = CTorvaDataController::KeepNewest(series.items);
@@ -111,7 +118,7 @@ void CLUMDoc::LoadExaminations() {
   }
   if (older > 0) ShowNotice(OlderLeftOutText(static_cast<int>(stored), older));
   ReadTrendChoices();
-  if (series.unreadable.empty()) return;
+  if (series.unreadable.empty()) return true;
   QStringList unreadable;
   for (std::int32_t number : series.unreadable) unreadable << QString::number(number);
   QString text =
@@ -121,6 +128,7 @@ void CLUMDoc::LoadExaminations() {
           .arg(unreadable.join(u", "_s));
   if (!series.reason.isEmpty()) text += u'\n' + series.reason;
   ShowMessage(text, MsgButtons::Ok, MsgIcon::Error);
+  return true;
 }
 
 void CLUMDoc::Stamp(ExaminationRecord& record, std::int32_t lopenummer) const {
@@ -167,7 +175,7 @@ CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::functi
   // database that went away loses nothing that was.
   const CLUMApp* app = CLUMApp::Current();
   const CollectedJournal* journal = app ? app->Journal() : nullptr;
-  if (journal && !journal->Write(m_patient.pasientnr1, record, &collected.why)) {
+  if (journal && !journal->Write(JournalCheck::OfRegister(m_patient), record, &collected.why)) {
     collected.kept = false;
     return collected;
   }
@@ -316,7 +324,7 @@ QString CLUMDoc::SaveQuestion() const {
   return UI_TR("Lumetra", "Lagre innsamlet perimetri ?") + u"\n\n"_s + count;
 }
 
-bool CLUMDoc::SaveCollected() {
+bool CLUMDoc::SaveCollected(int* stored) {
   if (m_busy) return false;  // a second save while one runs or the question is open
   if (!m_controller.HasUnstored()) return true;
   m_busy = true;
@@ -325,8 +333,9 @@ bool CLUMDoc::SaveCollected() {
   // The views show what is stored now; the series' reload brings the analysis back in front.
   UpdateAllViews(nullptr, HintExaminationsChanged);
   if (CLUMApp* app = CLUMApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
+  if (stored) *stored = outcome.stored;
   if (outcome.failed == 0) {
-    ShowNotice(StoredText(outcome.stored));
+    if (!stored) ShowNotice(StoredText(outcome.stored));
     return true;
   }
   QString text = FailureText(outcome);
@@ -414,8 +423,21 @@ bool CLUMDoc::SaveModified() {
 std::vector<CollectedJournal::Entry> CLUMDoc::Waiting(int* known) const {
   const CLUMApp* app = CLUMApp::Current();
   const CollectedJournal* journal = app ? app->Journal() : nullptr;
-  if (!journal) return {};
-  std::vector<CollectedJournal::Entry> waiting = journal->Waiting(m_patient.pasientnr1);
+  OraSession* session = SessionOf();
+  if (!journal || !session) return {};
+  // This patient's examinations, and the files nobody's they can be said to be:
+  // each checked against the register now; what may not be stored is set aside
+  // and named, what cannot be checked now waits.
+  std::vector<CollectedJournal::Found> found = journal->Read();
+  std::erase_if(found, [this](const CollectedJournal::Found& f) {
+    return f.Sound() && f.entry.patient.number != m_patient.pasientnr1;
+  });
+  std::vector<CollectedJournal::Entry> waiting;
+  const std::vector<JournalCheck::Checked> checked = JournalCheck::Run(*session, found);
+  for (const JournalCheck::Checked& c : checked)
+    if (c.Passes()) waiting.push_back(c.entry);
+  const QString aside = JournalCheck::SetAsideText(*journal, JournalCheck::SetAsideFailing(*journal, checked));
+  if (!aside.isEmpty()) ShowMessage(aside, MsgButtons::Ok, MsgIcon::Warning);
   // What the series holds already: this document's own collected ones stay as
   // they are; one it holds as stored was stored before the run could clear its
   // file (it ended between the two) and goes without asking.
@@ -425,7 +447,7 @@ std::vector<CollectedJournal::Entry> CLUMDoc::Waiting(int* known) const {
       const ExaminationItem& item = m_controller.ItemAt(k);
       if (CTorvaDataController::DateTimeKey(item.record) != key) continue;
       if (item.lopenummer >= 0) {
-        journal->Remove(e.patient, e.record);
+        journal->Forget(e);
         ++*known;
       }
       return true;
@@ -435,10 +457,11 @@ std::vector<CollectedJournal::Entry> CLUMDoc::Waiting(int* known) const {
   return waiting;
 }
 
-int CLUMDoc::TakeWaiting() {
-  int known = 0;
-  std::vector<CollectedJournal::Entry> waiting = Waiting(&known);
-  if (known > 0) ShowNotice(KnownText(known));
+int CLUMDoc::TakeWaiting(int* known) {
+  int found = 0;
+  std::vector<CollectedJournal::Entry> waiting = Waiting(&found);
+  if (known) *known += found;
+  else if (found > 0) ShowNotice(KnownText(found));
   int taken = 0;
   for (CollectedJournal::Entry& e : waiting) {
     Stamp(e.record, -1);
@@ -447,6 +470,8 @@ int CLUMDoc::TakeWaiting() {
   if (taken > 0) UpdateAllViews(nullptr, HintExaminationsChanged);
   return taken;
 }
+
+QString CLUMDoc::KnownNotice(int known) { return KnownText(known); }
 
 bool CLUMDoc::OfferWaiting() {
   const CLUMApp* app = CLUMApp::Current();
@@ -468,7 +493,7 @@ bool CLUMDoc::OfferWaiting() {
   m_busy = false;
   if (answer != MsgAnswer::Yes) {
     if (discard)
-      for (const CollectedJournal::Entry& e : waiting) journal->Remove(e.patient, e.record);
+      for (const CollectedJournal::Entry& e : waiting) journal->Forget(e);
     return false;
   }
   TakeWaiting();
@@ -497,15 +522,25 @@ void CLUMDoc::ShowAnalysisView(bool create) {
     app->m_pAnalysisTemplate->InitialUpdateFrame(frame, this);
 }
 
-bool CLUMDoc::LogPrintout(const QString& analysis) {
+bool CLUMDoc::LogPrintout(const QString& analysis, CTorvaDataController::Page page, bool preview) {
   OraSession* session = SessionOf();
   if (!session || !session->IsOpen()) return true;
   // Without a printer the page becomes a PDF file.
-  const AccessAction action =
-      QPrinterInfo::defaultPrinter().isNull() ? AccessAction::kWrittenToPdf : AccessAction::kPrinted;
-  const int entry = m_controller.GetCurrentEntry();
-  const std::int32_t number = entry > 0 ? m_controller.GetLopenummer(entry) : -1;
-  return AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, number, analysis);
+  const AccessAction action = preview                                   ? AccessAction::kPreviewed
+                              : QPrinterInfo::defaultPrinter().isNull() ? AccessAction::kWrittenToPdf
+                                                                        : AccessAction::kPrinted;
+  // A row for each examination the page shows; one not stored yet is named by its
+  // moment and eye.
+  const std::vector<int> items = m_controller.ItemsOnPage(page, m_controller.GetCurrentEntry());
+  if (items.empty()) return AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, -1, analysis);
+  for (int index : items) {
+    const ExaminationItem& item = m_controller.ItemAt(index);
+    const QString detail = item.lopenummer >= 0
+                               ? analysis
+                               : u"%1, ikke lagret: %2"_s.arg(analysis, CTorvaDataController::LogMomentText(item.record));
+    if (!AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, item.lopenummer, detail)) return false;
+  }
+  return true;
 }
 
 bool CLUMDoc::ReadTrendChoices() {

@@ -28,7 +28,9 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // Reads the patient record; true when the read failed.
   bool ReadPatient();
   void SetPatientTitle();
-  void LoadExaminations();
+  // Adds the patient's stored examinations. False, with the database's reason
+  // shown, when the database did not deliver them: nothing was added.
+  bool LoadExaminations();
   // Stamps the record with the patient's name and birth date and adds it.
   bool AddExamination(ExaminationRecord& record, std::int32_t lopenummer);
   // The same without a message: what became of the record.
@@ -55,15 +57,21 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // The record leaves the series unstored (removed by the user): its journal file goes too.
   void ForgetCollected(const ExaminationRecord& record) const;
   // Stores the examinations not yet stored; true when none is left unstored.
-  // Refused (false) while the document is already asking or saving.
-  bool SaveCollected();
+  // Refused (false) while the document is already asking or saving. With
+  // stored, how many were stored goes there instead of into a notice (a
+  // failure is shown either way).
+  bool SaveCollected(int* stored = nullptr);
   // Offers the examinations that the journal holds for this patient from an
   // earlier run or an earlier opening: stored on Yes, thrown away only when No is
   // confirmed. True when they were taken into the series.
   bool OfferWaiting();
   // Takes the journal's examinations of this patient into the series without
-  // asking; gives how many it took.
-  int TakeWaiting();
+  // asking, once they are checked (what may not be stored is set aside and
+  // named); gives how many it took. Those the database holds already are added
+  // to known, or without it told in a notice.
+  int TakeWaiting(int* known = nullptr);
+  // The notice about examinations the database held already.
+  static QString KnownNotice(int known);
   // The confirmation before collected examinations are thrown away for good.
   static QString DiscardQuestion(int count);
   // The notice of an opening that shows only the newest of the stored examinations.
@@ -75,7 +83,7 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // examinations: they would leave with it.
   bool IsLeaving() const { return m_leaving; }
   void ShowAnalysisView(bool create) override;
-  bool LogPrintout(const QString& analysis) override;
+  bool LogPrintout(const QString& analysis, CTorvaDataController::Page page, bool preview = false) override;
   QString TrendChoicesText() const override;
   bool ChooseForTrend(int entry, int action, const QString& reason) override;
   // Reads the trend choices of the patient's stored examinations again; false

@@ -95,11 +95,22 @@ void CMainFrame::InitDicomReceiver() {
   if (settings.port <= 0) return;
   m_dicom = std::make_unique<DicomReceiver>(
       [this](const OpvReader::Result& instance, const QString& caller) { return OnDicomInstance(instance, caller); });
+  m_dicom->SetRefusal([](const QString& caller, const QString& address) { OnDicomRefused(caller, address); });
   QString error;
   if (!m_dicom->Start(settings.port, settings.aeTitle, settings.callers, error)) {
     m_dicom.reset();
     ShowNotice(UI_TR("Lumetra", "DICOM-mottakeren kunne ikke starte på port %1 (%2).").arg(settings.port).arg(error));
   }
+}
+
+void CMainFrame::OnDicomRefused(const QString& caller, const QString& address) {
+  CLUMApp* app = CLUMApp::Current();
+  if (app && app->Session().IsOpen())
+    AccessLog::Write(app->Session(), AccessAction::kAssociationRefused, -1, -1,
+                     u"kallende AE-tittel %1 fra %2"_s.arg(caller.left(16), address.left(64)));
+  ShowNotice(UI_TR("Lumetra", "DICOM-mottakeren avviste en forbindelse fra %1: AE-tittelen %2 er ikke blant dem profilen "
+                              "tillater (seksjon DICOM, Callers).")
+                 .arg(address, caller));
 }
 
 QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QString& caller) {
@@ -303,7 +314,9 @@ void CMainFrame::OnEditCopy() {
   ExaminationRecord record;
   int entry = 0;
   CLUMDoc* doc = CurrentRecord(record, entry);
-  if (doc && LogCopy(*doc, entry, u"kopier"_s)) PutOnClipboard(record);
+  if (!doc || !LogCopy(*doc, entry, u"kopier"_s)) return;
+  m_copied.Remember(record, doc->Patient().pasientnr1, doc->GetController().GetLopenummer(entry));
+  PutOnClipboard(record);
 }
 
 void CMainFrame::OnEditCut() {
@@ -320,8 +333,9 @@ void CMainFrame::OnEditCut() {
   // The question let messages run: the entry may name another examination now.
   if (CurrentRecord(record, entry) != doc || doc->IsBusy()) return;
   if (!LogCopy(*doc, entry, u"klipp ut"_s)) return;
-  PutOnClipboard(record);
   const std::int32_t number = doc->GetController().GetLopenummer(entry);
+  m_copied.Remember(record, doc->Patient().pasientnr1, number);
+  PutOnClipboard(record);
   if (number >= 0) DeleteSinglePerimetriExamination(CLUMApp::Current()->Session(), number, doc->Patient().pasientnr1);
   else doc->ForgetCollected(record);  // removed by the user: nothing waits for it any more
   doc->GetController().RemoveEntry(entry);
@@ -347,12 +361,17 @@ void CMainFrame::OnEditPaste() {
                "lim dem inn når pasienten er åpen."));
     return;
   }
-  // Logged before the records join the patient; refused (the clipboard keeps them)
-  // when the log cannot be written.
+  // Logged before the records join the patient, a row for each with its source;
+  // refused (the clipboard keeps them) when the log cannot be written.
   const int records = static_cast<int>(block.size() / ExaminationRecord::kSize);
-  if (!AccessLog::WriteOrReport(app->Session(), AccessAction::kPasted, doc->Patient().pasientnr1, -1,
-                                u"antall %1"_s.arg(records)))
-    return;
+  for (int k = 0; k < records; ++k) {
+    ExaminationRecord record;
+    std::memcpy(&record, block.constData() + static_cast<qsizetype>(k) * ExaminationRecord::kSize,
+                ExaminationRecord::kSize);
+    if (!AccessLog::WriteOrReport(app->Session(), AccessAction::kPasted, doc->Patient().pasientnr1, -1,
+                                  m_copied.Source(record)))
+      return;
+  }
   bool kept = true;
   doc->AddExaminations(block, &kept);
   // A paste consumes the clipboard once every record is kept on the disk.

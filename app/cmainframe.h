@@ -1,6 +1,7 @@
 #pragma once
 
 #include "acquisition/videroruinputwrapper.h"
+#include "app/copiedrecords.h"
 #include "exam/dicom/dicomreceiver.h"
 #include "platform/framework/cmdiframewnd.h"
 
@@ -34,6 +35,8 @@ class CMainFrame : public CMDIFrameWnd {
   // open patient, logged as an import, when it is theirs and new. Empty when
   // taken, else why not (the sender keeps it).
   QString OnDicomInstance(const OpvReader::Result& instance, const QString& caller);
+  // An association the receiver refused for its calling AE title: logged and shown.
+  static void OnDicomRefused(const QString& caller, const QString& address);
   // Fil → "Eksporter DICOM…" and "Send til PACS": the open patient's examinations
   // (stored and collected) and, as the user chooses, their printouts.
   void OnDicomExport();
@@ -47,6 +50,7 @@ class CMainFrame : public CMDIFrameWnd {
   VideroruInputWrapper m_input;
   std::unique_ptr<DicomReceiver> m_dicom;
   bool m_dicomSending = false;
+  CopiedRecords m_copied;  // the sources of what this program put on the clipboard
 
  protected:
   bool event(QEvent* e) override;

@@ -150,9 +150,13 @@ struct Clinic {
     const QByteArray attach = "ATTACH DATABASE '" + path.toUtf8() + "' AS klinor";
     Exec(attach.constData());
     Exec("PRAGMA klinor.journal_mode = WAL");
-    // The durability the program's own connection runs with.
-    const QByteArray sync = "PRAGMA klinor.synchronous = " + QByteArray::number(ProgramSynchronous());
-    Exec(sync.constData());
+    // The settings the program's own connection runs with: its durability, and
+    // the key of every point row checked against its header.
+    for (const char* pragma : {"klinor.synchronous", "foreign_keys"}) {
+      const QByteArray set = QByteArray("PRAGMA ") + pragma + " = " + QByteArray::number(ProgramSetting(pragma));
+      Exec(set.constData());
+    }
+    Exec("PRAGMA case_sensitive_like = ON");  // not readable back; the program sets it
   }
   ~Clinic() { sqlite3_close(c); }
 
@@ -166,14 +170,16 @@ struct Clinic {
       Fail(sqlite3_errmsg(c));
     return s;
   }
-  int ProgramSynchronous() const {
+  // A setting of a connection the program opens on the file.
+  int ProgramSetting(const char* pragma) const {
     const QString name = u"bench-probe"_s;
-    int level = 2;
+    int level = -1;
     {
       QString error;
       if (!KlinorSchema::Open(name, path, error)) Fail(qUtf8Printable(error));
       QSqlQuery q(QSqlDatabase::database(name, false));
-      if (q.exec(u"PRAGMA klinor.synchronous"_s) && q.next()) level = q.value(0).toInt();
+      if (q.exec(u"PRAGMA "_s + QString::fromLatin1(pragma)) && q.next()) level = q.value(0).toInt();
+      if (level < 0) Fail(pragma);
     }
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);

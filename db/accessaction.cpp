@@ -18,6 +18,9 @@ const char* AccessActionName(AccessAction action) {
     case AccessAction::kUserAdded: return "bruker-lagt-til";
     case AccessAction::kSchemaCreated: return "skjema-opprettet";
     case AccessAction::kSchemaUpgraded: return "skjema-oppgradert";
+    case AccessAction::kSearched: return "pasientsok";
+    case AccessAction::kPreviewed: return "forhandsvist";
+    case AccessAction::kAssociationRefused: return "dicom-avvist";
     case AccessAction::kTrendChosen: return "trend-valg";
   }
   return "ukjent";

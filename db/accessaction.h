@@ -18,6 +18,9 @@ enum class AccessAction {
   kUserAdded,
   kSchemaCreated,
   kSchemaUpgraded,
+  kSearched,
+  kPreviewed,
+  kAssociationRefused,
   kTrendChosen,  // an examination left out of its trend, taken back in, or made its baseline
 };
 

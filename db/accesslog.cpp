@@ -1,10 +1,14 @@
 #include "db/accesslog.h"
 
+#include "db/accesslogaudit.h"
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
+#include "platform/database/dbengine.h"
+#include "platform/database/dbserver.h"
 #include "platform/database/dbusersession.h"
-#include "platform/system/cp1252.h"
+#include "platform/database/postgresengine.h"
+#include "platform/database/sqliteengine.h"
 
 #include <QSysInfo>
 
@@ -14,12 +18,18 @@ QString AccessLog::Workstation() { return QSysInfo::machineHostName(); }
 
 bool AccessLog::Write(OraSession& session, AccessAction action, std::int32_t patient, std::int32_t lopenummer,
                       const QString& detail) {
+  // A clinic server logs a stored or removed examination itself, in the
+  // transaction of the change; a workstation's session may not.
+  if ((action == AccessAction::kStored || action == AccessAction::kRemoved) && session.m_server &&
+      dynamic_cast<PostgresEngine*>(session.m_server->Engine()))
+    return true;
+  // The texts go in UTF-8 as they are (the statement's texts are bound so).
   const QByteArray user =
-      ToCp1252(session.m_userSession ? session.m_userSession->UserName().trimmed().toUpper() : QString());
+      (session.m_userSession ? session.m_userSession->UserName().trimmed().toUpper() : QString()).toUtf8();
   std::int32_t userNumber = session.UserNumber();
-  const QByteArray workstation = ToCp1252(Workstation());
+  const QByteArray workstation = Workstation().toUtf8();
   const QByteArray handling(AccessActionName(action));
-  const QByteArray text = ToCp1252(detail.left(kDetailLength));
+  const QByteArray text = detail.left(kDetailLength).toUtf8();
   OraStatement insert;
   insert.Open("AccessLog", &session, OracleText::kInsertTilgangslogg, 1);
   insert.BindString(":brukernavn", user);
@@ -38,4 +48,42 @@ bool AccessLog::WriteOrReport(OraSession& session, AccessAction action, std::int
   if (Write(session, action, patient, lopenummer, detail)) return true;
   ReportOciError(u"AccessLog"_s, session);
   return false;
+}
+
+namespace {
+
+// The embedded database's connection while the session is attached to one, with
+// or without a login; none on a clinic server.
+QSqlDatabase EmbeddedConnection(OraSession& session) {
+  DbEngine* engine = session.m_server ? session.m_server->Engine() : nullptr;
+  return dynamic_cast<SqliteEngine*>(engine) ? engine->Database() : QSqlDatabase();
+}
+
+// A name as typed, kept short: whatever was typed stands in the log, never more.
+QString Typed(const QString& name) { return name.trimmed().left(60); }
+
+}  // namespace
+
+AccessLog::Refusal AccessLog::WriteRefusedLogin(OraSession& session, const QString& typedName) {
+  QSqlDatabase db = EmbeddedConnection(session);
+  if (!db.isOpen()) return Refusal::kNotHere;
+  const int recent = AccessLogAudit::RecentRows(db, AccessAction::kLoginRefused, Workstation(), 60);
+  QString error;
+  if (recent >= 0 && recent < kRefusalsPerMinute &&
+      AccessLogAudit::WriteAs(db, AccessAction::kLoginRefused, Typed(typedName), {}, error))
+    return Refusal::kWritten;
+  return Refusal::kHeld;
+}
+
+bool AccessLog::WriteHeldRefusals(OraSession& session, const QStringList& typedNames) {
+  if (typedNames.isEmpty()) return true;
+  QSqlDatabase db = EmbeddedConnection(session);
+  if (!db.isOpen()) return false;
+  QStringList names;
+  for (const QString& name : typedNames) names << Typed(name);
+  QString error;
+  return AccessLogAudit::WriteAs(
+      db, AccessAction::kLoginRefused, {},
+      u"%1 avviste innlogginger til, ikke logget hver for seg: %2"_s.arg(typedNames.size()).arg(names.join(u", "_s)),
+      error);
 }

@@ -8,6 +8,7 @@
 #include "platform/database/sqlitechaincursor.h"
 #include "platform/database/sqliteengine.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -55,6 +56,42 @@ QString OperatingSystemUser() {
 #endif
   QString user = qEnvironmentVariable("USER");
   return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
+}
+
+// A row of the log with the user given and no user number, on the connection.
+bool Insert(QSqlDatabase& db, bool server, AccessAction action, const QString& user, const QString& detail,
+            QString& error) {
+  const QString oracle = QString::fromUtf8(OracleText::kInsertTilgangslogg);
+  const DbCatalog& catalog = server ? PostgresCatalog() : SqliteCatalog();
+  const auto entry = catalog.constFind(oracle);
+  if (entry == catalog.constEnd()) {
+    error = u"no form of the access log's insert"_s;
+    return false;
+  }
+  // An embedded connection that cannot link the row in SQL has the program link it.
+  const bool linkHere = !server && !SqliteEngine::LinksInSql(db);
+  QSqlQuery q(db);
+  if (!q.prepare(linkHere ? entry->chained.row : entry->sql)) {
+    error = ErrorOf(q.lastError());
+    return false;
+  }
+  q.bindValue(u":brukernavn"_s, user.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(user));
+  q.bindValue(u":bruker_no"_s, QVariant(QMetaType(QMetaType::Int)));
+  q.bindValue(u":arbeidsstasjon"_s, AccessLog::Workstation());
+  q.bindValue(u":handling"_s, QString::fromLatin1(AccessActionName(action)));
+  q.bindValue(u":pasientnr1"_s, -1);
+  q.bindValue(u":lopenummer"_s, -1);
+  q.bindValue(u":detalj"_s, detail.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                             : QVariant(detail.left(AccessLog::kDetailLength)));
+  if (linkHere) {
+    QSqlError failure;
+    if (SqliteChainCursor::Write(db, q, entry->chained.insert, false, failure)) return true;
+    error = ErrorOf(failure);
+    return false;
+  }
+  if (q.exec()) return true;
+  error = ErrorOf(q.lastError());
+  return false;
 }
 
 }  // namespace
@@ -144,36 +181,20 @@ bool AccessLogAudit::Verify(QSqlDatabase& db, bool server, Verdict& verdict, QSt
 
 bool AccessLogAudit::Write(QSqlDatabase& db, bool server, AccessAction action, const QString& detail,
                            QString& error) {
-  const QString oracle = QString::fromUtf8(OracleText::kInsertTilgangslogg);
-  const DbCatalog& catalog = server ? PostgresCatalog() : SqliteCatalog();
-  const auto entry = catalog.constFind(oracle);
-  if (entry == catalog.constEnd()) {
-    error = u"no form of the access log's insert"_s;
-    return false;
-  }
-  QString user = OperatingSystemUser();
-  // An embedded connection that cannot link the row in SQL has the program link it.
-  const bool linkHere = !server && !SqliteEngine::LinksInSql(db);
+  return Insert(db, server, action, OperatingSystemUser(), detail, error);
+}
+
+bool AccessLogAudit::WriteAs(QSqlDatabase& db, AccessAction action, const QString& user, const QString& detail,
+                             QString& error) {
+  return Insert(db, false, action, user, detail, error);
+}
+
+int AccessLogAudit::RecentRows(QSqlDatabase& db, AccessAction action, const QString& workstation, int seconds) {
   QSqlQuery q(db);
-  if (!q.prepare(linkHere ? entry->chained.row : entry->sql)) {
-    error = ErrorOf(q.lastError());
-    return false;
-  }
-  q.bindValue(u":brukernavn"_s, user.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(user));
-  q.bindValue(u":bruker_no"_s, QVariant(QMetaType(QMetaType::Int)));
-  q.bindValue(u":arbeidsstasjon"_s, AccessLog::Workstation());
-  q.bindValue(u":handling"_s, QString::fromLatin1(AccessActionName(action)));
-  q.bindValue(u":pasientnr1"_s, -1);
-  q.bindValue(u":lopenummer"_s, -1);
-  q.bindValue(u":detalj"_s, detail.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
-                                             : QVariant(detail.left(AccessLog::kDetailLength)));
-  if (linkHere) {
-    QSqlError failure;
-    if (SqliteChainCursor::Write(db, q, entry->chained.insert, false, failure)) return true;
-    error = ErrorOf(failure);
-    return false;
-  }
-  if (q.exec()) return true;
-  error = ErrorOf(q.lastError());
-  return false;
+  q.prepare(SqliteRecentLogRows());
+  q.addBindValue(QString::fromLatin1(AccessActionName(action)));
+  q.addBindValue(workstation);
+  q.addBindValue(QDateTime::currentDateTimeUtc().addSecs(-seconds).toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s));
+  if (!q.exec() || !q.next()) return -1;
+  return q.value(0).toInt();
 }

@@ -36,6 +36,13 @@ class AccessLogAudit {
   // A row for an administrator's command. On an embedded database the operating
   // system's user name is its user; a server names the session's role itself.
   static bool Write(QSqlDatabase& db, bool server, AccessAction action, const QString& detail, QString& error);
+  // A row under the user given (a name typed at a refused login, say; empty for
+  // none) on an embedded database, written on its connection without a login.
+  static bool WriteAs(QSqlDatabase& db, AccessAction action, const QString& user, const QString& detail,
+                      QString& error);
+  // The rows of the action the workstation wrote in the last seconds, on an
+  // embedded database (-1 when the log cannot be read).
+  static int RecentRows(QSqlDatabase& db, AccessAction action, const QString& workstation, int seconds);
 
   // The link a row must carry after the previous row's link.
   static QString LinkOf(const QString& previous, const Row& row);

@@ -1,5 +1,7 @@
 #include "db/accesslogschema.h"
 
+#include "db/accessaction.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -40,12 +42,12 @@ QString ServerChainInputInPlace() {
 }
 
 // The chain trigger's function with its encoding (chainInput) over the row and
-// the link of the row before.
-QString ServerChainFunction(const QString& create, const QString& chainInput) {
+// the link of the row before; checks runs first.
+QString ServerChainFunction(const QString& create, const QString& chainInput, const QString& checks = {}) {
   // One writer at a time links its row to the head: the lock is the transaction's
   // until it ends, so the next writer reads the row this one committed.
   return create + u" FUNCTION klinor.tilgangslogg_kjede() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-         u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE forrige record; BEGIN "
+         u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE forrige record; BEGIN "_s + checks +
          u"PERFORM pg_advisory_xact_lock(1282765140); "
          u"SELECT l.nr, l.hash INTO forrige FROM klinor.tilgangslogg l ORDER BY l.nr DESC LIMIT 1; "
          u"NEW.nr := coalesce(forrige.nr, 0) + 1; "
@@ -158,6 +160,50 @@ QStringList AccessLogSchema::ServerStep() {
       // The clinicians there are already get the rights new ones get.
       u"SELECT klinor.kliniker_tilgang(b.brukernavn) FROM klinor.bruker b "
       u"JOIN pg_roles p ON p.rolname = b.brukernavn"_s,
+  };
+}
+
+QStringList AccessLogSchema::ClientActions() {
+  QStringList actions;
+  for (AccessAction a : {AccessAction::kLogin, AccessAction::kLogout, AccessAction::kPatientOpened,
+                         AccessAction::kPrinted, AccessAction::kWrittenToPdf, AccessAction::kPreviewed,
+                         AccessAction::kDicomExported, AccessAction::kDicomSent, AccessAction::kImported,
+                         AccessAction::kPasted, AccessAction::kCopied, AccessAction::kSearched,
+                         AccessAction::kAssociationRefused})
+    actions << QString::fromLatin1(AccessActionName(a));
+  return actions << u"trend-valg"_s;
+}
+
+QStringList AccessLogSchema::ServerOwnRowsStep() {
+  // A row a session inserts itself (not one of the database's own triggers, one
+  // level deeper) from a role that does not own the log: a client's row.
+  const QString actions = u"'"_s + ClientActions().join(u"', '"_s) + u"'"_s;
+  const QString checks =
+      u"IF pg_trigger_depth() = 1 AND NOT pg_has_role(session_user, (SELECT c.relowner FROM pg_class c "
+      u"WHERE c.oid = 'klinor.tilgangslogg'::regclass), 'MEMBER') THEN "
+      u"IF NEW.handling IS NULL OR NEW.handling NOT IN ("_s + actions + u") THEN "
+      u"RAISE EXCEPTION 'a workstation does not log the event %: the database logs it itself', NEW.handling "
+      u"USING ERRCODE = '42501'; END IF; "
+      // Apart, so that a row naming no examination never touches (nor waits for) the table.
+      u"IF NEW.lopenummer IS NOT NULL THEN IF NOT EXISTS (SELECT 1 FROM klinor.perimetriInfo i "
+      u"WHERE i.lopenummer = NEW.lopenummer AND i.PASIENTNR1 IS NOT DISTINCT FROM NEW.pasientnr1) THEN "
+      u"RAISE EXCEPTION 'examination % of patient % is not stored: no event names it', NEW.lopenummer, "
+      u"NEW.pasientnr1 USING ERRCODE = '42501'; END IF; END IF; END IF; "
+      u"NEW.adresse := host(inet_client_addr()); NEW.program := current_setting('application_name'); "_s;
+  return {
+      u"ALTER TABLE klinor.tilgangslogg ADD COLUMN adresse text, ADD COLUMN program text"_s,
+      ServerChainFunction(u"CREATE OR REPLACE"_s, ServerChainInputInPlace(), checks),
+      // Every examination stored or removed is logged by the database at the
+      // commit, as the session's role, at the workstation the program's session
+      // names (lumetra.arbeidsstasjon), else at its address.
+      u"CREATE OR REPLACE FUNCTION klinor.perimetriInfo_logg() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+      u"SET search_path = pg_catalog, pg_temp AS $$ DECLARE rad record; hva text; stasjon text; BEGIN "
+      u"IF TG_OP = 'INSERT' THEN rad := NEW; hva := 'lagret'; ELSE rad := OLD; hva := 'fjernet'; END IF; "
+      u"stasjon := nullif(current_setting('lumetra.arbeidsstasjon', true), ''); "
+      u"INSERT INTO klinor.tilgangslogg (brukernavn, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj) "
+      u"VALUES (session_user, coalesce(stasjon, host(inet_client_addr()), 'lokal'), hva, rad.PASIENTNR1, "
+      u"rad.lopenummer, CASE WHEN stasjon IS NULL THEN 'skrevet av databasen: uten programmet' END); "
+      u"RETURN NULL; END $$"_s,
   };
 }
 

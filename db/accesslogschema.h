@@ -20,6 +20,13 @@ class AccessLogSchema {
   // The chain trigger's encoding written in place of a function call per field, on
   // a clinic server: the same bytes, the same links.
   static QStringList ServerChainInPlaceStep();
+  // On a clinic server the rows of a change of data (stored, removed) are the
+  // database's own, and a clinician's session writes only the rows of what a
+  // workstation does, for itself; every row records the connection's address
+  // and application_name beside the workstation the client names.
+  static QStringList ServerOwnRowsStep();
+  // The events a workstation's session logs itself on a clinic server.
+  static QStringList ClientActions();
   // A clinician's rights on the log (add rows, nothing else) and the columns of
   // the examination tables it may insert; %L is the role, as a literal. A database
   // of an older schema version has none yet: its upgrade gives them.

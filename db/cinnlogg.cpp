@@ -9,7 +9,6 @@
 #include "res/resource.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
@@ -45,14 +44,14 @@ void CInnlogg::Login() {
     case OraLoginResult::kRefused:
       break;
   }
-  // Nobody is logged in to write it now: the attempt waits for the next login.
-  m_refusedNames << u"%1 (%2 UTC)"_s.arg(m_userName.trimmed().left(60),
-                                         QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+  // Written now under the name typed where the database takes it without a login;
+  // beyond the workstation's rows a minute, counted into one row.
+  if (AccessLog::WriteRefusedLogin(m_session, m_userName) == AccessLog::Refusal::kHeld) m_heldRefusals << m_userName;
   ReportOciError(u"Innloggingsfeil "_s, m_session);
   if (++m_failedAttempts > kMaxFailedAttempts) {
     ShowMessage(UI_TEXT("Lumetra", "LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!"), MsgButtons::Ok,
                 MsgIcon::None, {}, this);
-    EndDialog(IDCANCEL);
+    OnCancel();
     return;
   }
   m_userName.clear();
@@ -60,15 +59,18 @@ void CInnlogg::Login() {
   if (QWidget* user = GetDlgItem(IDC_BRUKERNAVN)) user->setFocus();
 }
 
+void CInnlogg::OnCancel() {
+  WriteHeldRefusals();
+  CDialog::OnCancel();
+}
+
+void CInnlogg::WriteHeldRefusals() {
+  if (AccessLog::WriteHeldRefusals(m_session, m_heldRefusals)) m_heldRefusals.clear();
+}
+
 bool CInnlogg::LogLogin() {
-  bool ok = true;
-  for (const QString& refused : m_refusedNames)
-    if (ok) ok = AccessLog::Write(m_session, AccessAction::kLoginRefused, -1, -1, refused);
-  ok = ok && AccessLog::Write(m_session, AccessAction::kLogin);
-  if (ok) {
-    m_refusedNames.clear();
-    return true;
-  }
+  WriteHeldRefusals();
+  if (AccessLog::Write(m_session, AccessAction::kLogin)) return true;
   ReportOciError(u"Innloggingsfeil "_s, m_session);
   OraLogoff(m_session);
   return false;

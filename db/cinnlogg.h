@@ -25,14 +25,17 @@ class CInnlogg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   bool OnInitDialog() override;
   void OnOK() override { Login(); }
+  void OnCancel() override;
 
  private:
   void Login();
-  // The refused attempts since the dialog opened, then the login itself, into the
-  // access log; false (shown, the session closed) when they cannot be written.
+  // The login into the access log; false (shown, the session closed) when it
+  // cannot be written.
   bool LogLogin();
+  // The refusals held beyond the log's rows a minute, in one row.
+  void WriteHeldRefusals();
 
   OraSession& m_session;
-  QStringList m_refusedNames;  // the typed names of refused attempts, with their time
+  QStringList m_heldRefusals;  // the names typed at refusals the log has no row for yet
   QString m_connectId;
 };

@@ -134,12 +134,22 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  steps.push_back({
+      7,
+      u"a clinic server logs stored and removed examinations itself; a workstation logs only its own events"_s,
+      {},
+      AccessLogSchema::ServerOwnRowsStep(),
+      {},
+      {},
+      {},
+  });
+
   // The clinician's shaping of a trend, kept with the examination: left out (with
   // the reason) or the eye's baseline, with who chose and when. The row goes with
   // its examination. On a server the row names the session's own user and the
   // server's time, whatever the workstation sends; the clinicians have it.
   steps.push_back({
-      9,
+      8,
       u"the clinician's choices of the trend (perimetri_trend)"_s,
       {
           u"CREATE TABLE klinor.perimetri_trend (lopenummer INTEGER PRIMARY KEY "

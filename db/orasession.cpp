@@ -81,11 +81,37 @@ bool OraReconnect(OraSession& s) {
   return engine && s.m_error && engine->Reconnect(*s.m_error) == kDbSuccess;
 }
 
+namespace {
+
+// What waited, in plain words, where the failure was a wait that ran out: a lock
+// another workstation held, or a server that did not answer in time. Empty for
+// any other failure, whose reason speaks for itself.
+QString WaitedFor(const DbErrorRecord& record) {
+  const QString& text = record.text;
+  if (text.startsWith(u"database is locked"_s) || text.startsWith(u"database table is locked"_s) ||
+      text.startsWith(u"locking protocol"_s))
+    return UI_TR("Lumetra", "En annen arbeidsstasjon holder databasefilen låst, og ventetiden gikk ut.");
+  if (text.contains(u"(55P03)"_s) || text.contains(u"lock timeout"_s))
+    return UI_TR("Lumetra", "En annen arbeidsstasjon holder tabellen låst, og serveren ga opp å vente på den.");
+  if (text.contains(u"(57014)"_s) && text.contains(u"statement timeout"_s))
+    return UI_TR("Lumetra", "Serveren ble ikke ferdig innen tidsgrensen for én spørring.");
+  if (record.code == 12170)
+    return text.contains(u"did not confirm"_s)
+               ? UI_TR("Lumetra", "Serveren bekreftet ikke lagringen i tide; den kan være lagret eller ikke.")
+               : UI_TR("Lumetra", "Serveren svarte ikke i tide, og arbeidet ble ikke gjort.");
+  return {};
+}
+
+}  // namespace
+
 QString OraErrorText(const QString& label, const OraSession& s) {
   DbErrorRecord record;
   QString text;
   if (s.m_error && s.m_error->Get(1, record)) text = record.text.left(511).trimmed();  // the 512-byte buffer
-  if (!text.isEmpty()) return text;
+  if (!text.isEmpty()) {
+    const QString waited = WaitedFor(record);
+    return waited.isEmpty() ? text : waited + u'\n' + text;
+  }
   // Without a record there is no database text: a step's name alone would say nothing.
   return UI_TR("Lumetra", "Databasen svarte ikke og oppga ingen grunn (%1).").arg(label.trimmed());
 }

@@ -100,6 +100,8 @@ DbCatalog Build() {
   for (const char* write :
        {OracleText::kInsertPerimetriInfo, OracleText::kInsertPerimetriData, OracleText::kInsertTilgangslogg})
     c[QString::fromUtf8(write)].deferred = true;
+  c[QString::fromUtf8(OracleText::kInsertTilgangslogg)].utf8Binds = {u"brukernavn"_s, u"arbeidsstasjon"_s,
+                                                                      u"detalj"_s};
   return c;
 }
 

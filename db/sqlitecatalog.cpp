@@ -103,11 +103,17 @@ DbCatalog Build() {
             u") ny"_s;
   log.chained = {row, u"insert into klinor.tilgangslogg ("_s + columns +
                           u", hash) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s};
+  log.utf8Binds = {u"brukernavn"_s, u"arbeidsstasjon"_s, u"detalj"_s};
   c.insert(QString::fromUtf8(OracleText::kInsertTilgangslogg), log);
   return c;
 }
 
 }  // namespace
+
+QString SqliteRecentLogRows() {
+  return u"select count(*) from klinor.tilgangslogg where nr > (select coalesce(max(nr), 0) - 500 "
+         u"from klinor.tilgangslogg) and handling = ? and arbeidsstasjon = ? and tid >= ?"_s;
+}
 
 const DbCatalog& SqliteCatalog() {
   static const DbCatalog catalog = Build();

@@ -24,8 +24,9 @@ class CChartWrapper : public CControlWrapper {
     const auto* path = std::get_if<QString>(&r);
     return path ? *path : QString();
   }
-  // The print preview of the printout, over the chart's window.
-  void PreviewChart() { InvokeHelper(30, {}); }
+  // The print preview of the printout, over the chart's window; true when the user
+  // asked in it for the printout.
+  bool PreviewChart() { return DispBool(InvokeHelper(30, {})); }
   bool IsCurrentItem(int position) { return DispBool(InvokeHelper(m_d.isCurrentItem, {std::int32_t(position)})); }
   bool Exists() const { return Control() != nullptr; }
 

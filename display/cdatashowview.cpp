@@ -154,8 +154,7 @@ void CDataShowView::OnPrintChart() {
   QString path;
   if (m_mode != ModeOdOs && m_mode != ModeTrend && m_mode != ModeSingle) return;
   auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
-  const char* const analyses[] = {"", "OdOs", "Trend", "Single"};
-  if (doc && !doc->LogPrintout(QString::fromLatin1(analyses[m_mode]))) return;
+  if (doc && !doc->LogPrintout(AnalysisName(), PageOf(m_mode))) return;
   switch (m_mode) {
     case ModeOdOs: path = m_odos.PrintChart(1, false); break;
     case ModeTrend: path = m_trend.PrintChart(1, false); break;
@@ -167,12 +166,29 @@ void CDataShowView::OnPrintChart() {
 }
 
 void CDataShowView::OnPrintPreview() {
+  if (m_mode != ModeOdOs && m_mode != ModeTrend && m_mode != ModeSingle) return;
+  // What the preview shows is logged as a printout is, before it shows.
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
+  if (doc && !doc->LogPrintout(AnalysisName(), PageOf(m_mode), true)) return;
+  bool print = false;
   switch (m_mode) {
-    case ModeOdOs: m_odos.PreviewChart(); break;
-    case ModeTrend: m_trend.PreviewChart(); break;
-    case ModeSingle: m_single.PreviewChart(); break;
+    case ModeOdOs: print = m_odos.PreviewChart(); break;
+    case ModeTrend: print = m_trend.PreviewChart(); break;
+    case ModeSingle: print = m_single.PreviewChart(); break;
     default: break;
   }
+  if (print) OnPrintChart();
+}
+
+QString CDataShowView::AnalysisName() const {
+  const char* const analyses[] = {"", "OdOs", "Trend", "Single"};
+  return m_mode >= 0 && m_mode <= 3 ? QString::fromLatin1(analyses[m_mode]) : QString();
+}
+
+CTorvaDataController::Page CDataShowView::PageOf(int mode) {
+  return mode == ModeOdOs  ? CTorvaDataController::Page::kOdOs
+         : mode == ModeTrend ? CTorvaDataController::Page::kTrend
+                             : CTorvaDataController::Page::kSingle;
 }
 
 bool CDataShowView::OnCmdMsg(int id, CCmdUI* ui) {

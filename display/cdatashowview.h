@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/cchartwrapper.h"
+#include "exam/ctorvadatacontroller.h"
 #include "platform/framework/cformview.h"
 
 // One analysis of the open patient's current entry: right/left eye, single or
@@ -25,6 +26,9 @@ class CDataShowView : public CFormView {
   void PlaceFrame();
   void OnPrintChart();
   void OnPrintPreview();
+  // The analysis shown, as the log names it, and the page its printout has.
+  QString AnalysisName() const;
+  static CTorvaDataController::Page PageOf(int mode);
 
   CODOS m_odos;
   CSingle m_single;

@@ -140,13 +140,18 @@ void CSeriesView::resizeEvent(QResizeEvent* event) {
 
 void CSeriesView::OnPrintChart() {
   auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
-  if (doc && !doc->LogPrintout(u"Serie"_s)) return;
+  if (doc && !doc->LogPrintout(u"Serie"_s, CTorvaDataController::Page::kSeries)) return;
   const QString path = m_series.PrintChart(1, false);
   if (!path.isEmpty())
     ShowMessage(UI_TR("Lumetra", "Ingen skriver er installert. Utskriften er lagret i %1").arg(path));
 }
 
-void CSeriesView::OnPrintPreview() { m_series.PreviewChart(); }
+void CSeriesView::OnPrintPreview() {
+  // What the preview shows is logged as a printout is, before it shows.
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
+  if (doc && !doc->LogPrintout(u"Serie"_s, CTorvaDataController::Page::kSeries, true)) return;
+  if (m_series.PreviewChart()) OnPrintChart();
+}
 
 bool CSeriesView::OnCmdMsg(int id, CCmdUI* ui) {
   if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW) return CFormView::OnCmdMsg(id, ui);

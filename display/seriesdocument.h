@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "exam/ctorvadatacontroller.h"
 
-class CTorvaDataController;
+#include <QString>
 
 // What the views of an open patient need of its document: the series of
 // examinations, and an analysis view brought up when one is asked for.
@@ -13,10 +13,11 @@ class SeriesDocument {
   // Brings the document's analysis view forward; when there is none, creates
   // one if create is set.
   virtual void ShowAnalysisView(bool create) = 0;
-  // Logs a printout of the current analysis (named by analysis) before its page is
-  // written; false, with the reason shown, when it cannot be logged: the printout
-  // is then refused.
-  virtual bool LogPrintout(const QString& analysis) = 0;
+  // Logs a printout of the current analysis (named by analysis), or its print
+  // preview, with every examination on its page, before a page is written or
+  // shown; false, with the reason shown, when it cannot be logged: the printout
+  // or the preview is then refused.
+  virtual bool LogPrintout(const QString& analysis, CTorvaDataController::Page page, bool preview = false) = 0;
   // The clinician's choices of the trend as the text a trend chart takes
   // (TrendSelection::Text, by entry number).
   virtual QString TrendChoicesText() const { return {}; }

@@ -6,48 +6,196 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
-// A file: this mark, the patient number (32 bits, little-endian), the record.
-constexpr char kMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '1'};
-constexpr qsizetype kFileSize = sizeof kMark + 4 + ExaminationRecord::kSize;
-const QString kSuffix = u".exam"_s;
 
-QString FolderFor(const QString& connectId, const QString& root) {
-  // One folder per clinic database: what was collected for one is never offered to another.
-  const QByteArray id = QCryptographicHash::hash(connectId.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-  return root + u'/' + QString::fromLatin1(id);
+// A file, all numbers little-endian: this mark; the clinic's identity (32 ASCII
+// hex digits); the patient number (32 bits); the family and the given name (each
+// a 16-bit length and its UTF-8); the birth date (8 ASCII digits YYYYMMDD, zeros
+// when not known); the record; the SHA-256 of everything before it.
+constexpr char kMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '2'};
+constexpr qsizetype kClinicSize = 32;
+constexpr qsizetype kHashSize = 32;
+constexpr qsizetype kNameLimit = 1024;  // bytes of one name, more than any register holds
+constexpr qsizetype kLargest = sizeof kMark + kClinicSize + 4 + 2 * (2 + kNameLimit) + 8 + ExaminationRecord::kSize + kHashSize;
+const QString kSuffix = u".exam"_s;
+const QString kAsideSuffix = u"-tilside"_s;
+
+void PutU16(QByteArray& bytes, std::uint32_t v) {
+  bytes.append(char(v & 0xff));
+  bytes.append(char((v >> 8) & 0xff));
 }
+
+void PutU32(QByteArray& bytes, std::uint32_t v) {
+  PutU16(bytes, v & 0xffff);
+  PutU16(bytes, v >> 16);
+}
+
+// Reads the fields of a file in order; any read beyond its end fails the whole.
+class Fields {
+ public:
+  explicit Fields(const QByteArray& bytes) : m_bytes(bytes) {}
+  bool Take(qsizetype size, QByteArray& out) {
+    if (!m_ok || size < 0 || m_at + size > m_bytes.size()) return m_ok = false;
+    out = m_bytes.mid(m_at, size);
+    m_at += size;
+    return true;
+  }
+  std::uint32_t Number(int size) {
+    QByteArray b;
+    if (!Take(size, b)) return 0;
+    std::uint32_t v = 0;
+    for (int k = size - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[k]);
+    return v;
+  }
+  QString Text() {
+    QByteArray b;
+    Take(Number(2), b);
+    return QString::fromUtf8(b);
+  }
+  bool AtEnd() const { return m_ok && m_at == m_bytes.size(); }
+  bool Ok() const { return m_ok; }
+
+ private:
+  const QByteArray& m_bytes;
+  qsizetype m_at = 0;
+  bool m_ok = true;
+};
+
+enum class Kind { kRegular, kOther, kGone };
+
+// The file's bytes, only when it is a regular file: a link is not followed and
+// a pipe or a device is not opened for reading.
+Kind ReadRegular(const QString& path, QByteArray& bytes) {
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? Kind::kOther : Kind::kGone;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Kind::kOther;
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return Kind::kOther;
+  }
+  bytes = file.read(kLargest + 1);
+  return Kind::kRegular;
+#else
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return Kind::kGone;
+  if (info.isSymLink() || info.isShortcut() || info.isJunction() || !info.isFile()) return Kind::kOther;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return Kind::kOther;
+  bytes = file.read(kLargest + 1);
+  return Kind::kRegular;
+#endif
+}
+
+// The entry a file holds; false when it is not one as this journal writes them.
+bool Parse(const QByteArray& bytes, CollectedJournal::Entry& entry) {
+  if (bytes.size() < kHashSize || bytes.size() > kLargest) return false;
+  const QByteArray body = bytes.first(bytes.size() - kHashSize);
+  if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.last(kHashSize)) return false;
+  Fields f(body);
+  QByteArray mark, clinic, born, record;
+  if (!f.Take(sizeof kMark, mark) || std::memcmp(mark.constData(), kMark, sizeof kMark) != 0) return false;
+  f.Take(kClinicSize, clinic);
+  entry.clinic = QString::fromLatin1(clinic);
+  entry.patient.number = static_cast<std::int32_t>(f.Number(4));
+  entry.patient.family = f.Text();
+  entry.patient.given = f.Text();
+  f.Take(8, born);
+  f.Take(ExaminationRecord::kSize, record);
+  if (!f.AtEnd()) return false;
+  entry.patient.born = born == "00000000" ? QDate() : QDate::fromString(QString::fromLatin1(born), u"yyyyMMdd"_s);
+  if (born != "00000000" && !entry.patient.born.isValid()) return false;
+  std::memcpy(&entry.record, record.constData(), ExaminationRecord::kSize);
+  return true;
+}
+
+QString BaseName(std::int32_t patient, const ExaminationRecord& record) {
+  // The series refuses two examinations of one test moment, so the moment names the file.
+  const std::int64_t moment = CTorvaDataController::DateTimeKey(record).value_or(-1);
+  return u"%1-%2"_s.arg(patient).arg(moment);
+}
+
+// A file this journal wrote for the entry: its base name, in the folder beside
+// with a number of its own where the name was taken.
+bool NameFits(const QString& name, const CollectedJournal::Entry& entry) {
+  static const QRegularExpression numbered(u"^(.*)~[0-9]+\\.exam$"_s);
+  const QString base = BaseName(entry.patient.number, entry.record);
+  if (name == base + kSuffix) return true;
+  const QRegularExpressionMatch m = numbered.match(name);
+  return entry.aside && m.hasMatch() && m.captured(1) == base;
+}
+
+bool IsClinicFolder(const QString& name) {
+  static const QRegularExpression form(u"^[0-9a-f]{32}$"_s);
+  return form.match(name).hasMatch();
+}
+
+// A file the writer leaves only when it ended before the rename: never a whole
+// examination the perimeter was told of.
+bool IsWritersOwn(const QString& name) { return name.startsWith(u'.') && name.endsWith(u".new"_s); }
+
+bool Tell(QString* why, const QString& text) {
+  if (why) *why = text;
+  return false;
+}
+
 }  // namespace
 
-CollectedJournal::CollectedJournal(const QString& connectId) : CollectedJournal(connectId, DefaultRoot()) {}
+CollectedJournal::CollectedJournal(const QString& clinicId) : CollectedJournal(clinicId, DefaultRoot()) {}
 
-CollectedJournal::CollectedJournal(const QString& connectId, const QString& root)
-    : m_folder(FolderFor(connectId, root)) {}
+CollectedJournal::CollectedJournal(const QString& clinicId, const QString& root)
+    : m_clinic(clinicId), m_root(root) {
+  // A name that is no identity's (none yet) never reaches another folder.
+  const QString folder = IsClinicFolder(clinicId) ? clinicId : u"ingen-klinikk"_s;
+  m_folder = root + u'/' + folder;
+  m_aside = m_folder + kAsideSuffix;
+}
 
 QString CollectedJournal::DefaultRoot() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Lumetra/innsamlet"_s;
 }
 
 QString CollectedJournal::PathOf(std::int32_t patient, const ExaminationRecord& record) const {
-  // The series refuses two examinations of one test moment, so the moment names the file.
-  const std::int64_t moment = CTorvaDataController::DateTimeKey(record).value_or(-1);
-  return m_folder + u"/%1-%2"_s.arg(patient).arg(moment) + kSuffix;
+  return m_folder + u'/' + BaseName(patient, record) + kSuffix;
 }
 
-bool CollectedJournal::Write(std::int32_t patient, const ExaminationRecord& record, QString* why) const {
+bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, QString* why) const {
+  if (!IsClinicFolder(m_clinic)) return Tell(why, u"no clinic database is logged in to"_s);
   QByteArray bytes(kMark, sizeof kMark);
-  const std::uint32_t p = static_cast<std::uint32_t>(patient);
-  const char number[4] = {char(p & 0xff), char((p >> 8) & 0xff), char((p >> 16) & 0xff), char((p >> 24) & 0xff)};
-  bytes.append(number, 4);
+  bytes.append(m_clinic.toLatin1());
+  PutU32(bytes, static_cast<std::uint32_t>(patient.number));
+  for (const QString& name : {patient.family, patient.given}) {
+    const QByteArray utf8 = name.toUtf8().left(kNameLimit);
+    PutU16(bytes, static_cast<std::uint32_t>(utf8.size()));
+    bytes.append(utf8);
+  }
+  bytes.append(patient.born.isValid() ? patient.born.toString(u"yyyyMMdd"_s).toLatin1() : QByteArray("00000000"));
   bytes.append(reinterpret_cast<const char*>(&record), ExaminationRecord::kSize);
-  return PrivateFile::Write(PathOf(patient, record), bytes, true, why);
+  bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+  return PrivateFile::Write(PathOf(patient.number, record), bytes, true, why);
 }
 
 bool CollectedJournal::Contains(std::int32_t patient, const ExaminationRecord& record) const {
@@ -56,30 +204,86 @@ bool CollectedJournal::Contains(std::int32_t patient, const ExaminationRecord& r
 
 bool CollectedJournal::Remove(std::int32_t patient, const ExaminationRecord& record) const {
   const QString path = PathOf(patient, record);
-  return !QFile::exists(path) || QFile::remove(path);
+  return !QFileInfo(path).exists() || QFile::remove(path);
+}
+
+std::vector<CollectedJournal::Found> CollectedJournal::ReadFolder(const QString& folder) const {
+  std::vector<Found> found;
+  const bool aside = folder == m_aside;
+  const QStringList names =
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& name : names) {
+    if (IsWritersOwn(name)) continue;
+    Found f;
+    f.entry.name = name;
+    f.entry.aside = aside;
+    QByteArray bytes;
+    const Kind kind = ReadRegular(folder + u'/' + name, bytes);
+    if (kind == Kind::kGone) continue;  // removed while it was read: stored meanwhile
+    if (kind == Kind::kOther) f.flaw = Flaw::kNotAFile;
+    else if (!Parse(bytes, f.entry) || !NameFits(name, f.entry)) f.flaw = Flaw::kDamaged;
+    else if (f.entry.clinic != m_clinic) f.flaw = Flaw::kOtherClinic;
+    found.push_back(f);
+  }
+  // Readable ones by patient and test moment; the others after them by name.
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    const bool ra = a.flaw == Flaw::kNone || a.flaw == Flaw::kOtherClinic;
+    const bool rb = b.flaw == Flaw::kNone || b.flaw == Flaw::kOtherClinic;
+    if (ra != rb) return ra;
+    if (!ra) return false;
+    const auto ka = CTorvaDataController::DateTimeKey(a.entry.record).value_or(-1);
+    const auto kb = CTorvaDataController::DateTimeKey(b.entry.record).value_or(-1);
+    return a.entry.patient.number != b.entry.patient.number ? a.entry.patient.number < b.entry.patient.number
+                                                            : ka < kb;
+  });
+  return found;
 }
 
 std::vector<CollectedJournal::Entry> CollectedJournal::Waiting(std::int32_t patient) const {
   std::vector<Entry> entries;
-  const QStringList names = QDir(m_folder).entryList({u"*"_s + kSuffix}, QDir::Files);
-  for (const QString& name : names) {
-    QFile file(m_folder + u'/' + name);
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray bytes = file.read(kFileSize + 1);
-    if (bytes.size() != kFileSize || std::memcmp(bytes.constData(), kMark, sizeof kMark) != 0) continue;
-    Entry entry;
-    const auto* n = reinterpret_cast<const unsigned char*>(bytes.constData() + sizeof kMark);
-    entry.patient = static_cast<std::int32_t>(std::uint32_t(n[0]) | std::uint32_t(n[1]) << 8 |
-                                              std::uint32_t(n[2]) << 16 | std::uint32_t(n[3]) << 24);
-    std::memcpy(&entry.record, bytes.constData() + sizeof kMark + 4, ExaminationRecord::kSize);
-    if (patient >= 0 && entry.patient != patient) continue;
-    if (PathOf(entry.patient, entry.record) != file.fileName()) continue;  // not a file this journal wrote
-    entries.push_back(entry);
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    const auto ka = CTorvaDataController::DateTimeKey(a.record).value_or(-1);
-    const auto kb = CTorvaDataController::DateTimeKey(b.record).value_or(-1);
-    return a.patient != b.patient ? a.patient < b.patient : ka < kb;
-  });
+  for (const Found& f : Read())
+    if (f.Sound() && (patient < 0 || f.entry.patient.number == patient)) entries.push_back(f.entry);
   return entries;
+}
+
+bool CollectedJournal::SetAside(const QString& name, QString* why) const {
+  if (!PrivateFile::MakeFolder(m_aside, why)) return false;
+  const QString from = m_folder + u'/' + name;
+  QString to = m_aside + u'/' + name;
+  // A name taken there already (the same examination set aside before) gets a number.
+  const QString stem = name.endsWith(kSuffix) ? name.chopped(kSuffix.size()) : name;
+  for (int n = 2; QFileInfo(to).exists() || QFileInfo(to).isSymLink(); ++n)
+    to = m_aside + u'/' + stem + u"~%1"_s.arg(n) + kSuffix;
+  // A rename moves a link itself, never what it names.
+  if (!QFile::rename(from, to)) return Tell(why, u"%1 could not be moved to %2"_s.arg(from, m_aside));
+  PrivateFile::SyncFolder(m_aside);
+  PrivateFile::SyncFolder(m_folder);
+  return true;
+}
+
+bool CollectedJournal::Discard(const QString& name, QString* why) const {
+  if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u".."_s)
+    return Tell(why, u"\"%1\" is no name of a file set aside"_s.arg(name));
+  const QString path = m_aside + u'/' + name;
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) return Tell(why, u"%1 is not set aside"_s.arg(name));
+  const bool removed = info.isDir() && !info.isSymLink() ? QDir().rmdir(path) : QFile::remove(path);
+  if (!removed) return Tell(why, u"%1 could not be removed"_s.arg(path));
+  PrivateFile::SyncFolder(m_aside);
+  return true;
+}
+
+bool CollectedJournal::Forget(const Entry& entry) const {
+  const QString path = (entry.aside ? m_aside : m_folder) + u'/' + entry.name;
+  return !QFileInfo(path).exists() || QFile::remove(path);
+}
+
+std::vector<CollectedJournal::Elsewhere> CollectedJournal::OtherClinics() const {
+  std::vector<Elsewhere> others;
+  for (const QString& name : QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    if (!IsClinicFolder(name) || name == m_clinic) continue;
+    const int waiting = static_cast<int>(CollectedJournal(name, m_root).Read().size());
+    if (waiting > 0) others.push_back({name, waiting});
+  }
+  return others;
 }

@@ -59,6 +59,13 @@ QString CTorvaDataController::FullText(const ExaminationRecord& record) {
          "Undersøkelsen fra %2 er ikke lagt til.").arg(kMaxEntries).arg(TestMomentText(record));
 }
 
+QString CTorvaDataController::LogMomentText(const ExaminationRecord& r) {
+  const int eye = r.TestIdfEye;
+  return QString::asprintf("%04d-%02d-%02d %02d:%02d %c", int(r.TestIdfTestDateYear), int(r.TestIdfTestDateMonth),
+                           int(r.TestIdfTestDateDay), int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute),
+                           eye > 32 && eye < 127 ? char(eye) : '?');
+}
+
 bool CTorvaDataController::Add(const ExaminationRecord& record, std::int32_t lopenummer) {
   switch (TryAdd(record, lopenummer)) {
     case AddResult::Added: return true;
@@ -309,6 +316,43 @@ bool CTorvaDataController::SetCurrentEntry(int entry) {
   if (entry > m_entryCount) return false;
   m_currentEntry = entry;
   return true;
+}
+
+std::vector<int> CTorvaDataController::ItemsOnPage(Page page, int entry) const {
+  std::vector<int> items;
+  if (m_entryCount == 0) return items;
+  const auto add = [&items](int index) {
+    if (index >= 0) items.push_back(index);
+  };
+  const int chosen = FindItem(entry);
+  switch (page) {
+    case Page::kSingle: add(chosen); break;
+    case Page::kOdOs: {
+      const bool odd = entry % 2 != 0;  // the row's pair, as BuildOdOsBlock takes it
+      add(FindItem(odd ? entry : entry - 1));
+      add(FindItem(odd ? entry + 1 : entry));
+      break;
+    }
+    case Page::kSeries:
+    case Page::kTrend: {
+      if (page == Page::kTrend && chosen < 0) break;
+      for (int r = 1; r <= m_entryCount; ++r) {
+        const std::int32_t index = m_entries[static_cast<std::size_t>(r - 1)];
+        if (index < 0) continue;
+        if (page == Page::kTrend) {
+          const ExaminationRecord& x = ItemAt(chosen).record;
+          const ExaminationRecord& y = ItemAt(index).record;
+          if (std::int16_t(y.TestIdfEye) != std::int16_t(x.TestIdfEye) ||
+              std::int16_t(y.TestIdfDevice) != std::int16_t(x.TestIdfDevice) ||
+              y.TestIdfProgrammNumber != x.TestIdfProgrammNumber)
+            continue;
+        }
+        add(index);
+      }
+      break;
+    }
+  }
+  return items;
 }
 
 bool CTorvaDataController::BuildSeriesBlock(TorvaDataExporter& exporter) const {

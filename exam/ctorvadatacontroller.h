@@ -66,6 +66,9 @@ class CTorvaDataController {
   // The messages Add shows for a refusal.
   static QString InvalidMomentText(const ExaminationRecord& record);
   static QString FullText(const ExaminationRecord& record);
+  // The test moment and eye as the access log names an examination with no number:
+  // "2026-12-18 10:00 S".
+  static QString LogMomentText(const ExaminationRecord& record);
   // Removes the examination on the entry; an empty or unknown entry changes nothing.
   bool RemoveEntry(int entry);
   // Removes every examination not stored.
@@ -92,6 +95,11 @@ class CTorvaDataController {
 
   int ItemCount() const { return static_cast<int>(m_items.size()); }
   const ExaminationItem& ItemAt(int index) const { return m_items[static_cast<std::size_t>(index)]; }
+
+  // The items a printout shows, in entry order: every one of the series, the two
+  // eyes of the entry's row, the trend of the entry's eye and program, or the entry.
+  enum class Page { kSeries, kOdOs, kTrend, kSingle };
+  std::vector<int> ItemsOnPage(Page page, int entry) const;
 
   // Chart data blocks; each leaves the exporter untouched when it returns false.
   bool BuildSeriesBlock(TorvaDataExporter& exporter) const;

@@ -187,6 +187,7 @@ int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::i
   list.BindInt(":PASIENTNR1", &patientNumber);
   list.DefineInt(numbers, 1);
   list.Execute();
+  if (list.Status() < 0) return -1;
   return std::max(list.RowCount(), 0);
 }
 
@@ -285,17 +286,22 @@ bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, Examinatio
 
 namespace {
 
-// Reads the examination whole into the item, or names it unreadable.
-void ReadOne(OraSession& session, std::int32_t number, PerimetriSeries& series) {
+// Reads the examination whole into the item, or names it unreadable; false when
+// the database as a whole did not answer.
+bool ReadOne(OraSession& session, std::int32_t number, PerimetriSeries& series) {
   ExaminationItem& item = series.items.emplace_back();
   std::memset(&item, 0, sizeof item);
   item.lopenummer = number;
-  if (ReadPerimetriWhole(session, number, &item.record)) return;
+  // Only this read's own failure counts below, not one left from earlier work.
+  if (session.m_error) session.m_error->Set(0, QString());
+  if (ReadPerimetriWhole(session, number, &item.record)) return true;
   series.items.pop_back();
+  if (OraDatabaseUnavailable(session)) return false;
   series.unreadable.push_back(number);
   DbErrorRecord error;
   if (series.reason.isEmpty() && session.m_error && session.m_error->Get(1, error) && error.code != 1403)
     series.reason = error.text;
+  return true;
 }
 
 // All header rows of the patient (at most capacity) into zeroed items, in number
@@ -374,12 +380,13 @@ bool ReadPatientInfos(OraSession& session, std::int32_t patientNumber, int capac
 // All point rows of the patient's examinations into the items, with one
 // statement; delivered counts each item's rows. Rows beyond the room the headers
 // name are not delivered: an examination with rows more, or one whose rows they
-// pushed out, is then short of or over its count.
-void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
+// pushed out, is then short of or over its count. False when the database did
+// not deliver the rows.
+bool ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vector<ExaminationItem>& items,
                      std::vector<int>& delivered) {
   constexpr int kSlots = ExaminationRecord::kPointSlots;
   delivered.assign(items.size(), 0);
-  if (items.empty()) return;
+  if (items.empty()) return true;
   // Room for the rows the headers name and one more, which tells of rows beyond them.
   std::size_t expected = 0;
   for (const ExaminationItem& item : items)
@@ -395,6 +402,7 @@ void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
   for (int column = 0; column < 9; ++column) read.DefineShort(shorts[static_cast<std::size_t>(column)].data(), column + 2);
   read.DefineFloat(norm.data(), 11);
   read.Execute();
+  if (read.Status() < 0) return false;
   const int rows = std::clamp(read.RowCount(), 0, static_cast<int>(capacity));
   std::unordered_map<std::int32_t, std::size_t> index;
   for (std::size_t i = 0; i < items.size(); ++i) index.emplace(items[i].lopenummer, i);
@@ -417,41 +425,58 @@ void ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
     v.PointBaseFluct = at(8);
     v.PointBaseNorm = norm[static_cast<std::size_t>(r)];
   }
+  return true;
 }
 
 }  // namespace
 
 PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber, int capacity) {
   PerimetriSeries series;
+  // The database as a whole did not answer (a lock held elsewhere, a timeout, a
+  // file or server gone): nothing of the series is shown, and no examination is
+  // read alone, which would wait as long again for each.
+  const auto failed = [&] {
+    series = PerimetriSeries{};
+    series.failure = OraErrorText(u"ReadPerimetri"_s, session);
+    return series;
+  };
   // Two statements, whatever the number of examinations: the header rows, then
-  // the point rows of them all.
+  // the point rows of them all. A row the database cannot give (a damaged one)
+  // fails the statement; the examinations are then read one by one, so that it
+  // spoils only its own.
   std::vector<ExaminationItem> items;
-  if (ReadPatientInfos(session, patientNumber, capacity, items)) {
-    std::vector<int> delivered;
-    ReadPatientData(session, patientNumber, items, delivered);
-    auto complete = [&](std::size_t i) {
-      return delivered[i] == std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
-    };
-    std::size_t whole = 0;
-    while (whole < items.size() && complete(whole)) ++whole;
-    if (whole == items.size()) {
-      series.items = std::move(items);
-      return series;
-    }
-    series.items.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (complete(i)) series.items.push_back(items[i]);
-      else ReadOne(session, items[i].lopenummer, series);  // read alone: whole, or named with its reason
-    }
+  std::vector<int> delivered;
+  if (!ReadPatientInfos(session, patientNumber, capacity, items)) {
+    if (OraDatabaseUnavailable(session)) return failed();
+    std::vector<std::int32_t> numbers;
+    const int n = ReadGrowing(capacity, [&](int room) {
+      numbers.assign(static_cast<std::size_t>(room), 0);
+      return ReadPerimetriIndexes(session, patientNumber, numbers.data(), room);
+    });
+    if (n < 0) return failed();
+    series.items.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      if (!ReadOne(session, numbers[static_cast<std::size_t>(i)], series)) return failed();
     return series;
   }
-  std::vector<std::int32_t> numbers;
-  const int n = ReadGrowing(capacity, [&](int room) {
-    numbers.assign(static_cast<std::size_t>(room), 0);
-    return ReadPerimetriIndexes(session, patientNumber, numbers.data(), room);
-  });
-  series.items.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) ReadOne(session, numbers[static_cast<std::size_t>(i)], series);
+  if (!ReadPatientData(session, patientNumber, items, delivered)) {
+    if (OraDatabaseUnavailable(session)) return failed();
+    delivered.assign(items.size(), -1);  // none known whole: each is read alone
+  }
+  auto complete = [&](std::size_t i) {
+    return delivered[i] == std::clamp<int>(std::int16_t(items[i].record.PtNrMax), 0, ExaminationRecord::kPointSlots);
+  };
+  std::size_t whole = 0;
+  while (whole < items.size() && complete(whole)) ++whole;
+  if (whole == items.size()) {
+    series.items = std::move(items);
+    return series;
+  }
+  series.items.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (complete(i)) series.items.push_back(items[i]);
+    else if (!ReadOne(session, items[i].lopenummer, series)) return failed();  // read alone: whole, or named
+  }
   return series;
 }
 

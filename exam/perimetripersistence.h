@@ -25,7 +25,8 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
 // The number of the patient's stored examination of the record's eye, test date
 // and time, or 0 when there is none (or the database cannot tell).
 std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record);
-// The numbers of the patient's stored examinations, at most capacity of them.
+// The numbers of the patient's stored examinations, at most capacity of them;
+// -1 when the database did not deliver them (its reason in the session's error record).
 int ReadPerimetriIndexes(OraSession& session, std::int32_t patientNumber, std::int32_t* numbers,
                          int capacity);
 // Fill a zeroed record from the header row and from the point rows.
@@ -36,11 +37,15 @@ bool ReadPerimetriData(OraSession& session, std::int32_t lopenummer, Examination
 // database's reason when there is one.
 bool ReadPerimetriWhole(OraSession& session, std::int32_t lopenummer, ExaminationRecord* record);
 // A patient's stored examinations, read whole in the order of their numbers (at
-// most capacity of them, all by default), each with its number.
+// most capacity of them, all by default), each with its number: what opening the
+// patient shows. A series the database did not deliver is failed, never a patient
+// without examinations: items is then empty and failure names the database's reason.
 struct PerimetriSeries {
   std::vector<ExaminationItem> items;
   std::vector<std::int32_t> unreadable;  // delivered only in part: not in items
   QString reason;                        // the database's first reason for one of those
+  QString failure;                       // not empty: the series was not read
+  bool Failed() const { return !failure.isEmpty(); }
 };
 inline constexpr int kEveryExamination = std::numeric_limits<int>::max();
 PerimetriSeries ReadPerimetriSeries(OraSession& session, std::int32_t patientNumber,

@@ -1,5 +1,6 @@
 #include "patients/cvelgpas.h"
 
+#include "db/accesslog.h"
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
@@ -242,9 +243,16 @@ void CVelgPas::Search() {
   auto found = std::make_unique<PatientListTable>();
   int count = 0;
   bool list = true;
+  QString terms;
   switch (m_mode) {
-    case IDC_VELG_DAGENS: count = ListToday(*found); break;
-    case IDC_VELG_KONS: count = ListConsultations(*found); break;
+    case IDC_VELG_DAGENS:
+      terms = u"dagens pasienter"_s;
+      count = ListToday(*found);
+      break;
+    case IDC_VELG_KONS:
+      terms = u"endre konsultasjon"_s;
+      count = ListConsultations(*found);
+      break;
     case IDC_VELG_FODT:
       if (m_dateField->TrySetFromText(m_dateText) == 1) {
         m_dateField->TrySetFromText({});
@@ -254,6 +262,7 @@ void CVelgPas::Search() {
       } else {
         m_dateText = m_dateField->GetDDMMYYYY();
         if (!m_dateText.isEmpty()) {
+          terms = u"fodt "_s + m_dateText;
           count = ListByBirth(*found, ToCp1252(m_dateText));
           m_dateText.clear();
           m_dateField->TrySetFromText({});
@@ -261,6 +270,7 @@ void CVelgPas::Search() {
       }
       break;
     default: {
+      terms = u"navn "_s + m_surname + u"%, "_s + m_firstName + u'%';
       const QByteArray surname = ToCp1252(m_surname + u'%');
       const QByteArray firstName = ToCp1252(m_firstName + u'%');
       count = Count(surname, firstName);
@@ -268,6 +278,14 @@ void CVelgPas::Search() {
       else count = ListByName(*found, surname, firstName);
       break;
     }
+  }
+  // Who searched for what and how many it found, before a name is shown; nothing
+  // is listed when the row cannot be written.
+  if (!terms.isEmpty() && !AccessLog::WriteOrReport(m_host->Session(), AccessAction::kSearched, -1, -1,
+                                                    u"%1: %2 treff"_s.arg(terms).arg(count))) {
+    List()->clear();
+    ShowCount(0);
+    return;
   }
   if (list && count < kWarnFrom) {
     *m_table = *found;

@@ -2,6 +2,7 @@
 
 #include "platform/system/calendar.h"
 #include "platform/system/messageseam.h"
+#include "platform/system/systemclock.h"
 #include "platform/system/uitext.h"
 
 #include <QDate>
@@ -28,7 +29,7 @@ int LeadingNumber(const QString& text) {
 }  // namespace
 
 DateValue DateConverter::ParseText(const QString& text) {
-  const QDate today = QDate::currentDate();
+  const QDate today = SystemClock::Today();
   const int year = today.isValid() ? today.year() : 0;
   const int month = today.isValid() ? today.month() : 0;
   const qsizetype first = text.indexOf(u'-');
@@ -62,7 +63,7 @@ std::optional<DateValue> DateConverter::Adjusted(const std::optional<DateValue>&
   DateValue d = *date;
   if (d.year >= 1 && d.year <= 99) {
     d.year += 2000;  // no two-digit year lands in the 1900s ...
-    if (m_birthDates && d.year > QDate::currentDate().year()) d.year -= 100;  // ... unless the birth would be ahead
+    if (m_birthDates && d.year > SystemClock::Today().year()) d.year -= 100;  // ... unless the birth would be ahead
   }
   return d;
 }

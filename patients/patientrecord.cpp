@@ -3,6 +3,7 @@
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
+#include "platform/database/dbtypes.h"
 
 #include <array>
 #include <cstring>
@@ -26,6 +27,12 @@ std::int32_t Piece(const char* text, int from, int count) {
 }  // namespace
 
 bool PatientRecord::Read(OraSession& session) {
+  if (Find(session) == Lookup::kFound) return false;
+  ReportOciError(u"OraSelectPasientData"_s, session);
+  return true;
+}
+
+PatientRecord::Lookup PatientRecord::Find(OraSession& session) {
   struct Text {
     char* field;
     int size;  // characters, without the terminator
@@ -62,14 +69,13 @@ bool PatientRecord::Read(OraSession& session) {
   read.Execute();
   for (std::size_t k = 0; k < texts.size(); ++k) texts[k].field[lengths[k]] = '\0';
 
-  const bool failed = read.Status() != 0;
-  if (failed) ReportOciError(u"OraSelectPasientData"_s, session);
+  const int status = read.Status();
 
   fodselsdag = Piece(fodselsdato, 0, 2);
   fodselsmaaned = Piece(fodselsdato, 2, 2);
   fodselsaar = Piece(fodselsdato, 4, 4);
   read.Close();
-  return failed;
+  return status == 0 ? Lookup::kFound : status == kDbNoData ? Lookup::kMissing : Lookup::kFailed;
 }
 
 QByteArray PatientRecord::NameStamp() const {

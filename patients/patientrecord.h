@@ -36,6 +36,10 @@ struct PatientRecord {
   // Reads the row of pasientnr1. Returns true when the read failed (its error
   // has been shown); the derived birth fields are set either way.
   bool Read(OraSession& session);
+  // The same without a word: whether the register has the row; on kFailed the
+  // session's error record holds the database's reason.
+  enum class Lookup { kFound, kMissing, kFailed };
+  Lookup Find(OraSession& session);
 
   // "etternavn, fornavn": what is stamped into every examination of the patient.
   QByteArray NameStamp() const;

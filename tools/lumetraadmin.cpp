@@ -18,6 +18,7 @@
 #include "platform/database/dberrorhandle.h"
 #include "tools/auditcommands.h"
 #include "tools/clinicfile.h"
+#include "tools/journalcommands.h"
 #include "tools/commandline.h"
 #include "tools/serveradmin.h"
 
@@ -72,6 +73,13 @@ const char kUsage[] =
     "                                          the patient's examinations to a PACS\n"
     "  lumetra-admin dicom-import CONNECT-ID FILE...\n"
     "                                          OPV files into the register, stored at once\n"
+    "  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that\n"
+    "                                          wait or were set aside, with the reason\n"
+    "  lumetra-admin journal take CONNECT-ID [FILE...]\n"
+    "                                          check them again (all, or the files named) and\n"
+    "                                          store those that pass now\n"
+    "  lumetra-admin journal discard CONNECT-ID FILE...\n"
+    "                                          delete files that were set aside\n"
     "  lumetra-admin --help\n"
     "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
     "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
@@ -81,7 +89,7 @@ const char kUsage[] =
     "hosts, the one that takes writes): create makes the klinor schema in that existing\n"
     "database, add-user a login role with a clinician's grants. The\n"
     "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n"
-    "The dicom commands log in as a clinician: the user name and the password are read\n"
+    "The dicom and journal commands log in as a clinician: the user name and the password are read\n"
     "from the terminal or standard input, one line each. Their DICOM settings are the\n"
     "profile's section DICOM.\n";
 
@@ -309,8 +317,9 @@ QString AccessLogReason(OraSession& session) {
 }
 
 // A clinician's session for the dicom commands: user name and password from the
-// terminal or standard input.
-bool ClinicianLogin(OraSession& session, const QString& connectId) {
+// terminal or standard input. The login and a refusal are logged as the
+// program's are, the command named.
+bool ClinicianLogin(OraSession& session, const QString& connectId, const QString& command) {
   QString user, password;
   if (!ReadSecret("User: ", user) || !ReadSecret("Password: ", password)) {
     Fail(u"No user name and password were given."_s);
@@ -323,7 +332,13 @@ bool ClinicianLogin(OraSession& session, const QString& connectId) {
     return false;
   }
   if (login.kind == OraLoginResult::kRefused) {
+    // Beyond the workstation's refusals a minute a command's own is not written.
+    AccessLog::WriteRefusedLogin(session, user);
     Fail(u"The database refused the user name or the password."_s);
+    return false;
+  }
+  if (!AccessLog::Write(session, AccessAction::kLogin, -1, -1, u"lumetra-admin "_s + command)) {
+    Fail(AccessLogReason(session));
     return false;
   }
   return true;
@@ -351,7 +366,7 @@ int DicomExport(const CommandLine& line) {
   std::int32_t patient = 0;
   if (!PatientNumber(patientText, patient)) return 1;
   OraSession session;
-  if (!ClinicianLogin(session, connectId)) return 1;
+  if (!ClinicianLogin(session, connectId, u"dicom-export"_s)) return 1;
   // Logged before any file is written; without its row nothing is exported.
   if (!AccessLog::Write(session, AccessAction::kDicomExported, patient, -1, u"til "_s + folder))
     return Fail(AccessLogReason(session));
@@ -385,7 +400,7 @@ int DicomSend(const CommandLine& line) {
   const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
   if (calling.isEmpty()) calling = settings.CallingAeTitle();
   OraSession session;
-  if (!ClinicianLogin(session, connectId)) return 1;
+  if (!ClinicianLogin(session, connectId, u"dicom-send"_s)) return 1;
   // Logged before anything leaves; without its row nothing is sent.
   if (!AccessLog::Write(session, AccessAction::kDicomSent, patient, -1, u"til "_s + to))
     return Fail(AccessLogReason(session));
@@ -400,7 +415,7 @@ int DicomImport(const CommandLine& line) {
   QStringList args = line.Arguments();
   const QString connectId = args.takeFirst();
   OraSession session;
-  if (!ClinicianLogin(session, connectId)) return 1;
+  if (!ClinicianLogin(session, connectId, u"dicom-import"_s)) return 1;
   int refused = 0;
   for (const QString& file : args) {
     const DicomImportResult result = ImportDicomFile(session, file);
@@ -418,6 +433,19 @@ int DicomImport(const CommandLine& line) {
     }
   }
   return refused == 0 ? 0 : 1;
+}
+
+int Journal(const CommandLine& line) {
+  QStringList args = line.Arguments();
+  const QString what = args.takeFirst();
+  const QString connectId = args.takeFirst();
+  if (what != u"list"_s && what != u"take"_s && what != u"discard"_s) return Usage();
+  if ((what == u"list"_s && !args.isEmpty()) || (what == u"discard"_s && args.isEmpty())) return Usage();
+  OraSession session;
+  if (!ClinicianLogin(session, connectId, u"journal "_s + what)) return 1;
+  if (what == u"list"_s) return JournalCommands::List(session, std::cout);
+  if (what == u"take"_s) return JournalCommands::Take(session, args, std::cout, std::cerr);
+  return JournalCommands::Discard(session, args, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -484,6 +512,7 @@ int main(int argc, char* argv[]) {
        DicomExport},
       {u"dicom-send"_s, {value("--patient"), value("--to"), value("--calling")}, 1, 1, DicomSend},
       {u"dicom-import"_s, {}, 2, std::numeric_limits<int>::max(), DicomImport},
+      {u"journal"_s, {}, 2, std::numeric_limits<int>::max(), Journal},
   };
   for (const Command& c : commands) {
     if (c.name != command) continue;

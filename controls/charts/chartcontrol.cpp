@@ -54,7 +54,7 @@ bool ChartControl::Invoke(int dispid, std::vector<DispVariant>& args, DispVarian
     return true;
   }
   if (dispid == kPreviewDispid) {
-    PreviewChart();
+    result = PreviewChart();
     return true;
   }
   if (dispid == m_dispids.printChart) {
@@ -164,4 +164,4 @@ void ChartControl::PaintPage(QPainter& painter, const QRectF& content, int) {
 
 QString ChartControl::PrintChart() { return PagePrinter::Print(*this); }
 
-void ChartControl::PreviewChart() { PagePrinter::Preview(*this, window()); }
+bool ChartControl::PreviewChart() { return PagePrinter::Preview(*this, window()); }

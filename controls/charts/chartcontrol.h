@@ -37,9 +37,10 @@ class ChartControl : public QWidget, public DispatchControl {
   // Prints to the default printer; without one, writes a PDF in the documents
   // folder and gives its path (empty after printing on paper).
   QString PrintChart();
-  // The print preview of the printout (a call of its own, kPreviewDispid, with no arguments).
+  // The print preview of the printout (a call of its own, kPreviewDispid, with no
+  // arguments); true when the user asked in it for the printout.
   static constexpr int kPreviewDispid = 30;
-  void PreviewChart();
+  bool PreviewChart();
   // Paints the chart into the rectangle on screen or into an image.
   virtual void PaintChart(QPainter& painter, const QRect& area) = 0;
   virtual bool IsCurrentItem(int position) const { (void)position; return false; }

@@ -12,7 +12,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrintPreviewDialog>
+#include <QAction>
+#include <QDialog>
+#include <QPrintPreviewWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -68,16 +72,30 @@ bool PagePrinter::WritePdf(ChartControl& chart, const QString& path) {
   return Run(printer, printer.resolution(), chart) && QFileInfo(path).size() > 0;
 }
 
-void PagePrinter::Preview(ChartControl& chart, QWidget* parent) {
+bool PagePrinter::Preview(ChartControl& chart, QWidget* parent) {
   QPrinter printer(QPrinter::HighResolution);
   SetUp(printer, chart);
   if (QPrinterInfo::defaultPrinter().isNull()) printer.setOutputFormat(QPrinter::PdfFormat);
-  QPrintPreviewDialog dialog(&printer, parent);
+  QDialog dialog(parent);
   dialog.setWindowTitle(UI_TR("Lumetra", "Forhåndsvisning: %1").arg(chart.FileStem()));
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+  auto* pages = new QPrintPreviewWidget(&printer, &dialog);
+  QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &dialog,
                    [&chart](QPrinter* target) { Run(*target, target->resolution(), chart); });
+  auto* tools = new QToolBar(&dialog);
+  tools->addAction(UI_TR("Lumetra", "Tilpass bredden"), pages, &QPrintPreviewWidget::fitToWidth);
+  tools->addAction(UI_TR("Lumetra", "Hele siden"), pages, &QPrintPreviewWidget::fitInView);
+  tools->addAction(UI_TR("Lumetra", "Større"), pages, [pages] { pages->zoomIn(); });
+  tools->addAction(UI_TR("Lumetra", "Mindre"), pages, [pages] { pages->zoomOut(); });
+  tools->addSeparator();
+  // Not printed from here: the window closes and the caller's print command runs.
+  QAction* print = tools->addAction(UI_TR("Lumetra", "Skriv ut"), &dialog, &QDialog::accept);
+  print->setObjectName(u"print"_s);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tools);
+  layout->addWidget(pages);
   if (parent) dialog.resize(parent->window()->size() * 0.9);
-  dialog.exec();
+  return dialog.exec() == QDialog::Accepted;
 }
 
 QString PagePrinter::Print(ChartControl& chart) {

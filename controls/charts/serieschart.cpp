@@ -44,11 +44,12 @@ SeriesChart::Key SeriesChart::KeyOf(const ExaminationRecord& r) {
 
 SeriesChart::Shown SeriesChart::ShownOf(const ExaminationRecord& r) {
   const FieldAnalysis f = FieldAnalysis::Of(r);
+  // Most telling first: a narrow cell keeps the figures from the left.
   QString figures = u"MS "_s + NumberText::Decimal(f.ms, 1);
-  if (f.normals) figures += u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
   const VisualFieldIndex vfi =
       VisualFieldIndex::Of(NormativeAnalysis::Of(r, NormativeModel::Builtin24d2()), NormativeModel::Builtin24d2());
   if (vfi.valid) figures += u"  "_s + NormativePainter::VfiText(vfi);
+  if (f.normals) figures += u"  MTD "_s + NumberText::Decimal(f.mtd, 1);
   Shown shown{KeyOf(r),
               r.EntryNumber,
               FieldPainter::Date(r),
@@ -315,7 +316,8 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       const QFontMetricsF m(p.font());
       // MTD beside MS where it fits whole, else MS alone.
       QString figures = shown.figures;
-      if (m.horizontalAdvance(figures) + 1 > text.width()) figures = figures.section(u"  "_s, 0, 0);
+      for (int last = static_cast<int>(figures.count(u"  "_s)) - 1; last >= 0 && m.horizontalAdvance(figures) + 1 > text.width(); --last)
+        figures = figures.section(u"  "_s, 0, last);
       // Not yet stored: said in the program's place until the save.
       const QStringList lines = {shown.date, shown.time, unsaved ? UI_TR("Lumetra", "Ikke lagret") : shown.program,
                                  figures};

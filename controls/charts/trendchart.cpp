@@ -182,8 +182,8 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   mtd.note = UI_TR("Lumetra", "alderskorrigert av postens normaler");
   md.title = u"MD (dB)"_s;
   md.note = UI_TR("Lumetra", "normativ 24-2, vektet");
-  vfi.title = u"VFI (%)"_s;
-  vfi.note = UI_TR("Lumetra", "mot alder, framskrevet 5 år");
+  vfi.title = u"VFI"_s;
+  vfi.note = UI_TR("Lumetra", "% mot alder");
   vfi.percent = true;
   for (TrendPlot* plot : {&ms, &mtd, &md}) {
     plot->firstYear = std::int16_t(records.front()->TestIdfTestDateYear);

@@ -244,8 +244,12 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
     p.drawLine(QPointF(frame.left() + 1, y), QPointF(frame.right() - 1, y));
     p.setPen(Qt::black);
     p.drawLine(QPointF(frame.left() - 3, y), QPointF(frame.left(), y));
-    if (y - line / 2 >= frame.top() - 1 && y + line / 2 <= frame.bottom() + 1)
-      p.drawText(QRectF(area.left(), y - line / 2, labelWidth - 5, line), Qt::AlignRight | Qt::AlignVCenter,
+    // A label that would reach past the frame is left out; the 0 and 100 % of a
+    // percent scale are moved inside it instead, so its whole range is named.
+    double labelTop = y - line / 2;
+    if (percent) labelTop = std::clamp(labelTop, frame.top() - 1, frame.bottom() + 1 - line);
+    if (labelTop >= frame.top() - 1 && labelTop + line <= frame.bottom() + 1)
+      p.drawText(QRectF(area.left(), labelTop, labelWidth - 5, line), Qt::AlignRight | Qt::AlignVCenter,
                  NumberText::Decimal(v, decimals));
   }
 

@@ -25,10 +25,16 @@ bool SameMoment(const ExaminationRecord& a, const ExaminationRecord& b) {
 QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient) {
   std::int32_t number = 0;
   if (!DicomIdentity::PatientNumber(instance.patientId, &number)) return DicomIdentity::NoNumberText(instance.patientId);
-  if (!PatientInstances::ReadPatient(session, number, patient))
-    return UI_TR("Lumetra", "pasient-ID %1 finnes ikke i registeret").arg(instance.patientId);
+  QString failure;
+  if (!PatientInstances::ReadPatient(session, number, patient, failure))
+    return failure.isEmpty()
+               ? UI_TR("Lumetra", "pasient-ID %1 finnes ikke i registeret").arg(instance.patientId)
+               : UI_TR("Lumetra", "pasientregisteret kunne ikke leses fra databasen: %1").arg(failure);
   if (const QString refusal = DicomIdentity::Refusal(instance, patient); !refusal.isEmpty()) return refusal;
   const PerimetriSeries series = ReadPerimetriSeries(session, number);
+  // Without the stored series nothing tells whether the instance is one of them.
+  if (series.Failed())
+    return UI_TR("Lumetra", "pasientens undersøkelser kunne ikke leses fra databasen: %1").arg(series.failure);
   for (const ExaminationItem& item : series.items)
     if (SameMoment(item.record, instance.record))
       return UI_TR("Lumetra", "undersøkelsen (samme øye og testtidspunkt) finnes allerede i serien");

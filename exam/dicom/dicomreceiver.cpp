@@ -2,6 +2,7 @@
 
 #include "exam/dicom/dicomitems.h"
 #include "exam/dicom/dicomreceiverscp.h"
+#include "exam/dicom/dicomscan.h"
 #include "exam/dicom/opvwriter.h"
 
 #include <QMetaObject>
@@ -21,7 +22,14 @@ bool DicomReceiver::Start(int port, const QString& aeTitle, const QStringList& c
   }
   m_stop = false;
   DicomItems::QuietLog();
-  m_scp = std::make_unique<DicomReceiverScp>(*this, callers);
+  m_spool = std::make_unique<QTemporaryDir>();
+  if (!m_spool->isValid()) {
+    error = m_spool->errorString();
+    m_spool.reset();
+    return false;
+  }
+  m_scp = std::make_unique<DicomReceiverScp>(*this, aeTitle, callers, m_spool->filePath(QStringLiteral("instance.dcm")),
+                                             DicomScan::Limits{}.instance);
   DcmSCPConfig& config = m_scp->getConfig();
   config.setPort(static_cast<Uint16>(port));
   config.setAETitle(aeTitle.toLatin1().constData());
@@ -31,6 +39,7 @@ bool DicomReceiver::Start(int port, const QString& aeTitle, const QStringList& c
   config.setDIMSETimeout(10);
   config.setACSETimeout(30);
   config.setHostLookupEnabled(OFFalse);
+  config.setProgressNotificationMode(OFTrue);  // the size of an instance as it arrives
   OFList<OFString> syntaxes;
   syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
   syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
@@ -51,12 +60,13 @@ void DicomReceiver::Stop() {
   m_stop = true;
   if (m_thread.joinable()) m_thread.join();
   m_scp.reset();
+  m_spool.reset();
 }
 
-unsigned short DicomReceiver::Offer(DcmDataset& dataset, const QString& caller) {
+unsigned short DicomReceiver::Offer(const QByteArray& bytes, const QString& caller) {
   auto answer = std::make_shared<std::promise<QString>>();
   std::future<QString> future = answer->get_future();
-  auto instance = std::make_shared<OpvReader::Result>(OpvReader::Read(dataset));
+  auto instance = std::make_shared<OpvReader::Result>(OpvReader::ReadBytes(bytes));
   // Queued to the owner's thread; dropped when the receiver is gone by then.
   QMetaObject::invokeMethod(
       this, [this, answer, instance, caller] { answer->set_value(m_taker(*instance, caller)); },
@@ -67,4 +77,13 @@ unsigned short DicomReceiver::Offer(DcmDataset& dataset, const QString& caller) 
     if (m_stop) break;
   }
   return kRefused;
+}
+
+void DicomReceiver::Refused(const QString& caller, const QString& address) {
+  // Queued to the owner's thread; dropped when the receiver is gone by then.
+  QMetaObject::invokeMethod(
+      this, [this, caller, address] {
+        if (m_refusal) m_refusal(caller, address);
+      },
+      Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <functional>
@@ -17,8 +18,10 @@ class DicomReceiverScp;
 // and each instance received is handed to the taker on the thread that owns the
 // receiver (the user interface's), never the other way round. The taker says
 // whether the instance was taken; the sender gets success or, when nothing took
-// it, a failure status so that it keeps the instance and sends it again. Only the
-// calling AE titles of the list are let in.
+// it, a failure status so that it keeps the instance and sends it again. Only
+// associations addressed to the receiver's AE title from the calling AE titles of
+// the list are let in. An instance arrives as bytes (bounded, DicomScan's limit
+// on an instance) and is walked before DCMTK reads it, on the receiving thread.
 class DicomReceiver : public QObject {
  public:
   // Runs on the owner's thread with the instance and the calling AE title of the
@@ -27,7 +30,12 @@ class DicomReceiver : public QObject {
   // Failure status of an instance nothing took.
   static constexpr unsigned short kRefused = 0xC001;
 
+  // Runs on the owner's thread for an association refused for its calling AE
+  // title, with that title and the peer's address.
+  using Refusal = std::function<void(const QString& caller, const QString& address)>;
+
   explicit DicomReceiver(Taker taker, QObject* parent = nullptr);
+  void SetRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
   ~DicomReceiver() override;
 
   // Listens on the port (all interfaces) with the AE title; false with the reason.
@@ -37,12 +45,17 @@ class DicomReceiver : public QObject {
   void Stop();
   bool IsRunning() const { return m_thread.joinable(); }
 
-  // On the receiving thread: hands the instance over and waits for the answer.
-  unsigned short Offer(DcmDataset& dataset, const QString& caller);
+  // On the receiving thread: reads the instance's file bytes, hands the instance
+  // over and waits for the answer.
+  unsigned short Offer(const QByteArray& bytes, const QString& caller);
   bool Stopping() const { return m_stop.load(); }
+  // On the receiving thread: tells the owner of a refused association, not waiting.
+  void Refused(const QString& caller, const QString& address);
 
  private:
   Taker m_taker;
+  std::unique_ptr<QTemporaryDir> m_spool;  // where an instance's bytes arrive
+  Refusal m_refusal;
   std::unique_ptr<DicomReceiverScp> m_scp;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};

@@ -2,29 +2,52 @@
 
 #include "exam/dicom/dicomreceiver.h"
 
-DicomReceiverScp::DicomReceiverScp(DicomReceiver& receiver, const QStringList& callers)
-    : m_receiver(receiver), m_callers(callers) {}
+#include <QFile>
+
+DicomReceiverScp::DicomReceiverScp(DicomReceiver& receiver, const QString& aeTitle, const QStringList& callers,
+                                   const QString& spoolFile, std::int64_t limit)
+    : m_receiver(receiver), m_aeTitle(aeTitle.trimmed()), m_callers(callers), m_spool(spoolFile), m_limit(limit) {}
 
 OFBool DicomReceiverScp::checkCallingAETitleAccepted(const OFString& callingAE) {
-  return m_callers.contains(QString::fromLatin1(callingAE.c_str()).trimmed());
+  const QString caller = QString::fromLatin1(callingAE.c_str()).trimmed();
+  if (m_callers.contains(caller)) return OFTrue;
+  m_receiver.Refused(caller, QString::fromLatin1(getPeerIP().c_str()));
+  return OFFalse;
+}
+
+OFBool DicomReceiverScp::checkCalledAETitleAccepted(const OFString& calledAE) {
+  return QString::fromLatin1(calledAE.c_str()).trimmed() == m_aeTitle;
 }
 
 OFBool DicomReceiverScp::stopAfterConnectionTimeout() { return m_receiver.Stopping(); }
 OFBool DicomReceiverScp::stopAfterCurrentAssociation() { return m_receiver.Stopping(); }
 
+void DicomReceiverScp::notifyRECEIVEProgress(unsigned long byteCount) {
+  if (m_tooLarge || static_cast<std::int64_t>(byteCount) <= m_limit) return;
+  // The rest is not read: the association ends here, and the receive that is
+  // under way fails on its next read.
+  m_tooLarge = true;
+  abortAssociation();
+}
+
 OFCondition DicomReceiverScp::handleIncomingCommand(T_DIMSE_Message* message,
                                                    const DcmPresentationContextInfo& context) {
   if (message->CommandField != DIMSE_C_STORE_RQ) return DcmSCP::handleIncomingCommand(message, context);
   T_DIMSE_C_StoreRQ& request = message->msg.CStoreRQ;
-  DcmDataset* dataset = nullptr;
-  const OFCondition received = receiveSTORERequest(request, context.presentationContextID, dataset);
-  if (received.bad()) {
-    delete dataset;
-    return received;
+  m_tooLarge = false;
+  QFile::remove(m_spool);
+  const OFCondition received =
+      receiveSTORERequest(request, context.presentationContextID, OFString(QFile::encodeName(m_spool).constData()));
+  QByteArray bytes;
+  {
+    QFile file(m_spool);
+    if (received.good() && !m_tooLarge && file.open(QIODevice::ReadOnly) && file.size() <= m_limit + 4096)
+      bytes = file.read(m_limit + 4096);  // the instance and the meta group written before it
   }
-  const Uint16 status =
-      dataset ? m_receiver.Offer(*dataset, QString::fromLatin1(getPeerAETitle().c_str()).trimmed())
-              : DicomReceiver::kRefused;
-  delete dataset;
+  QFile::remove(m_spool);
+  if (received.bad() || m_tooLarge) return received.bad() ? received : OFCondition(DIMSE_RECEIVEFAILED);
+  const Uint16 status = bytes.isEmpty()
+                            ? DicomReceiver::kRefused
+                            : m_receiver.Offer(bytes, QString::fromLatin1(getPeerAETitle().c_str()).trimmed());
   return sendSTOREResponse(context.presentationContextID, request, status);
 }

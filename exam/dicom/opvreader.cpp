@@ -1,18 +1,23 @@
 #include "exam/dicom/opvreader.h"
 
 #include "exam/dicom/dicomitems.h"
+#include "exam/dicom/dicomscan.h"
 #include "exam/dicom/opvwriter.h"
 #include "exam/recordtext.h"
 #include "platform/system/cp1252.h"
 #include "platform/system/uitext.h"
 
 #include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dctk.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace DicomItems;
@@ -31,6 +36,16 @@ bool Float(DcmItem& item, const DcmTagKey& tag, double& value) {
   value = f;
   return true;
 }
+
+// The value as it stands, NaN and infinities included; false when absent.
+bool AnyFloat(DcmItem& item, const DcmTagKey& tag, double& value) {
+  Float32 f = 0;
+  if (item.findAndGetFloat32(tag, f).bad()) return false;
+  value = f;
+  return true;
+}
+
+QString Number(double v) { return std::isfinite(v) ? QString::number(v, 'g', 6) : QString::number(v); }
 
 bool Count(DcmItem& item, const DcmTagKey& tag, int& value) {
   Uint16 n = 0;
@@ -69,6 +84,26 @@ bool Moment(DcmDataset& ds, QDate& date, QTime& time) {
   date = DateOf(Str(ds, DCM_ContentDate));
   time = TimeOf(Str(ds, DCM_ContentTime));
   return date.isValid() && time.isValid();
+}
+
+// The visual field index among the global indices: a numeric observation coded
+// DCM 111852 in percent, within 0–100; none otherwise.
+std::optional<double> DeviceVfi(DcmItem& ds) {
+  DcmSequenceOfItems* indices = nullptr;
+  if (ds.findAndGetSequence(DCM_VisualFieldGlobalResultsIndexSequence, indices).bad() || !indices) return {};
+  for (unsigned long i = 0; i < indices->card(); ++i) {
+    DcmItem* observation = FirstItem(*indices->getItem(i), DCM_DataObservationSequence);
+    if (!observation || Str(*observation, DCM_ValueType) != "NUMERIC") continue;
+    DcmItem* code = FirstItem(*observation, DCM_ConceptNameCodeSequence);
+    if (!code || Str(*code, DCM_CodeValue) != OpvWriter::kVfiCode || Str(*code, DCM_CodingSchemeDesignator) != "DCM")
+      continue;
+    DcmItem* units = FirstItem(*observation, DCM_MeasurementUnitsCodeSequence);
+    if (!units || Str(*units, DCM_CodeValue) != "%") continue;
+    bool ok = false;
+    const double value = QString::fromStdString(Str(*observation, DCM_NumericValue)).trimmed().toDouble(&ok);
+    if (ok && std::isfinite(value) && value >= 0 && value <= 100) return value;
+  }
+  return {};
 }
 
 }  // namespace
@@ -120,17 +155,46 @@ OpvReader::Result OpvReader::Read(DcmDataset& ds) {
     out.reason = UI_TR("Lumetra", "flere enn 400 testpunkter");
     return out;
   }
+  if (n == 0) {
+    out.reason = UI_TR("Lumetra", "ingen testpunkter");
+    return out;
+  }
+  std::set<std::pair<long, long>> locations;
   for (unsigned long i = 0; i < n; ++i) {
     DcmItem& p = *points->getItem(i);
     double x = 0, y = 0, sensitivity = 0;
-    if (!Float(p, DCM_VisualFieldTestPointXCoordinate, x) || !Float(p, DCM_VisualFieldTestPointYCoordinate, y)) {
-      out.reason = UI_TR("Lumetra", "et testpunkt mangler sine koordinater");
+    const QString point = UI_TR("Lumetra", "testpunkt %1").arg(i + 1);
+    if (!AnyFloat(p, DCM_VisualFieldTestPointXCoordinate, x) || !AnyFloat(p, DCM_VisualFieldTestPointYCoordinate, y)) {
+      out.reason = UI_TR("Lumetra", "%1 mangler sine koordinater").arg(point);
       return out;
     }
-    Float(p, DCM_SensitivityValue, sensitivity);
+    const QString where = QStringLiteral("%1 (%2°, %3°)").arg(point, Number(x), Number(y));
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kMaxEccentricity || std::abs(y) > kMaxEccentricity) {
+      out.reason = UI_TR("Lumetra", "%1 ligger utenfor ±90°").arg(where);
+      return out;
+    }
+    if (!locations.emplace(std::lround(x), std::lround(y)).second) {
+      out.reason = UI_TR("Lumetra", "%1: stedet er gitt to ganger").arg(where);
+      return out;
+    }
+    const std::string result = Str(p, DCM_StimulusResults);
+    std::int16_t value = -1;
+    if (result == "SEEN") {
+      if (!AnyFloat(p, DCM_SensitivityValue, sensitivity) || !std::isfinite(sensitivity) || sensitivity < 0 ||
+          sensitivity > kMaxSensitivityDb) {
+        out.reason = UI_TR("Lumetra", "%1: sensitiviteten %2 dB er ikke mellom 0 og %3 dB")
+                         .arg(where, Number(sensitivity))
+                         .arg(kMaxSensitivityDb);
+        return out;
+      }
+      value = S16(sensitivity);
+    } else if (result != "NOT SEEN") {
+      out.reason = UI_TR("Lumetra", "%1: stimulusresultatet «%2» er ukjent").arg(where, QString::fromStdString(result));
+      return out;
+    }
     r.PointCoordinates[i].PointCoordinateX = S16(x);
     r.PointCoordinates[i].PointCoordinateY = S16(y);
-    r.PointValues[i].PointBasedB1 = Str(p, DCM_StimulusResults) == "NOT SEEN" ? std::int16_t(-1) : S16(sensitivity);
+    r.PointValues[i].PointBasedB1 = value;
   }
   r.PtNrMax = static_cast<std::int16_t>(n);
 
@@ -169,16 +233,40 @@ OpvReader::Result OpvReader::Read(DcmDataset& ds) {
     }
   SetText(r.TestIdfProgrammName, programme);
   SetText(r.TMStrategieName, Text(ds, DCM_PerformedProcedureStepDescription));
+  out.deviceVfi = DeviceVfi(ds);
   out.ok = true;
   return out;
 }
 
-OpvReader::Result OpvReader::ReadFile(const QString& path) {
+OpvReader::Result OpvReader::ReadBytes(const QByteArray& bytes) {
+  Result out;
+  out.reason = DicomScan::File(bytes);
+  if (!out.reason.isEmpty()) return out;
+  DcmInputBufferStream stream;
+  stream.setBuffer(bytes.constData(), static_cast<offile_off_t>(bytes.size()));
+  stream.setEos();
   DcmFileFormat file;
-  if (!QFileInfo(path).isFile() || file.loadFile(QFile::encodeName(path).constData()).bad()) {
-    Result out;
+  file.transferInit();
+  const OFCondition read = file.read(stream, EXS_Unknown);
+  file.transferEnd();
+  if (read.bad()) {
     out.reason = UI_TR("Lumetra", "ikke en DICOM-fil");
     return out;
   }
   return Read(*file.getDataset());
+}
+
+OpvReader::Result OpvReader::ReadFile(const QString& path) {
+  Result out;
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    out.reason = UI_TR("Lumetra", "ikke en DICOM-fil");
+    return out;
+  }
+  const std::int64_t limit = DicomScan::Limits{}.instance;
+  if (file.size() > limit) {
+    out.reason = UI_TR("Lumetra", "filen er større enn %1 byte").arg(limit);
+    return out;
+  }
+  return ReadBytes(file.read(limit + 1));
 }

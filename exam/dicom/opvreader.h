@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class DcmDataset;
@@ -17,6 +18,10 @@ class OpvReader {
  public:
   // MemoryVersion of a record made from a DICOM instance ("DCM").
   static constexpr std::int32_t kImportedMemoryVersion = 0x004D4344;
+  // The highest sensitivity a perimeter measures, and how far from fixation a
+  // test point may lie.
+  static constexpr double kMaxSensitivityDb = 60;
+  static constexpr double kMaxEccentricity = 90;
 
   struct Result {
     bool ok = false;
@@ -27,9 +32,17 @@ class OpvReader {
     QString sex;          // Patient's Sex: "M", "F", "O" or empty
     QDate born;      // invalid when the instance gives none
     std::string sopInstanceUid;
+    // The visual field index the device reported (%), when the instance carries one.
+    std::optional<double> deviceVfi;
   };
 
+  // An instance whose points cannot be taken as they are is refused, naming the
+  // point: a SEEN sensitivity that is not a number from 0 dB to the maximum, a
+  // coordinate beyond 90 degrees, a location given twice, no point at all.
   static Result Read(DcmDataset& dataset);
-  // Loads the file first; a file that is not DICOM is refused with the reason.
+  // The bytes of a DICOM file: walked first (DicomScan), then read by DCMTK.
+  static Result ReadBytes(const QByteArray& bytes);
+  // Loads the file first; a file that is not DICOM, or one too large, is refused
+  // with the reason.
   static Result ReadFile(const QString& path);
 };

@@ -4,6 +4,7 @@
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/normativemodel.h"
 #include "controls/analysis/recordfacts.h"
+#include "controls/analysis/visualfieldindex.h"
 #include "exam/dicom/dicomitems.h"
 #include "exam/dicom/opvuids.h"
 #include "exam/examinationrecord.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 using namespace Qt::StringLiterals;
@@ -232,6 +234,20 @@ void PutResults(DcmDataset& ds, const ExaminationRecord& r, const NormativeAnaly
       PutAlgorithm(psd, "111838", "Age corrected");
     }
     PutDataSet(results);
+  }
+  // The visual field index as a global index of its own: a numeric content item
+  // coded DCM 111852, in percent; the model gives it no normative probability.
+  const VisualFieldIndex vfi = VisualFieldIndex::Of(normative, NormativeModel::Builtin24d2());
+  if (vfi.valid) {
+    DcmItem& index = Append(ds, DCM_VisualFieldGlobalResultsIndexSequence);
+    DcmItem& observation = Append(index, DCM_DataObservationSequence);
+    observation.putAndInsertString(DCM_ValueType, "NUMERIC");
+    PutCode(Append(observation, DCM_ConceptNameCodeSequence), OpvWriter::kVfiCode, "DCM", "Visual Field Index");
+    char value[32];
+    std::snprintf(value, sizeof value, "%.4g", vfi.percent);  // DS: at most 16 characters
+    observation.putAndInsertString(DCM_NumericValue, value);
+    PutCode(Append(observation, DCM_MeasurementUnitsCodeSequence), "%", "UCUM", "%");
+    index.putAndInsertString(DCM_IndexNormalsFlag, "NO");
   }
   ds.putAndInsertString(DCM_ShortTermFluctuationCalculated, "NO");
   ds.putAndInsertString(DCM_ShortTermFluctuationProbabilityCalculated, "NO");

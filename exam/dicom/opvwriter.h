@@ -11,11 +11,13 @@ struct ExaminationRecord;
 // One examination as an Ophthalmic Visual Field Static Perimetry Measurements
 // instance: the points with their sensitivities, the test parameters converted
 // to DICOM's units and codes, the reliability counts, and the normative analysis
-// (TD and PD per point, MD and PSD with their probabilities) where the shipped
-// model applies; where it does not, the normals flags say NO.
+// (TD and PD per point, MD and PSD with their probabilities, the visual field
+// index) where the shipped model applies; where it does not, the normals flags say NO.
 class OpvWriter {
  public:
   static constexpr const char* kSopClass = "1.2.840.10008.5.1.4.1.1.80.1";
+  // The concept of the visual field index among the global indices (DCM).
+  static constexpr const char* kVfiCode = "111852";
 
   static std::unique_ptr<DcmFileFormat> Make(const ExaminationRecord& record, const DicomPatient& patient,
                                              const DicomSettings& settings);

@@ -1,10 +1,12 @@
 #include "exam/dicom/patientinstances.h"
 
+#include "db/orasession.h"
 #include "exam/ctorvadatacontroller.h"
 #include "db/orasession.h"
 #include "exam/dicom/opvwriter.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
+#include "platform/database/dberrorhandle.h"
 #include "patients/patientrecord.h"
 #include "platform/system/cp1252.h"
 #include "platform/system/uitext.h"
@@ -27,10 +29,16 @@ DicomPatient PatientInstances::FromRegister(const PatientRecord& record) {
   return patient;
 }
 
-bool PatientInstances::ReadPatient(OraSession& session, std::int32_t number, DicomPatient& patient) {
+bool PatientInstances::ReadPatient(OraSession& session, std::int32_t number, DicomPatient& patient,
+                                   QString& failure) {
   PatientRecord record;
   record.pasientnr1 = number;
-  if (record.Read(session)) return false;
+  if (record.Read(session)) {
+    DbErrorRecord error;
+    const bool noRow = session.m_error && session.m_error->Get(1, error) && error.code == 1403;
+    if (!noRow) failure = OraErrorText(u"OraSelectPasientData"_s, session);
+    return false;
+  }
   if (!record.etternavn[0] && !record.fornavn[0] && !record.fodselsdato[0]) return false;  // no row
   patient = FromRegister(record);
   return true;
@@ -39,11 +47,18 @@ bool PatientInstances::ReadPatient(OraSession& session, std::int32_t number, Dic
 PatientInstances PatientInstances::Build(OraSession& session, std::int32_t number, const DicomSettings& settings,
                                          int newest) {
   PatientInstances out;
-  if (!ReadPatient(session, number, out.patient)) {
-    out.error = UI_TR("Lumetra", "Pasient %1 finnes ikke i registeret.").arg(number);
+  QString failure;
+  if (!ReadPatient(session, number, out.patient, failure)) {
+    out.error = failure.isEmpty()
+                    ? UI_TR("Lumetra", "Pasient %1 finnes ikke i registeret.").arg(number)
+                    : UI_TR("Lumetra", "Pasientregisteret kunne ikke leses fra databasen: %1").arg(failure);
     return out;
   }
   PerimetriSeries series = ReadPerimetriSeries(session, number);
+  if (series.Failed()) {
+    out.error = UI_TR("Lumetra", "Pasientens undersøkelser kunne ikke leses fra databasen: %1").arg(series.failure);
+    return out;
+  }
   if (!series.unreadable.empty()) {
     out.error = UI_TR("Lumetra", "%1 undersøkelser kunne ikke leses: %2")
                     .arg(series.unreadable.size())

@@ -44,6 +44,7 @@ struct PatientInstances {
   static PatientInstances FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
                                       const DicomSettings& settings, const std::vector<std::int32_t>& numbers = {});
   static DicomPatient FromRegister(const PatientRecord& record);
-  // The register's patient; false when the register has no such patient.
-  static bool ReadPatient(OraSession& session, std::int32_t patientNumber, DicomPatient& patient);
+  // The register's patient; false when the register has no such patient, or, with
+  // the database's reason in failure, when the register could not be read.
+  static bool ReadPatient(OraSession& session, std::int32_t patientNumber, DicomPatient& patient, QString& failure);
 };

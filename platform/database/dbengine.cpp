@@ -33,10 +33,15 @@ std::unique_ptr<DbEngine> DbEngine::ForConnectId(const QString& connectId, const
 }
 
 int DbEngine::SqlFailure(DbErrorHandle& error, const QSqlError& e) {
-  // One line: a server's text comes in several ("ERROR:  ...\nCONTEXT: ...\n(SQLSTATE)"),
-  // of which the context, where in the server's code it arose, says nothing to a user.
+  // One line: a server's text comes in several ("ERROR:  ...\nLINE 1: ...\nCONTEXT: ...\n(SQLSTATE)"),
+  // of which the statement's text around the fault (LINE) and the context, where in
+  // the server's code it arose, say nothing to a user.
   QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-  const qsizetype context = text.indexOf(u"\nCONTEXT:"_s);
+  qsizetype context = -1;
+  for (const QString& detail : {u"\nLINE "_s, u"\nCONTEXT:"_s}) {
+    const qsizetype at = text.indexOf(detail);
+    if (at >= 0 && (context < 0 || at < context)) context = at;
+  }
   if (context >= 0) {
     const qsizetype state = text.lastIndexOf(u"\n("_s);
     text = text.left(context) + (state > context ? text.mid(state) : QString());
@@ -197,10 +202,17 @@ int DbEngine::Begin(DbErrorHandle& error) {
   return kDbSuccess;
 }
 
-bool DbEngine::ExecControl(const QString& sql, DbErrorHandle& error) {
+bool DbEngine::SendControl(const QString& sql, QSqlError& e) {
   QSqlQuery q(Database());
   if (q.exec(sql)) return true;
-  Failure(error, q.lastError());
+  e = q.lastError();
+  return false;
+}
+
+bool DbEngine::ExecControl(const QString& sql, DbErrorHandle& error) {
+  QSqlError e;
+  if (SendControl(sql, e)) return true;
+  Failure(error, e);
   return false;
 }
 

@@ -21,7 +21,7 @@ class DbEngine {
  public:
   // The klinor schema version this program works on (klinor.skjema.versjon on a
   // server, PRAGMA user_version of a file): the last of the schema's upgrade steps.
-  static constexpr int kSchemaVersion = 9;
+  static constexpr int kSchemaVersion = 8;
 
   virtual ~DbEngine();
 
@@ -122,6 +122,9 @@ class DbEngine {
   virtual bool SendBegin(QSqlError& e);
   virtual bool SendCommit(QSqlError& e);
   virtual bool SendRollback(QSqlError& e);
+  // A transaction control statement (SAVEPOINT, ROLLBACK TO) on the connection;
+  // the general form through Qt SQL.
+  virtual bool SendControl(const QString& sql, QSqlError& e);
   // Drops the prepared statements; engines call it before closing the connection.
   void ClearPrepared();
   // Drops the prepared statements, rolls back what is open, closes the named
@@ -139,7 +142,7 @@ class DbEngine {
   enum class Drawn { kNone, kKept, kKeptThenWritten };
 
   int Begin(DbErrorHandle& error);
-  // A transaction control statement (SAVEPOINT, ROLLBACK TO) on the connection.
+  // SendControl with its failure in error.
   bool ExecControl(const QString& sql, DbErrorHandle& error);
 
   void DiscardPending();

@@ -1,6 +1,6 @@
 #include "platform/database/dbstatementhandle.h"
 
-#include "platform/database/dbclock.h"
+#include "platform/system/systemclock.h"
 #include "platform/database/dbengine.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/dbrowdelivery.h"
@@ -48,6 +48,7 @@ int DbStatementHandle::Resolve(const DbCursor& cursor, const DbCatalogEntry& ent
   m_bound.assign(names.size(), 0);
   m_slots.resize(m_binds.size());
   m_asBytes.assign(m_binds.size(), 0);
+  m_asUtf8.assign(m_binds.size(), 0);
   int hint = 0;
   for (std::size_t i = 0; i < m_binds.size(); ++i) {
     const char* name = m_binds[i].name ? m_binds[i].name : "";
@@ -59,6 +60,8 @@ int DbStatementHandle::Resolve(const DbCursor& cursor, const DbCatalogEntry& ent
     m_slots[i] = slot;
     m_asBytes[i] = !entry.byteBinds.isEmpty() &&
                    entry.byteBinds.contains(QString::fromUtf8(names[static_cast<std::size_t>(slot)]));
+    m_asUtf8[i] = !entry.utf8Binds.isEmpty() &&
+                  entry.utf8Binds.contains(QString::fromUtf8(names[static_cast<std::size_t>(slot)]));
     m_bound[static_cast<std::size_t>(slot)] = 1;
     hint = slot + 1;
   }
@@ -94,7 +97,7 @@ void DbStatementHandle::BindValues(DbCursor& cursor) {
     } else if (b.type == kDbText && b.size > 0) {
       // The database holds UTF-8; plain ASCII goes as it is.
       const char* bytes = static_cast<const char*>(b.value);
-      if (IsAscii(bytes, static_cast<std::size_t>(b.size))) {
+      if (m_asUtf8[i] || IsAscii(bytes, static_cast<std::size_t>(b.size))) {
         cursor.BindText(slot, bytes, b.size);
       } else {
         m_texts[i] = FromCp1252(bytes, b.size).toUtf8();
@@ -105,7 +108,7 @@ void DbStatementHandle::BindValues(DbCursor& cursor) {
     }
   }
   if (m_nowSlot >= 0) {
-    m_now = DbClock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s).toUtf8();
+    m_now = SystemClock::Now().toString(u"yyyy-MM-dd HH:mm:ss"_s).toUtf8();
     cursor.BindText(m_nowSlot, m_now.constData(), static_cast<int>(m_now.size()));
   }
 }

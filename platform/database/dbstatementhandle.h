@@ -61,6 +61,7 @@ class DbStatementHandle {
   int m_nowSlot = -1;
   std::vector<int> m_slots;           // per bind: its placeholder's slot
   std::vector<char> m_asBytes;        // per bind: a text its column keeps as bytes
+  std::vector<char> m_asUtf8;         // per bind: a text given in UTF-8
   std::vector<char> m_bound;          // per slot: bound by the caller
   std::vector<QByteArray> m_texts;    // per bind: a text converted for the database
   QByteArray m_now;

@@ -63,6 +63,9 @@ struct DbCatalogEntry {
   // may come only with the commit's: an engine may send it with the statements
   // after it in one exchange. It writes one row an execution.
   bool deferred = false;
+  // Text placeholders bound in UTF-8 already (texts of the program's own, such as
+  // the access log's, that Windows-1252 cannot hold): bound as they are.
+  QSet<QString> utf8Binds = {};
 };
 
 // Oracle statement text, exactly as the system passes it -> the engine's form.

@@ -4,9 +4,11 @@
 #include "platform/database/pgsettings.h"
 #include "platform/database/pgtransport.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QStringList>
+#include <QSysInfo>
 #include <QVariant>
 
 #include <libpq-fe.h>
@@ -162,9 +164,16 @@ QString PgClient::DriverOptions(const PgConnectId& id, const PgSettings& setting
   options += u";connect_timeout=%1;application_name=lumetra"_s.arg(kConnectTimeoutSeconds);
   // Statements are prepared once a session; each run is planned for its own values,
   // since a generic plan cached while the tables were small stays as they grow.
-  options += u";options='-c statement_timeout=%1s -c lock_timeout=%2s -c plan_cache_mode=force_custom_plan'"_s
+  // The workstation the database's own log rows name (a host name: letters,
+  // digits, '.', '-' and '_' only; another is left out and the address stands).
+  static const QRegularExpression hostName(u"^[A-Za-z0-9._-]{1,63}$"_s);
+  const QString workstation = QSysInfo::machineHostName();
+  const QString named =
+      hostName.match(workstation).hasMatch() ? u" -c lumetra.arbeidsstasjon="_s + workstation : QString();
+  options += u";options='-c statement_timeout=%1s -c lock_timeout=%2s -c plan_cache_mode=force_custom_plan%3'"_s
                  .arg(settings.StatementSeconds())
-                 .arg(settings.LockSeconds());
+                 .arg(settings.LockSeconds())
+                 .arg(named);
   options += u";keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3;tcp_user_timeout=%4"_s
                  .arg(settings.KeepaliveIdleSeconds())
                  .arg(settings.KeepaliveIntervalSeconds())

@@ -53,10 +53,12 @@ void SqliteCursor::BindFloat(int slot, const void* bits, int size) {
 
 void SqliteCursor::BindText(int slot, const char* text, int size) {
   sqlite3_bind_text(m_statement, slot + 1, text, size, SQLITE_STATIC);
+  m_holdsCallerMemory = true;
 }
 
 void SqliteCursor::BindBytes(int slot, const char* bytes, int size) {
   sqlite3_bind_blob(m_statement, slot + 1, bytes, size, SQLITE_STATIC);
+  m_holdsCallerMemory = true;
 }
 
 int SqliteCursor::Execute(DbErrorHandle& error) {
@@ -133,6 +135,8 @@ std::string_view SqliteCursor::ColumnText(int column) {
 void SqliteCursor::Finish() {
   m_valueColumn = -1;
   sqlite3_reset(m_statement);
-  sqlite3_clear_bindings(m_statement);
+  // Numbers are copied when bound; only texts and bytes point into the caller's memory.
+  if (m_holdsCallerMemory) sqlite3_clear_bindings(m_statement);
+  m_holdsCallerMemory = false;
   m_first = 0;
 }

@@ -46,6 +46,7 @@ class SqliteCursor final : public DbCursor {
   int m_columns;
   int m_changes = 0;
   int m_first = 0;  // the result of the execution's first step, until Next takes it
+  bool m_holdsCallerMemory = false;  // a text or bytes bound since the last Finish
   // A connection without its own mutex (Qt opens them so) makes no difference
   // between protected and unprotected values: a column's value is then read once.
   bool m_unguarded;

@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 
 #include <QFile>
+#include <QMutex>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -282,16 +284,45 @@ std::unique_ptr<DbCursor> SqliteEngine::CreateCursor(const DbCatalogEntry& entry
   return DbEngine::CreateCursor(entry, error);
 }
 
+bool SqliteEngine::SendBegin(QSqlError& e) { return SendControl(u"BEGIN"_s, e); }
+bool SqliteEngine::SendCommit(QSqlError& e) { return SendControl(u"COMMIT"_s, e); }
+bool SqliteEngine::SendRollback(QSqlError& e) { return SendControl(u"ROLLBACK"_s, e); }
+
+bool SqliteEngine::SendControl(const QString& sql, QSqlError& e) {
+  if (!NativeHandle(Database())) return DbEngine::SendControl(sql, e);
+  // One entry per text for the life of the program: the prepared statements are
+  // kept by entry, and dropped with the connection.
+  static std::map<QString, DbCatalogEntry> entries;  // its nodes stay where they are
+  static QMutex guard;
+  const DbCatalogEntry* entry = nullptr;
+  {
+    QMutexLocker lock(&guard);
+    entry = &entries.try_emplace(sql, DbCatalogEntry{sql, false, {}, false, {}, {}}).first->second;
+  }
+  DbErrorHandle error;
+  DbCursor* cursor = Prepare(*entry, error);
+  if (cursor && cursor->Execute(error) == kDbSuccess) {
+    cursor->Finish();
+    return true;
+  }
+  DbErrorRecord cause;
+  error.Get(1, cause);
+  e = QSqlError(u"Unable to execute %1"_s.arg(sql), cause.text, QSqlError::TransactionError,
+                QString::number(cause.code));
+  return false;
+}
+
 bool SqliteEngine::LinksInSql(const QSqlDatabase& db) { return NativeHandle(db) != nullptr; }
 
 void SqliteEngine::RefuseDriverHandle(bool refuse) { g_driverHandleRefused = refuse; }
 
 bool SqliteEngine::IsUnavailableCode(int code) {
   // Primary result codes (the low byte of an extended one): BUSY, LOCKED, NOMEM,
-  // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB.
+  // READONLY, IOERR, CORRUPT, FULL, CANTOPEN, PROTOCOL (the locks of the WAL held
+  // elsewhere past every retry), NOTADB.
   code &= 0xff;
   return code == 5 || code == 6 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13 ||
-         code == 14 || code == 26;
+         code == 14 || code == 15 || code == 26;
 }
 
 bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
@@ -304,7 +335,7 @@ bool SqliteEngine::IsUnavailable(const QSqlError& e) const {
                                        "out of memory",            "attempt to write a readonly database",
                                        "disk I/O error",           "database disk image is malformed",
                                        "database or disk is full", "unable to open database file",
-                                       "file is not a database"};
+                                       "locking protocol",         "file is not a database"};
   const QString text = e.databaseText();
   for (const char* known : kTexts)
     if (text.startsWith(QLatin1String(known))) return true;

@@ -47,6 +47,13 @@ class SqliteEngine final : public DbEngine {
   // when the driver shares this program's SQLite library; otherwise the general
   // form, and the access log's insert through SqliteChainCursor.
   std::unique_ptr<DbCursor> CreateCursor(const DbCatalogEntry& entry, DbErrorHandle& error) override;
+  // BEGIN, COMMIT, ROLLBACK and the savepoint's statements prepared once with
+  // SQLite's own interface and kept with the others: Qt's driver parses each
+  // anew at every transaction.
+  bool SendBegin(QSqlError& e) override;
+  bool SendCommit(QSqlError& e) override;
+  bool SendRollback(QSqlError& e) override;
+  bool SendControl(const QString& sql, QSqlError& e) override;
 
  private:
   QString m_path;

@@ -780,10 +780,6 @@ The examination of %2 was not added.</translation>
         <translation>more than 400 test points</translation>
     </message>
     <message>
-        <source>et testpunkt mangler sine koordinater</source>
-        <translation>a test point lacks its coordinates</translation>
-    </message>
-    <message>
         <source>ikke en DICOM-fil</source>
         <translation>not a DICOM file</translation>
     </message>
@@ -854,10 +850,6 @@ The examination of %2 was not added.</translation>
     <message>
         <source>Ikke lagret</source>
         <translation>Not saved</translation>
-    </message>
-    <message>
-        <source>%1 (pasientnr. %2): %3</source>
-        <translation>%1 (patient no. %2): %3</translation>
     </message>
     <message>
         <source>Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: %1):
@@ -1004,10 +996,6 @@ Store them now?</translation>
         <translation>No VFI: the age is unknown</translation>
     </message>
     <message>
-        <source>mot alder, framskrevet 5 år</source>
-        <translation>against age, projected 5 years</translation>
-    </message>
-    <message>
         <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
         <translation>No projection: fewer than %1 examinations over %2 years</translation>
     </message>
@@ -1034,6 +1022,208 @@ Store them now?</translation>
     <message>
         <source>%1 år (undersøkelsens)</source>
         <translation>%1 years (the examination&apos;s)</translation>
+    </message>
+    <message>
+        <source>%1 (pasientnr. %2)</source>
+        <translation>%1 (patient no. %2)</translation>
+    </message>
+    <message>
+        <source>1 undersøkelse ble lagret:</source>
+        <translation>1 examination was stored:</translation>
+    </message>
+    <message>
+        <source>%1 undersøkelser ble lagret:</source>
+        <translation>%1 examinations were stored:</translation>
+    </message>
+    <message>
+        <source>kan lagres</source>
+        <translation>can be stored</translation>
+    </message>
+    <message>
+        <source>skadet eller endret</source>
+        <translation>damaged or altered</translation>
+    </message>
+    <message>
+        <source>samlet inn for en annen klinikk</source>
+        <translation>collected for another clinic</translation>
+    </message>
+    <message>
+        <source>ikke en vanlig fil</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>pasienten finnes ikke i registeret</source>
+        <translation>the patient is not in the register</translation>
+    </message>
+    <message>
+        <source>pasientens identitet stemmer ikke med registeret</source>
+        <translation>the patient&apos;s identity differs from the register&apos;s</translation>
+    </message>
+    <message>
+        <source>kunne ikke kontrolleres</source>
+        <translation>could not be checked</translation>
+    </message>
+    <message>
+        <source>høyre øye</source>
+        <translation>right eye</translation>
+    </message>
+    <message>
+        <source>venstre øye</source>
+        <translation>left eye</translation>
+    </message>
+    <message>
+        <source>øye ukjent</source>
+        <translation>eye unknown</translation>
+    </message>
+    <message>
+        <source>%1 (pasientnr. %2), %3-%4-%5 %6:%7, %8</source>
+        <translation>%1 (patient no. %2), %3-%4-%5 %6:%7, %8</translation>
+    </message>
+    <message>
+        <source> (registeret: %1)</source>
+        <translation> (the register: %1)</translation>
+    </message>
+    <message>
+        <source>; ble ikke flyttet: %1</source>
+        <translation>; not moved: %1</translation>
+    </message>
+    <message>
+        <source>1 innsamlet undersøkelse kan ikke lagres i denne databasen</source>
+        <translation>1 collected examination cannot be stored in this database</translation>
+    </message>
+    <message>
+        <source>%1 innsamlede undersøkelser kan ikke lagres i denne databasen</source>
+        <translation>%1 collected examinations cannot be stored in this database</translation>
+    </message>
+    <message>
+        <source>De er lagt til side i %1, verken lagret eller slettet. «Innsamlede undersøkelser» i menyen Innsamling viser dem og lagrer dem som nå kan lagres.</source>
+        <translation>They were set aside in %1, neither stored nor deleted. «Collected examinations» in the Collection menu shows them and stores those that can be stored now.</translation>
+    </message>
+    <message>
+        <source>klinikk %1: %2</source>
+        <translation>clinic %1: %2</translation>
+    </message>
+    <message>
+        <source>På denne maskinen venter %1 innsamlede undersøkelser som tilhører en annen klinikkdatabase enn den du er logget inn i:
+%2
+
+De lagres ikke her. De tilbys når den databasen de ble samlet inn for, åpnes igjen.</source>
+        <translation>%1 collected examinations on this computer belong to another clinic database than the one you are logged in to:
+%2
+
+They are not stored here. They are offered when the database they were collected for is opened again.</translation>
+    </message>
+    <message>
+        <source>DICOM-mottakeren avviste en forbindelse fra %1: AE-tittelen %2 er ikke blant dem profilen tillater (seksjon DICOM, Callers).</source>
+        <translation>The DICOM receiver refused a connection from %1: the AE title %2 is not among those the profile allows (section DICOM, Callers).</translation>
+    </message>
+    <message>
+        <source>Tilpass bredden</source>
+        <translation>Fit width</translation>
+    </message>
+    <message>
+        <source>Hele siden</source>
+        <translation>Fit page</translation>
+    </message>
+    <message>
+        <source>Større</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Mindre</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Skriv ut</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>flere enn %1 elementer</source>
+        <translation>more than %1 elements</translation>
+    </message>
+    <message>
+        <source>et element er lengre enn %1 byte</source>
+        <translation>an element is longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>DICOM-strukturen holder ikke ved byte %1</source>
+        <translation>the DICOM structure breaks at byte %1</translation>
+    </message>
+    <message>
+        <source>sekvensene ligger dypere enn %1 nivåer</source>
+        <translation>the sequences nest deeper than %1 levels</translation>
+    </message>
+    <message>
+        <source>filen er større enn %1 byte</source>
+        <translation>the file is larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>ingen testpunkter</source>
+        <translation>no test points</translation>
+    </message>
+    <message>
+        <source>testpunkt %1</source>
+        <translation>test point %1</translation>
+    </message>
+    <message>
+        <source>%1 mangler sine koordinater</source>
+        <translation>%1 lacks its coordinates</translation>
+    </message>
+    <message>
+        <source>%1 ligger utenfor ±90°</source>
+        <translation>%1 lies beyond ±90°</translation>
+    </message>
+    <message>
+        <source>%1: stedet er gitt to ganger</source>
+        <translation>%1: the location is given twice</translation>
+    </message>
+    <message>
+        <source>%1: sensitiviteten %2 dB er ikke mellom 0 og %3 dB</source>
+        <translation>%1: the sensitivity %2 dB is not between 0 and %3 dB</translation>
+    </message>
+    <message>
+        <source>%1: stimulusresultatet «%2» er ukjent</source>
+        <translation>%1: the stimulus result &quot;%2&quot; is unknown</translation>
+    </message>
+    <message>
+        <source>Pasientens undersøkelser kunne ikke leses fra databasen.</source>
+        <translation>The patient&apos;s examinations could not be read from the database.</translation>
+    </message>
+    <message>
+        <source>En annen arbeidsstasjon holder databasefilen låst, og ventetiden gikk ut.</source>
+        <translation>Another workstation holds the database file locked, and the wait ran out.</translation>
+    </message>
+    <message>
+        <source>En annen arbeidsstasjon holder tabellen låst, og serveren ga opp å vente på den.</source>
+        <translation>Another workstation holds the table locked, and the server gave up waiting for it.</translation>
+    </message>
+    <message>
+        <source>Serveren ble ikke ferdig innen tidsgrensen for én spørring.</source>
+        <translation>The server did not finish within the time limit of one statement.</translation>
+    </message>
+    <message>
+        <source>Serveren bekreftet ikke lagringen i tide; den kan være lagret eller ikke.</source>
+        <translation>The server did not confirm the save in time; it may have been stored or not.</translation>
+    </message>
+    <message>
+        <source>Serveren svarte ikke i tide, og arbeidet ble ikke gjort.</source>
+        <translation>The server did not answer in time, and the work was not done.</translation>
+    </message>
+    <message>
+        <source>pasientregisteret kunne ikke leses fra databasen: %1</source>
+        <translation>the patient register could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
+        <translation>the patient&apos;s examinations could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>Pasientregisteret kunne ikke leses fra databasen: %1</source>
+        <translation>The patient register could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>Pasientens undersøkelser kunne ikke leses fra databasen: %1</source>
+        <translation>The patient&apos;s examinations could not be read from the database: %1</translation>
     </message>
     <message>
         <source>Undersøkelsen er ikke lagret ennå. Lagre den før trenden endres.</source>
@@ -1130,6 +1320,10 @@ Store them now?</translation>
     <message>
         <source>Utelat fra trenden</source>
         <translation>Leave out of the trend</translation>
+    </message>
+    <message>
+        <source>% mot alder</source>
+        <translation>% against age</translation>
     </message>
 </context>
 </TS>

@@ -1,20 +1,33 @@
+#include "app/cdummydoc.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "db/accesslogaudit.h"
 #include "db/cinnlogg.h"
+#include "display/cdatashowview.h"
+#include "controls/charts/serieschart.h"
 #include "display/cseriesview.h"
 #include "display/updatehint.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
+#include "patients/ceditdato.h"
+#include "patients/cvelgpas.h"
 #include "platform/system/clipboardformat.h"
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
+#include "tests/db/pgtestcluster.h"
+#include "tests/platform/modaldriver.h"
 #include "tests/platform/scriptedresponder.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,6 +35,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+// Failures name the texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 // What the log says of one event: action, user, user number, patient, examination.
@@ -77,11 +93,13 @@ class AccessDay : public ShellFixture, public ::testing::WithParamInterface<Test
                           text(r.lopenummer));
     return events;
   }
-  int Pdfs() const {
-    int n = 0;
-    for (QDirIterator it(m_home, {u"*.pdf"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++n;
-    return n;
+  QStringList PdfFiles() const {
+    QStringList files;
+    for (QDirIterator it(m_home, {u"*.pdf"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      files << it.next();
+    return files;
   }
+  int Pdfs() const { return static_cast<int>(PdfFiles().size()); }
   CLUMDoc* Doc() { return app->m_pPatientDoc; }
   CSeriesView* Series() { return dynamic_cast<CSeriesView*>(Doc()->Views().front()); }
 
@@ -121,24 +139,31 @@ TEST_P(AccessDay, EveryActionOfTheDayIsLoggedWithItsUserPatientAndExamination) {
 
   const QString user = u"LEGE"_s, number = u"7"_s, patient = u"1"_s;
   const QString pdf = Pdfs() == 1 ? u"pdf"_s : u"skrevet-ut"_s;
-  const std::vector<Event> expected = {
-      {u"innlogging-avvist"_s, user, number, {}, {}},
+  // The refusal stands under the name typed, written at the refusal by the embedded
+  // database; a clinic server lets nobody in that it refused, and logs it itself.
+  std::vector<Event> expected;
+  if (!Server()) expected.push_back({u"innlogging-avvist"_s, u"lege"_s, {}, {}, {}});
+  expected.insert(expected.end(), {
       {u"innlogging"_s, user, number, {}, {}},
       {u"lagret"_s, user, number, patient, QString::number(earlier)},
       {u"pasient-apnet"_s, user, number, patient, {}},
       {u"lagret"_s, user, number, patient, QString::number(today)},
+      {pdf, user, number, patient, QString::number(earlier)},  // the series printout shows both
       {pdf, user, number, patient, QString::number(today)},
       {u"kopiert"_s, user, number, patient, QString::number(earlier)},
       {u"kopiert"_s, user, number, patient, QString::number(earlier)},
       {u"fjernet"_s, user, number, patient, QString::number(earlier)},
       {u"limt-inn"_s, user, number, patient, {}},
       {u"utlogging"_s, user, number, {}, {}},
-  };
+  });
   EXPECT_EQ(Events(), expected);
   const std::vector<AccessLogAudit::Row> rows = Log();
   ASSERT_FALSE(rows.empty());
+  // The paste names the patient and the examination it came from.
+  for (const AccessLogAudit::Row& r : rows)
+    if (r.handling.toString() == u"limt-inn"_s)
+      EXPECT_EQ(r.detalj.toString(), u"fra pasient 1, lopenummer %1"_s.arg(earlier));
   // The refused attempt names the name typed, never the password.
-  EXPECT_TRUE(rows[0].detalj.toString().startsWith(u"lege ("_s)) << rows[0].detalj.toString().toStdString();
   for (const AccessLogAudit::Row& r : rows) {
     EXPECT_FALSE(r.detalj.toString().contains(u"feil passord"_s));
     EXPECT_FALSE(r.detalj.toString().contains(QString::fromUtf8(Password())));
@@ -185,4 +210,193 @@ TEST_P(AccessDay, AnOpeningOrAPrintoutWhoseRowCannotBeWrittenIsRefused) {
   EXPECT_EQ(Pdfs(), 0) << "a printout without its row";
 }
 
+// Each look at patients in the program leaves its row: the searches of the
+// selection with their terms and hits (never the names found), the print preview
+// and the printout asked for in it (a PDF the user's alone), a trend printout with
+// every examination on its page, and a paste with its source.
+TEST_P(AccessDay, EveryLookAtAPatientIsLoggedWithTheExaminationsItShows) {
+  ASSERT_TRUE(StartUp());
+  std::int32_t left2019 = 0, right2019 = 0, left2020 = 0;
+  ExaminationRecord a = Exam('S', 2019, 4, 4), b = Exam('D', 2019, 4, 4, 20), c = Exam('S', 2020, 4, 4);
+  ASSERT_TRUE(SavePerimetri(app->Session(), 1, a, &left2019));
+  ASSERT_TRUE(SavePerimetri(app->Session(), 1, b, &right2019));
+  ASSERT_TRUE(SavePerimetri(app->Session(), 1, c, &left2020));
+  const std::size_t before = Log().size();
+
+  CVelgPas* selection = nullptr;
+  for (CView* v : app->m_pSelectionDoc->Views())
+    if (auto* view = dynamic_cast<CVelgPas*>(v)) selection = view;
+  ASSERT_NE(selection, nullptr);
+  auto type = [&](int id, const QString& text) { qobject_cast<QLineEdit*>(selection->GetDlgItem(id))->setText(text); };
+  type(IDC_VELG_ETTERNAVN, u"hansen"_s);
+  selection->Search();
+  EXPECT_EQ(selection->List()->count(), 1);
+  type(IDC_VELG_ETTERNAVN, u"Ærø Ωμέγα Ж"_s);  // no code page of 8 bits holds it
+  selection->Search();
+  selection->ModeChange(IDC_VELG_FODT);
+  selection->DateField()->setText(u"1-3-1950"_s);
+  selection->Search();
+  EXPECT_EQ(selection->List()->count(), 1);
+  selection->ModeChange(IDC_VELG_DAGENS);
+  selection->Search();
+  selection->ModeChange(IDC_VELG_KONS);
+  selection->Search();
+
+  app->OpenPatient(1);
+  ASSERT_NE(Doc(), nullptr);
+  ExaminationRecord collected = Exam('S', 2026, 12, 18);
+  ASSERT_TRUE(Doc()->AddExamination(collected, -1));
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  CTorvaDataController& series = Doc()->GetController();
+
+  // The series' preview, and "Skriv ut" in it.
+  {
+    ScriptedResponder responder;
+    responder.Expect({});  // where the printout went
+    const ModalDriver preview(QDialog::staticMetaObject, "the print preview", [](QWidget* dialog) {
+      ASSERT_NE(dialog->findChild<QPrintPreviewWidget*>(), nullptr);
+      QAction* print = dialog->findChild<QAction*>(u"print"_s);
+      ASSERT_NE(print, nullptr);
+      print->trigger();
+    });
+    Series()->OnPrintPreview();
+  }
+  const QStringList pdfs = PdfFiles();
+  if (QPrinterInfo::defaultPrinter().isNull()) {
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(ModeOf(pdfs[0]), 0600);
+  }
+  // The trend of the left eye: three examinations on one page, one of them not stored.
+  dynamic_cast<SeriesChart*>(Series()->GetControl(IDC_SERIES))->Select(2, SeriesChart::kTrendRequested);  // entry 3
+  CDataShowView* trend = nullptr;
+  for (CView* v : Doc()->Views())
+    if (auto* view = dynamic_cast<CDataShowView*>(v)) trend = view;
+  ASSERT_NE(trend, nullptr);
+  ASSERT_EQ(trend->m_mode, CDataShowView::ModeTrend);
+  {
+    ScriptedResponder responder;
+    if (QPrinterInfo::defaultPrinter().isNull()) responder.Expect({});
+    trend->OnPrintChart();
+  }
+  // Cut from this patient, pasted back as collected.
+  ASSERT_TRUE(series.SetCurrentEntry(2)) << series.FindItem(2);
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::Yes);
+    app->MainFrame()->ExecuteCommand(ID_EDIT_CUT);
+  }
+  app->MainFrame()->ExecuteCommand(ID_EDIT_PASTE);
+
+  // action|user|patient|examination|detail; %1 %2 %3 the stored examinations, %4 the printout's action.
+  const QString printed = QPrinterInfo::defaultPrinter().isNull() ? u"pdf"_s : u"skrevet-ut"_s;
+  const QString unstored = u"ikke lagret: 2026-12-18 10:00 S"_s;
+  QStringList expected = {
+      u"pasientsok|LEGE|||navn HANSEN%, %: 1 treff"_s,
+      u"pasientsok|LEGE|||navn ÆRØ ΩΜΈΓΑ Ж%, %: 0 treff"_s,
+      u"pasientsok|LEGE|||fodt 01031950: 1 treff"_s,
+      u"pasientsok|LEGE|||dagens pasienter: 0 treff"_s,
+      u"pasientsok|LEGE|||endre konsultasjon: 0 treff"_s,
+      u"pasient-apnet|LEGE|1||"_s,
+      u"forhandsvist|LEGE|1|%1|Serie"_s,
+      u"forhandsvist|LEGE|1|%2|Serie"_s,
+      u"forhandsvist|LEGE|1|%3|Serie"_s,
+      u"forhandsvist|LEGE|1||Serie, "_s + unstored,
+      u"%4|LEGE|1|%1|Serie"_s,
+      u"%4|LEGE|1|%2|Serie"_s,
+      u"%4|LEGE|1|%3|Serie"_s,
+      u"%4|LEGE|1||Serie, "_s + unstored,
+      u"%4|LEGE|1|%1|Trend"_s,
+      u"%4|LEGE|1|%3|Trend"_s,
+      u"%4|LEGE|1||Trend, "_s + unstored,
+      u"kopiert|LEGE|1|%2|klipp ut"_s,
+      u"fjernet|LEGE|1|%2|"_s,
+      u"limt-inn|LEGE|1||fra pasient 1, lopenummer %2"_s,
+  };
+  for (QString& row : expected)
+    row.replace(u"%1"_s, QString::number(left2019)).replace(u"%2"_s, QString::number(right2019))
+        .replace(u"%3"_s, QString::number(left2020)).replace(u"%4"_s, printed);
+  QStringList logged;
+  auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+  const std::vector<AccessLogAudit::Row> rows = Log();
+  for (std::size_t k = before; k < rows.size(); ++k) {
+    const AccessLogAudit::Row& r = rows[k];
+    logged << QStringList{text(r.handling), text(r.brukernavn), text(r.pasientnr1), text(r.lopenummer),
+                          r.handling.toString() == u"fjernet"_s ? QString() : text(r.detalj)}
+                  .join(u'|');
+  }
+  EXPECT_EQ(logged.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+  app->CloseAllDocuments();
+}
+
+// Refused logins stand under the names typed, each written at its refusal on an
+// embedded database, also the four that end the program; a clinic server lets
+// nobody in that it refused and writes the refusal into its own log.
+TEST_P(AccessDay, RefusedLoginsAreLoggedUnderTheNameTypedEvenWhenTheyEndTheProgram) {
+  ScriptedResponder responder;
+  for (int k = 0; k < 4; ++k) responder.Expect({});  // each refusal
+  responder.Expect(u"LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!"_s);
+  const QStringList typed = {u"lege"_s, u"LEGE"_s, u"Ærlig"_s, u"=cmd"_s};
+  QTimer::singleShot(0, [&typed] {
+    auto* login = qobject_cast<CInnlogg*>(QApplication::activeModalWidget());
+    if (!login) return;
+    for (const QString& name : typed) {
+      qobject_cast<QLineEdit*>(login->GetDlgItem(IDC_BRUKERNAVN))->setText(name);
+      qobject_cast<QLineEdit*>(login->GetDlgItem(IDC_PASSORD))->setText(u"feil passord"_s);
+      qobject_cast<QPushButton*>(login->GetDlgItem(CDialog::IDOK))->click();
+    }
+  });
+  EXPECT_FALSE(app->InitInstance());
+  app.reset();
+  QStringList names;
+  for (const AccessLogAudit::Row& r : Log()) {
+    EXPECT_EQ(r.handling.toString(), u"innlogging-avvist"_s);
+    EXPECT_TRUE(r.bruker_no.isNull());
+    EXPECT_TRUE(r.detalj.isNull());
+    names << r.brukernavn.toString();
+  }
+  if (!Server()) {
+    EXPECT_EQ(names, typed);
+    return;
+  }
+  EXPECT_TRUE(names.isEmpty());
+  QFile log(Cluster().Folder() + u"/server.log"_s);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray text = log.readAll();
+  for (const char* role : {"LEGE", "ÆRLIG", "=CMD"})
+    EXPECT_TRUE(text.contains(QByteArray("password authentication failed for user \"").append(role).append('"')))
+        << role;
+}
+
+// The embedded database alone: a clinic server logs refusals in its own log.
+class EmbeddedAccessDay : public AccessDay {};
+
+// Beyond a few refusals a minute on one workstation the rest are counted into one row.
+TEST_P(EmbeddedAccessDay, RefusalsBeyondTheWorkstationsRowsAMinuteAreCountedInOneRow) {
+  for (int run = 0; run < 2; ++run) {
+    ScriptedResponder responder;
+    for (int k = 0; k < 4; ++k) responder.Expect({});
+    responder.Expect(u"LOGIN to ORACLE avsluttes, du har brukt for mange forsøk!!"_s);
+    QTimer::singleShot(0, [run] {
+      auto* login = qobject_cast<CInnlogg*>(QApplication::activeModalWidget());
+      if (!login) return;
+      for (int k = 0; k < 4; ++k) {
+        qobject_cast<QLineEdit*>(login->GetDlgItem(IDC_BRUKERNAVN))->setText(u"GJETT%1"_s.arg(run * 4 + k));
+        qobject_cast<QLineEdit*>(login->GetDlgItem(IDC_PASSORD))->setText(u"feil"_s);
+        qobject_cast<QPushButton*>(login->GetDlgItem(CDialog::IDOK))->click();
+      }
+    });
+    app = std::make_unique<CLUMApp>();
+    EXPECT_FALSE(app->InitInstance());
+    app.reset();
+  }
+  QStringList rows;
+  for (const AccessLogAudit::Row& r : Log()) rows << r.brukernavn.toString() + u'|' + r.detalj.toString();
+  const QStringList expected = {
+      u"GJETT0|"_s, u"GJETT1|"_s, u"GJETT2|"_s, u"GJETT3|"_s, u"GJETT4|"_s,
+      u"|3 avviste innlogginger til, ikke logget hver for seg: GJETT5, GJETT6, GJETT7"_s,
+  };
+  EXPECT_EQ(rows, expected);
+}
+
 LUMETRA_ON_EVERY_ENGINE(AccessDay);
+INSTANTIATE_TEST_SUITE_P(Engines, EmbeddedAccessDay, ::testing::Values(TestEngine::kSqlite), EngineName);

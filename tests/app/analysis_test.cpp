@@ -25,7 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QMenu>
@@ -391,9 +391,9 @@ TEST_F(Analysis, PrintPreviewShowsTheSeriesAndEveryAnalysis) {
     QString title;
     QTimer poll;  // looks for the preview window until it shows, then presses Escape in it
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      QPrintPreviewDialog* dialog = nullptr;
+      QDialog* dialog = nullptr;
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) dialog = d;
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->findChild<QPrintPreviewWidget*>()) dialog = d;
       if (!dialog) return;
       poll.stop();
       title = dialog->windowTitle();

@@ -202,6 +202,7 @@ class CollectedOnServer : public Collected {
 };
 
 TEST_F(CollectedOnServer, ASaveWhileTheServerIsDownIsToldAndTheNextStoresEachOnce) {
+  const QString clinic = ClinicId();  // read while the server is up
   ASSERT_TRUE(StartUp());
   app->OpenPatient(1);
   Collect(3);
@@ -221,7 +222,7 @@ TEST_F(CollectedOnServer, ASaveWhileTheServerIsDownIsToldAndTheNextStoresEachOnc
   const std::vector<int> waiting = Doc()->GetController().ListUnstoredItems();
   ASSERT_EQ(waiting.size(), 3u);
   for (int item : waiting) EXPECT_EQ(Doc()->GetController().ItemAt(item).lopenummer, -1);
-  EXPECT_EQ(CollectedJournal(ConnectId()).Waiting(1).size(), 3u);
+  EXPECT_EQ(CollectedJournal(clinic).Waiting(1).size(), 3u);
 
   StartServerAgain();
   EXPECT_EQ(Stored(1), 0);
@@ -234,7 +235,7 @@ TEST_F(CollectedOnServer, ASaveWhileTheServerIsDownIsToldAndTheNextStoresEachOnc
   EXPECT_EQ(Scalar(u"SELECT count(DISTINCT TestIdfTestDateDay) FROM klinor.perimetriInfo"_s).toInt(), 3);
   EXPECT_EQ(PointRows(), 6);
   EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret' AND pasientnr1 = 1"_s).toInt(), 3);
-  EXPECT_TRUE(CollectedJournal(ConnectId()).Waiting(1).empty());
+  EXPECT_TRUE(CollectedJournal(clinic).Waiting(1).empty());
   Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);  // nothing waits: nothing more is stored
   EXPECT_EQ(Stored(1), 3);
 }
@@ -271,7 +272,10 @@ TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
     ScriptedResponder responder;
     // The latest save found the database unavailable: the question offers to keep them.
     responder.Expect(KeepQuestion(u"database or disk is full"_s), MsgAnswer::Yes);
-    responder.Expect(KeepQuestion(u"database is locked"_s), MsgAnswer::Keep);
+    // What waited, in plain words, then the database's reason.
+    responder.Expect(KeepQuestion(u"En annen arbeidsstasjon holder databasefilen låst, og ventetiden gikk ut.\n"
+                                  u"database is locked"_s),
+                     MsgAnswer::Keep);
     // The next patient's opening cannot be logged while the lock is held: refused.
     responder.Expect(QString());
     QElapsedTimer clock;
@@ -289,7 +293,7 @@ TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
   ASSERT_NE(Doc(), nullptr);
   EXPECT_EQ(Doc()->Patient().pasientnr1, 2);
   EXPECT_EQ(Stored(1), 0);
-  EXPECT_EQ(CollectedJournal(ConnectId()).Waiting(1).size(), 3u);
+  EXPECT_EQ(CollectedJournal(ClinicId()).Waiting(1).size(), 3u);
 }
 
 TEST_F(Collected, DeliveriesNobodyTakesAreRefusedAndTold) {

@@ -9,6 +9,8 @@
 #include "tests/app/shellfixture.h"
 #include "tests/controls/ptypair.h"
 #include "tests/db/pgtestcluster.h"
+#include "tests/exam/hostiledicom.h"
+#include "tests/exam/rawstorescu.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -18,6 +20,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <chrono>
+#include <future>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -54,11 +58,11 @@ class DicomReceiving : public ShellFixture {
   }
 
   // storescu with the calling AE title; the program's events run meanwhile.
-  QString Send(const QString& calling) {
+  QString Send(const QString& calling, const QString& called = u"LUMETRA"_s) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     // -R: propose only the instance's SOP class (storescu's default list lacks OPV)
-  p.start(u"storescu"_s, {u"-R"_s, u"-v"_s, u"-aet"_s, calling, u"-aec"_s, u"LUMETRA"_s, u"127.0.0.1"_s,
+    p.start(u"storescu"_s, {u"-R"_s, u"-v"_s, u"-aet"_s, calling, u"-aec"_s, called, u"127.0.0.1"_s,
                             QString::number(m_port), m_file});
     EXPECT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000));
     return QString::fromLocal8Bit(p.readAll());
@@ -112,6 +116,18 @@ TEST_F(DicomReceiving, TakesAnInstanceOnlyForTheOpenPatientAndOnlyFromKnownCalle
   out = Send(u"STRANGER"_s);
   EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
   EXPECT_EQ(Items(), 1);
+  // The refusal is shown and logged with the caller's title and address.
+  ASSERT_TRUE(WaitFor([&] { return responder.Notices().size() == 3; }, 10000));
+  EXPECT_EQ(responder.Notices().value(2),
+            u"DICOM-mottakeren avviste en forbindelse fra 127.0.0.1: AE-tittelen STRANGER er ikke blant dem profilen "
+            u"tillater (seksjon DICOM, Callers)."_s);
+  QStringList refusals;
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  QString error;
+  ASSERT_TRUE(AccessLogAudit::Read(db, false, {}, [&](const AccessLogAudit::Row& r) {
+    if (r.handling.toString() == u"dicom-avvist"_s) refusals << r.brukernavn.toString() + u' ' + r.detalj.toString();
+  }, error)) << error.toStdString();
+  EXPECT_EQ(refusals, QStringList{u"LEGE kallende AE-tittel STRANGER fra 127.0.0.1"_s});
 }
 
 // An instance that joins the open patient is logged as an import from its caller;
@@ -127,7 +143,7 @@ TEST_F(DicomReceiving, AnInstanceThatJoinsIsLoggedAsAnImportFromItsCaller) {
   EXPECT_TRUE(out.contains(refused)) << out.toStdString();
   EXPECT_EQ(Items(), 0);
   EXPECT_TRUE(responder.Notices().last().contains(u"the log is full"_s)) << responder.Notices().last().toStdString();
-  EXPECT_TRUE(CollectedJournal(ConnectId()).Waiting(1).empty());  // the journal let go of it
+  EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());  // the journal let go of it
   Sql(u"DROP TRIGGER klinor.refuse_tilgangslogg"_s);
 
   out = Send(u"PERIMETER"_s);
@@ -135,6 +151,62 @@ TEST_F(DicomReceiving, AnInstanceThatJoinsIsLoggedAsAnImportFromItsCaller) {
   EXPECT_EQ(Items(), 1);
   EXPECT_TRUE(Send(u"STORESCU"_s).contains(refused));  // the same again: a duplicate
   EXPECT_EQ(Imports(), QStringList{u"1 PERIMETER"_s});
+}
+
+// An instance nested beyond the limit is answered with a failure status, one
+// larger than the limit ends its association; the receiver goes on serving and
+// takes the next good instance. An association addressed to another title is
+// not let in.
+TEST_F(DicomReceiving, HostileInstancesAreRefusedAndTheReceiverGoesOnServing) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  app->OpenPatient(1);
+  ASSERT_EQ(Items(), 0);
+  DcmFileFormat field;
+  ASSERT_TRUE(field.loadFile(QFile::encodeName(m_file).constData()).good());
+  OFString uid;
+  field.getDataset()->findAndGetOFString(DCM_SOPInstanceUID, uid);
+  const QString spool = m_profileDir.filePath(u"dataset"_s);
+  ASSERT_TRUE(field.getDataset()->saveFile(QFile::encodeName(spool).constData(), EXS_LittleEndianExplicit).good());
+  QFile spoolFile(spool);
+  ASSERT_TRUE(spoolFile.open(QIODevice::ReadOnly));
+  const QByteArray dataset = spoolFile.readAll();
+  // On a thread of its own: the receiver's answer comes from this thread's events.
+  auto store = [&](const QByteArray& elements) {
+    auto sent = std::async(std::launch::async, [&] {
+      return RawStore(m_port, u"PERIMETER"_s, u"LUMETRA"_s, OpvWriter::kSopClass, uid.c_str(), dataset + elements);
+    });
+    EXPECT_TRUE(WaitFor([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000));
+    return sent.get();
+  };
+
+  for (int depth : {6000, 10000, 100000}) {
+    SCOPED_TRACE(depth);
+    const RawStoreResult sent = store(HostileDicom::NestedSequence(depth));
+    EXPECT_TRUE(sent.error.isEmpty()) << sent.error.toStdString();
+    EXPECT_EQ(sent.status, DicomReceiver::kRefused);
+    EXPECT_TRUE(responder.Notices().value(responder.Notices().size() - 1).contains(u"dypere enn 32 nivåer"_s))
+        << responder.Notices().join(u'\n').toStdString();
+    EXPECT_EQ(Items(), 0);
+  }
+  // A private OB of 17 MiB after the field: the association ends, nothing answers.
+  const QByteArray large = QByteArray::fromHex("f17f1000" "4c4f" "0800") + "HOSTILE " +
+                           QByteArray::fromHex("f17f0110" "4f42" "0000" "00001001") + QByteArray(17 << 20, '\x55');
+  EXPECT_FALSE(store(large).error.isEmpty());
+  EXPECT_EQ(Items(), 0);
+
+  // The receiver's title is LUMETRA: an association to another is rejected.
+  for (const QString& called : {u"ANY"_s, u"NOTLUM"_s}) {
+    const QString out = Send(u"PERIMETER"_s, called);
+    EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"Called AE Title Not Recognized"_s)) << out.toStdString();
+  }
+  EXPECT_EQ(Items(), 0);
+
+  ASSERT_TRUE(app->MainFrame()->m_dicom->IsRunning());
+  const QString out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(u"Received Store Response (Success)"_s)) << out.toStdString();
+  EXPECT_EQ(Items(), 1);
 }
 
 // The instance's keys are compared exactly with the open patient's: an ID with a

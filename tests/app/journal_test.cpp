@@ -4,6 +4,7 @@
 #include "exam/collectedjournal.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
+#include "db/klinorschema.h"
 #include "platform/framework/widgetmessagepresenter.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
@@ -91,7 +92,7 @@ class Journal : public ShellFixture {
       if (QFile::exists(from + suffix) && !QFile::rename(from + suffix, to + suffix)) return false;
     return QFile::rename(from, to);
   }
-  std::size_t Waiting(int patient = -1) { return CollectedJournal(ConnectId()).Waiting(patient).size(); }
+  std::size_t Waiting(int patient = -1) { return CollectedJournal(ClinicId()).Waiting(patient).size(); }
   // A copy of the database as it is now, for putting back in place later.
   QString CopyOfDatabase() {
     const QString copy = m_dir.filePath(u"copy.db"_s);
@@ -103,6 +104,52 @@ class Journal : public ShellFixture {
     return u"Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: %1):\n%2\n\nLagre dem nå?"_s
         .arg(count)
         .arg(lines);
+  }
+
+  // A run of the collecting child on the patient: it logs in, collects the
+  // examinations through the perimeter (each ACKed) and is killed.
+  void CollectAndKill(int patient, const std::vector<ExaminationRecord>& records) {
+    QProcess child;
+    child.start(QStringLiteral(LUMETRA_COLLECTOR), {QString::number(patient)});
+    ASSERT_TRUE(child.waitForStarted());
+    child.write(QByteArray(Password()) + '\n');
+    ASSERT_TRUE(WaitFor([&child] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
+    if (!m_perimeter.isOpen()) ASSERT_TRUE(OpenPerimeter());
+    for (const ExaminationRecord& r : records) ASSERT_EQ(Send(r), WireFrame::kAck);
+    child.kill();  // SIGKILL, nothing runs after it
+    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+  }
+  // lumetra-admin journal WHAT on the fixture's database, logged in as LEGE.
+  struct AdminRun {
+    int exitCode;
+    QString out, err;
+  };
+  AdminRun JournalCommand(const QString& what, const QStringList& files = {}) {
+    QProcess p;
+    p.start(QStringLiteral(LUMETRA_ADMIN), QStringList{u"journal"_s, what, ConnectId()} + files);
+    p.write("LEGE\n" + QByteArray(Password()) + '\n');
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+  // Another clinic's database at the fixture's path: its own identity and
+  // register, where patient 1 is someone else; the same login.
+  void AnotherClinicAt(const QString& path) {
+    QString error;
+    ASSERT_TRUE(KlinorSchema::Create(path, error)) << error.toStdString();
+    const QString name = u"other-clinic"_s;
+    {
+      ASSERT_TRUE(KlinorSchema::Open(name, path, error)) << error.toStdString();
+      QSqlDatabase db = QSqlDatabase::database(name, false);
+      ASSERT_TRUE(KlinorSchema::AddUser(db, u"LEGE"_s, kUserNumber, QString::fromUtf8(Password()), error));
+      ASSERT_TRUE(QSqlQuery(db).exec(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato) "
+                                     u"VALUES (1, 'NILSEN', 'KARI', '1990-05-05 00:00:00')"_s));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
   }
 
   PtyPair m_pty{m_profileDir.path()};
@@ -159,18 +206,7 @@ TEST_F(Journal, AFrameDuringTheSaveQuestionOfAvsluttIsRefused) { FrameDuringTheS
 // Killed right after the ACKs: the next start offers what was taken, Ja stores
 // each once, and nothing is offered after that.
 void Journal::KilledAfterTwoAcks() {
-  QProcess child;
-  child.start(QStringLiteral(LUMETRA_COLLECTOR), {u"1"_s});
-  ASSERT_TRUE(child.waitForStarted());
-  child.write(QByteArray(Password()) + '\n');
-  ASSERT_TRUE(WaitFor([&child] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30000));
-  ASSERT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
-  ASSERT_TRUE(OpenPerimeter());
-  ASSERT_EQ(Send(Exam('D', 2026, 12, 1)), WireFrame::kAck);
-  ASSERT_EQ(Send(Exam('S', 2026, 12, 1, 5)), WireFrame::kAck);
-  child.kill();  // SIGKILL, nothing runs after it
-  ASSERT_TRUE(child.waitForFinished(10000));
-  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  ASSERT_NO_FATAL_FAILURE(CollectAndKill(1, {Exam('D', 2026, 12, 1), Exam('S', 2026, 12, 1, 5)}));
   EXPECT_EQ(StoredOn(1), 0);
 }
 
@@ -181,7 +217,7 @@ TEST_F(Journal, ExaminationsAckedBeforeAKillAreOfferedAtTheNextStartAndStoredOnc
     ScriptedResponder responder;
     responder.Expect(StartQuestion(2, u"HANSEN, OLE (pasientnr. 1): 2"_s), MsgAnswer::Yes);
     ASSERT_TRUE(StartUp());
-    EXPECT_EQ(responder.Notices().value(0), u"2 undersøkelser ble lagret."_s);
+    EXPECT_EQ(responder.Notices().value(0), u"2 undersøkelser ble lagret:\nHANSEN, OLE (pasientnr. 1): 2"_s);
   }
   EXPECT_EQ(StoredOn(1), 2);
   EXPECT_EQ(Waiting(), 0u);
@@ -331,7 +367,7 @@ TEST_F(Journal, AJournalThatCannotBeWrittenRefusesTheDelivery) {
   EXPECT_EQ(refused, WireFrame::kNak);
   EXPECT_EQ(Doc()->GetController().ItemCount(), 0);
   EXPECT_EQ(Waiting(), 0u);
-  EXPECT_TRUE(QDir(CollectedJournal(ConnectId()).Folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  EXPECT_TRUE(QDir(CollectedJournal(ClinicId()).Folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
   ASSERT_EQ(responder.Notices().size(), 1);
   EXPECT_TRUE(responder.Notices()[0].startsWith(u"En undersøkelse fra perimeteret kunne ikke tas vare på"_s));
   EXPECT_EQ(Send(Exam('D', 2026, 12, 1)), WireFrame::kAck);  // the perimeter sends it again
@@ -398,7 +434,7 @@ TEST_F(Journal, TheProfileAndTheJournalAreTheUsersAloneWhateverTheUmask) {
   ASSERT_EQ(answer, WireFrame::kAck);
   EXPECT_EQ(ModeOf(m_profile), 0600);
   EXPECT_EQ(ModeOf(m_profileDir.path()), 0700);  // the test's own folder, as it was
-  const QString folder = CollectedJournal(ConnectId()).Folder();
+  const QString folder = CollectedJournal(ClinicId()).Folder();
   const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
   ASSERT_EQ(files.size(), 1);
   EXPECT_EQ(ModeOf(folder + u'/' + files[0]), 0600);
@@ -416,4 +452,192 @@ TEST_F(Journal, TheProfileAndTheJournalAreTheUsersAloneWhateverTheUmask) {
     EXPECT_EQ(ModeOf(top + u"/Lumetra"_s), 0700);
     EXPECT_EQ(ModeOf(top), 0700);
   }
+}
+
+// The clinic's file replaced by another clinic's between a kill and the next
+// start: the other clinic stores nothing of the first (its patient 1 is someone
+// else) and the user is told; put back, the first clinic is offered its
+// examinations and stores them once.
+TEST_F(Journal, AnotherClinicsFileInThePlaceOfTheFirstStoresNothingOfItAndTheFirstPutBackStoresOnce) {
+  const QString first = ClinicId();
+  ASSERT_NO_FATAL_FAILURE(KilledAfterTwoAcks());
+  const QString away = m_path + u".first"_s;
+  ASSERT_TRUE(MoveDatabase(m_path, away));
+  AnotherClinicAt(m_path);
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"På denne maskinen venter 2 innsamlede undersøkelser som tilhører en annen klinikkdatabase enn "
+                     u"den du er logget inn i:\nklinikk "_s +
+                     first +
+                     u": 2\n\nDe lagres ikke her. De tilbys når den databasen de ble samlet inn for, åpnes igjen."_s);
+    ASSERT_TRUE(StartUp());
+    EXPECT_NE(app->Session().ClinicId(), first);
+    app->OpenPatient(1);  // the other clinic's patient 1 is offered nothing
+    EXPECT_EQ(Doc()->GetController().ItemCount(), 0);
+  }
+  EXPECT_EQ(StoredOn(1), 0);
+  EXPECT_EQ(CollectedJournal(first).Waiting(1).size(), 2u);
+  Restart();
+  for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s}) QFile::remove(m_path + suffix);
+  ASSERT_TRUE(MoveDatabase(away, m_path));
+  {
+    ScriptedResponder responder;
+    // Escape and the close box do not answer the question; Ja does.
+    responder.ExpectEscape(StartQuestion(2, u"HANSEN, OLE (pasientnr. 1): 2"_s), MsgAnswer::Yes);
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(responder.Notices().value(0), u"2 undersøkelser ble lagret:\nHANSEN, OLE (pasientnr. 1): 2"_s);
+  }
+  EXPECT_EQ(StoredOn(1), 2);
+  EXPECT_EQ(Waiting(), 0u);
+  Restart();
+  ScriptedResponder responder;  // nothing is offered again
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(StoredOn(1), 2);
+  EXPECT_TRUE(responder.Notices().isEmpty());
+}
+
+// Each entry that may not be stored is named with its reason at the next start
+// and moved beside the journal, never stored and never deleted: a file cut
+// short, a byte changed (the eye), a link to a whole entry, a pipe, another
+// clinic's entry, a patient the register lacks, a patient who is someone else
+// now. Only the sound one is offered. "journal take" stores one once its
+// patient is registered, and one whose register name was corrected; "discard"
+// deletes only what it is told.
+TEST_F(Journal, WhatDoesNotCheckIsNamedAndSetAsideAndTakeStoresItOnceItChecks) {
+  AddPatient(3, u"JACOBSEN"_s, u"ANNE"_s, u"1964-06-02 00:00:00"_s);
+  CollectAndKill(1, {Exam('D', 2026, 12, 1), Exam('D', 2026, 12, 2), Exam('D', 2026, 12, 3), Exam('S', 2026, 12, 4)});
+  CollectAndKill(2, {Exam('D', 2026, 12, 7)});
+  CollectAndKill(3, {Exam('S', 2026, 12, 8)});
+  const CollectedJournal journal(ClinicId());
+  const std::vector<CollectedJournal::Entry> entries = journal.Waiting();
+  ASSERT_EQ(entries.size(), 6u);
+  auto path = [&](std::size_t k) -> QString { return journal.Folder() + u'/' + entries[k].name; };
+
+  // The form on the disk: the mark, the clinic, patient 1 (LE), HANSEN and OLE
+  // each after its length (LE), born 1950-03-01, then the record.
+  QFile first(path(0));
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  const QByteArray bytes = first.readAll();
+  first.close();
+  EXPECT_EQ(bytes.left(65).toHex(), "4c554d4a524e4c32" + ClinicId().toLatin1().toHex() +
+                                        "01000000" "0600" "48414e53454e" "0300" "4f4c45" "3139353030333031");
+  EXPECT_EQ(bytes.size(), 65 + 15200 + 32);
+
+  // A file cut short; one byte of another changed (its eye, D to S).
+  ASSERT_TRUE(QFile::resize(path(1), 1000));
+  {
+    QFile f(path(2));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(65 + 360));
+    ASSERT_TRUE(f.write("S", 1) == 1);
+  }
+  // A link planted where an entry was, to that whole entry outside the journal.
+  const QString target = m_dir.filePath(u"utenfor.exam"_s);
+  ASSERT_TRUE(QFile::rename(path(3), target));
+  ASSERT_TRUE(QFile::link(target, path(3)));
+  const QByteArray targetBytes = [&] { QFile t(target); t.open(QIODevice::ReadOnly); return t.readAll(); }();
+  // A pipe nobody writes to: opening it for reading must not wait.
+  const QString pipe = journal.Folder() + u"/plantet.exam"_s;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  // A whole entry of another clinic, moved into this clinic's journal.
+  const CollectedJournal other(u"0123456789abcdef0123456789abcdef"_s);
+  ASSERT_TRUE(other.Write({1, u"HANSEN"_s, u"OLE"_s, QDate(1950, 3, 1)}, Exam('D', 2026, 12, 9)));
+  const std::vector<CollectedJournal::Entry> foreign = other.Waiting();
+  ASSERT_EQ(foreign.size(), 1u);
+  ASSERT_TRUE(QFile::rename(other.Folder() + u'/' + foreign[0].name, journal.Folder() + u'/' + foreign[0].name));
+  // Patient 2 is gone from the register; under number 3 is someone else now.
+  Sql(u"DELETE FROM klinor.pasient_nr WHERE pasientnr1 = 2"_s);
+  Sql(u"UPDATE klinor.pasient_nr SET etternavn = 'NILSEN', fornavn = 'PER', fodselsdato = '1990-01-01 00:00:00' "
+      u"WHERE pasientnr1 = 3"_s);
+
+  struct Case {
+    const char* what;
+    QString file;
+    QString line;
+  };
+  const QString damaged = u": skadet eller endret"_s, notAFile = u": ikke en vanlig fil"_s;
+  const Case cases[] = {
+      {"cut short", entries[1].name, entries[1].name + damaged},
+      {"one byte changed", entries[2].name, entries[2].name + damaged},
+      {"a link", entries[3].name, entries[3].name + notAFile},
+      {"a pipe", u"plantet.exam"_s, u"plantet.exam"_s + notAFile},
+      {"another clinic's", foreign[0].name,
+       u"HANSEN, OLE, født 01-03-1950 (pasientnr. 1), 09-12-2026 10:00, høyre øye: samlet inn for en annen klinikk"_s},
+      {"patient unknown", entries[4].name,
+       u"BERG, LIV (pasientnr. 2), 07-12-2026 10:00, høyre øye: pasienten finnes ikke i registeret"_s},
+      {"identity differs", entries[5].name,
+       u"JACOBSEN, ANNE, født 02-06-1964 (pasientnr. 3), 08-12-2026 10:00, venstre øye: pasientens identitet stemmer "
+       u"ikke med registeret (registeret: NILSEN, PER, født 01-01-1990)"_s},
+  };
+  {
+    ScriptedResponder responder;
+    responder.Expect({});  // the set-aside ones, named
+    responder.Expect(StartQuestion(1, u"HANSEN, OLE (pasientnr. 1): 1"_s), MsgAnswer::Yes);
+    ASSERT_TRUE(StartUp());
+    ASSERT_FALSE(responder.Messages().empty());
+    const QString told = responder.Messages()[0].text;
+    EXPECT_TRUE(told.startsWith(u"7 innsamlede undersøkelser kan ikke lagres i denne databasen:\n"_s)) << told.toStdString();
+    EXPECT_TRUE(told.contains(journal.AsideFolder())) << told.toStdString();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_TRUE(told.contains(u'\n' + c.line + u'\n')) << told.toStdString();
+      EXPECT_TRUE(QFileInfo(journal.AsideFolder() + u'/' + c.file).exists() ||
+                  QFileInfo(journal.AsideFolder() + u'/' + c.file).isSymLink());
+      EXPECT_FALSE(QFileInfo(journal.Folder() + u'/' + c.file).exists() ||
+                   QFileInfo(journal.Folder() + u'/' + c.file).isSymLink());
+    }
+    EXPECT_EQ(responder.Notices().value(0), u"1 undersøkelse ble lagret:\nHANSEN, OLE (pasientnr. 1): 1"_s);
+  }
+  EXPECT_TRUE(QDir(journal.Folder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+  EXPECT_EQ(StoredOn(1), 1);
+  EXPECT_EQ(StoredOn(1, 1), 1);
+  EXPECT_EQ(StoredOn(2), 0);
+  EXPECT_EQ(StoredOn(3), 0);
+  // The link was moved, not followed: what it names is as it was.
+  EXPECT_TRUE(QFileInfo(journal.AsideFolder() + u'/' + entries[3].name).isSymLink());
+  QFile t(target);
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_EQ(t.readAll(), targetBytes);
+  Restart();
+
+  const AdminRun listed = JournalCommand(u"list"_s);
+  ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(listed.out.contains(u"set aside\t"_s + c.file + u'\t' + c.line + u'\n')) << listed.out.toStdString();
+  }
+  // The patient registered since; the register's name and birth date corrected.
+  AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+  AdminRun taken = JournalCommand(u"take"_s, {entries[4].name});
+  EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString();
+  EXPECT_TRUE(taken.out.startsWith(u"Stored %1 for patient 2 as examination "_s.arg(entries[4].name)))
+      << taken.out.toStdString();
+  EXPECT_EQ(StoredOn(2), 1);
+  Sql(u"UPDATE klinor.pasient_nr SET etternavn = 'JACOBSEN', fornavn = 'ANNE', fodselsdato = '1964-06-02 00:00:00' "
+      u"WHERE pasientnr1 = 3"_s);
+  taken = JournalCommand(u"take"_s);  // all: one more passes now, the others are named again
+  EXPECT_EQ(taken.exitCode, 1);
+  EXPECT_TRUE(taken.out.startsWith(u"Stored %1 for patient 3 as examination "_s.arg(entries[5].name)))
+      << taken.out.toStdString();
+  for (const Case& c : cases) {
+    if (c.file == entries[4].name || c.file == entries[5].name) continue;
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(taken.err.contains(u"lumetra-admin: %1 not stored: %2\n"_s.arg(c.file, c.line))) << taken.err.toStdString();
+  }
+  EXPECT_EQ(StoredOn(3), 1);
+  EXPECT_EQ(StoredOn(1), 1);  // neither the changed nor the linked one
+  EXPECT_EQ(JournalCommand(u"take"_s).exitCode, 1);  // nothing is stored twice
+  EXPECT_EQ(StoredOn(2), 1);
+  EXPECT_EQ(StoredOn(3), 1);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret' AND pasientnr1 IN (2, 3)"_s).toInt(), 2);
+  EXPECT_FALSE(QFileInfo::exists(journal.AsideFolder() + u'/' + entries[4].name));
+
+  const AdminRun discarded = JournalCommand(u"discard"_s, {u"plantet.exam"_s, entries[3].name});
+  EXPECT_EQ(discarded.exitCode, 0) << discarded.err.toStdString();
+  EXPECT_FALSE(QFileInfo(pipe).exists() || QFileInfo(journal.AsideFolder() + u"/plantet.exam"_s).exists());
+  EXPECT_FALSE(QFileInfo(journal.AsideFolder() + u'/' + entries[3].name).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(target));  // the link went, not what it named
+  EXPECT_EQ(JournalCommand(u"discard"_s, {u"../"_s + entries[0].name}).exitCode, 1);
+  EXPECT_EQ(JournalCommand(u"discard"_s, {u"finnes-ikke.exam"_s}).exitCode, 1);
+  EXPECT_EQ(QDir(journal.AsideFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 3);
 }

@@ -3,7 +3,7 @@
 #include "db/orastatement.h"
 #include "db/postgrescatalog.h"
 #include "db/sqlitecatalog.h"
-#include "platform/database/dbclock.h"
+#include "platform/system/systemclock.h"
 #include "tests/db/dbfixture.h"
 
 #include <QDirIterator>
@@ -49,7 +49,7 @@ class Catalog : public EngineFixture {
     Login(session);
   }
   void TearDown() override {
-    DbClock::Unpin();
+    SystemClock::Unpin();
     DbFixture::TearDown();
   }
   void Patient(int number, const QVariant& surname, const QVariant& first, const QVariant& born,
@@ -203,7 +203,7 @@ TEST_P(Catalog, BirthDateSearchListsRowsWithoutANameLast) {
 }
 
 TEST_P(Catalog, TodaysSchedulesOfTheUserIncludingOneThatEndsAtMidnight) {
-  DbClock::Pin(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
+  SystemClock::Pin(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
   const QVariantList plans[] = {
       {1, kUserNumber, u"2026-12-18 08:00:00"_s, u"2026-12-18 15:30:00"_s},
       {2, kUserNumber, u"2026-12-18 22:00:00"_s, u"2026-12-19 02:00:00"_s},  // runs past midnight

@@ -6,9 +6,15 @@
 #include "tests/db/pgtestcluster.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +71,54 @@ void DbFixture::SetUp() {
       << error.toStdString();
 }
 
+void DbFixture::HoldExaminations(const QString& table) {
+  if (!Embedded()) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    ASSERT_TRUE(db.transaction());
+    m_tableHeld = true;
+    QSqlQuery lock(db);
+    ASSERT_TRUE(lock.exec(u"LOCK TABLE klinor.%1 IN ACCESS EXCLUSIVE MODE"_s.arg(table)))
+        << lock.lastError().text().toStdString();
+    return;
+  }
+  // The locks of a WAL database's shared memory: bytes 120 to 127 of the -shm file
+  // (the writer's, the checkpointer's, recovery's and the five readers').
+  const QByteArray shm = QFile::encodeName(m_path + u"-shm"_s);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // only calls that are safe after a fork
+    const int fd = open(shm.constData(), O_RDWR);
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = 120;
+    range.l_len = 8;
+    const char held = fd >= 0 && fcntl(fd, F_SETLK, &range) == 0 ? '1' : '0';
+    if (write(ready[1], &held, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  m_lockHolder = child;
+  close(ready[1]);
+  char held = 0;
+  const bool answered = read(ready[0], &held, 1) == 1;
+  close(ready[0]);
+  ASSERT_TRUE(answered && held == '1') << "the child could not lock " << shm.constData();
+}
+
+void DbFixture::ReleaseExaminations() {
+  if (m_tableHeld) QSqlDatabase::database(m_connection, false).rollback();
+  m_tableHeld = false;
+  if (m_lockHolder > 0) {
+    kill(m_lockHolder, SIGKILL);
+    waitpid(m_lockHolder, nullptr, 0);
+  }
+  m_lockHolder = -1;
+}
+
 void DbFixture::TearDown() {
+  ReleaseExaminations();
   {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     db.close();
@@ -73,6 +126,10 @@ void DbFixture::TearDown() {
   QSqlDatabase::removeDatabase(m_connection);
   if (m_database.isEmpty()) return;
   Cluster().DropDatabase(m_database);
+}
+
+QString DbFixture::ClinicId() {
+  return Scalar(Embedded() ? u"select identitet from klinor.klinikk"_s : u"select klinikk from klinor.skjema"_s).toString();
 }
 
 QString DbFixture::ConnectId() const {

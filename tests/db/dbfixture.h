@@ -40,6 +40,8 @@ class DbFixture : public ::testing::Test {
   void StartServerAgain();
 
   QString ConnectId() const;
+  // The clinic database's identity, as it holds it.
+  QString ClinicId();
   // Logs the session in as LEGE; fails the test otherwise.
   void Login(OraSession& session);
   // Runs fixture SQL on the raw connection (unqualified names need klinor.).
@@ -50,11 +52,19 @@ class DbFixture : public ::testing::Test {
   QString RefuseInserts(const QString& table, const QString& condition, const QString& message);
   // The files that hold the database's contents (and, for a server, its log).
   QStringList StoredFiles() const;
+  // Another workstation holds the examinations up until ReleaseExaminations: on a
+  // server a transaction of the fixture's connection locks the klinor table; on an
+  // embedded database a child process holds the locks of the file's shared memory
+  // (its -shm: the write lock and every reader's), so no read or write begins.
+  void HoldExaminations(const QString& table = QStringLiteral("perimetriInfo"));
+  void ReleaseExaminations();
 
   QTemporaryDir m_dir;
   QString m_path;
   QString m_connection;
   QString m_database;  // on the server
+  int m_lockHolder = -1;  // the child process of HoldExaminations
+  bool m_tableHeld = false;
 };
 
 // The same tests on every engine: TEST_P on a fixture derived from this one, then

@@ -176,7 +176,7 @@ TEST_P(AccessLogRows, TheClinicianAddsRowsAndChangesNone) {
       EXPECT_TRUE(reason.contains(u"permission denied"_s) || reason.contains(u"must be owner"_s)) << reason.toStdString();
     }
     // A row put in by hand names the role that wrote it, whatever it claims.
-    EXPECT_TRUE(AsClinician(u"INSERT INTO klinor.tilgangslogg (brukernavn, handling) VALUES ('ANNEN', 'lagret')"_s,
+    EXPECT_TRUE(AsClinician(u"INSERT INTO klinor.tilgangslogg (brukernavn, handling) VALUES ('ANNEN', 'kopiert')"_s,
                             reason)) << reason.toStdString();
     EXPECT_EQ(Scalar(u"SELECT brukernavn FROM klinor.tilgangslogg ORDER BY nr DESC LIMIT 1"_s).toString(), u"LEGE"_s);
   }
@@ -268,3 +268,81 @@ TEST_F(DbFixture, BothFormsOfTheEmbeddedEngineLinkOneChain) {
   EXPECT_TRUE(verdict.intact) << verdict.why.toStdString();
   EXPECT_EQ(verdict.checked, 6);
 }
+
+// On a clinic server only.
+class ServerAccessLogRows : public AccessLogRows {};
+
+// A clinician's own connection (psql with the role's password) cannot write an
+// event that did not happen: rows of a change of data are the server's, the rest
+// name only a stored examination of its own patient, for the role itself; every
+// row records the connection's address and application_name.
+TEST_P(ServerAccessLogRows, AClinicianCannotWriteAnEventThatDidNotHappen) {
+  std::int32_t stored = 0, other = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, PointsExam(6, 54), &stored));
+  ASSERT_TRUE(SavePerimetri(session, 43, PointsExam(7, 54), &other));
+  const int rows = Scalar(u"SELECT count(*) FROM klinor.tilgangslogg"_s).toInt();
+  const struct {
+    const char* what;
+    QString values;  // handling, pasientnr1, lopenummer
+    QString reason;
+  } refused[] = {
+      {"a removal of an examination that still exists", u"'fjernet', 42, %1"_s, u"the database logs it itself"_s},
+      {"a store that did not happen", u"'lagret', 42, 999"_s, u"the database logs it itself"_s},
+      {"a refused login under another name", u"'innlogging-avvist', NULL, NULL"_s, u"the database logs it itself"_s},
+      {"an administrator's event", u"'bruker-lagt-til', NULL, NULL"_s, u"the database logs it itself"_s},
+      {"an event of no kind", u"'lest', 42, NULL"_s, u"the database logs it itself"_s},
+      {"a printout of another patient's examination", u"'skrevet-ut', 42, %2"_s, u"is not stored"_s},
+      {"a copy of an examination never stored", u"'kopiert', 42, 999"_s, u"is not stored"_s},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    QString reason;
+    EXPECT_FALSE(AsClinician(u"INSERT INTO klinor.tilgangslogg (brukernavn, arbeidsstasjon, handling, pasientnr1, "
+                             u"lopenummer) VALUES ('ANNEN', 'X', "_s +
+                                 QString(c.values).replace(u"%1"_s, QString::number(stored))
+                                     .replace(u"%2"_s, QString::number(other)) + u')',
+                             reason));
+    EXPECT_TRUE(reason.contains(c.reason)) << reason.toStdString();
+  }
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg"_s).toInt(), rows);
+
+  // What a workstation does, for itself: stands under the role, with the address
+  // and the program of its connection beside the workstation it names.
+  QString reason;
+  EXPECT_TRUE(AsClinician(u"INSERT INTO klinor.tilgangslogg (brukernavn, bruker_no, arbeidsstasjon, handling, "
+                          u"pasientnr1, lopenummer, adresse, program) VALUES ('ANNEN', 1, 'X', 'skrevet-ut', 42, %1, "
+                          u"'10.0.0.1', 'lumetra')"_s.arg(stored),
+                          reason))
+      << reason.toStdString();
+  QSqlQuery q(QSqlDatabase::database(m_connection, false));
+  ASSERT_TRUE(q.exec(u"SELECT brukernavn, bruker_no, arbeidsstasjon, adresse, program FROM klinor.tilgangslogg "
+                     u"ORDER BY nr DESC LIMIT 1"_s) && q.next());
+  EXPECT_EQ(q.value(0).toString(), u"LEGE"_s);
+  EXPECT_EQ(q.value(1).toInt(), kUserNumber);
+  EXPECT_EQ(q.value(2).toString(), u"X"_s);
+  EXPECT_EQ(q.value(3).toString(), u"127.0.0.1"_s);
+  EXPECT_EQ(q.value(4).toString(), QString());  // Qt's driver names no program
+  q.finish();
+
+  // The program's own store and removal are logged by the server, at the
+  // workstation the program names; one by hand at the connection's address.
+  EXPECT_TRUE(DeleteSinglePerimetriExamination(session, stored, 42));
+  EXPECT_TRUE(AsClinician(u"DELETE FROM klinor.perimetriInfo WHERE lopenummer = %1"_s.arg(other), reason))
+      << reason.toStdString();
+  ASSERT_TRUE(q.exec(u"SELECT handling, lopenummer, arbeidsstasjon, coalesce(detalj, ''), program "
+                     u"FROM klinor.tilgangslogg WHERE handling IN ('lagret', 'fjernet') ORDER BY nr"_s));
+  QStringList changes;
+  while (q.next())
+    changes << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                           q.value(4).toString()}.join(u'|');
+  const QString here = AccessLog::Workstation(), a = QString::number(stored), b = QString::number(other);
+  EXPECT_EQ(changes.join(u'\n').toStdString(),
+            QStringList({u"lagret|"_s + a + u'|' + here + u"||lumetra"_s, u"lagret|"_s + b + u'|' + here + u"||lumetra"_s,
+                         u"fjernet|"_s + a + u'|' + here + u"||lumetra"_s,
+                         u"fjernet|"_s + b + u"|127.0.0.1|skrevet av databasen: uten programmet|"_s})
+                .join(u'\n')
+                .toStdString());
+  EXPECT_TRUE(Verify().intact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerAccessLogRows, ::testing::Values(TestEngine::kPostgres), EngineName);

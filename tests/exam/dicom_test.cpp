@@ -1,6 +1,9 @@
 #include "demo/demofield.h"
 #include "exam/dicom/dicomuid.h"
+#include "exam/dicom/opvreader.h"
 #include "exam/dicom/opvwriter.h"
+#include "tests/controls/referencedata.h"
+#include "tests/exam/hostiledicom.h"
 #include "tests/exam/iodcheck.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -12,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +87,71 @@ TEST(OpvInstance, EveryKindPassesTheIodCheck) {
   }
 }
 
+// The export carries the visual field index as DICOM's global index "Visual Field
+// Index" (DCM 111852) in % (UCUM), in a Data Observation Sequence item of the Visual
+// Field Global Results Index Sequence, without normative probability; the import
+// reads a device's index from there. The field: a 50-year-old's normals rounded up,
+// (3, 3) at 10 dB: 100 − 3.29 × (100 − 100 × 10 / 32.85684) / 47.2 = 95.151 %.
+TEST(OpvInstance, TheVisualFieldIndexGoesOutAndComesBack) {
+  ExaminationRecord r = referencedata::NormalField(50);
+  referencedata::SetPoint(r, 3, 3, 10);
+  r.TRFixLostTotal = 14, r.TRPosCatchTrialsTotal = 10, r.TRNegCatchTrialsTotal = 10;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"vfi.dcm"_s);
+  auto file = OpvWriter::Make(r, Patient(), DicomSettings{});
+  ASSERT_TRUE(file->saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good());
+  EXPECT_TRUE(IodErrors(path).isEmpty()) << IodReport(path).toStdString();
+  DcmDataset& ds = *file->getDataset();
+  DcmItem* index = nullptr;
+  ASSERT_TRUE(ds.findAndGetSequenceItem(DCM_VisualFieldGlobalResultsIndexSequence, index, 0).good());
+  EXPECT_EQ(Flag(*index, DCM_IndexNormalsFlag), "NO");
+  DcmItem* observation = nullptr;
+  ASSERT_TRUE(index->findAndGetSequenceItem(DCM_DataObservationSequence, observation, 0).good());
+  EXPECT_EQ(Flag(*observation, DCM_ValueType), "NUMERIC");
+  EXPECT_EQ(Flag(*observation, DCM_NumericValue), "95.15");
+  DcmItem* code = nullptr;
+  ASSERT_TRUE(observation->findAndGetSequenceItem(DCM_ConceptNameCodeSequence, code, 0).good());
+  EXPECT_EQ(Flag(*code, DCM_CodeValue) + '|' + Flag(*code, DCM_CodingSchemeDesignator) + '|' + Flag(*code, DCM_CodeMeaning),
+            "111852|DCM|Visual Field Index");
+  DcmItem* units = nullptr;
+  ASSERT_TRUE(observation->findAndGetSequenceItem(DCM_MeasurementUnitsCodeSequence, units, 0).good());
+  EXPECT_EQ(Flag(*units, DCM_CodeValue) + '|' + Flag(*units, DCM_CodingSchemeDesignator), "%|UCUM");
+  const OpvReader::Result back = OpvReader::ReadFile(path);
+  ASSERT_TRUE(back.ok) << back.reason.toStdString();
+  ASSERT_TRUE(back.deviceVfi.has_value());
+  EXPECT_DOUBLE_EQ(*back.deviceVfi, 95.15);
+
+  // Another device's index is read as it says; one in other units, another concept
+  // or outside 0–100 % is none.
+  const struct {
+    const char* name;
+    const char* value;
+    const char* codeValue;
+    const char* unit;
+    std::optional<double> read;
+  } cases[] = {
+      {"a device's own", "91", "111852", "%", 91.0},
+      {"out of range", "104", "111852", "%", std::nullopt},
+      {"not a number", "n/a", "111852", "%", std::nullopt},
+      {"another index", "91", "111853", "%", std::nullopt},
+      {"in dB", "91", "111852", "dB", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    observation->putAndInsertString(DCM_NumericValue, c.value);
+    code->putAndInsertString(DCM_CodeValue, c.codeValue);
+    units->putAndInsertString(DCM_CodeValue, c.unit);
+    const OpvReader::Result read = OpvReader::Read(ds);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.deviceVfi, c.read);
+  }
+  // A field without an index (an unknown age) exports none.
+  r.TestIdfPatientenAge = 0;
+  DicomPatient unknown = Patient();
+  unknown.born = QDate();
+  EXPECT_FALSE(OpvWriter::Make(r, unknown, DicomSettings{})->getDataset()->tagExists(DCM_VisualFieldGlobalResultsIndexSequence));
+}
+
 TEST(OpvInstance, TheSameExaminationKeepsItsUidsAndAnotherDayStartsAnotherStudy) {
   const ExaminationRecord right = Field('D'), left = Field('S');
   ExaminationRecord later = right;
@@ -107,6 +178,217 @@ TEST(OpvInstance, UnitsAreConvertedBothWays) {
   for (int size = 0; size <= 5; ++size) EXPECT_EQ(OpvWriter::GoldmannSize(OpvWriter::GoldmannArea(size)), size);
   EXPECT_NEAR(OpvWriter::GoldmannArea(3), 0.145, 0.001);  // square degrees
   EXPECT_EQ(OpvWriter::GoldmannArea(9), -1);
+}
+
+}  // namespace
+
+// Known answers on the orientation of test points, from outside the program:
+// tests/data/dicom/opv_R.dcm and opv_L.dcm were written by hand from the standard
+// (PS3.3 C.8.26.4: coordinates in degrees, right and up positive, true orientation
+// for both eyes) and made into files by DCMTK's dump2dcm (their .dump beside them).
+namespace {
+
+struct KnownPoint {
+  int x, y;
+  int b1;  // the record's sensitivity: dB, or -1 for a stimulus not seen
+};
+
+struct KnownField {
+  const char* file;
+  char eye;
+  KnownPoint points[3];
+};
+
+constexpr KnownField kKnownFields[] = {
+    {"opv_R.dcm", 'D', {{9, 3, 28}, {-3, 15, 31}, {-27, -3, -1}}},
+    {"opv_L.dcm", 'S', {{-9, 3, 29}, {3, 21, 25}, {27, -3, -1}}},
+};
+
+}  // namespace
+
+TEST(OpvOrientation, AFileOfAnotherWriterIsReadPointByPoint) {
+  for (const KnownField& known : kKnownFields) {
+    SCOPED_TRACE(known.file);
+    const OpvReader::Result read =
+        OpvReader::ReadFile(QStringLiteral(LUMETRA_SOURCE_DIR "/tests/data/dicom/") + QString::fromLatin1(known.file));
+    ASSERT_TRUE(read.ok) << read.reason.toStdString();
+    EXPECT_EQ(std::int16_t(read.record.TestIdfEye), known.eye);
+    ASSERT_EQ(std::int16_t(read.record.PtNrMax), 3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(std::int16_t(read.record.PointCoordinates[i].PointCoordinateX), known.points[i].x);
+      EXPECT_EQ(std::int16_t(read.record.PointCoordinates[i].PointCoordinateY), known.points[i].y);
+      EXPECT_EQ(std::int16_t(read.record.PointValues[i].PointBasedB1), known.points[i].b1);
+    }
+  }
+}
+
+// The export of the same points, read back with DCMTK alone (not the program's
+// reader): each point's coordinates as the standard orients them.
+TEST(OpvOrientation, AnExportedFileGivesEachPointRightAndUpPositive) {
+  for (const KnownField& known : kKnownFields) {
+    SCOPED_TRACE(known.file);
+    ExaminationRecord r = Field(known.eye);
+    r.PtNrMax = 3;
+    for (int i = 0; i < 3; ++i) {
+      r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(known.points[i].x);
+      r.PointCoordinates[i].PointCoordinateY = static_cast<std::int16_t>(known.points[i].y);
+      r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(known.points[i].b1);
+    }
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(u"field.dcm"_s));
+    ASSERT_TRUE(OpvWriter::Make(r, Patient(), DicomSettings{})->saveFile(path.constData(), EXS_LittleEndianExplicit).good());
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.constData()).good());
+    DcmSequenceOfItems* points = nullptr;
+    ASSERT_TRUE(file.getDataset()->findAndGetSequence(DCM_VisualFieldTestPointSequence, points).good());
+    ASSERT_EQ(points->card(), 3u);
+    for (unsigned long i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      Float32 x = 0, y = 0, sensitivity = -99;
+      ASSERT_TRUE(points->getItem(i)->findAndGetFloat32(DCM_VisualFieldTestPointXCoordinate, x).good());
+      ASSERT_TRUE(points->getItem(i)->findAndGetFloat32(DCM_VisualFieldTestPointYCoordinate, y).good());
+      points->getItem(i)->findAndGetFloat32(DCM_SensitivityValue, sensitivity);
+      EXPECT_EQ(x, static_cast<Float32>(known.points[i].x));
+      EXPECT_EQ(y, static_cast<Float32>(known.points[i].y));
+      EXPECT_EQ(Flag(*points->getItem(i), DCM_StimulusResults), known.points[i].b1 < 0 ? "NOT SEEN" : "SEEN");
+      if (known.points[i].b1 >= 0) EXPECT_EQ(sensitivity, static_cast<Float32>(known.points[i].b1));
+    }
+  }
+}
+namespace {
+
+// The instance's data set alone, as DCMTK writes it in the transfer syntax.
+QByteArray DataSetBytes(DcmDataset& ds, E_TransferSyntax syntax) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(u"ds"_s);
+  EXPECT_TRUE(ds.saveFile(QFile::encodeName(path).constData(), syntax).good());
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+QByteArray Repeated(int count, const QByteArray& piece) {
+  QByteArray b;
+  for (int i = 0; i < count; ++i) b += piece;
+  return b;
+}
+
+// A sequence (7FF1,1001) of n empty items, undefined length.
+QByteArray EmptyItems(int n) {
+  return QByteArray::fromHex("f17f0100" "5351" "0000" "ffffffff") + Repeated(n, QByteArray::fromHex("feff00e000000000")) +
+         QByteArray::fromHex("feffdde000000000");
+}
+
+using HostileDicom::Part10;
+
+constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
+constexpr const char* kImplicit = "1.2.840.10008.1.2";
+constexpr const char* kDeflated = "1.2.840.10008.1.2.1.99";
+
+// Nothing from a file reaches DCMTK's parser unbounded: nesting, lengths, counts
+// and the inflated size are refused by name before a data set is built, in every
+// transfer syntax; what stays within the limits reads as before.
+TEST(OpvBoundedReading, HostileStreamsAreRefusedByNameAndGoodOnesRead) {
+  auto file = OpvWriter::Make(Field('D'), Patient(), DicomSettings{});
+  DcmDataset& ds = *file->getDataset();
+  const QByteArray exp = DataSetBytes(ds, EXS_LittleEndianExplicit);
+  const QByteArray imp = DataSetBytes(ds, EXS_LittleEndianImplicit);
+  const QByteArray hugeLength = QByteArray::fromHex("f17f0210" "4f42" "0000" "00009000");  // OB of 9 MiB, absent
+  const QByteArray beyond = QByteArray::fromHex("f17f0310" "4c4f" "f0ff") + "short";        // LO of 65520 bytes
+  const QByteArray zeros = QByteArray::fromHex("f17f0410" "4f42" "0000" "00000001") + QByteArray(16 << 20, '\0');
+  const QString deep = u"dypere enn 32 nivåer"_s;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QString refusal;  // empty: read
+  } cases[] = {
+      {"the exported instance", Part10(exp, kExplicit), {}},
+      {"implicit VR", Part10(imp, kImplicit), {}},
+      {"deflated", Part10(HostileDicom::Deflated(exp), kDeflated), {}},
+      {"30 defined-length levels", Part10(exp + HostileDicom::NestedDefinedSequence(30), kExplicit), {}},
+      {"6000 levels", Part10(exp + HostileDicom::NestedSequence(6000), kExplicit), deep},
+      {"10 000 levels", Part10(exp + HostileDicom::NestedSequence(10000), kExplicit), deep},
+      {"100 000 levels", Part10(exp + HostileDicom::NestedSequence(100000), kExplicit), deep},
+      {"33 defined-length levels", Part10(exp + HostileDicom::NestedDefinedSequence(33), kExplicit), deep},
+      {"implicit VR, 10 000 levels", Part10(imp + HostileDicom::NestedSequence(10000, true), kImplicit), deep},
+      {"deflated, 10 000 levels",
+       Part10(HostileDicom::Deflated(exp + HostileDicom::NestedSequence(10000)), kDeflated), deep},
+      {"deflated to beyond 16 MiB", Part10(HostileDicom::Deflated(exp + zeros), kDeflated), u"større enn"_s},
+      {"an element of 9 MiB", Part10(exp + hugeLength, kExplicit), u"lengre enn 8388608 byte"_s},
+      {"a length beyond the file", Part10(exp + beyond, kExplicit), u"holder ikke ved byte"_s},
+      {"100 001 items", Part10(exp + EmptyItems(100001), kExplicit), u"flere enn 100000 elementer"_s},
+      {"no preamble", exp, u"ikke en DICOM-fil"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpvReader::Result read = OpvReader::ReadBytes(c.bytes);
+    if (c.refusal.isEmpty()) {
+      EXPECT_TRUE(read.ok) << read.reason.toStdString();
+      EXPECT_EQ(std::int16_t(read.record.PtNrMax), 52);
+    } else {
+      EXPECT_FALSE(read.ok);
+      EXPECT_TRUE(read.reason.contains(c.refusal)) << read.reason.toStdString();
+    }
+  }
+}
+
+// A point that cannot be taken as it stands refuses the instance, naming it.
+TEST(OpvValueChecks, APointOutOfRangeRefusesTheInstanceNamingThePoint) {
+  auto with = [](const std::function<void(DcmSequenceOfItems&)>& change) {
+    auto file = OpvWriter::Make(Field('D'), Patient(), DicomSettings{});
+    DcmSequenceOfItems* points = nullptr;
+    file->getDataset()->findAndGetSequence(DCM_VisualFieldTestPointSequence, points);
+    change(*points);
+    return OpvReader::Read(*file->getDataset());
+  };
+  auto set = [](const DcmTagKey& tag, float value, const char* result = "SEEN") {
+    return [=](DcmSequenceOfItems& points) {
+      points.getItem(2)->putAndInsertFloat32(tag, value);
+      points.getItem(2)->putAndInsertString(DCM_StimulusResults, result);
+    };
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(DcmSequenceOfItems&)> change;
+    const char* refusal;  // null: taken
+  } cases[] = {
+      {"SEEN NaN", set(DCM_SensitivityValue, nan), "testpunkt 3 (3°, 21°): sensitiviteten nan dB"},
+      {"SEEN -5 dB", set(DCM_SensitivityValue, -5), "testpunkt 3 (3°, 21°): sensitiviteten -5 dB er ikke mellom 0 og 60 dB"},
+      {"SEEN 1e30 dB", set(DCM_SensitivityValue, 1e30f), "sensitiviteten 1e+30 dB"},
+      {"SEEN 60.5 dB", set(DCM_SensitivityValue, 60.5f), "sensitiviteten 60.5 dB"},
+      {"SEEN 60 dB", set(DCM_SensitivityValue, 60), nullptr},
+      {"SEEN 0 dB", set(DCM_SensitivityValue, 0), nullptr},
+      {"NOT SEEN with NaN", set(DCM_SensitivityValue, nan, "NOT SEEN"), nullptr},
+      {"SEEN without a value", [](DcmSequenceOfItems& p) { p.getItem(2)->findAndDeleteElement(DCM_SensitivityValue); },
+       "testpunkt 3 (3°, 21°): sensitiviteten"},
+      {"an unknown result", set(DCM_SensitivityValue, 20, "MAYBE"), "testpunkt 3 (3°, 21°): stimulusresultatet «MAYBE»"},
+      {"x 90.5°", set(DCM_VisualFieldTestPointXCoordinate, 90.5f), "testpunkt 3 (90.5°, 21°) ligger utenfor ±90°"},
+      {"y -91°", set(DCM_VisualFieldTestPointYCoordinate, -91), "testpunkt 3 (3°, -91°) ligger utenfor"},
+      {"x NaN", set(DCM_VisualFieldTestPointXCoordinate, nan), "testpunkt 3 (nan°, 21°) ligger utenfor"},
+      {"x 90°", set(DCM_VisualFieldTestPointXCoordinate, 90), nullptr},
+      {"a location twice",
+       [](DcmSequenceOfItems& p) {
+         float x = 0, y = 0;
+         p.getItem(0)->findAndGetFloat32(DCM_VisualFieldTestPointXCoordinate, x);
+         p.getItem(0)->findAndGetFloat32(DCM_VisualFieldTestPointYCoordinate, y);
+         p.getItem(40)->putAndInsertFloat32(DCM_VisualFieldTestPointXCoordinate, x);
+         p.getItem(40)->putAndInsertFloat32(DCM_VisualFieldTestPointYCoordinate, y);
+       },
+       "testpunkt 41 (-9°, 21°): stedet er gitt to ganger"},
+      {"no point", [](DcmSequenceOfItems& p) { while (p.card()) delete p.remove(0UL); }, "ingen testpunkter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OpvReader::Result read = with(c.change);
+    if (!c.refusal) {
+      EXPECT_TRUE(read.ok) << read.reason.toStdString();
+    } else {
+      EXPECT_FALSE(read.ok);
+      EXPECT_TRUE(read.reason.contains(QString::fromUtf8(c.refusal))) << read.reason.toStdString();
+    }
+  }
 }
 
 }  // namespace

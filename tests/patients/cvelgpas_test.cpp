@@ -1,7 +1,7 @@
 #include "patients/ceditdato.h"
 #include "patients/cvelgpas.h"
 #include "patients/patientselectionhost.h"
-#include "platform/database/dbclock.h"
+#include "platform/system/systemclock.h"
 #include "res/resource.h"
 #include "tests/db/dbfixture.h"
 #include "tests/platform/scriptedresponder.h"
@@ -49,7 +49,7 @@ class Selection : public EngineFixture {
   }
   void TearDown() override {
     view.reset();
-    DbClock::Unpin();
+    SystemClock::Unpin();
     DbFixture::TearDown();
   }
   void Patient(int number, const QString& surname, const QString& first, const QVariant& born = {},
@@ -167,7 +167,7 @@ TEST_P(Selection, BirthDateSearchAndTheBadDateMessage) {
 }
 
 TEST_P(Selection, TodaysPatientsFromSeveralSchedulesNeverPassTheTable) {
-  DbClock::Pin(QDateTime(QDate(2026, 12, 18), QTime(7, 0)));
+  SystemClock::Pin(QDateTime(QDate(2026, 12, 18), QTime(7, 0)));
   Sql(u"INSERT INTO klinor.timeplan VALUES (1, 7, '2026-12-18 08:00:00', '2026-12-18 12:00:00')"_s);
   Sql(u"INSERT INTO klinor.timeplan VALUES (2, 7, '2026-12-18 12:00:00', '2026-12-18 16:00:00')"_s);
   auto book = [this](int plan, int patient, int minute) {

@@ -1,5 +1,6 @@
 #include "patients/ceditdato.h"
 #include "patients/dateconverter.h"
+#include "platform/system/systemclock.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,15 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kBad = u"Ugyldig dato format, gammel verdi brukes"_s;
 
-QString ThisMonth(int day) {
-  const QDate today = QDate::currentDate();
-  return QString::asprintf("%02d-%02d-%d", day, today.month(), today.year());
-}
-bool MonthHas30Days() { return QDate::currentDate().daysInMonth() >= 30; }
+// Today, as the program's clock gives it, for the length of a test.
+struct PinnedToday {
+  explicit PinnedToday(QDate today) { SystemClock::Pin(QDateTime(today, QTime(12, 0))); }
+  ~PinnedToday() { SystemClock::Unpin(); }
+};
 }  // namespace
 
 TEST(DateConverter, TypedTextIsReadAndNormalised) {
-  const int year = QDate::currentDate().year();
+  const PinnedToday today(QDate(2027, 2, 14));  // February of a year that is no leap year
   struct Case {
     const char* typed;
     QString shown;  // empty: a bad date
@@ -29,8 +30,8 @@ TEST(DateConverter, TypedTextIsReadAndNormalised) {
   const std::vector<Case> cases = {
       {"30-8-1955", u"30-08-1955"_s},
       {"30-8-55", u"30-08-2055"_s},
-      {"30-8", QString::asprintf("30-08-%d", year)},
-      {"15", ThisMonth(15)},
+      {"30-8", u"30-08-2027"_s},
+      {"15", u"15-02-2027"_s},
       {"29-2-2000", u"29-02-2000"_s},
       {"29-2-2004", u"29-02-2004"_s},
       {"29-2-1900", {}},
@@ -40,7 +41,8 @@ TEST(DateConverter, TypedTextIsReadAndNormalised) {
       {"5-5-0", {}},
       {"5-5-00", {}},
       {"1-2-3-2001", u"01-02-2001"_s},
-      {"30.8.1955", MonthHas30Days() ? ThisMonth(30) : QString()},
+      {"30.8.1955", {}},  // the 30th of this month: February has none
+      {"28.8.1955", u"28-02-2027"_s},
       {"1-1-100", u"01-01-100"_s},
       {"31-12-9999", u"31-12-9999"_s},
       {"3-1-240121", {}},  // beyond the four digits of DDMMYYYY
@@ -52,6 +54,38 @@ TEST(DateConverter, TypedTextIsReadAndNormalised) {
     d.DisableWindowUpdate();
     EXPECT_EQ(d.TrySetFromText(QString::fromLatin1(c.typed)), c.shown.isEmpty() ? 1 : 0);
     EXPECT_EQ(d.GetText(), c.shown);
+  }
+}
+
+// A two-digit year is of this century, but a birth date's never ahead of this
+// year: the boundary is the year of today, as the program's clock gives it.
+TEST(DateConverter, ATwoDigitBirthYearIsNeverAheadOfThisYear) {
+  struct Case {
+    QDate today;
+    const char* typed;
+    bool birth;
+    const char* shown;
+  } cases[] = {
+      {QDate(2027, 6, 15), "1-1-27", true, "01-01-2027"},   // this year: not a century ago
+      {QDate(2027, 6, 15), "31-12-27", true, "31-12-2027"},  // later this year: the year decides
+      {QDate(2027, 6, 15), "1-1-28", true, "01-01-1928"},   // next year: a century ago
+      {QDate(2027, 6, 15), "1-1-26", true, "01-01-2026"},
+      {QDate(2027, 6, 15), "1-1-99", true, "01-01-1999"},
+      {QDate(2027, 6, 15), "1-1-01", true, "01-01-2001"},
+      {QDate(2027, 1, 1), "1-1-27", true, "01-01-2027"},    // the first day of the year
+      {QDate(2026, 12, 31), "1-1-27", true, "01-01-1927"},  // the last day of the one before
+      {QDate(2027, 6, 15), "1-1-28", false, "01-01-2028"},  // not a birth date: this century
+      {QDate(2027, 6, 15), "1-1-99", false, "01-01-2099"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.birth ? " born, today " : ", today ") +
+                 c.today.toString(Qt::ISODate).toStdString());
+    const PinnedToday today(c.today);
+    DateConverter d;
+    d.DisableWindowUpdate();
+    d.SetBirthDates(c.birth);
+    EXPECT_EQ(d.TrySetFromText(QString::fromLatin1(c.typed)), 0);
+    EXPECT_EQ(d.GetText(), QString::fromLatin1(c.shown));
   }
 }
 

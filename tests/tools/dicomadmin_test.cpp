@@ -1,4 +1,5 @@
 #include "exam/dicom/opvreader.h"
+#include "tests/exam/hostiledicom.h"
 #include "tests/exam/iodcheck.h"
 #include "tests/db/pgtestcluster.h"
 #include "tests/tools/orthancserver.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +92,30 @@ class DicomClinics : public ::testing::Test {
   QString demo, empty;
   QByteArray demoLogin, emptyLogin = "ola\nhemmelig\n";
 };
+
+// Each dicom command logs the clinician's login, the command named; a refused
+// password stands in the log under the name typed, with no user number.
+TEST_F(DicomClinics, EachCommandLogsTheCliniciansLoginAndARefusalUnderTheNameTyped) {
+  const QString out = dir.filePath(u"out"_s);
+  EXPECT_NE(Export(empty, "ola\nfeil\n", out).exitCode, 0);
+  Export(empty, emptyLogin, out);
+  Import({dir.filePath(u"none.dcm"_s)});
+  EXPECT_NE(Admin({u"dicom-send"_s, u"sqlite:"_s + empty, u"--patient"_s, QString::number(kPatient), u"--to"_s,
+                   u"PACS@127.0.0.1:%1"_s.arg(PgTestCluster::FreePort())},
+                  emptyLogin)
+                .exitCode,
+            0);
+  const AdminResult audit = Admin({u"audit"_s, empty});
+  ASSERT_EQ(audit.exitCode, 0) << audit.err.toStdString();
+  QStringList logins;  // user, number, action, detail of each login row
+  for (const QString& line : audit.out.split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList f = line.split(u',');
+    if (f.size() == 10 && f[5].startsWith(u"innlogging"_s)) logins << QStringList{f[2], f[3], f[5], f[8]}.join(u' ');
+  }
+  EXPECT_EQ(logins, (QStringList{u"ola  innlogging-avvist "_s, u"OLA 7 innlogging lumetra-admin dicom-export"_s,
+                                 u"OLA 7 innlogging lumetra-admin dicom-import"_s,
+                                 u"OLA 7 innlogging lumetra-admin dicom-send"_s}));
+}
 
 TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   const QString first = dir.filePath(u"first"_s), second = dir.filePath(u"second"_s);
@@ -188,6 +214,26 @@ QString Altered(const QString& from, const QString& to, const DcmTagKey& tag, co
   return to;
 }
 
+// A copy of the file with the elements appended to its data set.
+QString Appended(const QString& from, const QString& to, const QByteArray& elements) {
+  QFile in(from), out(to);
+  EXPECT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+  out.write(in.readAll() + elements);
+  return to;
+}
+
+// One point's sensitivity changed.
+QString Sensitivity(const QString& from, const QString& to, float value) {
+  DcmFileFormat file;
+  EXPECT_TRUE(file.loadFile(QFile::encodeName(from).constData()).good());
+  DcmItem* point = nullptr;
+  EXPECT_TRUE(file.getDataset()->findAndGetSequenceItem(DCM_VisualFieldTestPointSequence, point, 4).good());
+  point->putAndInsertString(DCM_StimulusResults, "SEEN");
+  point->putAndInsertFloat32(DCM_SensitivityValue, value);
+  EXPECT_TRUE(file.saveFile(QFile::encodeName(to).constData(), EXS_LittleEndianExplicit).good());
+  return to;
+}
+
 TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
   const QString out = dir.filePath(u"out"_s);
   ASSERT_EQ(Export(demo, demoLogin, out).exitCode, 0);
@@ -216,6 +262,15 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
       {"unknown patient", Altered(good, dir.filePath(u"p.dcm"_s), DCM_PatientID, "99999"), "99999"},
       {"other birth date", Altered(good, dir.filePath(u"b.dcm"_s), DCM_PatientBirthDate, "19010101"), "01-01-1901"},
       {"no eye", Altered(good, dir.filePath(u"e.dcm"_s), DCM_MeasurementLaterality, nullptr), "øyet"},
+      {"6000 nested sequences", Appended(good, dir.filePath(u"n6.dcm"_s), HostileDicom::NestedSequence(6000)),
+       "dypere enn 32 nivåer"},
+      {"10 000 nested sequences", Appended(good, dir.filePath(u"n10.dcm"_s), HostileDicom::NestedSequence(10000)),
+       "dypere enn 32 nivåer"},
+      {"100 000 nested sequences", Appended(good, dir.filePath(u"n100.dcm"_s), HostileDicom::NestedSequence(100000)),
+       "dypere enn 32 nivåer"},
+      {"a sensitivity of NaN",
+       Sensitivity(good, dir.filePath(u"nan.dcm"_s), std::numeric_limits<float>::quiet_NaN()),
+       "testpunkt 5 ("},
       {"leading zero", Altered(good, dir.filePath(u"z.dcm"_s), DCM_PatientID, "010001"), "«010001»"},
       {"a sign", Altered(good, dir.filePath(u"s.dcm"_s), DCM_PatientID, "+10001"), "«+10001»"},
       {"no birth date", Altered(good, dir.filePath(u"nb.dcm"_s), DCM_PatientBirthDate, nullptr),

@@ -251,8 +251,9 @@ TEST_P(SchemaUpgrade, TheAccessLogAndThePointKeyEnterWithTheUpgrade) {
       QSqlDatabase lege = Clinician(name);
       ASSERT_TRUE(lege.isOpen()) << lege.lastError().text().toStdString();
       QSqlQuery asLege(lege);
-      EXPECT_TRUE(asLege.exec(u"insert into klinor.tilgangslogg (brukernavn, handling) values ('LEGE', 'x')"_s))
+      EXPECT_TRUE(asLege.exec(u"insert into klinor.tilgangslogg (brukernavn, handling) values ('LEGE', 'innlogging')"_s))
           << asLege.lastError().text().toStdString();
+      EXPECT_FALSE(asLege.exec(u"insert into klinor.tilgangslogg (brukernavn, handling) values ('LEGE', 'x')"_s));
       EXPECT_FALSE(asLege.exec(u"insert into klinor.perimetriData (lopenummer, indexno) values (%1, 9)"_s.arg(number)));
       EXPECT_FALSE(asLege.exec(u"delete from klinor.tilgangslogg"_s));
       lege.close();
@@ -432,7 +433,8 @@ class ServerChainUpgrade : public SchemaUpgrade {
       ASSERT_TRUE(lege.isOpen()) << lege.lastError().text().toStdString();
       QSqlQuery q(lege);
       ASSERT_TRUE(q.prepare(insert));
-      for (const QVariant& v : QVariantList{u"stasjon ØST"_s, u"lagret"_s, 5, 12, u"æøå ÆØÅ “sitat” ~:1"_s})
+      for (const QVariant& v : QVariantList{u"stasjon ØST"_s, u"pasient-apnet"_s, 5, QVariant(QMetaType(QMetaType::Int)),
+                                            u"æøå ÆØÅ “sitat” ~:1"_s})
         q.addBindValue(v);
       ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
       lege.close();
