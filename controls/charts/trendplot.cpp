@@ -238,6 +238,7 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   const int most = std::max(2, static_cast<int>(frame.height() / (line * 1.6)));
   const double step = percent ? (most >= 5 ? 25 : 50) : NiceStep(y1 - y0, most);
   const int decimals = step < 1 ? 1 : 0;
+  std::vector<QRectF> labelled;  // a label that would lie on another is left out
   for (double v = std::ceil(y0 / step) * step; v <= y1 + 1e-9; v += step) {
     const double y = Y(v);
     p.setPen(QPen(QColor(225, 225, 225), 0));
@@ -248,9 +249,14 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
     // percent scale are moved inside it instead, so its whole range is named.
     double labelTop = y - line / 2;
     if (percent) labelTop = std::clamp(labelTop, frame.top() - 1, frame.bottom() + 1 - line);
-    if (labelTop >= frame.top() - 1 && labelTop + line <= frame.bottom() + 1)
-      p.drawText(QRectF(area.left(), labelTop, labelWidth - 5, line), Qt::AlignRight | Qt::AlignVCenter,
-                 NumberText::Decimal(v, decimals));
+    const QRectF label(area.left(), labelTop, labelWidth - 5, line);
+    const bool apart = std::none_of(labelled.begin(), labelled.end(), [&](const QRectF& r) {
+      return r.adjusted(0, 1, 0, -1).intersects(label);
+    });
+    if (apart && labelTop >= frame.top() - 1 && labelTop + line <= frame.bottom() + 1) {
+      p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, NumberText::Decimal(v, decimals));
+      labelled.push_back(label);
+    }
   }
 
   // Calendar year ticks (1 January), or whole years of age, every k-th labelled so
