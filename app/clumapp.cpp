@@ -217,6 +217,12 @@ bool CLUMApp::OnAmbientProperty(int dispid, DispVariant& value) {
     case DispatchControl::kAmbientUserName:
       value = m_session.m_userSession ? m_session.m_userSession->UserName() : QString();
       return true;
+    case DispatchControl::kAmbientPatientNumber:
+      value = m_pPatientDoc ? QString::number(m_pPatientDoc->Patient().pasientnr1) : QString();
+      return true;
+    case DispatchControl::kAmbientIdentityMarks:
+      value = m_pPatientDoc ? m_pPatientDoc->IdentityMarks() : QString();
+      return true;
     default: return false;
   }
 }

@@ -6,7 +6,9 @@
 #include "db/orasession.h"
 #include "display/cdatashowview.h"
 #include "display/updatehint.h"
+#include "controls/charts/pageidentity.h"
 #include "exam/collectedjournal.h"
+#include "exam/identitycomparison.h"
 #include "exam/journalcheck.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
@@ -41,6 +43,12 @@ OraSession* SessionOf() {
 QString StoredText(int stored) {
   return stored == 1 ? UI_TR("Lumetra", "1 undersøkelse ble lagret.")
                      : UI_TR("Lumetra", "%1 undersøkelser ble lagret.").arg(stored);
+}
+
+QString UnconfirmedText(int count) {
+  return UI_TR("Lumetra", "Ikke lagret fordi identiteten avviker og ikke ble bekreftet: %1. De er fortsatt "
+                          "innsamlet og tatt vare på på denne maskinen.")
+      .arg(count);
 }
 
 QString KnownText(int known) {
@@ -166,8 +174,42 @@ bool CLUMDoc::AddExamination(ExaminationRecord& record, std::int32_t lopenummer)
   return result != CTorvaDataController::AddResult::Duplicate;
 }
 
-CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::function<QString()>& gate) {
+PatientIdentity CLUMDoc::RegisterIdentity() const {
+  const QString born = QString::fromLatin1(m_patient.fodselsdato);
+  return IdentityComparison::OfRegister(FromCp1252(QByteArray(m_patient.etternavn)),
+                                        FromCp1252(QByteArray(m_patient.fornavn)),
+                                        QDate(m_patient.fodselsaar, m_patient.fodselsmaaned, m_patient.fodselsdag),
+                                        m_patient.kjonn == 1 ? u"M"_s : m_patient.kjonn == 2 ? u"F"_s : QString());
+}
+
+QString CLUMDoc::IdentityMarks() const {
+  QStringList lines;
+  for (int k = 0; k < m_controller.ItemCount(); ++k) {
+    const ExaminationRecord& record = m_controller.ItemAt(k).record;
+    if (const PatientIdentity* delivered = m_controller.DifferingIdentity(record))
+      lines << PageIdentity::MomentKey(record) + u'\t' + IdentityComparison::Describe(*delivered);
+  }
+  return lines.join(u'\n');
+}
+
+QString CLUMDoc::IdentityQuestion(const ExaminationRecord& record, const PatientIdentity& delivered) const {
+  const QString moment = QString::asprintf(
+      "%02d-%02d-%04d %02d:%02d", int(std::int16_t(record.TestIdfTestDateDay)),
+      int(std::int16_t(record.TestIdfTestDateMonth)), int(std::int16_t(record.TestIdfTestDateYear)),
+      int(std::int16_t(record.TestIdfTestTimeHour)), int(std::int16_t(record.TestIdfTestTimeMinute)));
+  return UI_TR("Lumetra", "Identiteten avviker: undersøkelsen fra %1 ble tatt av %2, men den åpne pasienten er %3.\n\n"
+                          "Lagre den hos %3?")
+      .arg(moment, IdentityComparison::Describe(delivered), IdentityComparison::Describe(RegisterIdentity()));
+}
+
+CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::function<QString()>& gate,
+                                    Identity identity) {
   Collected collected;
+  // Whose it is, by what it carried before the patient's stamp replaces it.
+  const ExaminationRecord delivered = record;
+  const PatientIdentity carried = IdentityComparison::OfRecord(record);
+  const bool differs =
+      identity == Identity::Mark && IdentityComparison::Compare(carried, RegisterIdentity()).Differs();
   Stamp(record, -1);
   collected.result = m_controller.Admits(record);
   if (collected.result != CTorvaDataController::AddResult::Added) return collected;
@@ -175,7 +217,8 @@ CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::functi
   // database that went away loses nothing that was.
   const CLUMApp* app = CLUMApp::Current();
   const CollectedJournal* journal = app ? app->Journal() : nullptr;
-  if (journal && !journal->Write(JournalCheck::OfRegister(m_patient), record, &collected.why)) {
+  // One marked as another's is kept as it came, so that a later run compares it again.
+  if (journal && !journal->Write(JournalCheck::OfRegister(m_patient), differs ? delivered : record, &collected.why)) {
     collected.kept = false;
     return collected;
   }
@@ -186,6 +229,8 @@ CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::functi
     return collected;
   }
   collected.result = m_controller.TryAdd(record, -1);
+  if (differs && collected.result == CTorvaDataController::AddResult::Added)
+    m_controller.MarkIdentityDiffers(record, carried);
   return collected;
 }
 
@@ -205,7 +250,7 @@ int CLUMDoc::AddExaminations(const QByteArray& records, bool* kept) {
     ExaminationRecord record;
     std::memcpy(&record, records.constData() + static_cast<qsizetype>(k) * ExaminationRecord::kSize,
                 ExaminationRecord::kSize);
-    const Collected c = Collect(record);
+    const Collected c = Collect(record, {}, Identity::Confirmed);  // the paste asked already
     if (!c.kept) {
       unkept = c.why.isEmpty() ? UI_TR("Lumetra", "ukjent feil") : c.why;
       break;
@@ -275,6 +320,19 @@ CLUMDoc::SaveOutcome CLUMDoc::StoreUnstored() {
       tried[static_cast<std::size_t>(index)] = true;
       ExaminationRecord record;
       if (m_controller.ItemAt(index).lopenummer != -1 || !m_controller.CopyItemRecord(record, index)) continue;
+      if (const PatientIdentity* delivered = m_controller.DifferingIdentity(record)) {
+        // Stored under this patient only when the user says so; Return keeps it collected.
+        Message question;
+        question.text = IdentityQuestion(record, *delivered);
+        question.buttons = MsgButtons::YesNo;
+        question.icon = MsgIcon::Warning;
+        question.safe = MsgAnswer::No;
+        if (ShowMessage(std::move(question)) != MsgAnswer::Yes) {
+          ++outcome.unconfirmed;
+          continue;
+        }
+        m_controller.ConfirmIdentity(record);
+      }
       progress.StepIt();
       std::int32_t number = -1;
       QString reason;
@@ -334,9 +392,12 @@ bool CLUMDoc::SaveCollected(int* stored) {
   UpdateAllViews(nullptr, HintExaminationsChanged);
   if (CLUMApp* app = CLUMApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
   if (stored) *stored = outcome.stored;
-  if (outcome.failed == 0) {
-    if (!stored) ShowNotice(StoredText(outcome.stored));
-    return true;
+  if (outcome.failed == outcome.unconfirmed) {
+    // Those not confirmed as the patient's stay collected: told, not an error.
+    if (!stored || outcome.unconfirmed > 0)
+      ShowNotice(outcome.unconfirmed == 0 ? StoredText(outcome.stored)
+                                          : StoredText(outcome.stored) + u' ' + UnconfirmedText(outcome.unconfirmed));
+    return outcome.failed == 0;
   }
   QString text = FailureText(outcome);
   if (outcome.unavailable)
@@ -379,8 +440,12 @@ bool CLUMDoc::AskAndStore() {
     if (answer == MsgAnswer::Keep) return true;  // the journal keeps them
     if (answer == MsgAnswer::Yes) {
       const SaveOutcome outcome = StoreUnstored();
-      if (outcome.failed == 0) {
-        ShowNotice(StoredText(outcome.stored));
+      if (outcome.failed == outcome.unconfirmed) {
+        // What the user would not store under this patient stays on this machine.
+        ShowNotice(outcome.unconfirmed == 0
+                       ? StoredText(outcome.stored)
+                       : StoredText(outcome.stored) + u' ' + UnconfirmedText(outcome.unconfirmed) + u' ' +
+                             UI_TR("Lumetra", "De tilbys igjen når pasienten åpnes."));
         return true;
       }
       if (outcome.unavailable) {
@@ -463,9 +528,14 @@ int CLUMDoc::TakeWaiting(int* known) {
   if (known) *known += found;
   else if (found > 0) ShowNotice(KnownText(found));
   int taken = 0;
+  const PatientIdentity patient = RegisterIdentity();
   for (CollectedJournal::Entry& e : waiting) {
+    const PatientIdentity carried = IdentityComparison::OfRecord(e.record);
     Stamp(e.record, -1);
-    taken += m_controller.TryAdd(e.record, -1) == CTorvaDataController::AddResult::Added;
+    const bool added = m_controller.TryAdd(e.record, -1) == CTorvaDataController::AddResult::Added;
+    if (added && IdentityComparison::Compare(carried, patient).Differs())
+      m_controller.MarkIdentityDiffers(e.record, carried);
+    taken += added;
   }
   if (taken > 0) UpdateAllViews(nullptr, HintExaminationsChanged);
   return taken;

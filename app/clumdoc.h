@@ -3,6 +3,7 @@
 #include "display/seriesdocument.h"
 #include "exam/collectedjournal.h"
 #include "exam/ctorvadatacontroller.h"
+#include "exam/patientidentity.h"
 #include "exam/trendchoices.h"
 #include "patients/patientrecord.h"
 #include "platform/framework/cdocument.h"
@@ -49,7 +50,19 @@ class CLUMDoc : public CDocument, public SeriesDocument {
     QString why;
     bool Taken() const { return kept && result == CTorvaDataController::AddResult::Added; }
   };
-  Collected Collect(ExaminationRecord& record, const std::function<QString()>& gate = {});
+  // Whether a record whose delivered identity differs from the patient's joins
+  // marked (a perimeter's: stored only after a question at the save) or as the
+  // user confirmed it (a paste the user said Ja to).
+  enum class Identity { Mark, Confirmed };
+  Collected Collect(ExaminationRecord& record, const std::function<QString()>& gate = {},
+                    Identity identity = Identity::Mark);
+  // The open patient as the register has them.
+  PatientIdentity RegisterIdentity() const;
+  // The examinations joined with another identity, for the pages: one line each,
+  // the record's moment key, a tab and who it names.
+  QString IdentityMarks() const;
+  // The question before an examination marked as another's is stored.
+  QString IdentityQuestion(const ExaminationRecord& record, const PatientIdentity& delivered) const;
   // Adds whole records in order (a paste), each kept in the journal; refusals
   // give one message for the batch. Returns how many were added; false in kept
   // when the journal refused one (those after it are not offered).
@@ -102,6 +115,7 @@ class CLUMDoc : public CDocument, public SeriesDocument {
     int failed = 0;        // not stored when it ended, tried or not
     bool unavailable = false;  // the database as a whole could not take them
     QStringList reasons;   // the database's reasons, each once
+    int unconfirmed = 0;   // marked as another's and not confirmed: left collected
   };
   SaveOutcome StoreUnstored();
   // The journal's examinations of this patient that the series does not hold;

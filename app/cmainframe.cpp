@@ -16,6 +16,7 @@
 #include "exam/dicom/printoutpdf.h"
 #include "platform/database/dbusersession.h"
 #include "exam/examinationrecord.h"
+#include "exam/identitycomparison.h"
 #include "exam/perimetripersistence.h"
 #include "patients/cvelgpas.h"
 #include "platform/system/clipboardformat.h"
@@ -342,6 +343,29 @@ void CMainFrame::OnEditCut() {
   doc->UpdateAllViews(nullptr, HintExaminationsChanged);
 }
 
+QString CMainFrame::PasteQuestion(const CLUMDoc& doc, const QByteArray& block) {
+  const PatientIdentity patient = doc.RegisterIdentity();
+  QStringList others;
+  const int records = static_cast<int>(block.size() / ExaminationRecord::kSize);
+  for (int k = 0; k < records; ++k) {
+    ExaminationRecord record;
+    std::memcpy(&record, block.constData() + static_cast<qsizetype>(k) * ExaminationRecord::kSize, sizeof record);
+    const PatientIdentity carried = IdentityComparison::OfRecord(record);
+    if (IdentityComparison::Compare(carried, patient).Differs()) others << IdentityComparison::Describe(carried);
+  }
+  if (others.isEmpty()) return {};
+  const QString open = IdentityComparison::Describe(patient);
+  if (records == 1)
+    return UI_TR("Lumetra", "Undersøkelsen på utklippstavlen ble tatt av %1, men den åpne pasienten er %2.\n\n"
+                            "Legge den til hos %2?")
+        .arg(others.front(), open);
+  const int count = static_cast<int>(others.size());
+  others.removeDuplicates();
+  return UI_TR("Lumetra", "%1 av %2 undersøkelser på utklippstavlen ble tatt av en annen enn den åpne pasienten, %3:\n"
+                          "%4\n\nLegge alle %2 til hos %3?")
+      .arg(QString::number(count), QString::number(records), open, others.join(u'\n'));
+}
+
 void CMainFrame::OnEditPaste() {
   const ClipboardFormat format = Format();
   if (!format.IsAvailable()) return;
@@ -361,9 +385,21 @@ void CMainFrame::OnEditPaste() {
                "lim dem inn når pasienten er åpen."));
     return;
   }
+  // Records that name another person join only when the user says so; Nei, Escape
+  // and Return leave the clipboard and the patient as they were.
+  const int records = static_cast<int>(block.size() / ExaminationRecord::kSize);
+  if (const QString question = PasteQuestion(*doc, block); !question.isEmpty()) {
+    Message ask;
+    ask.text = question;
+    ask.buttons = MsgButtons::YesNo;
+    ask.icon = MsgIcon::Warning;
+    ask.safe = MsgAnswer::No;
+    if (ShowMessage(std::move(ask)) != MsgAnswer::Yes) return;
+    // The question let messages run: the patient or the clipboard may have changed.
+    if (app->m_pPatientDoc != doc || doc->IsLeaving() || !format.IsAvailable() || format.Get() != block) return;
+  }
   // Logged before the records join the patient, a row for each with its source;
   // refused (the clipboard keeps them) when the log cannot be written.
-  const int records = static_cast<int>(block.size() / ExaminationRecord::kSize);
   for (int k = 0; k < records; ++k) {
     ExaminationRecord record;
     std::memcpy(&record, block.constData() + static_cast<qsizetype>(k) * ExaminationRecord::kSize,

@@ -9,6 +9,7 @@
 #include <memory>
 
 struct ExaminationRecord;
+class CLUMDoc;
 
 // The main window with menu 129 and the commands not tied to one view: the
 // clipboard exchange of examinations, the instrument input and setup, the
@@ -28,6 +29,9 @@ class CMainFrame : public CMDIFrameWnd {
   void OnEditCopy();
   void OnEditCut();
   void OnEditPaste();
+  // The question before records that name another person than the open patient
+  // are pasted, naming both; empty when every record is the patient's or names nobody.
+  static QString PasteQuestion(const CLUMDoc& doc, const QByteArray& block);
   void OnInstrumentSetup();
   // WM_USER from the input dialog: wParam points at the two cells of the event.
   std::intptr_t OnRecordReceived(std::uintptr_t wParam);

@@ -170,6 +170,7 @@ bool CTorvaDataController::RemoveEntry(int entry) {
   m_room.Erase(DateTimeKey(m_items[static_cast<std::size_t>(index)].record).value_or(0));
   m_items.erase(m_items.begin() + index);
   Renumber();
+  PruneMarks();
   return true;
 }
 
@@ -179,6 +180,29 @@ void CTorvaDataController::RemoveUnstored() {
     if (unstored(item)) m_room.Erase(DateTimeKey(item.record).value_or(0));
   std::erase_if(m_items, unstored);
   Renumber();
+  PruneMarks();
+}
+
+void CTorvaDataController::MarkIdentityDiffers(const ExaminationRecord& record, const PatientIdentity& delivered) {
+  if (const auto key = DateTimeKey(record)) m_differing[*key] = delivered;
+}
+
+void CTorvaDataController::ConfirmIdentity(const ExaminationRecord& record) {
+  if (const auto key = DateTimeKey(record)) m_differing.erase(*key);
+}
+
+const PatientIdentity* CTorvaDataController::DifferingIdentity(const ExaminationRecord& record) const {
+  const auto key = DateTimeKey(record);
+  const auto it = key ? m_differing.find(*key) : m_differing.end();
+  return it == m_differing.end() ? nullptr : &it->second;
+}
+
+void CTorvaDataController::PruneMarks() {
+  std::erase_if(m_differing, [this](const auto& mark) {
+    for (const ExaminationItem& item : m_items)
+      if (item.lopenummer == ExaminationItem::kNotStored && DateTimeKey(item.record) == mark.first) return false;
+    return true;
+  });
 }
 
 std::vector<std::int32_t> CTorvaDataController::BuildRows() const {
@@ -407,7 +431,7 @@ bool CTorvaDataController::BuildTrendBlock(TorvaDataExporter& exporter, int entr
     if (index < 0) continue;
     const ExaminationRecord& y = ItemAt(index).record;
     if (std::int16_t(y.TestIdfEye) != eye || std::int16_t(y.TestIdfDevice) != device ||
-        y.TestIdfProgrammNumber != program)
+        y.TestIdfProgrammNumber != program || DifferingIdentity(y))
       continue;
     const TorvaDataExporter::Cell cell = AddressOf(y);
     exporter.SetCells(p, &cell, 1);  // SetCells refuses a position outside the block

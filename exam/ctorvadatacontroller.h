@@ -2,12 +2,14 @@
 
 #include "exam/examinationitem.h"
 #include "exam/examinationrecord.h"
+#include "exam/patientidentity.h"
 #include "exam/seriesroom.h"
 #include "platform/system/calendar.h"
 
 #include <QString>
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -96,12 +98,23 @@ class CTorvaDataController {
   int ItemCount() const { return static_cast<int>(m_items.size()); }
   const ExaminationItem& ItemAt(int index) const { return m_items[static_cast<std::size_t>(index)]; }
 
+  // Collected examinations whose delivered patient identity differs from the
+  // patient's, not yet confirmed by the user: shown with their mark, left out of
+  // the trend, stored only after a question. Kept by test moment; the mark goes
+  // with the examination when it leaves the series.
+  void MarkIdentityDiffers(const ExaminationRecord& record, const PatientIdentity& delivered);
+  void ConfirmIdentity(const ExaminationRecord& record);
+  // The identity the examination carried, when it is marked; else none.
+  const PatientIdentity* DifferingIdentity(const ExaminationRecord& record) const;
+  bool HasDifferingIdentity() const { return !m_differing.empty(); }
+
   // The items a printout shows, in entry order: every one of the series, the two
   // eyes of the entry's row, the trend of the entry's eye and program, or the entry.
   enum class Page { kSeries, kOdOs, kTrend, kSingle };
   std::vector<int> ItemsOnPage(Page page, int entry) const;
 
   // Chart data blocks; each leaves the exporter untouched when it returns false.
+  // The trend block leaves out the examinations marked as another's.
   bool BuildSeriesBlock(TorvaDataExporter& exporter) const;
   bool BuildOdOsBlock(TorvaDataExporter& exporter, int entry);
   bool BuildTrendBlock(TorvaDataExporter& exporter, int entry) const;
@@ -121,6 +134,10 @@ class CTorvaDataController {
   std::int32_t m_currentEntry = -1;
   std::int32_t m_entryCount = 0;
   std::array<std::int32_t, kMaxEntries> m_entries{};
+  // Drops the marks of examinations no longer in the series.
+  void PruneMarks();
+
+  std::map<std::int64_t, PatientIdentity> m_differing;  // by test moment
   ExaminationRecord m_odosLeft{};
   ExaminationRecord m_odosRight{};
 };

@@ -10,7 +10,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql libgl-dev fonts-dejavu-core qt6-translations-l10n
   libsodium-dev zlib1g-dev
   libpq-dev postgresql openssl
-  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat python3
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat python3 strace
   clang libclang-rt-14-dev llvm
   libdcmtk-dev dcmtk dicom3tools orthanc curl poppler-utils
   mingw-w64 g++-mingw-w64-x86-64-posix

@@ -112,6 +112,11 @@ std::vector<const ExaminationRecord*> ChartControl::Records() const {
 PageIdentity ChartControl::Identity() const {
   PageIdentity id;
   if (const ExaminationRecord* r = FirstRecord()) id = PageIdentity::Of(*r);
+  // The register's number, never the one a perimeter gave the record.
+  id.patientNumber = AmbientText(kAmbientPatientNumber).trimmed();
+  const QString marks = AmbientText(kAmbientIdentityMarks);
+  for (const ExaminationRecord* r : Records())
+    if (id.identityMark.isEmpty()) id.identityMark = PageIdentity::MarkOf(*r, marks);
   id.analysis = m_analysisName;
   return id;
 }
@@ -141,7 +146,8 @@ QString ChartControl::FileStem() const {
 int ChartControl::PrintedPageCount(QPainter& painter, const QRectF& page) {
   painter.save();
   PageFrame::SetType(painter, PageFrame::kBodyType);
-  const int count = std::max(1, PageCount(painter, PageFrame::Content(painter, page)));
+  const bool marked = !Identity().identityMark.isEmpty();
+  const int count = std::max(1, PageCount(painter, PageFrame::Content(painter, page, marked)));
   painter.restore();
   return count;
 }

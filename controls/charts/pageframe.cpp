@@ -56,15 +56,15 @@ void PageFrame::Row(QPainter& p, const QRectF& line, const QString& left, const 
   p.setFont(leftFont);
 }
 
-double PageFrame::HeaderHeight(QPainter& p) {
-  return LineHeight(p, kNameType, true) + 2 * LineHeight(p, kHeaderType) + 3;
+double PageFrame::HeaderHeight(QPainter& p, bool marked) {
+  return LineHeight(p, kNameType, true) + (marked ? 3 : 2) * LineHeight(p, kHeaderType) + 3;
 }
 
 double PageFrame::FooterHeight(QPainter& p) { return LineHeight(p, kFooterType) + 3; }
 
-QRectF PageFrame::Content(QPainter& p, const QRectF& page) {
+QRectF PageFrame::Content(QPainter& p, const QRectF& page, bool marked) {
   const QFont kept = p.font();
-  const QRectF content = page.adjusted(0, HeaderHeight(p) + kGap, 0, -(FooterHeight(p) + kGap));
+  const QRectF content = page.adjusted(0, HeaderHeight(p, marked) + kGap, 0, -(FooterHeight(p) + kGap));
   p.setFont(kept);
   return content;
 }
@@ -91,6 +91,13 @@ QRectF PageFrame::Paint(QPainter& p, const QRectF& page, const PageIdentity& id,
       Joined({id.eye, id.examined.isEmpty() ? QString() : UI_TR("Lumetra", "Undersøkt ") + id.examined,
               id.age.isEmpty() ? QString() : UI_TR("Lumetra", "Alder ") + id.age}),
       QString());
+  const bool marked = !id.identityMark.isEmpty();
+  if (marked) {  // a line of its own, in red, under the examination it is about
+    y += h;
+    p.setPen(QColor(180, 0, 0));
+    Row(p, QRectF(page.left(), y, page.width(), h), id.identityMark, QString());
+    p.setPen(Qt::black);
+  }
   y += h + 2;
   p.setPen(QPen(Qt::black, 0.6));
   p.drawLine(QPointF(page.left(), y), QPointF(page.right(), y));
@@ -103,5 +110,5 @@ QRectF PageFrame::Paint(QPainter& p, const QRectF& page, const PageIdentity& id,
   Row(p, QRectF(page.left(), fy, page.width(), h), printed + u"   "_s + clinic,
       UI_TR("Lumetra", "Side %1 av %2").arg(index + 1).arg(count));
   p.restore();
-  return Content(p, page);
+  return Content(p, page, marked);
 }

@@ -22,12 +22,13 @@ class PageFrame {
   // Paints header and footer on the page and returns the area between them.
   static QRectF Paint(QPainter& p, const QRectF& page, const PageIdentity& id, int index, int count);
   // The area Paint leaves, without painting.
-  static QRectF Content(QPainter& p, const QRectF& page);
+  // marked: the identity carries an identity mark, a header line more.
+  static QRectF Content(QPainter& p, const QRectF& page, bool marked = false);
   // One line: left text elided so it never runs into the right text.
   static void Row(QPainter& p, const QRectF& line, const QString& left, const QString& right);
   static void Row(QPainter& p, const QRectF& line, const QString& left, const QString& right, const QFont& rightFont);
 
  private:
-  static double HeaderHeight(QPainter& p);
+  static double HeaderHeight(QPainter& p, bool marked);
   static double FooterHeight(QPainter& p);
 };

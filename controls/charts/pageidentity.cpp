@@ -33,6 +33,26 @@ PageIdentity PageIdentity::Of(const ExaminationRecord& r) {
   return id;
 }
 
+QString PageIdentity::MomentKey(const ExaminationRecord& r) {
+  return QString::asprintf("%04d%02d%02d%02d%02d%02d%c", int(std::int16_t(r.TestIdfTestDateYear)),
+                           int(std::int16_t(r.TestIdfTestDateMonth)), int(std::int16_t(r.TestIdfTestDateDay)),
+                           int(std::int16_t(r.TestIdfTestTimeHour)), int(std::int16_t(r.TestIdfTestTimeMinute)),
+                           int(std::int16_t(r.TestIdfTestTimeSecond)), char(std::int16_t(r.TestIdfEye) & 0x7f));
+}
+
+QString PageIdentity::CarriedOf(const ExaminationRecord& r, const QString& marks) {
+  if (marks.isEmpty()) return {};
+  const QString key = MomentKey(r) + u'\t';
+  for (QStringView line : QStringView(marks).split(u'\n'))
+    if (line.startsWith(key)) return line.mid(key.size()).toString();
+  return {};
+}
+
+QString PageIdentity::MarkOf(const ExaminationRecord& r, const QString& marks) {
+  const QString carried = CarriedOf(r, marks);
+  return carried.isEmpty() ? QString() : UI_TR("Lumetra", "Identitet avviker: tatt av %1").arg(carried);
+}
+
 QString PageIdentity::ExaminedRange(const ExaminationRecord& first, const ExaminationRecord& last, int count) {
   const QString a = FieldPainter::Date(first), b = FieldPainter::Date(last);
   const QString span = a == b ? a : a + u" – "_s + b;

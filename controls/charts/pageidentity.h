@@ -13,6 +13,9 @@ struct PageIdentity {
   QString birthDate;      // DD-MM-YYYY, empty when unknown
   QString patientNumber;
   QString ident;
+  // Set when the examination carried another patient's identity than the one it
+  // joined: "Identitet avviker: tatt av …, født …".
+  QString identityMark;
   QString eye;            // "Høyre øye (OD)", "Begge øyne"
   QString examined;       // "12-03-2024 10:15", or the first and last date of several
   QString age;            // "63 år", empty when unknown
@@ -24,6 +27,12 @@ struct PageIdentity {
 
   // The patient part and the eye, examination and age of one record.
   static PageIdentity Of(const ExaminationRecord& r);
+  // The test moment and eye that name an examination among a patient's.
+  static QString MomentKey(const ExaminationRecord& r);
+  // Who the record names among the marks of kAmbientIdentityMarks; empty when it is not marked.
+  static QString CarriedOf(const ExaminationRecord& r, const QString& marks);
+  // The page's mark for the record; empty when it is not marked.
+  static QString MarkOf(const ExaminationRecord& r, const QString& marks);
   // The first and last examination of several, with their count.
   static QString ExaminedRange(const ExaminationRecord& first, const ExaminationRecord& last, int count);
 };

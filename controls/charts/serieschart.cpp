@@ -56,6 +56,7 @@ SeriesChart::Shown SeriesChart::ShownOf(const ExaminationRecord& r) {
               QString::asprintf("%02d:%02d", int(r.TestIdfTestTimeHour), int(r.TestIdfTestTimeMinute)),
               FieldPainter::Program(r),
               figures,
+              {},
               {}};
   shown.map.reserve(f.points.size());
   for (const FieldAnalysis::Point& p : f.points)
@@ -83,11 +84,13 @@ void SeriesChart::Take(const std::intptr_t* cells, int count) {
   m_examinations = 0;
   int first = -1, last = -1;
   ExaminationRecord copy;  // one at a time, made fit to paint
+  const QString marks = AmbientText(kAmbientIdentityMarks);
   for (int k = 0; k < count; ++k) {
     if (cells[k] == 0) continue;
     std::memcpy(&copy, reinterpret_cast<const void*>(cells[k]), sizeof copy);
     Tame(copy);
     m_shown[static_cast<std::size_t>(k)].emplace(ShownOf(copy));
+    m_shown[static_cast<std::size_t>(k)]->carried = PageIdentity::CarriedOf(copy, marks);
     if (first < 0) first = k;
     last = k;
     ++m_examinations;
@@ -302,7 +305,8 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       const bool unsaved = Unsaved(position) && Filled(position);
       if (unsaved) p.fillRect(cell, QColor(255, 243, 214));
       if (showSelection && position == m_selected) p.fillRect(cell, QColor(210, 225, 250));
-      p.setPen(unsaved ? QPen(QColor(190, 110, 0), 2) : QPen(QColor(200, 200, 200)));
+      const bool differs = Filled(position) && !m_shown[static_cast<std::size_t>(position)]->carried.isEmpty();
+      p.setPen(differs ? QPen(QColor(190, 0, 0), 2) : unsaved ? QPen(QColor(190, 110, 0), 2) : QPen(QColor(200, 200, 200)));
       p.drawRect(cell);
       p.setPen(Qt::black);
       if (!Filled(position)) continue;  // an empty side stays empty
@@ -319,13 +323,17 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
       for (int last = static_cast<int>(figures.count(u"  "_s)) - 1; last >= 0 && m.horizontalAdvance(figures) + 1 > text.width(); --last)
         figures = figures.section(u"  "_s, 0, last);
       // Not yet stored: said in the program's place until the save.
-      const QStringList lines = {shown.date, shown.time, unsaved ? UI_TR("Lumetra", "Ikke lagret") : shown.program,
+      // Another patient's identity: said there instead, until the user confirms it.
+      const QStringList lines = {shown.date, shown.time,
+                                 differs   ? UI_TR("Lumetra", "ID avviker")  // fits the column
+                                 : unsaved ? UI_TR("Lumetra", "Ikke lagret")
+                                           : shown.program,
                                  figures};
       const double line = m.height();
       for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
         const QRectF box(text.left(), text.top() + i * line, text.width(), line);
         if (box.top() < visible.top() || box.bottom() > visible.bottom()) continue;  // only whole lines
-        p.setPen(unsaved && i == 2 ? QColor(160, 60, 0) : Qt::black);
+        p.setPen(differs && i == 2 ? QColor(190, 0, 0) : unsaved && i == 2 ? QColor(160, 60, 0) : Qt::black);
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(lines[i], Qt::ElideRight, text.width()));
       }
       p.setPen(Qt::black);
@@ -350,6 +358,11 @@ PageIdentity SeriesChart::Identity() const {
   id.eye = UI_TR("Lumetra", "Begge øyne");
   id.age.clear();
   id.examined = m_examinations == 0 ? QString() : PageIdentity::ExaminedRange(*m_first, *m_last, m_examinations);
+  // Each examination of another identity, named with its date.
+  QStringList marks;
+  for (const std::optional<Shown>& shown : m_shown)
+    if (shown && !shown->carried.isEmpty()) marks << UI_TR("Lumetra", "%1 tatt av %2").arg(shown->date, shown->carried);
+  id.identityMark = marks.isEmpty() ? QString() : UI_TR("Lumetra", "Identitet avviker: %1").arg(marks.join(u"; "_s));
   return id;
 }
 

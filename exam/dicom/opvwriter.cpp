@@ -170,10 +170,16 @@ void PutMeasurements(DcmDataset& ds, const ExaminationRecord& r, const Normative
     ds.putAndInsertFloat32(DCM_BlindSpotYCoordinate, static_cast<float>(markY));
   }
   ds.putAndInsertFloat32(DCM_MinimumSensitivityValue, 0.0f);
-  // Per-point normals need a normal for every point: the field lies on the model's
-  // grid. The model's blind-spot locations have none; such a field leaves them out
-  // (the blind spot is above) rather than give them invented deviations.
-  const bool normals = normative.valid && normative.uncovered == 0;
+  // Every point is exported, so that the field is whole wherever it is read. The
+  // per-point normals (TD and PD, each required for every point when the flag says
+  // YES) need a normal for every point: the field lies on the model's grid and has
+  // no point on the model's blind-spot locations, which have none. A field that
+  // tests them says NO rather than give them invented deviations; its MD and PSD
+  // keep their probabilities.
+  const bool normals =
+      normative.valid && normative.uncovered == 0 &&
+      std::none_of(normative.points.begin(), normative.points.end(),
+                   [](const NormativeAnalysis::Point& p) { return p.blindSpot; });
   ds.putAndInsertString(DCM_TestPointNormalsDataFlag, YesNo(normals));
   if (normals) {
     DcmItem& source = Append(ds, DCM_TestPointNormalsSequence);
@@ -190,8 +196,7 @@ void PutMeasurements(DcmDataset& ds, const ExaminationRecord& r, const Normative
     if (normals) {
       const auto it = std::find_if(normative.points.begin(), normative.points.end(),
                                    [i](const NormativeAnalysis::Point& p) { return p.slot == i; });
-      if (it == normative.points.end() || it->blindSpot) continue;
-      normal = &*it;
+      if (it != normative.points.end()) normal = &*it;
     }
     DcmItem& point = Append(ds, DCM_VisualFieldTestPointSequence);
     point.putAndInsertFloat32(DCM_VisualFieldTestPointXCoordinate,

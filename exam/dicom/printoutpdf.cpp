@@ -45,7 +45,8 @@ QString Stem(const PatientInstances::Instance& of, const QString& analysis) {
 }  // namespace
 
 QByteArray PrintoutPdf::Render(const QString& analysis, const std::vector<const ExaminationRecord*>& records,
-                               const QString& clinic, const QString& user, const QString& trendChoices) {
+                               const QString& clinic, const QString& user, const QString& patientNumber,
+                               const QString& trendChoices) {
   if (records.empty()) return {};
   std::unique_ptr<ChartControl> chart;
   std::vector<std::intptr_t> cells;
@@ -75,6 +76,7 @@ QByteArray PrintoutPdf::Render(const QString& analysis, const std::vector<const 
   chart->SetAmbientSource([=](int dispid, DispVariant& value) {
     if (dispid == DispatchControl::kAmbientClinicName) value = clinic;
     else if (dispid == DispatchControl::kAmbientUserName) value = user;
+    else if (dispid == DispatchControl::kAmbientPatientNumber) value = patientNumber;
     else return false;
     return true;
   });
@@ -92,7 +94,7 @@ void PrintoutPdf::AddTo(PatientInstances& built, const DicomSettings& settings, 
   std::vector<PatientInstances::Instance> added;
   auto add = [&](const QString& analysis, const std::vector<const ExaminationRecord*>& records,
                  const PatientInstances::Instance& of, const QString& title, const QString& choices = {}) {
-    const QByteArray pdf = Render(analysis, records, clinic, user, choices);
+    const QByteArray pdf = Render(analysis, records, clinic, user, QString::number(built.patient.number), choices);
     if (pdf.isEmpty()) return;
     PatientInstances::Instance instance;
     instance.name = Stem(of, analysis);

@@ -20,7 +20,8 @@ class PrintoutPdf {
   // A trend honours the clinician's choices (TrendSelection::Text by the records'
   // EntryNumber).
   static QByteArray Render(const QString& analysis, const std::vector<const ExaminationRecord*>& records,
-                           const QString& clinic, const QString& user, const QString& trendChoices = {});
+                           const QString& clinic, const QString& user, const QString& patientNumber = {},
+                           const QString& trendChoices = {});
   // Adds the printouts of the built instances' examinations.
   static void AddTo(PatientInstances& instances, const DicomSettings& settings, const QString& user);
 };

@@ -19,6 +19,11 @@ class DispatchControl {
   // Ambient properties of this program's hosts.
   static constexpr int kAmbientClinicName = 1001;  // the clinic's name for printed pages
   static constexpr int kAmbientUserName = 1002;    // the user logged in
+  static constexpr int kAmbientPatientNumber = 1003;  // the register's number of the open patient
+  // Examinations whose delivered patient identity differs from the open patient's:
+  // one line each, the record's moment key (PageIdentity::MomentKey), a tab and
+  // who the examination names ("Olsen, Kari, født 02-05-1990").
+  static constexpr int kAmbientIdentityMarks = 1004;
   using EventSink = std::function<void(int dispid, std::vector<DispVariant>& args)>;
   // Fills the value and answers true when the host knows the ambient property.
   using AmbientSource = std::function<bool(int dispid, DispVariant& value)>;

@@ -996,6 +996,52 @@ Store them now?</translation>
         <translation>No VFI: the age is unknown</translation>
     </message>
     <message>
+        <source>Ikke lagret fordi identiteten avviker og ikke ble bekreftet: %1. De er fortsatt innsamlet og tatt vare på på denne maskinen.</source>
+        <translation>Not stored because the identity differs and was not confirmed: %1. They are still collected and kept on this computer.</translation>
+    </message>
+    <message>
+        <source>Identiteten avviker: undersøkelsen fra %1 ble tatt av %2, men den åpne pasienten er %3.
+
+Lagre den hos %3?</source>
+        <translation>The identity differs: the examination of %1 was taken of %2, but the open patient is %3.
+
+Store it with %3?</translation>
+    </message>
+    <message>
+        <source>De tilbys igjen når pasienten åpnes.</source>
+        <translation>They are offered again when the patient is opened.</translation>
+    </message>
+    <message>
+        <source>Undersøkelsen på utklippstavlen ble tatt av %1, men den åpne pasienten er %2.
+
+Legge den til hos %2?</source>
+        <translation>The examination on the clipboard was taken of %1, but the open patient is %2.
+
+Add it to %2?</translation>
+    </message>
+    <message>
+        <source>%1 av %2 undersøkelser på utklippstavlen ble tatt av en annen enn den åpne pasienten, %3:
+%4
+
+Legge alle %2 til hos %3?</source>
+        <translation>%1 of %2 examinations on the clipboard were taken of someone other than the open patient, %3:
+%4
+
+Add all %2 to %3?</translation>
+    </message>
+    <message>
+        <source>Identitet avviker: tatt av %1</source>
+        <translation>Identity differs: taken of %1</translation>
+    </message>
+    <message>
+        <source>%1 tatt av %2</source>
+        <translation>%1 taken of %2</translation>
+    </message>
+    <message>
+        <source>Identitet avviker: %1</source>
+        <translation>Identity differs: %1</translation>
+    </message>
+    <message>
         <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
         <translation>No projection: fewer than %1 examinations over %2 years</translation>
     </message>
@@ -1324,6 +1370,10 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>% mot alder</source>
         <translation>% against age</translation>
+    </message>
+    <message>
+        <source>ID avviker</source>
+        <translation>ID differs</translation>
     </message>
 </context>
 </TS>

@@ -240,6 +240,44 @@ TEST_F(CollectedOnServer, ASaveWhileTheServerIsDownIsToldAndTheNextStoresEachOnc
   EXPECT_EQ(Stored(1), 3);
 }
 
+// Closing a patient whose save found the server gone: No on the close question
+// discards nothing by itself; the confirmation comes first, and its No (or Return)
+// goes back to the question. Only a confirmed Yes throws them away.
+TEST_F(CollectedOnServer, NoOnTheCloseQuestionAfterALostServerAsksBeforeItDiscards) {
+  const QString clinic = ClinicId();
+  ASSERT_TRUE(StartUp());
+  app->OpenPatient(1);
+  Collect(3);
+  StopServer();
+  {
+    ScriptedResponder responder;
+    responder.Expect({});  // the save fails: the server is gone
+    Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  }
+  {
+    ScriptedResponder responder;
+    responder.Expect({}, MsgAnswer::No);  // the close question, with the server's reason
+    responder.Expect(CLUMDoc::DiscardQuestion(3), MsgAnswer::No);
+    responder.Expect({}, MsgAnswer::No);  // asked again
+    responder.ExpectReturn(CLUMDoc::DiscardQuestion(3));
+    responder.Expect({}, MsgAnswer::Keep);
+    Doc()->Views().front()->GetParentFrame()->close();
+    EXPECT_TRUE(responder.Texts().value(0).startsWith(u"Lagre innsamlet perimetri ?\n\nLagringen mislyktes"_s));
+  }
+  EXPECT_EQ(Doc(), nullptr);
+  EXPECT_EQ(CollectedJournal(clinic).Waiting(1).size(), 3u) << "kept on this machine";
+
+  StartServerAgain();
+  {
+    ScriptedResponder responder;  // the opening offers them; Nei, then the confirmed discard
+    responder.Expect({}, MsgAnswer::No);
+    responder.Expect(CLUMDoc::DiscardQuestion(3), MsgAnswer::Yes);
+    app->OpenPatient(1);
+  }
+  EXPECT_TRUE(CollectedJournal(clinic).Waiting(1).empty());
+  EXPECT_EQ(Stored(1), 0);
+}
+
 TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
   ASSERT_TRUE(StartUp());
   app->OpenPatient(1);

@@ -106,7 +106,7 @@ TEST_F(DicomReceiving, TakesAnInstanceOnlyForTheOpenPatientAndOnlyFromKnownCalle
   EXPECT_EQ(item.lopenummer, -1);  // collected: stored on command
   EXPECT_EQ(RecordText(item.record.PatientName), "HANSEN, OLE");
   EXPECT_EQ(std::int16_t(item.record.TestIdfEye), 'D');
-  EXPECT_EQ(std::int16_t(item.record.PtNrMax), 52);
+  EXPECT_EQ(std::int16_t(item.record.PtNrMax), 54);
 
   // The same again is a duplicate; a caller not in the list is not let in.
   out = Send(u"STORESCU"_s);

@@ -9,7 +9,7 @@
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
 #include "res/resource.h"
-#include "tests/app/shellfixture.h"
+#include "tests/app/perimeterfixture.h"
 #include "tests/controls/ptypair.h"
 #include "tests/platform/scriptedresponder.h"
 
@@ -33,30 +33,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-QByteArray Bytes(const ExaminationRecord& r) { return QByteArray(reinterpret_cast<const char*>(&r), sizeof r); }
-}  // namespace
-
 // An examination the perimeter was told was taken (ACK) is on this machine's
 // disk until it is stored: no delivery joins a patient that is leaving, and a
 // kill, a database that went away or a full disk loses nothing that was ACKed.
-class Journal : public ShellFixture {
+class Journal : public PerimeterFixture {
  protected:
-  void SetUp() override {
-    ShellFixture::SetUp();
-    SetUpClinic(2);
-    ASSERT_TRUE(m_pty.Start());
-    QSettings(m_receivers, QSettings::IniFormat).setValue(u"HFA7/COM1"_s, m_pty.Device());
-  }
-  bool OpenPerimeter() { return m_perimeter.open(QIODevice::ReadWrite); }
-  // Sends the examination as the perimeter does and gives the answer it got (0: none).
-  char Send(const ExaminationRecord& r) {
-    m_perimeter.write(WireFrame::Encode("HFA7", Bytes(r)));
-    if (!WaitFor([this] { return m_perimeter.bytesAvailable() > 0; }, 10000)) return 0;
-    char c = 0;
-    m_perimeter.getChar(&c);
-    return c;
-  }
   // What the database file at its path holds now (the fixture's own connection
   // may still see a file that was moved away).
   int StoredOn(int patient, int day = 0) {
@@ -151,9 +132,6 @@ class Journal : public ShellFixture {
     }
     QSqlDatabase::removeDatabase(name);
   }
-
-  PtyPair m_pty{m_profileDir.path()};
-  QSerialPort m_perimeter{m_pty.Perimeter()};
 };
 
 // Through the real window: a frame sent while the save question is open is

@@ -48,10 +48,15 @@ Printout Print(ChartControl& chart) {
   return out;
 }
 
-void Ambient(ChartControl& chart, const QString& clinic, const QString& user) {
+// What the program tells its charts: the clinic, the user, the open patient's
+// number in the register and the examinations marked as another's.
+void Ambient(ChartControl& chart, const QString& clinic, const QString& user, const QString& number = {},
+             const QString& marks = {}) {
   chart.SetAmbientSource([=](int dispid, DispVariant& value) {
     if (dispid == DispatchControl::kAmbientClinicName) value = clinic;
     else if (dispid == DispatchControl::kAmbientUserName) value = user;
+    else if (dispid == DispatchControl::kAmbientPatientNumber) value = number;
+    else if (dispid == DispatchControl::kAmbientIdentityMarks) value = marks;
     else return false;
     return true;
   });
@@ -85,7 +90,7 @@ TEST(Printout, TheSeriesPrintsEveryRowWithTheIdentityOnEachPage) {
   chart.resize(350, 300);  // on screen only a few rows are in view
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
   chart.Select(4, SeriesChart::kEntrySelected);
-  Ambient(chart, u"Øyeklinikken Tromsø"_s, u"LEGE"_s);
+  Ambient(chart, u"Øyeklinikken Tromsø"_s, u"LEGE"_s, u"20417"_s);
   EXPECT_EQ(chart.PageOrientation(), QPageLayout::Portrait);
 
   const Printout out = Print(chart);
@@ -97,7 +102,9 @@ TEST(Printout, TheSeriesPrintsEveryRowWithTheIdentityOnEachPage) {
     const TextRecorder& page = *out.pages[i];
     EXPECT_EQ(page.Find(u"BRÅTEN, ÅSE MARIE"_s).size(), 1u);
     EXPECT_EQ(page.Find(u"f. 14-02-1952"_s).size(), 1u);
-    EXPECT_EQ(page.Find(u"Pasientnr. 10009"_s).size(), 1u);
+    // The register's number, not the one the perimeter wrote into the records (10009).
+    EXPECT_EQ(page.Find(u"Pasientnr. 20417"_s).size(), 1u);
+    EXPECT_TRUE(page.Find(u"Pasientnr. 10009"_s).empty());
     EXPECT_EQ(page.Find(u"Ident 10009"_s).size(), 1u);
     EXPECT_EQ(page.Find(u"Øyeklinikken Tromsø"_s).size(), 2u);  // header and footer
     EXPECT_EQ(page.Find(u" av LEGE"_s).size(), 1u);
@@ -388,6 +395,43 @@ TEST(Printout, FieldsOutsideTheModelSaySo) {
     const std::vector<QString> texts = TextsOf(*out.pages[0]);  // a long note wraps
     EXPECT_TRUE(QStringList(texts.begin(), texts.end()).join(u' ').contains(c.says)) << c.says.toStdString();
   }
+}
+
+// An examination that joined with another patient's identity says so on every
+// page it is on, beside the register's number, and in its row of the series.
+TEST(Printout, AnExaminationMarkedAsAnothersSaysWhoseItIsOnEveryPage) {
+  const ExaminationRecord os = ChartRecords::Field('S', 2020, 5, 4, 6), od = ChartRecords::Field('D', 2020, 5, 4);
+  const QString carried = u"Olsen, Kari, født 02-05-1990"_s;
+  const QString marks = PageIdentity::MomentKey(os) + u'\t' + carried;
+  struct Case {
+    const char* what;
+    std::unique_ptr<ChartControl> chart;
+    std::vector<const ExaminationRecord*> records;
+    QString mark;
+    int rowMarks;  // "ID avviker" in the series' rows
+  };
+  const QString mark = u"Identitet avviker: tatt av "_s + carried;
+  Case cases[3];
+  cases[0] = {"single", std::make_unique<SingleChart>(), {&os}, mark, 0};
+  cases[1] = {"both eyes", std::make_unique<OdOsChart>(), {&os, &od}, mark, 0};
+  cases[2] = {"series", std::make_unique<SeriesChart>(), {&os, &od}, u"Identitet avviker: 04-05-2020 tatt av "_s + carried, 1};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ambient(*c.chart, u"Klinikken"_s, u"LEGE"_s, u"20417"_s, marks);
+    const Printout out = PrintLoaded(*c.chart, c.records);
+    ASSERT_EQ(out.pages.size(), 1u);
+    const TextRecorder& page = *out.pages[0];
+    EXPECT_EQ(page.Find(c.mark).size(), 1u);
+    EXPECT_EQ(page.Find(u"Pasientnr. 20417"_s).size(), 1u);
+    EXPECT_EQ(page.Find(u"Identitet avviker"_s).size(), 1u);
+    EXPECT_EQ(static_cast<int>(page.Find(u"ID avviker"_s).size()), c.rowMarks);
+    EXPECT_EQ(page.Outside(out.page), QStringList());
+    EXPECT_EQ(page.Overlaps(), QStringList());
+  }
+  // The right eye alone is not the one marked.
+  SingleChart right;
+  Ambient(right, u"Klinikken"_s, u"LEGE"_s, u"20417"_s, marks);
+  EXPECT_TRUE(PrintLoaded(right, {&od}).pages[0]->Find(u"Identitet avviker"_s).empty());
 }
 
 // The VFI of a hand-worked field beside MD and PSD on the single page and in the

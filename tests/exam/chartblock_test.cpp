@@ -88,6 +88,29 @@ TEST_F(ChartBlocks, TrendBlockGathersTheSameEyeDeviceAndProgramFromTheTop) {
   EXPECT_EQ(CellsOf(x), (std::vector<Cell>{4, 0, Item('c'), 0, Item('f'), 0, 0, 0, 0}));
 }
 
+// An examination marked as another patient's stays out of its eye's trend, also
+// when it is the one chosen, until it is confirmed; removed, it takes its mark along.
+TEST_F(ChartBlocks, TrendBlockLeavesOutAnExaminationMarkedAsAnothers) {
+  PatientIdentity other = PatientIdentity::FromName(u"Olsen, Kari"_qs);
+  c.MarkIdentityDiffers(c.ItemAt('d' - 'a').record, other);
+  ASSERT_NE(c.DifferingIdentity(c.ItemAt('d' - 'a').record), nullptr);
+  TorvaDataExporter x;
+  for (int entry : {1, 5}) {  // a, or the marked d itself
+    ASSERT_TRUE(c.BuildTrendBlock(x, entry));
+    EXPECT_EQ(CellsOf(x), (std::vector<Cell>{4, Item('a'), 0, Item('e'), 0, 0, 0, 0, 0})) << entry;
+  }
+  c.ConfirmIdentity(c.ItemAt('d' - 'a').record);
+  ASSERT_TRUE(c.BuildTrendBlock(x, 5));
+  EXPECT_EQ(CellsOf(x), (std::vector<Cell>{6, Item('a'), 0, Item('d'), 0, Item('e'), 0, 0, 0}));
+
+  c.MarkIdentityDiffers(c.ItemAt('d' - 'a').record, other);
+  const ExaminationRecord d = c.ItemAt('d' - 'a').record;
+  ASSERT_TRUE(c.RemoveEntry(5));
+  EXPECT_FALSE(c.HasDifferingIdentity());
+  ASSERT_TRUE(c.Add(d, -1));  // pasted back: the user was asked at the paste
+  EXPECT_EQ(c.DifferingIdentity(d), nullptr);
+}
+
 TEST_F(ChartBlocks, SingleBlockHoldsOneRecord) {
   TorvaDataExporter x;
   ASSERT_TRUE(c.BuildSingleBlock(x, 4));

@@ -45,6 +45,22 @@ std::string Flag(DcmItem& item, const DcmTagKey& tag) {
   return value.c_str();
 }
 
+// The field without its points on the 24-2 blind-spot locations (15°, ±3° on the
+// temporal side: right of fixation for the right eye, left for the left).
+ExaminationRecord WithoutBlindSpot(ExaminationRecord r) {
+  const int temporal = std::int16_t(r.TestIdfEye) == 'S' ? -15 : 15;
+  int kept = 0;
+  for (int i = 0; i < std::int16_t(r.PtNrMax); ++i) {
+    const int x = std::int16_t(r.PointCoordinates[i].PointCoordinateX), y = std::int16_t(r.PointCoordinates[i].PointCoordinateY);
+    if (x == temporal && std::abs(y) == 3) continue;
+    r.PointCoordinates[kept] = r.PointCoordinates[i];
+    r.PointValues[kept++] = r.PointValues[i];
+  }
+  EXPECT_EQ(kept, std::int16_t(r.PtNrMax) - 2);
+  r.PtNrMax = static_cast<std::int16_t>(kept);
+  return r;
+}
+
 // Every kind of measurement instance passes dciodvfy and says whether it has normals.
 TEST(OpvInstance, EveryKindPassesTheIodCheck) {
   ExaminationRecord noAge = Field('D');
@@ -61,8 +77,11 @@ TEST(OpvInstance, EveryKindPassesTheIodCheck) {
     const char* resultNormals;
     unsigned long points;
   } cases[] = {
-      {"right eye with normals", Field('D'), false, "R", "YES", "YES", 52},  // the two blind-spot locations left out
-      {"left eye with normals", Field('S'), false, "L", "YES", "YES", 52},
+      // Every point is exported; TD and PD per point only where every point has a normal.
+      {"right eye", Field('D'), false, "R", "NO", "YES", 54},
+      {"left eye", Field('S'), false, "L", "NO", "YES", 54},
+      {"right eye without the blind spot", WithoutBlindSpot(Field('D')), false, "R", "YES", "YES", 52},
+      {"left eye without the blind spot", WithoutBlindSpot(Field('S')), false, "L", "YES", "YES", 52},
       {"no age: no normals", noAge, true, "R", "NO", "NO", 54},
       {"off the model's grid", offGrid, false, "L", "NO", "YES", 54},
   };
@@ -325,7 +344,7 @@ TEST(OpvBoundedReading, HostileStreamsAreRefusedByNameAndGoodOnesRead) {
     const OpvReader::Result read = OpvReader::ReadBytes(c.bytes);
     if (c.refusal.isEmpty()) {
       EXPECT_TRUE(read.ok) << read.reason.toStdString();
-      EXPECT_EQ(std::int16_t(read.record.PtNrMax), 52);
+      EXPECT_EQ(std::int16_t(read.record.PtNrMax), 54);
     } else {
       EXPECT_FALSE(read.ok);
       EXPECT_TRUE(read.reason.contains(c.refusal)) << read.reason.toStdString();

@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +51,8 @@ TEST(DemoClinic, LooksLikeAClinic) {
   struct Tally {
     int eyes = 0, found = 0;
     double slowestMd = 0, fastestMd = -100;
+    std::vector<double> vfi;        // of every reliable field
+    std::vector<double> vfiSlopes;  // %/year, of every eye with a VFI trend
   };
   std::map<DemoClinic::Course, Tally> tally;
   SeriesProgression::Options options;
@@ -83,8 +87,10 @@ TEST(DemoClinic, LooksLikeAClinic) {
         }
       }
       const SeriesProgression s = SeriesProgression::Of(records, options);
-      if (!s.poplr.valid) continue;  // too short a series to judge
       Tally& t = tally[course];
+      t.vfi.insert(t.vfi.end(), s.vfiTrend.values.begin(), s.vfiTrend.values.end());
+      if (s.vfiTrend.fit.valid) t.vfiSlopes.push_back(s.vfiTrend.fit.slope);
+      if (!s.poplr.valid) continue;  // too short a series to judge
       ++t.eyes;
       t.found += s.poplr.p < 0.05 ? 1 : 0;
       const TrendFit fit = TrendFit::Of(years, md);
@@ -101,9 +107,29 @@ TEST(DemoClinic, LooksLikeAClinic) {
   const double unreliableShare = double(unreliable) / fields, below5 = double(healthyBelow5) / healthyPoints;
   std::printf("demo: %d fields, %.1f %% unreliable; healthy TD points at p < 5 %%: %.2f %%\n", fields,
               100 * unreliableShare, 100 * below5);
-  for (const auto& [course, t] : tally)
+  const auto median = [](std::vector<double> v) {
+    if (v.empty()) return std::nan("");
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  for (const auto& [course, t] : tally) {
     std::printf("  course %d: %d eyes, PoPLR p < 0.05 in %d; MD slopes %.2f to %.2f dB/year\n", int(course), t.eyes,
                 t.found, t.fastestMd, t.slowestMd);
+    const auto [slowest, fastest] = std::minmax_element(t.vfiSlopes.begin(), t.vfiSlopes.end());
+    std::printf("    VFI: median %.1f %% of %zu reliable fields; slope median %.2f %%/year (%.2f to %.2f) over %zu eyes\n",
+                median(t.vfi), t.vfi.size(), median(t.vfiSlopes), *slowest, *fastest, t.vfiSlopes.size());
+  }
+  // The index tells the courses apart: healthy eyes near 100 %, stable glaucoma lower
+  // and flat, progressing glaucoma falling.
+  const auto& healthyVfi = tally[DemoClinic::Course::kHealthy];
+  const auto& stableVfi = tally[DemoClinic::Course::kStableGlaucoma];
+  const auto& progressingVfi = tally[DemoClinic::Course::kProgressingGlaucoma];
+  EXPECT_GT(median(healthyVfi.vfi), 97);
+  EXPECT_LT(median(stableVfi.vfi), median(healthyVfi.vfi));
+  EXPECT_LT(median(progressingVfi.vfiSlopes), -0.5);
+  EXPECT_GT(median(healthyVfi.vfiSlopes), -0.3);
+  EXPECT_GT(median(stableVfi.vfiSlopes), -0.3);
   EXPECT_GE(unreliableShare, 0.10);
   EXPECT_LE(unreliableShare, 0.15);
   EXPECT_GE(below5, 0.02);
