@@ -189,10 +189,7 @@ void CLUMApp::OfferWaitingExaminations() {
     if (!whole) break;  // told; what is left waits in the journal
   }
   QStringList notice;
-  if (total > 0)
-    notice << (total == 1 ? UI_TR("Lumetra", "1 undersøkelse ble lagret:")
-                          : UI_TR("Lumetra", "%1 undersøkelser ble lagret:").arg(total)) +
-                  u'\n' + stored.join(u'\n');
+  if (total > 0) notice << JournalCheck::StoredText(total, stored);
   if (known > 0) notice << CLUMDoc::KnownNotice(known);
   if (!notice.isEmpty()) ShowNotice(notice.join(u"\n\n"_s));
 }

@@ -3,6 +3,7 @@
 #include "acquisition/cdigperimetriinstoppsett.h"
 #include "app/cdummydoc.h"
 #include "app/clumapp.h"
+#include "app/cjournaldlg.h"
 #include "app/clumdoc.h"
 #include "db/accesslog.h"
 #include "db/orasession.h"
@@ -201,6 +202,10 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
       if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending);
       else OnSendToPacs();
       return true;
+    case ID_INNSAMLING_JOURNAL:
+      if (ui) ui->Enable(app && app->Journal());
+      else OnJournal();
+      return true;
     case ID_PASIENT_VELG:
       if (!ui) ShowPatientSelection();
       return true;
@@ -238,6 +243,13 @@ bool LogDicom(AccessAction action, const QString& detail) {
   return !doc || AccessLog::WriteOrReport(app->Session(), action, doc->Patient().pasientnr1, -1, detail);
 }
 }  // namespace
+
+void CMainFrame::OnJournal() {
+  CLUMApp* app = CLUMApp::Current();
+  if (!app || !app->Journal()) return;
+  CJournalDlg dialog(app->Session(), *app->Journal(), this);
+  dialog.DoModal();
+}
 
 void CMainFrame::OnDicomExport() {
   if (m_dicomSending) return;

@@ -45,6 +45,8 @@ class CMainFrame : public CMDIFrameWnd {
   // (stored and collected) and, as the user chooses, their printouts.
   void OnDicomExport();
   void OnSendToPacs();
+  // Innsamling > Innsamlede undersøkelser: what waits or was set aside on this machine.
+  void OnJournal();
   // Where the export goes; a folder dialog unless set (the tests set it).
   std::function<QString()> m_chooseDicomFolder;
   // Starts the DICOM receiver the profile sets (section DICOM, Port above 0).

@@ -2,6 +2,7 @@
 
 #include "db/orasession.h"
 #include "exam/identitycomparison.h"
+#include "exam/perimetripersistence.h"
 #include "patients/patientrecord.h"
 #include "platform/system/cp1252.h"
 #include "platform/system/uitext.h"
@@ -157,4 +158,18 @@ QString JournalCheck::ElsewhereText(const std::vector<CollectedJournal::Elsewher
                           "ble samlet inn for, åpnes igjen.")
       .arg(count)
       .arg(clinics.join(u'\n'));
+}
+
+bool JournalCheck::Store(OraSession& session, const CollectedJournal& journal, const CollectedJournal::Entry& entry,
+                         std::int32_t& number, QString& reason) {
+  number = -1;
+  if (!SavePerimetri(session, entry.patient.number, entry.record, &number, &reason)) return false;
+  journal.Forget(entry);
+  return true;
+}
+
+QString JournalCheck::StoredText(int total, const QStringList& perPatient) {
+  return (total == 1 ? UI_TR("Lumetra", "1 undersøkelse ble lagret:")
+                     : UI_TR("Lumetra", "%1 undersøkelser ble lagret:").arg(total)) +
+         u'\n' + perPatient.join(u'\n');
 }

@@ -41,9 +41,17 @@ class JournalCheck {
   // The line of a message or a listing: what it is and why.
   static QString Line(const Checked& checked);
 
+  // Stores an entry that passed, with its row in the access log (an examination
+  // stored already is found, not stored twice); its file goes. False with the
+  // database's reason, the file left as it is.
+  static bool Store(OraSession& session, const CollectedJournal& journal, const CollectedJournal::Entry& entry,
+                    std::int32_t& number, QString& reason);
+
   // Moves every entry that may not be stored to the folder beside the journal;
   // gives the line of each (one that could not be moved says so).
   static QStringList SetAsideFailing(const CollectedJournal& journal, const std::vector<Checked>& checked);
+  // "N undersøkelser ble lagret:" and a line for each patient.
+  static QString StoredText(int total, const QStringList& perPatient);
   // The message that names them, empty for none.
   static QString SetAsideText(const CollectedJournal& journal, const QStringList& lines);
   // The message about the examinations of other clinics waiting on this machine;

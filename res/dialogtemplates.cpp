@@ -30,6 +30,24 @@ DialogTemplate Innlogg() {
           }};
 }
 
+// The collected examinations on this machine that wait or were set aside.
+DialogTemplate Journal() {
+  return {IDD_JOURNAL,
+          UI_TEXT("Lumetra", "Innsamlede undersøkelser"),
+          420,
+          220,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {IDC_JOURNAL_TEXT, C::kLabel, {}, 7, 7, 406, 20},
+              {IDC_JOURNAL_LIST, C::kListBox, {}, 7, 30, 406, 160, C::kBorder | C::kTabStop | C::kVScroll},
+              {IDC_JOURNAL_TAKE, C::kButton, UI_TEXT("Lumetra", "&Lagre dem som kan lagres nå"), 7, 198, 130, 16,
+               C::kTabStop},
+              {IDC_JOURNAL_DISCARD, C::kButton, UI_TEXT("Lumetra", "&Slett valgt..."), 143, 198, 80, 16, C::kTabStop},
+              {2, C::kButton, UI_TEXT("Lumetra", "Lukk"), 353, 198, 60, 16, C::kDefault | C::kTabStop},
+          }};
+}
+
 DialogTemplate About() {
   return {IDD_ABOUTBOX,
           UI_TEXT("Lumetra", "About Lumetra"),
@@ -195,6 +213,7 @@ const DialogTemplate* FindDialogTemplate(int id) {
                                                        {IDD_INFOVIEW, InfoView()},
                                                        {IDD_SERIESVIEW, SeriesView()},
                                                        {IDD_DATASHOWVIEW, DataShowView()},
+                                                       {IDD_JOURNAL, Journal()},
                                                        {IDD_TRENDGRUNN, TrendGrunn()}};
   const auto it = templates.constFind(id);
   return it == templates.constEnd() ? nullptr : &it.value();

@@ -3,7 +3,6 @@
 #include "db/orasession.h"
 #include "exam/collectedjournal.h"
 #include "exam/journalcheck.h"
-#include "exam/perimetripersistence.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,13 +51,11 @@ int Take(OraSession& session, const QStringList& names, std::ostream& out, std::
     }
     std::int32_t number = -1;
     QString reason;
-    if (!SavePerimetri(session, c.entry.patient.number, c.entry.record, &number, &reason)) {
+    if (!JournalCheck::Store(session, journal, c.entry, number, reason)) {
       err << "lumetra-admin: " << name << " not stored: " << reason.toStdString() << '\n';
       ++left;
       continue;
     }
-    if (!journal.Forget(c.entry))
-      err << "lumetra-admin: " << name << " was stored, but its file could not be removed\n";
     out << "Stored " << name << " for patient " << c.entry.patient.number << " as examination " << number << '\n';
   }
   return left == 0 ? 0 : 1;

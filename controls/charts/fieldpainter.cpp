@@ -244,8 +244,10 @@ double FieldPainter::Header(QPainter& p, const QRectF& area, const ExaminationRe
   return height;
 }
 
-double FieldPainter::Warnings(QPainter& p, const QRectF& area, const std::vector<const ExaminationRecord*>& records) {
+double FieldPainter::Warnings(QPainter& p, const QRectF& area, const std::vector<const ExaminationRecord*>& records,
+                             const QString& mark) {
   std::vector<Item> items;
+  if (!mark.isEmpty()) items.push_back({mark, true});
   int noNormals = 0;
   // One warning per fact: a patient without a registered birth date once; a birth
   // date the perimeter recorded that is not the patient's once per date recorded.

@@ -33,7 +33,9 @@ class FieldPainter {
   // program, age, test parameters, acuity, refraction and pupil. Returns the height used.
   static double Header(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient = true);
   // Birth dates that differ from the patient's and missing normals, one warning a line.
-  static double Warnings(QPainter& p, const QRectF& area, const std::vector<const ExaminationRecord*>& records);
+  // mark: the examination's identity mark, first and in red, where the view shows it.
+  static double Warnings(QPainter& p, const QRectF& area, const std::vector<const ExaminationRecord*>& records,
+                         const QString& mark = {});
   // Global figures and the reliability indices, each index over its limit in red.
   static double Indices(QPainter& p, const QRectF& area, const ExaminationRecord& r, const FieldAnalysis& f,
                         bool draw = true);

@@ -2,6 +2,7 @@
 
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/normativepainter.h"
+#include "controls/charts/pageidentity.h"
 #include "controls/charts/singlechart.h"
 #include "platform/system/uitext.h"
 
@@ -25,7 +26,9 @@ void OdOsChart::PaintBoth(QPainter& p, const QRectF& area, bool patient) const {
   for (int side = 0; side < 2; ++side) {
     const QRectF part(eyes.left() + side * (half + gap), eyes.top(), half, eyes.height());
     const auto& cell = side < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(side)] : std::nullopt;
-    if (cell) SingleChart::PaintField(p, part, *cell, patient);
+    if (cell)  // on the screen each eye says when it is another's; a page says it in its header
+      SingleChart::PaintField(p, part, *cell, patient, false,
+                              patient ? PageIdentity::MarkOf(*cell, AmbientText(kAmbientIdentityMarks)) : QString());
     else p.drawText(part, Qt::AlignCenter, side == 0 ? UI_TR("Lumetra", "Venstre øye: ingen undersøkelse")
                                                      : UI_TR("Lumetra", "Høyre øye: ingen undersøkelse"));
   }

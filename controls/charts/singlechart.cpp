@@ -2,6 +2,7 @@
 
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/normativepainter.h"
+#include "controls/charts/pageidentity.h"
 #include "platform/system/uitext.h"
 
 #include <QPainter>
@@ -13,12 +14,13 @@ const QString SingleChart::kClsid = u"{7C541D4C-CD41-11D0-BC1F-FFD6B612D73A}"_s;
 SingleChart::SingleChart(QWidget* parent)
     : ChartControl({4, 15, 2, 7, 0}, UI_TR("Lumetra", "Enkelt analyse"), parent) {}
 
-void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient, bool full) {
+void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient, bool full,
+                             const QString& mark) {
   const FieldAnalysis f = FieldAnalysis::Of(r);
   const NormativeAnalysis a = NormativeAnalysis::Of(r, NormativeModel::Builtin24d2());
   QRectF rest = area;
   rest.setTop(rest.top() + FieldPainter::Header(p, rest, r, patient) + 2);
-  rest.setTop(rest.top() + FieldPainter::Warnings(p, rest, {&r}) + 4);
+  rest.setTop(rest.top() + FieldPainter::Warnings(p, rest, {&r}, mark) + 4);
   if (full) rest.setBottom(rest.bottom() - NormativePainter::Source(p, rest) - 2);
   const double indicesHeight = FieldPainter::Indices(p, rest, r, f, false);
   const QRectF indices(rest.left(), rest.bottom() - indicesHeight, rest.width(), indicesHeight);
@@ -94,7 +96,8 @@ void SingleChart::PaintChart(QPainter& p, const QRect& area) {
     p.drawText(area, Qt::AlignCenter, UI_TR("Lumetra", "Ingen undersøkelse"));
     return;
   }
-  PaintField(p, QRectF(area).adjusted(8, 8, -8, -8), *r, true, true);
+  PaintField(p, QRectF(area).adjusted(8, 8, -8, -8), *r, true, true,
+             PageIdentity::MarkOf(*r, AmbientText(kAmbientIdentityMarks)));
 }
 
 void SingleChart::PaintPage(QPainter& p, const QRectF& content, int) {

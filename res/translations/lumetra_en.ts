@@ -1375,5 +1375,45 @@ They are not stored here. They are offered when the database they were collected
         <source>ID avviker</source>
         <translation>ID differs</translation>
     </message>
+    <message>
+        <source>Innsamlede undersøkelser som venter på denne maskinen eller er lagt til side (%1), og hvorfor:</source>
+        <translation>Collected examinations waiting on this computer or set aside (%1), and why:</translation>
+    </message>
+    <message>
+        <source>Lagt til side: </source>
+        <translation>Set aside: </translation>
+    </message>
+    <message>
+        <source>Venter: </source>
+        <translation>Waiting: </translation>
+    </message>
+    <message>
+        <source>Ingen innsamlede undersøkelser venter.</source>
+        <translation>No collected examinations are waiting.</translation>
+    </message>
+    <message>
+        <source>Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?</source>
+        <translation>The collected examination %1 is deleted for good and cannot be recovered. Delete it?</translation>
+    </message>
+    <message>
+        <source>Innsamlede undersøkelser</source>
+        <translation>Collected examinations</translation>
+    </message>
+    <message>
+        <source>&amp;Lagre dem som kan lagres nå</source>
+        <translation>&amp;Store those that can be stored now</translation>
+    </message>
+    <message>
+        <source>&amp;Slett valgt...</source>
+        <translation>&amp;Delete selected...</translation>
+    </message>
+    <message>
+        <source>Lukk</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Innsamlede &amp;undersøkelser...</source>
+        <translation>Collected &amp;examinations...</translation>
+    </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+#include "app/cjournaldlg.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "controls/wire/wireframe.h"
@@ -11,11 +12,16 @@
 #include "res/resource.h"
 #include "tests/app/perimeterfixture.h"
 #include "tests/controls/ptypair.h"
+#include "tests/platform/modaldriver.h"
 #include "tests/platform/scriptedresponder.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QFile>
 #include <QProcess>
@@ -618,4 +624,76 @@ TEST_F(Journal, WhatDoesNotCheckIsNamedAndSetAsideAndTakeStoresItOnceItChecks) {
   EXPECT_EQ(JournalCommand(u"discard"_s, {u"../"_s + entries[0].name}).exitCode, 1);
   EXPECT_EQ(JournalCommand(u"discard"_s, {u"finnes-ikke.exam"_s}).exitCode, 1);
   EXPECT_EQ(QDir(journal.AsideFolder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+}
+
+// The menu's list of collected examinations: what was set aside, with why;
+// Escape closes it; once the patient is registered again "Lagre" stores it,
+// once, and tells it per patient; "Slett" deletes a set-aside one only on Ja,
+// Escape on its question deleting nothing.
+TEST_F(Journal, TheMenuListsWhatWasSetAsideStoresWhatPassesNowAndDeletesOnlyOnJa) {
+  CollectAndKill(2, {Exam('D', 2026, 12, 7)});
+  CollectAndKill(1, {Exam('S', 2026, 12, 8)});
+  const CollectedJournal journal(ClinicId());
+  const std::vector<CollectedJournal::Entry> entries = journal.Waiting();
+  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_TRUE(QFile::resize(journal.Folder() + u'/' + entries[0].name, 20));  // patient 1's, cut short
+  Sql(u"DELETE FROM klinor.pasient_nr WHERE pasientnr1 = 2"_s);
+  {
+    ScriptedResponder responder;
+    responder.Expect({});
+    ASSERT_TRUE(StartUp());
+  }
+  const QString unknown = u"Lagt til side: BERG, LIV (pasientnr. 2), 07-12-2026 10:00, høyre øye: pasienten finnes ikke i "
+                          u"registeret"_s;
+  const QString damaged = u"Lagt til side: "_s + entries[0].name + u": skadet eller endret"_s;
+  auto escape = [](QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  };
+  auto listed = [](CJournalDlg* d) {
+    QStringList rows;
+    auto* list = qobject_cast<QListWidget*>(d->GetDlgItem(IDC_JOURNAL_LIST));
+    for (int k = 0; k < list->count(); ++k) rows << list->item(k)->text();
+    return rows;
+  };
+  auto button = [](CJournalDlg* d, int id) { return qobject_cast<QPushButton*>(d->GetDlgItem(id)); };
+  {
+    const ModalDriver look(std::type_identity<CJournalDlg>{}, "the journal's list", [&](CJournalDlg* d) {
+      EXPECT_EQ(listed(d), (QStringList{unknown, damaged}));
+      EXPECT_FALSE(button(d, IDC_JOURNAL_TAKE)->isEnabled());  // nothing passes yet
+      qobject_cast<QListWidget*>(d->GetDlgItem(IDC_JOURNAL_LIST))->setCurrentRow(-1);
+      EXPECT_FALSE(button(d, IDC_JOURNAL_DISCARD)->isEnabled());  // nothing chosen
+      escape(d);
+    });
+    Main()->ExecuteCommand(ID_INNSAMLING_JOURNAL);
+  }
+  AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+  {
+    ScriptedResponder responder;
+    responder.ExpectEscape(u"Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?"_s
+                               .arg(entries[0].name),
+                           MsgAnswer::No);
+    responder.Expect(u"Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?"_s
+                         .arg(entries[0].name),
+                     MsgAnswer::Yes);
+    const ModalDriver drive(std::type_identity<CJournalDlg>{}, "the journal's list", [&](CJournalDlg* d) {
+      ASSERT_TRUE(button(d, IDC_JOURNAL_TAKE)->isEnabled());
+      button(d, IDC_JOURNAL_TAKE)->click();
+      EXPECT_EQ(responder.Notices().value(0), u"1 undersøkelse ble lagret:\nBERG, LIV (pasientnr. 2): 1"_s);
+      EXPECT_EQ(listed(d), QStringList{damaged});
+      qobject_cast<QListWidget*>(d->GetDlgItem(IDC_JOURNAL_LIST))->setCurrentRow(0);
+      ASSERT_TRUE(button(d, IDC_JOURNAL_DISCARD)->isEnabled());
+      button(d, IDC_JOURNAL_DISCARD)->click();  // Escape, then Nei: kept
+      EXPECT_EQ(listed(d), QStringList{damaged});
+      qobject_cast<QListWidget*>(d->GetDlgItem(IDC_JOURNAL_LIST))->setCurrentRow(0);
+      button(d, IDC_JOURNAL_DISCARD)->click();  // Ja
+      EXPECT_EQ(listed(d), QStringList{u"Ingen innsamlede undersøkelser venter."_s});
+      button(d, CDialog::IDCANCEL)->click();
+    });
+    Main()->ExecuteCommand(ID_INNSAMLING_JOURNAL);
+  }
+  EXPECT_EQ(StoredOn(2), 1);
+  EXPECT_EQ(StoredOn(1), 0);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret' AND pasientnr1 = 2"_s).toInt(), 1);
+  EXPECT_TRUE(QDir(journal.AsideFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }

@@ -427,6 +427,14 @@ TEST(Printout, AnExaminationMarkedAsAnothersSaysWhoseItIsOnEveryPage) {
     EXPECT_EQ(static_cast<int>(page.Find(u"ID avviker"_s).size()), c.rowMarks);
     EXPECT_EQ(page.Outside(out.page), QStringList());
     EXPECT_EQ(page.Overlaps(), QStringList());
+    // On the screen the analysis says it with its warnings, the strip in the row.
+    TextRecorder screen(c.chart->size());
+    QPainter painter(&screen);
+    c.chart->PaintChart(painter, c.chart->rect());
+    painter.end();
+    EXPECT_EQ(screen.Find(u"Identitet avviker: tatt av "_s + carried).size(), c.rowMarks == 0 ? 1u : 0u);
+    EXPECT_EQ(static_cast<int>(screen.Find(u"ID avviker"_s).size()), c.rowMarks);
+    EXPECT_EQ(screen.Overlaps(), QStringList());
   }
   // The right eye alone is not the one marked.
   SingleChart right;
