@@ -1,6 +1,12 @@
 // The export of one examination as a DICOM file: building the measurement
-// instance (with the normative analysis) and writing it, beside the floor that
-// writes the same, already built instance to the same folder.
+// instance (with the analyses it carries) and writing it, beside its floor: the
+// same analyses computed, the same elements made by copying those of an
+// instance built before (the least making them takes), and the same encode and
+// write of a new instance each time.
+#include "controls/analysis/fieldanalysis.h"
+#include "controls/analysis/normativeanalysis.h"
+#include "controls/analysis/normativemodel.h"
+#include "controls/analysis/visualfieldindex.h"
 #include "demo/demofield.h"
 #include "exam/dicom/opvwriter.h"
 
@@ -44,15 +50,23 @@ void BM_ExportExamination(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportExamination)->Unit(benchmark::kMicrosecond);
 
-// Floor: the same instance, built once, written to the same file.
-void BM_WriteBuiltInstance(benchmark::State& state) {
+// Floor: the analyses the instance carries, its elements copied from one built
+// before the loop, and that new instance written to the same file.
+void BM_ExportExaminationFloor(benchmark::State& state) {
   QTemporaryDir dir;
   const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("e.dcm")));
-  auto file = OpvWriter::Make(Field(), Patient(), DicomSettings{});
-  for (auto _ : state)
-    if (file->saveFile(path.constData(), EXS_LittleEndianExplicit).bad()) state.SkipWithError("save failed");
+  const ExaminationRecord record = Field();
+  const NormativeModel& model = NormativeModel::Builtin24d2();
+  const auto built = OpvWriter::Make(record, Patient(), DicomSettings{});
+  for (auto _ : state) {
+    const NormativeAnalysis normative = NormativeAnalysis::Of(record, model);
+    benchmark::DoNotOptimize(FieldAnalysis::Of(record));
+    benchmark::DoNotOptimize(VisualFieldIndex::Of(normative, model));
+    DcmFileFormat file(*built);
+    if (file.saveFile(path.constData(), EXS_LittleEndianExplicit).bad()) state.SkipWithError("save failed");
+  }
 }
-BENCHMARK(BM_WriteBuiltInstance)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExportExaminationFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

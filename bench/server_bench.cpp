@@ -12,6 +12,7 @@
 #include "exam/examinationrecord.h"
 #include "exam/perimetrifields.h"
 #include "exam/perimetripersistence.h"
+#include "platform/database/pgsettings.h"
 #include "platform/system/messagepresenter.h"
 #include "platform/system/messageseam.h"
 #include "tests/db/pgtestcluster.h"
@@ -205,23 +206,43 @@ void Open(benchmark::State& state, bool server, bool logged = true) {
 }
 
 // --- The libpq floor: the same rows on the same server and database as the
-// clinician, each save one statement (one transaction, one round trip), each
-// open two, values parsed into the same records.
+// clinician, with the session settings of the program's connection and each
+// statement prepared once: each save one statement (the header, its points and
+// the access log's row, one transaction, one round trip), each open the log's
+// row committed first and then two reads, values parsed into the same records.
 
-// The floor's own connection to the server clinic's database as BENCH.
+// The floor's own connection to the server clinic's database as BENCH, set as
+// the program sets its sessions (the bounds and a plan for each run's values).
 PGconn* FloorConnection() {
   static PGconn* conn = [] {
     Clinic& clinic = ClinicOf(true);
     const QByteArray port = QByteArray::number(PgTestCluster::Shared().Port());
     const QByteArray database = clinic.database.toUtf8();
-    const char* keywords[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const char* values[] = {"127.0.0.1", port.constData(), database.constData(), "BENCH", "bench passord", nullptr};
+    const PgSettings settings;
+    const QByteArray options = QByteArrayLiteral("-c statement_timeout=") +
+                               QByteArray::number(settings.StatementSeconds()) +
+                               QByteArrayLiteral("s -c lock_timeout=") + QByteArray::number(settings.LockSeconds()) +
+                               QByteArrayLiteral("s -c plan_cache_mode=force_custom_plan");
+    const char* keywords[] = {"host", "port", "dbname", "user", "password", "application_name", "options", nullptr};
+    const char* values[] = {"127.0.0.1",     port.constData(), database.constData(), "BENCH", "bench passord",
+                            "lumetra",       options.constData(), nullptr};
     PGconn* c = PQconnectdbParams(keywords, values, 0);
     if (PQstatus(c) != CONNECTION_OK) Fail(QString::fromUtf8(PQerrorMessage(c)));
     return c;
   }();
   return conn;
 }
+
+// Prepares sql once on the floor's connection under name.
+void FloorPrepare(PGconn* conn, const char* name, const QByteArray& sql, int parameters) {
+  PGresult* res = PQprepare(conn, name, sql.constData(), parameters, nullptr);
+  if (PQresultStatus(res) != PGRES_COMMAND_OK) Fail(QString::fromUtf8(PQresultErrorMessage(res)));
+  PQclear(res);
+}
+
+// The access log's row as the program writes it, its user, workstation, action,
+// patient and examination the statement's parameters.
+const char kFloorLogColumns[] = "(brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj)";
 
 // The header's columns and their values as texts, the point columns as arrays.
 QByteArray FloorSaveSql() {
@@ -236,10 +257,12 @@ QByteArray FloorSaveSql() {
   for (const char* type : {"integer", "smallint", "smallint", "smallint", "smallint", "smallint", "smallint",
                            "smallint", "smallint", "real"})
     arrays << u"cast($%1 as %2[])"_s.arg(++n).arg(QString::fromLatin1(type));
+  const int workstation = ++n;
   return (u"with h as (insert into klinor.perimetriInfo ("_s + columns.join(u", "_s) + u") values ("_s +
           values.join(u", "_s) +
-          u") returning lopenummer) insert into klinor.perimetriData select h.lopenummer, u.* from h, unnest("_s +
-          arrays.join(u", "_s) + u") u"_s)
+          u") returning lopenummer), d as (insert into klinor.perimetriData select h.lopenummer, u.* from h, unnest("_s +
+          arrays.join(u", "_s) + u") u) insert into klinor.tilgangslogg "_s + QString::fromLatin1(kFloorLogColumns) +
+          u" select 'BENCH', 1, $%1, 'lagret', $1, h.lopenummer, null from h"_s.arg(workstation))
       .toUtf8();
 }
 
@@ -253,7 +276,12 @@ void SaveFloor(benchmark::State& state) {
   PGconn* conn = FloorConnection();
   ExaminationRecord r = Exam(1, static_cast<int>(state.range(0)));
   static int saved = 0;
-  static const QByteArray sql = FloorSaveSql();
+  static const bool prepared = [conn] {
+    FloorPrepare(conn, "floor_save", FloorSaveSql(), 0);
+    return true;
+  }();
+  (void)prepared;
+  const QByteArray workstation = AccessLog::Workstation().toUtf8();
   const int points = static_cast<int>(state.range(0));
   std::vector<QByteArray> texts;
   std::vector<const char*> values;
@@ -314,14 +342,16 @@ void SaveFloor(benchmark::State& state) {
       texts.push_back(c);
       formats.push_back(0);
     }
+    texts.push_back(workstation);
+    formats.push_back(0);
     values.clear();
     lengths.clear();
     for (const QByteArray& t : texts) {
       values.push_back(t.constData());
       lengths.push_back(static_cast<int>(t.size()));
     }
-    PGresult* res = PQexecParams(conn, sql.constData(), static_cast<int>(values.size()), nullptr, values.data(),
-                                 lengths.data(), formats.data(), 0);
+    PGresult* res = PQexecPrepared(conn, "floor_save", static_cast<int>(values.size()), values.data(), lengths.data(),
+                                   formats.data(), 0);
     if (PQresultStatus(res) != PGRES_COMMAND_OK) Fail(QString::fromUtf8(PQresultErrorMessage(res)));
     PQclear(res);
   }
@@ -337,12 +367,27 @@ void OpenFloor(benchmark::State& state) {
   const QByteArray points =
       "select d.* from klinor.perimetriData d where lopenummer in (select lopenummer from klinor.perimetriInfo "
       "where PASIENTNR1 = $1) order by lopenummer, indexno";
+  const QByteArray log = QByteArrayLiteral("insert into klinor.tilgangslogg ") + kFloorLogColumns +
+                         " values ('BENCH', 1, $1, 'pasient-apnet', $2, null, null)";
+  static const bool prepared = [&] {
+    FloorPrepare(conn, "floor_headers", headers, 1);
+    FloorPrepare(conn, "floor_points", points, 1);
+    FloorPrepare(conn, "floor_opened", log, 2);
+    return true;
+  }();
+  (void)prepared;
   const QByteArray patient = QByteArray::number(kPatient);
+  const QByteArray workstation = AccessLog::Workstation().toUtf8();
   const char* values[] = {patient.constData()};
+  const char* logValues[] = {workstation.constData(), patient.constData()};
   for (auto _ : state) {
+    // The access log's row first, committed on its own before anything is read.
+    PGresult* l = PQexecPrepared(conn, "floor_opened", 2, logValues, nullptr, nullptr, 0);
+    if (PQresultStatus(l) != PGRES_COMMAND_OK) Fail(QString::fromUtf8(PQresultErrorMessage(l)));
+    PQclear(l);
     // A new series each opening, as the program hands its caller.
     std::vector<ExaminationItem> items;
-    PGresult* h = PQexecParams(conn, headers.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    PGresult* h = PQexecPrepared(conn, "floor_headers", 1, values, nullptr, nullptr, 0);
     if (PQresultStatus(h) != PGRES_TUPLES_OK || PQntuples(h) != kStored) Fail(u"floor headers"_s);
     const int n = PQntuples(h);
     items.assign(static_cast<std::size_t>(n), ExaminationItem{});
@@ -383,7 +428,7 @@ void OpenFloor(benchmark::State& state) {
       }
     }
     PQclear(h);
-    PGresult* d = PQexecParams(conn, points.constData(), 1, nullptr, values, nullptr, nullptr, 0);
+    PGresult* d = PQexecPrepared(conn, "floor_points", 1, values, nullptr, nullptr, 0);
     if (PQresultStatus(d) != PGRES_TUPLES_OK) Fail(u"floor points"_s);
     for (int row = 0, rows = PQntuples(d); row < rows; ++row) {
       ExaminationRecord& rec = items[index.at(std::atoi(PQgetvalue(d, row, 0)))].record;

@@ -281,9 +281,17 @@ bool CollectedJournal::Forget(const Entry& entry) const {
 std::vector<CollectedJournal::Elsewhere> CollectedJournal::OtherClinics() const {
   std::vector<Elsewhere> others;
   for (const QString& name : QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-    if (!IsClinicFolder(name) || name == m_clinic) continue;
-    const int waiting = static_cast<int>(CollectedJournal(name, m_root).Read().size());
-    if (waiting > 0) others.push_back({name, waiting});
+    if (name == m_clinic || name.endsWith(kAsideSuffix)) continue;
+    if (IsClinicFolder(name)) {
+      const int waiting = static_cast<int>(CollectedJournal(name, m_root).Read().size());
+      if (waiting > 0) others.push_back({name, waiting, false});
+      continue;
+    }
+    int waiting = 0;
+    for (const QString& file : QDir(m_root + u'/' + name).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                                     QDir::NoDotAndDotDot))
+      waiting += !IsWritersOwn(file);
+    if (waiting > 0) others.push_back({name, waiting, true});
   }
   return others;
 }

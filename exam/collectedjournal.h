@@ -77,10 +77,13 @@ class CollectedJournal {
   // its examination is stored.
   bool Forget(const Entry& entry) const;
 
-  // The other clinics with examinations waiting on this machine, and how many.
+  // The other clinics with examinations waiting on this machine, and how many;
+  // also the folders an earlier Lumetra kept them in (by connect identifier),
+  // which no check can place.
   struct Elsewhere {
-    QString clinic;
+    QString clinic;  // or the older folder's name
     int waiting = 0;
+    bool olderForm = false;
   };
   std::vector<Elsewhere> OtherClinics() const;
 

@@ -148,16 +148,25 @@ QString JournalCheck::SetAsideText(const CollectedJournal& journal, const QStrin
 QString JournalCheck::ElsewhereText(const std::vector<CollectedJournal::Elsewhere>& others) {
   if (others.empty()) return {};
   int count = 0;
+  bool older = false;
   QStringList clinics;
   for (const CollectedJournal::Elsewhere& o : others) {
     count += o.waiting;
-    clinics << UI_TR("Lumetra", "klinikk %1: %2").arg(o.clinic).arg(o.waiting);
+    older = older || o.olderForm;
+    clinics << (o.olderForm ? UI_TR("Lumetra", "mappen %1 fra en tidligere Lumetra: %2")
+                            : UI_TR("Lumetra", "klinikk %1: %2"))
+                   .arg(o.clinic)
+                   .arg(o.waiting);
   }
-  return UI_TR("Lumetra", "På denne maskinen venter %1 innsamlede undersøkelser som tilhører en annen klinikkdatabase "
-                          "enn den du er logget inn i:\n%2\n\nDe lagres ikke her. De tilbys når den databasen de "
-                          "ble samlet inn for, åpnes igjen.")
-      .arg(count)
-      .arg(clinics.join(u'\n'));
+  QString text = UI_TR("Lumetra", "På denne maskinen venter %1 innsamlede undersøkelser som tilhører en annen "
+                                  "klinikkdatabase enn den du er logget inn i:\n%2\n\nDe lagres ikke her. De tilbys når "
+                                  "den databasen de ble samlet inn for, åpnes igjen.")
+                     .arg(count)
+                     .arg(clinics.join(u'\n'));
+  if (older)
+    text += u' ' + UI_TR("Lumetra", "Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres "
+                                    "ikke; det blir liggende der til noen fjerner det.");
+  return text;
 }
 
 bool JournalCheck::Store(OraSession& session, const CollectedJournal& journal, const CollectedJournal::Entry& entry,

@@ -1,10 +1,9 @@
 #include "patients/cvelgpas.h"
 
 #include "db/accesslog.h"
-#include "db/oracletexts.h"
 #include "db/orasession.h"
-#include "db/orastatement.h"
 #include "patients/ceditdato.h"
+#include "patients/patientqueries.h"
 #include "patients/patientselectionhost.h"
 #include "platform/framework/cdataexchange.h"
 #include "platform/framework/cmdichildwnd.h"
@@ -27,27 +26,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Defines the four list columns (number, name, birth date, detail) from row `at`.
-void DefineRows(OraStatement& s, PatientListTable& t, int at) {
-  s.DefineInt(&t.patientNumber[at], 1);
-  s.DefineText(&t.name[at][0], 2, 40, &t.nameLength[at]);
-  s.DefineText(&t.birth[at][0], 3, 12, &t.birthLength[at]);
-  s.DefineText(&t.detail[at][0], 4, 60, &t.detailLength[at]);
-}
-
-// Rows delivered, or 0 after an error status (reported unless told otherwise).
-int Delivered(OraStatement& s, OraSession& session, const QString& label, bool report = true) {
-  s.Execute();
-  if (s.Status() < 0) {
-    if (report) ReportOciError(label, session);
-    return 0;
-  }
-  return std::max(s.RowCount(), 0);
-}
-
-}  // namespace
 
 CVelgPas::CVelgPas(PatientSelectionHost* host, QWidget* parent)
     : CFormView(*FindDialogTemplate(IDD_VELGPAS), parent),
@@ -156,81 +134,7 @@ void CVelgPas::ShowCount(int count) {
                                     : UI_TR("Lumetra", "pasienter !!  Velg mer spesifikt , mer enn 150 pas."));
 }
 
-int CVelgPas::ListToday(PatientListTable& rows) {
-  OraSession& session = m_host->Session();
-  std::int32_t user = m_host->UserNumber();
-  std::int32_t plans[10] = {};
-  int planCount = 0;
-  {
-    OraStatement s;
-    s.Open("SelectTimeplanno", &session, OracleText::kSelectTimeplanno, 10);
-    s.BindInt(":bruker_no", &user);
-    s.DefineInt(plans, 1);
-    planCount = Delivered(s, session, u"GetAntallIVenteliste"_s);
-  }
-  // Each schedule's rows go to a table of their own first; only what fits of them
-  // joins the result, so no row is ever stored beyond the 150th.
-  int total = 0;
-  auto one = std::make_unique<PatientListTable>();
-  for (int k = 0; k < planCount; ++k) {
-    OraStatement s;
-    s.Open("SelectDagensPasienter", &session, OracleText::kSelectDagensPasienter, PatientListTable::kRows);
-    s.BindInt(":lopenr", &plans[k]);
-    DefineRows(s, *one, 0);
-    s.DefineInt(one->applicationNumber, 5);
-    const int n = Delivered(s, session, u"SelectDagensPasienter"_s);
-    rows.CopyRows(*one, 0, total, std::min(n, PatientListTable::kRows - std::min(total, PatientListTable::kRows)));
-    total += n;
-  }
-  return total;
-}
-
-int CVelgPas::ListConsultations(PatientListTable& rows) {
-  OraSession& session = m_host->Session();
-  std::int32_t user = m_host->UserNumber();
-  OraStatement s;
-  s.Open("SelectKonsKanEndres", &session, OracleText::kSelectKonsKanEndres, 100);
-  s.BindInt(":bruker_no", &user);
-  DefineRows(s, rows, 0);
-  s.DefineText(&rows.consultationTime[0][0], 5, 15, rows.consultationTimeLength);
-  s.DefineInt(rows.applicationNumber, 6);
-  return Delivered(s, session, {}, false);
-}
-
-int CVelgPas::ListByBirth(PatientListTable& rows, const QByteArray& ddmmyyyy) {
-  OraSession& session = m_host->Session();
-  OraStatement s;
-  s.Open("SelectPasientFodt", &session, OracleText::kSelectPasientFodt, 100);
-  s.BindString(":fodselsdato", ddmmyyyy);
-  DefineRows(s, rows, 0);
-  return Delivered(s, session, u"SelectDagensPasienter"_s);
-}
-
-int CVelgPas::Count(const QByteArray& surname, const QByteArray& firstName) {
-  OraSession& session = m_host->Session();
-  std::int32_t count = 0;
-  OraStatement s;
-  s.Open("SelectAntallPasientNavn", &session, OracleText::kSelectAntallPasientNavn, 1);
-  s.BindString(":innetternavn", surname);
-  s.BindString(":newinnfornavn", firstName);
-  s.DefineInt(&count, 1);
-  s.Execute();
-  if (s.Status() < 0) {
-    ReportOciError(u"SelectAntallPasientNavn"_s, session);
-    return 0;
-  }
-  return count;
-}
-
-int CVelgPas::ListByName(PatientListTable& rows, const QByteArray& surname, const QByteArray& firstName) {
-  OraSession& session = m_host->Session();
-  OraStatement s;
-  s.Open("OraSelectPasienterMedNavn", &session, OracleText::kSelectPasienterMedNavn, 100);
-  s.BindString(":innetternavn", surname);
-  s.BindString(":newinnfornavn", firstName);
-  DefineRows(s, rows, 0);
-  return Delivered(s, session, u"SelectDagensPasienter"_s);
-}
+PatientQueries CVelgPas::Queries() const { return PatientQueries(m_host->Session(), m_host->UserNumber()); }
 
 void CVelgPas::Search() {
   if (!m_host) return;
@@ -247,11 +151,11 @@ void CVelgPas::Search() {
   switch (m_mode) {
     case IDC_VELG_DAGENS:
       terms = u"dagens pasienter"_s;
-      count = ListToday(*found);
+      count = Queries().ListToday(*found);
       break;
     case IDC_VELG_KONS:
       terms = u"endre konsultasjon"_s;
-      count = ListConsultations(*found);
+      count = Queries().ListConsultations(*found);
       break;
     case IDC_VELG_FODT:
       if (m_dateField->TrySetFromText(m_dateText) == 1) {
@@ -263,7 +167,7 @@ void CVelgPas::Search() {
         m_dateText = m_dateField->GetDDMMYYYY();
         if (!m_dateText.isEmpty()) {
           terms = u"fodt "_s + m_dateText;
-          count = ListByBirth(*found, ToCp1252(m_dateText));
+          count = Queries().ListByBirth(*found, ToCp1252(m_dateText));
           m_dateText.clear();
           m_dateField->TrySetFromText({});
         }
@@ -273,9 +177,9 @@ void CVelgPas::Search() {
       terms = u"navn "_s + m_surname + u"%, "_s + m_firstName + u'%';
       const QByteArray surname = ToCp1252(m_surname + u'%');
       const QByteArray firstName = ToCp1252(m_firstName + u'%');
-      count = Count(surname, firstName);
+      count = Queries().Count(surname, firstName);
       if (count >= kWarnFrom) list = false;
-      else count = ListByName(*found, surname, firstName);
+      else count = Queries().ListByName(*found, surname, firstName);
       break;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "patients/patientlisttable.h"
+#include "patients/patientqueries.h"
 #include "platform/framework/cformview.h"
 
 #include <QString>
@@ -46,11 +47,7 @@ class CVelgPas : public CFormView {
   void OnControlClicked(int id) override;
 
  private:
-  int ListToday(PatientListTable& rows);
-  int ListConsultations(PatientListTable& rows);
-  int ListByBirth(PatientListTable& rows, const QByteArray& ddmmyyyy);
-  int ListByName(PatientListTable& rows, const QByteArray& surname, const QByteArray& firstName);
-  int Count(const QByteArray& surname, const QByteArray& firstName);
+  PatientQueries Queries() const;
   void FillList(int count);
 
   PatientSelectionHost* m_host;

@@ -20,6 +20,8 @@
 #include <vector>
 
 int RenderPdf(const std::vector<ExaminationRecord>& records, const QString& analysis, const QString& out);
+int PrintLimits(const QString& from);
+int PrintEvents(const std::vector<const ExaminationRecord*>& series);
 
 namespace {
 
@@ -27,6 +29,8 @@ const char kUsage[] =
     "Usage: lumetra-analyse [--points] RECORD...\n"
     "       lumetra-analyse --series [--values td|sensitivity] [--all-fields] [--permutations N]\n"
     "                       [--seed S] RECORD...\n"
+    "       lumetra-analyse --events RECORD...\n"
+    "       lumetra-analyse --events --limits [--from RETEST.csv]\n"
     "       lumetra-analyse --pdf OUT --analysis single|odos|trend RECORD...\n"
     "  Reads examination record files (15200 bytes each) and writes CSV to standard output.\n"
     "  Default: one row per record: eye, date, time, age, ms, mtd, gh, md, md_level, psd,\n"
@@ -49,6 +53,14 @@ const char kUsage[] =
     "    24-2 model (default; fields without a known age are left out) or the sensitivity.\n"
     "  --all-fields  unreliable fields too (default: left out, as the trend analysis does).\n"
     "  --permutations N  visit orders for PoPLR (default 5000); --seed S  their seed.\n"
+    "  --events  the records are one series of one eye: event-based progression on the pattern\n"
+    "    deviation of the 24-2 field against test-retest limits, one row per field in test order:\n"
+    "    date, time, role (baseline, followup, unreliable), flagged (the flagged locations of a\n"
+    "    follow-up as \"x y\" in degrees as recorded, separated by ;), state (the highest event\n"
+    "    reached by then: empty, possible, likely).\n"
+    "  --events --limits  the test-retest limits as bin_low, bin_high, pairs, limit (dB);\n"
+    "    --from RETEST.csv computes them from a table of retest fields (id, eye, date, time,\n"
+    "    age, type, fpr, fnr, fl, duration, l1..l54) instead of printing the shipped ones.\n"
     "  --pdf OUT --analysis single|odos|trend  renders the printout of the analysis to OUT:\n"
     "    single: the first record; odos: a right and a left eye; trend: one eye's series.\n"
     "  Exit status: 0 on success, 2 for bad arguments or a file that is not a record.\n";
@@ -160,13 +172,20 @@ void PrintPoints(const std::vector<ExaminationRecord>& records, const QStringLis
   }
 }
 
-int PrintSeries(std::vector<ExaminationRecord> records, const SeriesProgression::Options& options) {
+// The records as one eye's series in test order, handed to the analysis; refused
+// when they are of both eyes.
+template <typename Analysis>
+int PrintOneEye(std::vector<ExaminationRecord> records, const std::string& option, Analysis analysis) {
   if (std::any_of(records.begin(), records.end(), [&](const ExaminationRecord& r) { return Eye(r) != Eye(records[0]); }))
-    return Fail("--series: the records are not all of one eye");
+    return Fail(option + ": the records are not all of one eye");
   std::stable_sort(records.begin(), records.end(),
                    [](const ExaminationRecord& a, const ExaminationRecord& b) { return Moment(a) < Moment(b); });
   std::vector<const ExaminationRecord*> series;
   for (const ExaminationRecord& r : records) series.push_back(&r);
+  return analysis(series);
+}
+
+int PrintSeries(const std::vector<const ExaminationRecord*>& series, const SeriesProgression::Options& options) {
   const SeriesProgression progression = SeriesProgression::Of(series, options);
   const PointwiseRegression& plr = progression.plr;
   if (!plr.valid)
@@ -192,7 +211,8 @@ int PrintSeries(std::vector<ExaminationRecord> records, const SeriesProgression:
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool points = false, series = false;
+  bool points = false, series = false, events = false, limits = false;
+  QString from;
   SeriesProgression::Options options;
   bool seriesOptions = false;
   QString pdf, analysis;
@@ -213,6 +233,12 @@ int main(int argc, char** argv) {
       points = true;
     } else if (a == u"--series") {
       series = true;
+    } else if (a == u"--events") {
+      events = true;
+    } else if (a == u"--limits") {
+      limits = true;
+    } else if (a == u"--from") {
+      if (!value(from) || from.isEmpty()) return Fail("--from wants a file name");
     } else if (a == u"--permutations") {
       ok = value(v);
       options.permutations = v.toInt(&ok);
@@ -240,6 +266,12 @@ int main(int argc, char** argv) {
       paths << a;
     }
   }
+  if ((limits || !from.isEmpty()) && (!events || !paths.isEmpty() || points || series || !pdf.isEmpty()))
+    return Fail("--limits and --from go with --events alone");
+  if (!from.isEmpty() && !limits) return Fail("--from goes with --limits");
+  if (limits) return PrintLimits(from);
+  if (events && (points || series || !pdf.isEmpty() || seriesOptions))
+    return Fail("--events goes with none of --points, --series, --pdf");
   if (paths.isEmpty()) {
     std::cerr << kUsage;
     return 2;
@@ -257,7 +289,9 @@ int main(int argc, char** argv) {
     records.push_back(*r);
   }
   if (!pdf.isEmpty()) return RenderPdf(records, analysis, pdf);
-  if (series) return PrintSeries(records, options);
+  if (series)
+    return PrintOneEye(records, "--series", [&](const std::vector<const ExaminationRecord*>& s) { return PrintSeries(s, options); });
+  if (events) return PrintOneEye(records, "--events", [](const std::vector<const ExaminationRecord*>& s) { return PrintEvents(s); });
   if (points) PrintPoints(records, paths);
   else PrintRecords(records);
   std::cout.flush();

@@ -3,6 +3,7 @@
 #include "platform/framework/cdocument.h"
 #include "platform/framework/cmdiframewnd.h"
 #include "platform/framework/cmultidoctemplate.h"
+#include "platform/framework/filemodelguard.h"
 #include "platform/system/uitext.h"
 
 #include <QDialog>
@@ -21,7 +22,11 @@ CWinApp* g_app = nullptr;
 
 CWinApp* AfxGetApp() { return g_app; }
 
-CWinApp::CWinApp() { g_app = this; }
+CWinApp::CWinApp() {
+  g_app = this;
+  // No dialog of the process opens the files it lists (the clinic file's among them).
+  FileModelGuard::Install();
+}
 
 CWinApp::~CWinApp() {
   if (g_app == this) g_app = nullptr;

@@ -1372,6 +1372,18 @@ They are not stored here. They are offered when the database they were collected
         <translation>% against age</translation>
     </message>
     <message>
+        <source>Hendelsesanalyse bare for hele 24-2-felt</source>
+        <translation>Event analysis only for whole 24-2 fields</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: alderen er ukjent</source>
+        <translation>No event analysis: the age is unknown</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: færre enn to pålitelige undersøkelser</source>
+        <translation>No event analysis: fewer than two reliable examinations</translation>
+    </message>
+    <message>
         <source>ID avviker</source>
         <translation>ID differs</translation>
     </message>
@@ -1414,6 +1426,14 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>Innsamlede &amp;undersøkelser...</source>
         <translation>Collected &amp;examinations...</translation>
+    </message>
+    <message>
+        <source>mappen %1 fra en tidligere Lumetra: %2</source>
+        <translation>the folder %1 of an earlier Lumetra: %2</translation>
+    </message>
+    <message>
+        <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
+        <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
     </message>
 </context>
 </TS>

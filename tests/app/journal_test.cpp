@@ -697,3 +697,30 @@ TEST_F(Journal, TheMenuListsWhatWasSetAsideStoresWhatPassesNowAndDeletesOnlyOnJa
   EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret' AND pasientnr1 = 2"_s).toInt(), 1);
   EXPECT_TRUE(QDir(journal.AsideFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
+
+// At an opening too: an examination kept for later whose patient is someone
+// else in the register by now is named and set aside, not offered to the
+// patient opened under that number.
+TEST_F(Journal, AtAnOpeningWhatNoLongerFitsThePatientIsSetAsideNotOffered) {
+  ASSERT_TRUE(StartUp());
+  ASSERT_TRUE(OpenPerimeter());
+  app->OpenPatient(1);
+  ASSERT_EQ(Send(Exam('D', 2026, 12, 1)), WireFrame::kAck);
+  Doc()->OnCloseDocument();  // as if kept at an earlier close: the document goes, the journal stays
+  Sql(u"UPDATE klinor.pasient_nr SET fodselsdato = '1990-05-05 00:00:00' WHERE pasientnr1 = 1"_s);
+  const CollectedJournal journal(ClinicId());
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"1 innsamlet undersøkelse kan ikke lagres i denne databasen:\nHANSEN, OLE, født 01-03-1950 "
+                     u"(pasientnr. 1), 01-12-2026 10:00, høyre øye: pasientens identitet stemmer ikke med registeret "
+                     u"(registeret: HANSEN, OLE, født 05-05-1990)\n\nDe er lagt til side i "_s +
+                     journal.AsideFolder() +
+                     u", verken lagret eller slettet. «Innsamlede undersøkelser» i menyen Innsamling viser dem og "
+                     u"lagrer dem som nå kan lagres."_s);
+    app->OpenPatient(1);
+  }
+  EXPECT_EQ(Doc()->GetController().ItemCount(), 0);
+  EXPECT_EQ(Waiting(), 0u);
+  EXPECT_EQ(journal.ReadAside().size(), 1u);
+  EXPECT_EQ(StoredOn(1), 0);
+}

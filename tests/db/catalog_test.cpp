@@ -3,6 +3,7 @@
 #include "db/orastatement.h"
 #include "db/postgrescatalog.h"
 #include "db/sqlitecatalog.h"
+#include "patients/patientqueries.h"
 #include "platform/system/systemclock.h"
 #include "tests/db/dbfixture.h"
 
@@ -57,17 +58,9 @@ class Catalog : public EngineFixture {
     Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato, adresse) VALUES (?,?,?,?,?)"_s,
         {number, surname, first, born, address});
   }
-  // The name search's two statements with the patterns as bound strings.
+  // The name search's count, as the patient selection runs it.
   int Count(const QByteArray& surname, const QByteArray& first) {
-    std::int32_t count = 0;
-    OraStatement s;
-    s.Open("SelectAntallPasientNavn", &session, OracleText::kSelectAntallPasientNavn, 1);
-    s.BindString(":innetternavn", surname);
-    s.BindString(":newinnfornavn", first);
-    s.DefineInt(&count, 1);
-    s.Execute();
-    EXPECT_GE(s.Status(), 0);
-    return count;
+    return PatientQueries(session, kUserNumber).Count(surname, first);
   }
   Rows List(const char* text, int capacity, const std::vector<QByteArray>& strings,
             std::int32_t number = 0, bool withTime = false) {

@@ -440,3 +440,62 @@ TEST(LumetraAnalyse, VisualFieldIndexColumns) {
   EXPECT_LT(summary[1][7].toDouble(), 0.05);
   EXPECT_NEAR(summary[1][8].toDouble(), std::clamp(intercept + slope * 60, 0.0, 100.0), 1e-6);
 }
+
+// The shipped test–retest limits are what the tool computes from the retest data in
+// the repository, and --limits prints them as shipped.
+TEST(LumetraAnalyse, EventLimitsAreTheRetestDataOnes) {
+  QFile shipped(QStringLiteral(LUMETRA_SOURCE_DIR "/controls/analysis/retest/retest_limits_24d2.csv"));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  const QString table = QString::fromUtf8(shipped.readAll());
+  const AnalyseRun computed = Analyse({u"--events"_s, u"--limits"_s, u"--from"_s, referencedata::Folder() + u"/vfpwgRetest24d2.csv"_s});
+  ASSERT_EQ(computed.exitCode, 0) << computed.err.toStdString();
+  EXPECT_EQ(computed.out, table);
+  const AnalyseRun printed = Analyse({u"--events"_s, u"--limits"_s});
+  EXPECT_EQ(printed.out, table);
+  const QList<QStringList> rows = Rows(table);
+  ASSERT_EQ(rows.size(), 8);
+  EXPECT_EQ(rows[0].join(u','), u"bin_low,bin_high,pairs,limit"_s);
+  EXPECT_EQ(rows[1][0], u"-inf"_s);
+  EXPECT_EQ(rows[7][1], u"inf"_s);
+  // Not a table of fields, and options that do not go together.
+  QTemporaryDir dir;
+  EXPECT_EQ(Analyse({u"--events"_s, u"--limits"_s, u"--from"_s, Write(dir, u"x.csv"_s, "a,b\n1,2\n")}).exitCode, 2);
+  EXPECT_EQ(Analyse({u"--limits"_s}).exitCode, 2);
+  EXPECT_EQ(Analyse({u"--events"_s, u"--from"_s, u"x.csv"_s}).exitCode, 2);
+}
+
+// One eye's series as CSV, one row per field in test order: six yearly fields of a
+// 60-year-old at the normals rounded up, from the third on three locations of the
+// lowest row 10 dB down (far beyond every limit), the fourth with 4 of 12 false
+// negatives: baseline, baseline, a follow-up flagged once, the unreliable field, then
+// possible and likely on the second and third consecutive flagging.
+TEST(LumetraAnalyse, EventsOfASeries) {
+  QTemporaryDir dir;
+  QStringList paths;
+  for (int k = 0; k < 6; ++k) {
+    ExaminationRecord r = referencedata::NormalField(60);
+    r.TestIdfTestDateYear = static_cast<std::int16_t>(2018 + k);
+    r.TestIdfTestTimeHour = 9;
+    r.TRNegCatchTrialsTotal = 12;
+    if (k == 3) r.TRNegCatchTrialsHits = 4;
+    if (k >= 2)
+      for (const auto& [x, y] : {std::pair{-9, -21}, {-3, -21}, {3, -21}})
+        for (int i = 0; i < r.PtNrMax; ++i)
+          if (r.PointCoordinates[i].PointCoordinateX == x && r.PointCoordinates[i].PointCoordinateY == y)
+            r.PointValues[i].PointBasedB1 = static_cast<std::int16_t>(r.PointValues[i].PointBasedB1 - 10);
+    paths.prepend(Write(dir, u"f%1.rec"_s.arg(k), Bytes(r)));  // in reverse: the tool orders them
+  }
+  const AnalyseRun run = Analyse(QStringList{u"--events"_s} + paths);
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, u"date,time,role,flagged,state\n"
+                     "2018-05-02,09:00:00,baseline,,\n"
+                     "2019-05-02,09:00:00,baseline,,\n"
+                     "2020-05-02,09:00:00,followup,-9 -21;-3 -21;3 -21,\n"
+                     "2021-05-02,09:00:00,unreliable,,\n"
+                     "2022-05-02,09:00:00,followup,-9 -21;-3 -21;3 -21,possible\n"
+                     "2023-05-02,09:00:00,followup,-9 -21;-3 -21;3 -21,likely\n"_s);
+  // One field is no series; a series of two eyes is refused.
+  const AnalyseRun one = Analyse({u"--events"_s, paths[0]});
+  EXPECT_EQ(one.exitCode, 2);
+  EXPECT_TRUE(one.err.contains(u"fewer than two reliable fields"_s)) << one.err.toStdString();
+}
