@@ -10,6 +10,7 @@
 #include "exam/journalcheck.h"
 #include "controls/receivers/serialreceiver.h"
 #include "db/accesslog.h"
+#include "db/logcollector.h"
 #include "db/cinnlogg.h"
 #include "display/cinfoview.h"
 #include "display/cdatashowview.h"
@@ -81,6 +82,7 @@ bool CLUMApp::InitInstance() {
   SerialReceiver::RegisterAll();
   ChartRegistry::RegisterAll();
   m_translation.Install(ChosenUiLanguage());
+  LogCollector::Process().UseProfile(ProfilePath());  // the access log's copy, where the profile sets one
 
   const QString docString = LoadResourceString(IDR_LUMTYPE);
   auto frame = [] { return new CChildFrame; };

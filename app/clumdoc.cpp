@@ -114,7 +114,7 @@ bool CLUMDoc::LoadExaminations() {
   }
   // More than the series holds: the newest, with room for today's, and the user is told.
   const std::size_t stored = series.items.size();
-  const int older = CTorvaDataController::KeepNewest(series.items);
+  const int older = m_olderLeftOut = CTorvaDataController::KeepNewest(series.items);
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.

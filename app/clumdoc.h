@@ -89,6 +89,8 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   static QString DiscardQuestion(int count);
   // The notice of an opening that shows only the newest of the stored examinations.
   static QString OlderLeftOutText(int stored, int older);
+  // How many older stored examinations the opening left out of the series.
+  int OlderLeftOut() const { return m_olderLeftOut; }
   // While the save question is open or a save runs, messages still run (the
   // progress window pumps them): closing, another save and removing wait.
   bool IsBusy() const { return m_busy; }
@@ -134,6 +136,7 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   std::vector<TrendChoice> m_trendChoices;
   CTorvaDataController m_controller;
   bool m_busy = false;
+  int m_olderLeftOut = 0;
   bool m_leaving = false;
   // The latest save found the database unavailable, for this reason.
   bool m_unavailable = false;

@@ -235,6 +235,17 @@ bool LogCopy(CLUMDoc& doc, int entry, const QString& detail) {
   return AccessLog::WriteOrReport(CLUMApp::Current()->Session(), AccessAction::kCopied, doc.Patient().pasientnr1,
                                   doc.GetController().GetLopenummer(entry), detail);
 }
+// What the open patient's DICOM leaves out: the older examinations the series
+// does not show (empty when none).
+QString LeftOutNote() {
+  CLUMApp* app = CLUMApp::Current();
+  const CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  const int older = doc ? doc->OlderLeftOut() : 0;
+  if (older <= 0) return {};
+  return u'\n' + UI_TR("Lumetra", "De %1 eldste undersøkelsene, som serien ikke viser, er ikke med; "
+                                  "lumetra-admin dicom-export tar dem alle.")
+                     .arg(older);
+}
 // The log row of the open patient's examinations leaving as DICOM, before they
 // leave; false (shown) when it cannot be written.
 bool LogDicom(AccessAction action, const QString& detail) {
@@ -268,7 +279,8 @@ void CMainFrame::OnDicomExport() {
   if (!LogDicom(AccessAction::kDicomExported, u"til "_s + folder)) return;
   const DicomExportResult result = WriteDicomInstances(built, folder);
   if (result.ok)
-    ShowMessage(UI_TR("Lumetra", "%1 DICOM-filer ble skrevet til %2.").arg(result.written.size()).arg(folder),
+    ShowMessage(UI_TR("Lumetra", "%1 DICOM-filer ble skrevet til %2.").arg(result.written.size()).arg(folder) +
+                    LeftOutNote(),
                 MsgButtons::Ok, MsgIcon::Information);
   else
     ShowMessage(result.error, MsgButtons::Ok, MsgIcon::Error);
@@ -314,8 +326,8 @@ void CMainFrame::OnSendToPacs() {
   m_dicomSending = false;
   UpdateCommandStates();
   if (result.ok) {
-    ShowMessage(UI_TR("Lumetra", "%1 instanser ble sendt til %2.").arg(result.sent).arg(peer.Text()), MsgButtons::Ok,
-                MsgIcon::Information);
+    ShowMessage(UI_TR("Lumetra", "%1 instanser ble sendt til %2.").arg(result.sent).arg(peer.Text()) + LeftOutNote(),
+                MsgButtons::Ok, MsgIcon::Information);
     return;
   }
   QStringList lines = result.failures.mid(0, 20);

@@ -1,6 +1,7 @@
 #include "db/accesslog.h"
 
 #include "db/accesslogaudit.h"
+#include "db/logcollector.h"
 #include "db/oracletexts.h"
 #include "db/orasession.h"
 #include "db/orastatement.h"
@@ -40,7 +41,12 @@ bool AccessLog::Write(OraSession& session, AccessAction action, std::int32_t pat
   insert.BindInt(":lopenummer", &lopenummer);
   insert.BindString(":detalj", text);
   insert.Run();
-  return insert.Status() == 0 && insert.RowCount() == 1;
+  const bool written = insert.Status() == 0 && insert.RowCount() == 1;
+  insert.Close();
+  // A row of a statement of its own is in the log now; one of a transaction goes
+  // with the commit (OraCommit).
+  if (written) LogCollector::Process().Ship(session);
+  return written;
 }
 
 bool AccessLog::WriteOrReport(OraSession& session, AccessAction action, std::int32_t patient,

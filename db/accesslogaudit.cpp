@@ -1,17 +1,26 @@
 #include "db/accesslogaudit.h"
 
 #include "db/accesslog.h"
+#include "db/logcollector.h"
+#include "db/syslogframe.h"
 #include "db/oracletexts.h"
 #include "db/postgrescatalog.h"
 #include "db/sqlitecatalog.h"
 #include "platform/database/chainhash.h"
+#include "platform/database/clinicidentity.h"
 #include "platform/database/sqlitechaincursor.h"
 #include "platform/database/sqliteengine.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <map>
+#include <optional>
+#include <set>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -176,12 +185,28 @@ bool AccessLogAudit::Verify(QSqlDatabase& db, bool server, Verdict& verdict, QSt
   }, error);
   if (!read) return false;
   verdict.intact = !broken;
+  // A log begins with the database: none at all, where the database carries its
+  // clinic's identity, was emptied.
+  QString clinic, why;
+  if (verdict.intact && verdict.checked == 0 && ClinicIdentity::Read(db, !server, clinic, why)) {
+    verdict.intact = false;
+    verdict.brokenRow = 1;
+    verdict.why = u"the log is empty, but the database is clinic %1's: its log was emptied"_s.arg(clinic);
+  }
   return true;
 }
 
 bool AccessLogAudit::Write(QSqlDatabase& db, bool server, AccessAction action, const QString& detail,
                            QString& error) {
-  return Insert(db, server, action, OperatingSystemUser(), detail, error);
+  QString clinic, why;
+  const bool known = ClinicIdentity::Read(db, !server, clinic, why);
+  // The rows that make or upgrade the schema name the clinic: its log begins so.
+  QString text = detail;
+  if (known && (action == AccessAction::kSchemaCreated || action == AccessAction::kSchemaUpgraded))
+    text = u"klinikk "_s + clinic + (detail.isEmpty() ? QString() : u"; "_s + detail);
+  if (!Insert(db, server, action, OperatingSystemUser(), text, error)) return false;
+  LogCollector::Process().Ship(db, server, clinic);  // the administrator's rows are autocommitted
+  return true;
 }
 
 bool AccessLogAudit::WriteAs(QSqlDatabase& db, AccessAction action, const QString& user, const QString& detail,
@@ -197,4 +222,100 @@ int AccessLogAudit::RecentRows(QSqlDatabase& db, AccessAction action, const QStr
   q.addBindValue(QDateTime::currentDateTimeUtc().addSecs(-seconds).toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s));
   if (!q.exec() || !q.next()) return -1;
   return q.value(0).toInt();
+}
+
+namespace {
+
+QString Shown(const QVariant& v) { return v.isNull() ? u"NULL"_s : u"\""_s + v.toString() + u'"'; }
+
+// The first field in which two rows differ, as "name: a, the copy: b"; empty when they agree.
+QString Difference(const AccessLogAudit::Row& a, const AccessLogAudit::Row& b) {
+  const QStringList names = AccessLogAudit::CsvHeader();
+  const QVariant fa[] = {a.nr, a.tid, a.brukernavn, a.bruker_no, a.arbeidsstasjon, a.handling, a.pasientnr1,
+                         a.lopenummer, a.detalj, a.hash};
+  const QVariant fb[] = {b.nr, b.tid, b.brukernavn, b.bruker_no, b.arbeidsstasjon, b.handling, b.pasientnr1,
+                         b.lopenummer, b.detalj, b.hash};
+  for (int i = 0; i < 10; ++i)
+    if (fa[i].isNull() != fb[i].isNull() || (!fa[i].isNull() && fa[i].toString() != fb[i].toString()))
+      return u"%1 is %2, the copy has %3"_s.arg(names[i], Shown(fa[i]), Shown(fb[i]));
+  return {};
+}
+
+}  // namespace
+
+bool AccessLogAudit::Against(QSqlDatabase& db, bool server, const QStringList& files, Comparison& result,
+                             QString& error) {
+  result = {};
+  // The copy: each row once (a row sent again is the same row), in the order each
+  // workstation sent them.
+  std::map<qint64, Row> copy;
+  std::map<qint64, QString> found;  // by row number: what is wrong
+  QHash<QString, qint64> lastOfWorkstation;
+  for (const QString& path : files) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      error = u"cannot read %1: %2"_s.arg(path, file.errorString());
+      return false;
+    }
+    while (!file.atEnd()) {
+      const std::optional<Row> row = SyslogFrame::RowOf(file.readLine());
+      if (!row) continue;
+      const qint64 nr = row->nr.toLongLong();
+      const auto known = copy.find(nr);
+      if (known != copy.end()) {
+        if (!Difference(known->second, *row).isEmpty() && !found.count(nr))
+          found[nr] = u"row %1 stands twice in the copy with other fields"_s.arg(nr);
+        continue;
+      }
+      const QString workstation = row->arbeidsstasjon.toString();
+      const qint64 before = lastOfWorkstation.value(workstation, 0);
+      if (nr < before)
+        found[nr] = u"row %1 came to the collector after row %2 of the same workstation: out of order"_s.arg(nr).arg(before);
+      else
+        lastOfWorkstation[workstation] = nr;
+      copy.emplace(nr, *row);
+    }
+  }
+  result.copied = static_cast<qint64>(copy.size());
+  qint64 newest = 0, rows = 0;
+  std::set<qint64> inLog;
+  const bool read = Read(db, server, {}, [&](const Row& r) {
+    const qint64 nr = r.nr.toLongLong();
+    ++rows;
+    newest = std::max(newest, nr);
+    inLog.insert(nr);
+    const auto sent = copy.find(nr);
+    if (sent == copy.end()) {
+      if (r.detalj.toString() == QLatin1StringView(kOutsideDetail))
+        result.outside << u"row %1: %2 of examination %3, written by the database for %4 without the program"_s.arg(nr)
+                              .arg(r.handling.toString(), r.lopenummer.toString(), r.brukernavn.toString());
+      else if (!found.count(nr))
+        found[nr] = u"row %1 is not in the copy: added to the log, or never sent"_s.arg(nr);
+      return;
+    }
+    const QString difference = Difference(r, sent->second);
+    if (!difference.isEmpty()) found[nr] = u"row %1 was altered: %2"_s.arg(nr).arg(difference);
+    else if (!found.count(nr)) ++result.checked;
+  }, error);
+  if (!read) return false;
+  const qint64 copyNewest = copy.empty() ? 0 : copy.rbegin()->first;
+  if (rows == 0 && !copy.empty()) {
+    found[1] = u"the log is empty: the copy holds %1 rows, up to row %2 (the log was emptied)"_s.arg(copy.size()).arg(copyNewest);
+  } else {
+    for (const auto& [nr, row] : copy) {
+      if (inLog.count(nr) || found.count(nr)) continue;
+      if (nr > newest) {
+        found[nr] = u"rows %1 to %2 are in the copy, the log ends at row %3: its newest rows were removed, or an "
+                    u"older copy of the database was put back"_s.arg(nr).arg(copyNewest).arg(newest);
+        break;
+      }
+      found[nr] = u"row %1 is missing: the copy has it (%2 by %3)"_s.arg(nr).arg(row.handling.toString(),
+                                                                              row.brukernavn.toString());
+    }
+  }
+  for (const auto& [nr, what] : found) {
+    if (result.findings.isEmpty()) result.firstRow = nr;
+    result.findings << what;
+  }
+  return true;
 }

@@ -28,11 +28,27 @@ class AccessLogAudit {
     QString why;
   };
 
+  // The log against its copy at the clinic's log collector.
+  struct Comparison {
+    qint64 checked = 0;     // rows of the log found in the copy as they are
+    QStringList findings;   // each row that does not fit, first the lowest
+    QVariant firstRow;      // the number of the first row that does not fit
+    QStringList outside;    // rows the database wrote for a change made without the program
+    qint64 copied = 0;      // distinct rows in the copy
+  };
+
   // server: the connection is to a clinic server (else an embedded database).
   static bool Read(QSqlDatabase& db, bool server, const Filter& filter, const std::function<void(const Row&)>& row,
                    QString& error);
   // False only when the log could not be read; the verdict says whether it fits.
   static bool Verify(QSqlDatabase& db, bool server, Verdict& verdict, QString& error);
+  // Compares the log with the collector's files (lines of RFC 5424 messages,
+  // SyslogFrame): each row altered, missing, added or out of order, the newest
+  // rows removed, the log emptied or older than the copy. False only when a file
+  // or the log could not be read.
+  static bool Against(QSqlDatabase& db, bool server, const QStringList& files, Comparison& result, QString& error);
+  // The detail of a row the clinic server writes for a change made without the program.
+  static constexpr char kOutsideDetail[] = "skrevet av databasen: uten programmet";
   // A row for an administrator's command. On an embedded database the operating
   // system's user name is its user; a server names the session's role itself.
   static bool Write(QSqlDatabase& db, bool server, AccessAction action, const QString& detail, QString& error);

@@ -204,6 +204,14 @@ QStringList AccessLogSchema::ServerOwnRowsStep() {
       u"VALUES (session_user, coalesce(stasjon, host(inet_client_addr()), 'lokal'), hva, rad.PASIENTNR1, "
       u"rad.lopenummer, CASE WHEN stasjon IS NULL THEN 'skrevet av databasen: uten programmet' END); "
       u"RETURN NULL; END $$"_s,
+      // The rows a workstation's role wrote there, for its copy at the log collector.
+      u"CREATE FUNCTION klinor.tilgangslogg_egne(fra bigint) RETURNS TABLE (nr bigint, tid text, brukernavn text, "
+      u"bruker_no integer, arbeidsstasjon text, handling text, pasientnr1 integer, lopenummer integer, detalj text, "
+      u"hash text) LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$ "
+      u"SELECT l.nr, to_char(l.tid, 'YYYY-MM-DD HH24:MI:SS.MS'), l.brukernavn, l.bruker_no, l.arbeidsstasjon, "
+      u"l.handling, l.pasientnr1, l.lopenummer, l.detalj, l.hash FROM klinor.tilgangslogg l WHERE l.nr > fra "
+      u"AND l.brukernavn = session_user AND l.arbeidsstasjon = current_setting('lumetra.arbeidsstasjon', true) "
+      u"ORDER BY l.nr $$"_s,
   };
 }
 

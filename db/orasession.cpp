@@ -1,5 +1,6 @@
 #include "db/orasession.h"
 
+#include "db/logcollector.h"
 #include "db/postgrescatalog.h"
 #include "db/sqlitecatalog.h"
 #include "platform/database/dbengine.h"
@@ -59,7 +60,9 @@ OraLoginResult OraLogin(OraSession& s, const QString& connectId, const QString& 
 }
 
 bool OraCommit(OraSession& s) {
-  return s.m_serviceContext && s.m_error && s.m_serviceContext->Commit(*s.m_error) == kDbSuccess;
+  if (!s.m_serviceContext || !s.m_error || s.m_serviceContext->Commit(*s.m_error) != kDbSuccess) return false;
+  LogCollector::Process().Ship(s);  // the transaction's log rows, to the clinic's copy
+  return true;
 }
 
 void OraRollback(OraSession& s) {

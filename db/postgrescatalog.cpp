@@ -107,6 +107,11 @@ DbCatalog Build() {
 
 }  // namespace
 
+QString PostgresOwnLogRowsAfter() {
+  return u"select nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj, hash "
+         u"from klinor.tilgangslogg_egne(?)"_s;
+}
+
 const DbCatalog& PostgresCatalog() {
   static const DbCatalog catalog = Build();
   return catalog;

@@ -115,6 +115,11 @@ QString SqliteRecentLogRows() {
          u"from klinor.tilgangslogg) and handling = ? and arbeidsstasjon = ? and tid >= ?"_s;
 }
 
+QString SqliteLogRowsAfter() {
+  return u"select nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj, hash "
+         u"from klinor.tilgangslogg where nr > ? and arbeidsstasjon = ? order by nr"_s;
+}
+
 const DbCatalog& SqliteCatalog() {
   static const DbCatalog catalog = Build();
   return catalog;

@@ -79,17 +79,38 @@ int Audit(const QStringList& args, const ServerAdmin::PasswordPrompt& prompt) {
 }
 
 int Verify(const QStringList& args, const ServerAdmin::PasswordPrompt& prompt) {
-  if (args.size() != 1) return 2;
+  if (args.isEmpty()) return 2;
+  const QStringList copies = args.mid(1);
   return WithDatabase(args[0], prompt, [&](QSqlDatabase& db, bool server) {
     AccessLogAudit::Verdict verdict;
     QString error;
     if (!AccessLogAudit::Verify(db, server, verdict, error)) return Fail(error);
+    int rc = 0;
     if (verdict.intact) {
-      std::cout << "The access log is intact: " << verdict.checked << " rows checked.\n";
-      return 0;
+      std::cout << "The access log's chain is intact: " << verdict.checked << " rows checked.\n";
+    } else {
+      std::cout << verdict.checked << " rows checked; row " << verdict.brokenRow.toString().toStdString()
+                << " does not fit: " << verdict.why.toStdString() << ".\n";
+      rc = 1;
     }
-    std::cout << verdict.checked << " rows checked; row " << verdict.brokenRow.toString().toStdString()
-              << " does not fit: " << verdict.why.toStdString() << ".\n";
+    if (copies.isEmpty()) {
+      std::cout << "Only the chain's own consistency was checked: whoever can write the database can rebuild a "
+                   "chain. Check the log against the log collector's copy with --against FILE.\n";
+      return rc;
+    }
+    AccessLogAudit::Comparison comparison;
+    if (!AccessLogAudit::Against(db, server, copies, comparison, error)) return Fail(error);
+    for (const QString& line : comparison.outside)
+      std::cout << "Not in the copy, as it should not be: " << line.toStdString() << ".\n";
+    if (comparison.findings.isEmpty()) {
+      std::cout << "The access log agrees with the collector's copy: " << comparison.checked << " rows found as sent ("
+                << comparison.copied << " in the copy).\n";
+      return rc;
+    }
+    std::cout << "The access log does not agree with the collector's copy; the first row that does not fit is row "
+              << comparison.firstRow.toString().toStdString() << ":\n";
+    for (const QString& line : comparison.findings.mid(0, 50)) std::cout << "  " << line.toStdString() << '\n';
+    if (comparison.findings.size() > 50) std::cout << "  ... and " << comparison.findings.size() - 50 << " more\n";
     return 1;
   });
 }

@@ -15,6 +15,7 @@
 #include "db/klinorserverschema.h"
 #include "platform/database/pgconnectid.h"
 #include "db/accesslog.h"
+#include "db/logcollector.h"
 #include "platform/database/dberrorhandle.h"
 #include "tools/auditcommands.h"
 #include "tools/clinicfile.h"
@@ -64,7 +65,9 @@ const char kUsage[] =
     "                                          a primary and its standbys: HOST1:PORT1,HOST2:PORT2)\n"
     "  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]\n"
     "                                          the access log as CSV (times in UTC), oldest first\n"
-    "  lumetra-admin audit-verify DB           check the access log's hash chain; exits 1\n"
+    "  lumetra-admin audit-verify DB [--against FILE [FILE...]]\n"
+    "                                          check the access log's hash chain and, with\n"
+    "                                          --against, the log collector's copy; exits 1\n"
     "                                          naming the first row that does not fit\n"
     "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]\n"
     "                                          the patient's examinations as DICOM files, all\n"
@@ -465,6 +468,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication& app = *application;
   StderrPresenter presenter;
   SetMessagePresenter(&presenter);
+  LogCollector::Process().UseProfile(ProfileFile::DefaultPath());  // the access log's copy, where one is set
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) return Usage();
   const QString command = args.takeFirst();
@@ -500,9 +504,13 @@ int main(int argc, char* argv[]) {
          const int rc = AuditCommands::Audit(words(l), Prompt);
          return rc == 2 ? Usage() : rc;
        }},
-      {u"audit-verify"_s, {}, 1, 1,
+      {u"audit-verify"_s, {value("--against")}, 1, std::numeric_limits<int>::max(),
        [&](const CommandLine& l) {
-         const int rc = AuditCommands::Verify(words(l), Prompt);
+         // The database, then the collector's files: the one after --against and the words after the database.
+         QStringList words = l.Arguments();
+         if (words.size() > 1 && !l.Has(u"--against"_s)) return Usage();
+         if (l.Has(u"--against"_s)) words.insert(1, l.Value(u"--against"_s));
+         const int rc = AuditCommands::Verify(words, Prompt);
          return rc == 2 ? Usage() : rc;
        }},
       {u"upgrade"_s, {}, 1, 1, [](const CommandLine& l) { return Upgrade(l.Arguments()[0]); }},

@@ -34,10 +34,22 @@ PageIdentity PageIdentity::Of(const ExaminationRecord& r) {
 }
 
 QString PageIdentity::MomentKey(const ExaminationRecord& r) {
-  return QString::asprintf("%04d%02d%02d%02d%02d%02d%c", int(std::int16_t(r.TestIdfTestDateYear)),
+  return QString::asprintf("%04d%02d%02d%02d%02d%02d%c/%d/%d", int(std::int16_t(r.TestIdfTestDateYear)),
                            int(std::int16_t(r.TestIdfTestDateMonth)), int(std::int16_t(r.TestIdfTestDateDay)),
                            int(std::int16_t(r.TestIdfTestTimeHour)), int(std::int16_t(r.TestIdfTestTimeMinute)),
-                           int(std::int16_t(r.TestIdfTestTimeSecond)), char(std::int16_t(r.TestIdfEye) & 0x7f));
+                           int(std::int16_t(r.TestIdfTestTimeSecond)), char(std::int16_t(r.TestIdfEye) & 0x7f),
+                           int(std::int16_t(r.TestIdfDevice)), int(r.TestIdfProgrammNumber));
+}
+
+QStringList PageIdentity::MarkedOfTrend(const ExaminationRecord& like, const QString& marks) {
+  QStringList dates;
+  const QString group = MomentKey(like).mid(14);  // eye, device and program
+  for (QStringView line : QStringView(marks).split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringView key = line.left(line.indexOf(u'\t'));
+    if (key.size() > 14 && key.mid(14) == group)
+      dates << key.mid(6, 2).toString() + u'-' + key.mid(4, 2) + u'-' + key.left(4);
+  }
+  return dates;
 }
 
 QString PageIdentity::CarriedOf(const ExaminationRecord& r, const QString& marks) {

@@ -27,8 +27,12 @@ struct PageIdentity {
 
   // The patient part and the eye, examination and age of one record.
   static PageIdentity Of(const ExaminationRecord& r);
-  // The test moment and eye that name an examination among a patient's.
+  // The test moment and eye that name an examination among a patient's, with the
+  // device and program that group it into a trend: "20270103140500D/1/30".
   static QString MomentKey(const ExaminationRecord& r);
+  // The test dates (DD-MM-YYYY) of the marked examinations of the record's eye,
+  // device and program: those its trend leaves out.
+  static QStringList MarkedOfTrend(const ExaminationRecord& like, const QString& marks);
   // Who the record names among the marks of kAmbientIdentityMarks; empty when it is not marked.
   static QString CarriedOf(const ExaminationRecord& r, const QString& marks);
   // The page's mark for the record; empty when it is not marked.

@@ -169,7 +169,12 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   const double line = p.fontMetrics().height();
   QRectF rest = area;
   rest.setTop(rest.top() + FieldPainter::Header(p, rest, *records.back(), !onPage) + 2);
-  rest.setTop(rest.top() + FieldPainter::Warnings(p, rest, records) + 4);
+  // What the trend leaves out because it may be another patient's, said where it would stand.
+  const QStringList markedOut = PageIdentity::MarkedOfTrend(*records.back(), AmbientText(kAmbientIdentityMarks));
+  const QString leftOut = markedOut.isEmpty() ? QString()
+                                           : UI_TR("Lumetra", "Utelatt fordi identiteten avviker og ikke er bekreftet: %1")
+                                                 .arg(markedOut.join(u", "_s));
+  rest.setTop(rest.top() + FieldPainter::Warnings(p, rest, records, leftOut) + 4);
   // Whose choice shapes the trend, for a colleague who reads it.
   if (const QString chosen = ChoiceLine(m_selection, records); !chosen.isEmpty())
     rest.setTop(rest.top() + FieldPainter::Flow(p, rest, {{chosen, false}}, true) + 2);

@@ -66,13 +66,19 @@ sqlite3* NativeHandle(const QSqlDatabase& db) {
 // about as long as the busy timeout: SQLite's own steps grow to 100 ms, and a
 // workstation that saves one examination after another can then keep the lock
 // from the other for the whole timeout.
+std::atomic<int> g_waitsGivenUp{0};
+
 void WaitBrieflyWhenBusy(const QSqlDatabase& db) {
   if (sqlite3* connection = NativeHandle(db)) {
     sqlite3_busy_handler(
         connection,
         [](void*, int attempt) {
+          if (attempt >= 5000) {
+            ++g_waitsGivenUp;
+            return 0;
+          }
           sqlite3_sleep(1);
-          return attempt < 5000 ? 1 : 0;
+          return 1;
         },
         nullptr);
   }
@@ -132,6 +138,8 @@ bool Exec(QSqlDatabase& db, const QString& sql, QString& errorText) {
 SqliteEngine::SqliteEngine(const DbCatalog& catalog) : DbEngine(catalog) {}
 
 SqliteEngine::~SqliteEngine() { Detach(); }
+
+int SqliteEngine::LockWaitsGivenUp() { return g_waitsGivenUp.load(); }
 
 bool SqliteEngine::OpenConnection(const QString& connectionName, const QString& path,
                                   bool mustExist, QString& errorText) {

@@ -41,6 +41,9 @@ class SqliteEngine final : public DbEngine {
   // linked by the program. Set while no connection is open. For checking that
   // form where the handle is there; not used by the programs.
   static void RefuseDriverHandle(bool refuse);
+  // How often, in this process, a statement gave up waiting for the lock another
+  // workstation held (on connections with the native handle).
+  static int LockWaitsGivenUp();
 
  protected:
   // Statements on SQLite's own interface through the connection's driver handle,

@@ -1428,12 +1428,24 @@ They are not stored here. They are offered when the database they were collected
         <translation>Collected &amp;examinations...</translation>
     </message>
     <message>
+        <source>Utelatt fordi identiteten avviker og ikke er bekreftet: %1</source>
+        <translation>Left out because the identity differs and is not confirmed: %1</translation>
+    </message>
+    <message>
         <source>mappen %1 fra en tidligere Lumetra: %2</source>
         <translation>the folder %1 of an earlier Lumetra: %2</translation>
     </message>
     <message>
         <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
         <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
+    </message>
+    <message>
+        <source>De %1 eldste undersøkelsene, som serien ikke viser, er ikke med; lumetra-admin dicom-export tar dem alle.</source>
+        <translation>The oldest %1 examinations, which the series does not show, are not included; lumetra-admin dicom-export takes them all.</translation>
+    </message>
+    <message>
+        <source>Loggsamleren %1:%2 svarer ikke (%3). Tilgangsloggens rader venter på denne maskinen og sendes når den svarer igjen.</source>
+        <translation>The log collector %1:%2 does not answer (%3). The access log&apos;s rows wait on this machine and are sent when it answers again.</translation>
     </message>
 </context>
 </TS>

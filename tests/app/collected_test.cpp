@@ -6,6 +6,7 @@
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "platform/database/dbserver.h"
+#include "platform/database/sqliteengine.h"
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cview.h"
 #include "platform/framework/widgetmessagepresenter.h"
@@ -316,13 +317,11 @@ TEST_F(Collected, AFullOrLockedDatabaseGivesOneMessageForTheWholeSave) {
                      MsgAnswer::Keep);
     // The next patient's opening cannot be logged while the lock is held: refused.
     responder.Expect(QString());
-    QElapsedTimer clock;
-    clock.start();
+    const int waitsBefore = SqliteEngine::LockWaitsGivenUp();
     app->OpenPatient(2);
-    // One busy wait (5 s) for the save, not one per examination: three would
-    // take at least 15 s; the margin is for a loaded, instrumented build and
-    // the refused log row's own wait.
-    EXPECT_LT(clock.elapsed(), 19500) << "one wait, not one per examination";
+    // One wait for the lock for the whole save, not one per examination, and one
+    // for the opening's log row.
+    EXPECT_EQ(SqliteEngine::LockWaitsGivenUp() - waitsBefore, 2) << "one wait, not one per examination";
     EXPECT_TRUE(responder.Texts().last().contains(u"database is locked"_s)) << responder.Texts().last().toStdString();
     ASSERT_TRUE(lock.exec(u"ROLLBACK"_s));
   }

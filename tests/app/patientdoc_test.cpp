@@ -130,7 +130,16 @@ TEST_F(PatientDoc, APatientOf1200ExaminationsOpensWithTheNewestAndExportsThemAll
   EXPECT_EQ(c.ItemCount(), 998);
   EXPECT_EQ(c.GetEntryCount(), 998);
 
+  // Fil → "Eksporter DICOM…" writes what the series holds and says what it leaves out.
   QTemporaryDir out;
+  app->MainFrame()->m_chooseDicomFolder = [&] { return out.filePath(u"shown"_s); };
+  {
+    ScriptedResponder exported;
+    exported.Expect(u"Ta med utskriftene av undersøkelsene?"_s, MsgAnswer::No);
+    exported.Expect(u"998 DICOM-filer ble skrevet til %1.\nDe 222 eldste undersøkelsene, som serien ikke viser, er "
+                    u"ikke med; lumetra-admin dicom-export tar dem alle."_s.arg(out.filePath(u"shown"_s)));
+    app->MainFrame()->ExecuteCommand(ID_FIL_EKSPORTER_DICOM);
+  }
   const DicomExportResult all = ExportPatientDicom(app->Session(), 1, out.filePath(u"all"_s), DicomSettings{});
   ASSERT_TRUE(all.ok) << all.error.toStdString();
   EXPECT_EQ(all.written.size(), 2 * kVisits);

@@ -463,3 +463,27 @@ TEST(Printout, TheVfiStandsBesideMdAndPsd) {
   const std::vector<QString> texts = TextsOf(*PrintLoaded(unknown, {&r}).pages[0]);
   EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u"VFI "_s); }));
 }
+
+// The trend of an eye says which of its examinations it leaves out as another
+// patient's: only those of its eye, device and program.
+TEST(Printout, TheTrendNamesWhatItLeavesOutAsAnothers) {
+  std::vector<ExaminationRecord> records;
+  for (int i = 0; i < 4; ++i) records.push_back(ChartRecords::Field('D', 2012 + i, 3, 1, 1.5 * i));
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : records) cells.insert(cells.end(), {nullptr, &r});
+  const ExaminationRecord marked = ChartRecords::Field('D', 2016, 3, 1);
+  ExaminationRecord otherProgram = ChartRecords::Field('D', 2016, 4, 1);
+  otherProgram.TestIdfProgrammNumber += 1;
+  const ExaminationRecord otherEye = ChartRecords::Field('S', 2016, 5, 1);
+  QStringList marks;
+  for (const ExaminationRecord* r : std::vector<const ExaminationRecord*>{&marked, &otherProgram, &otherEye})
+    marks << PageIdentity::MomentKey(*r) + u"\tOlsen, Kari"_s;
+  TrendChart chart;
+  Ambient(chart, u"Klinikken"_s, u"LEGE"_s, u"20417"_s, marks.join(u'\n'));
+  const Printout out = PrintLoaded(chart, cells);
+  ASSERT_FALSE(out.pages.empty());
+  EXPECT_EQ(out.pages[0]->Find(u"Utelatt fordi identiteten avviker og ikke er bekreftet: 01-03-2016"_s).size(), 1u);
+  EXPECT_TRUE(out.pages[0]->Find(u"01-04-2016"_s).empty());
+  EXPECT_TRUE(out.pages[0]->Find(u"01-05-2016"_s).empty());
+  EXPECT_EQ(out.pages[0]->Overlaps(), QStringList());
+}
