@@ -304,15 +304,17 @@ void CMainFrame::OnSendToPacs() {
   // messages run and keeps the commands away until it ends.
   m_dicomSending = true;
   UpdateCommandStates();
-  CProgressDlg progress(0);
+  CProgressDlg progress(IDS_SEND_TIL_PACS);
   progress.Create(nullptr);
   progress.SetRange(0, static_cast<int>(built.instances.size()));
   std::atomic<int> done{0};
   std::atomic<bool> finished{false};
   DicomSendResult result;
   std::thread worker([&] {
-    result = SendDicomInstances(built.instances, peer, settings.CallingAeTitle(),
-                                [&](int count, int) { done = count; });
+    DicomSendOptions options;
+    options.timeout = settings.timeout;
+    options.progress = [&](int count, int) { done = count; };
+    result = SendDicomInstances(built.instances, peer, settings.CallingAeTitle(), options);
     finished = true;
   });
   while (!finished) {

@@ -21,6 +21,7 @@ enum class AccessAction {
   kSearched,
   kPreviewed,
   kAssociationRefused,
+  kRestored,
   kTrendChosen,  // an examination left out of its trend, taken back in, or made its baseline
 };
 

@@ -12,6 +12,7 @@ QString LoadResourceString(int id) {
       {128, u"Lumetra"_s},
       {57344, u"Lumetra"_s},
       {IDS_LAGRE_PERIMETRI, UI_TEXT("Lumetra", "Lagre Perimetri data")},
+      {IDS_SEND_TIL_PACS, UI_TEXT("Lumetra", "Send til PACS")},
       {IDR_LUMTYPE, u"\nLumetr\nLumetr\n\n\nLumetra.Document\nLumetr Document"_s},
   };
   return Translated(strings.value(id));

@@ -18,6 +18,7 @@
 #include "db/logcollector.h"
 #include "platform/database/dberrorhandle.h"
 #include "tools/auditcommands.h"
+#include "tools/clinicbackup.h"
 #include "tools/clinicfile.h"
 #include "tools/journalcommands.h"
 #include "tools/commandline.h"
@@ -69,6 +70,13 @@ const char kUsage[] =
     "                                          check the access log's hash chain and, with\n"
     "                                          --against, the log collector's copy; exits 1\n"
     "                                          naming the first row that does not fit\n"
+    "  lumetra-admin backup DB DEST            a consistent copy of the embedded database while\n"
+    "                                          workstations run, with the file's own rights,\n"
+    "                                          checked as verify checks\n"
+    "  lumetra-admin restore BACKUP DB         put a backup in place, with an access-log row\n"
+    "                                          naming it and its newest row\n"
+    "  lumetra-admin verify DB                 integrity, schema version, access-log chain and\n"
+    "                                          the number of examinations; exits 1 on a fault\n"
     "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]\n"
     "                                          the patient's examinations as DICOM files, all\n"
     "                                          or the newest N; with --reports their printouts too\n"
@@ -407,8 +415,13 @@ int DicomSend(const CommandLine& line) {
   // Logged before anything leaves; without its row nothing is sent.
   if (!AccessLog::Write(session, AccessAction::kDicomSent, patient, -1, u"til "_s + to))
     return Fail(AccessLogReason(session));
-  const DicomSendResult result = SendPatientDicom(session, patient, peer, calling, settings);
-  for (const QString& line : result.failures) std::cerr << line.toStdString() << '\n';
+  DicomSendOptions options;
+  options.timeout = settings.timeout;
+  // Each instance's line as it ends, not all at the end of a long send.
+  options.outcome = [](const QString& line, bool sent) {
+    (sent ? std::cout : std::cerr) << line.toStdString() << std::endl;
+  };
+  const DicomSendResult result = SendPatientDicom(session, patient, peer, calling, settings, options);
   if (!result.ok) return Fail(result.error);
   std::cout << "Sent " << result.sent << " instances to " << to.toStdString() << '\n';
   return 0;
@@ -514,6 +527,11 @@ int main(int argc, char* argv[]) {
          return rc == 2 ? Usage() : rc;
        }},
       {u"upgrade"_s, {}, 1, 1, [](const CommandLine& l) { return Upgrade(l.Arguments()[0]); }},
+      {u"backup"_s, {}, 2, 2,
+       [](const CommandLine& l) { return ClinicBackup::Backup(l.Arguments()[0], l.Arguments()[1]); }},
+      {u"restore"_s, {}, 2, 2,
+       [](const CommandLine& l) { return ClinicBackup::Restore(l.Arguments()[0], l.Arguments()[1]); }},
+      {u"verify"_s, {}, 1, 1, [](const CommandLine& l) { return ClinicBackup::Verify(l.Arguments()[0], Prompt); }},
       {u"profile"_s, {value("--profile")}, 1, 1,
        [](const CommandLine& l) { return Profile(l.Arguments()[0], l.Value(u"--profile"_s)); }},
       {u"dicom-export"_s, {value("--patient"), value("--out"), value("--newest"), {u"--reports"_s, false}}, 1, 1,

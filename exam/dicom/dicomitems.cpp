@@ -6,17 +6,50 @@
 #include <dcmtk/dcmdata/dctk.h>
 
 #include <dcmtk/oflog/oflog.h>
+#include <dcmtk/oflog/spi/logevent.h>
 
 #include <cstdio>
 
 namespace DicomItems {
 
+namespace {
+
+thread_local std::string t_lastError;
+
+// DCMTK's log lines are kept, not printed: the last error of each thread is the
+// reason a failure that DCMTK reports only in its log (a rejection's) gives.
+class KeepLastError : public dcmtk::log4cplus::Appender {
+ public:
+  ~KeepLastError() override { destructorImpl(); }
+  void close() override {}
+
+ protected:
+  void append(const dcmtk::log4cplus::spi::InternalLoggingEvent& event) override {
+    const std::string& message = event.getMessage();
+    // DcmSCU tells a rejection's result, source and reason only as a debug line.
+    if (event.getLogLevel() >= dcmtk::log4cplus::ERROR_LOG_LEVEL || message.rfind("Association Rejected", 0) == 0)
+      t_lastError = message;
+  }
+};
+
+}  // namespace
+
 void QuietLog() {
   static const bool once = [] {
-    OFLog::configure(OFLogger::WARN_LOG_LEVEL);
+    OFLog::configure(OFLogger::ERROR_LOG_LEVEL);
+    dcmtk::log4cplus::Logger root = dcmtk::log4cplus::Logger::getRoot();
+    root.removeAllAppenders();
+    root.addAppender(dcmtk::log4cplus::SharedAppenderPtr(new KeepLastError));
+    OFLog::getLogger("dcmtk.dcmnet").setLogLevel(OFLogger::DEBUG_LOG_LEVEL);
     return true;
   }();
   (void)once;
+}
+
+QString TakeLastDcmtkError() {
+  QString text = QString::fromLocal8Bit(t_lastError.c_str()).simplified();
+  t_lastError.clear();
+  return text;
 }
 
 void PutCode(DcmItem& item, const char* value, const char* scheme, const char* meaning) {

@@ -13,8 +13,11 @@ class DcmTagKey;
 // Small helpers shared by the instance writers and readers.
 namespace DicomItems {
 
-// DCMTK's own log says only warnings and errors (on standard error).
+// DCMTK's own log is silent: its reasons reach the user in the program's lines.
 void QuietLog();
+// The last error DCMTK logged on this thread since the last call (empty: none),
+// on one line.
+QString TakeLastDcmtkError();
 // A coded entry: Code Value, Coding Scheme Designator, Code Meaning.
 void PutCode(DcmItem& item, const char* value, const char* scheme, const char* meaning);
 // A new item appended to the sequence at tag.

@@ -28,5 +28,7 @@ DicomSettings DicomSettings::FromProfile(const QString& path) {
   s.peerHost = text(u"PeerHost"_s);
   s.peerPort = ProfileFile::GetInt(path, section, u"PeerPort"_s, 0);
   s.callingAeTitle = text(u"CallingAETitle"_s);
+  const int timeout = ProfileFile::GetInt(path, section, u"Timeout"_s, s.timeout);
+  if (timeout > 0) s.timeout = timeout;
   return s;
 }

@@ -22,6 +22,7 @@ struct DicomSettings {
   QString peerHost;           // PeerHost
   int peerPort = 0;           // PeerPort
   QString callingAeTitle;     // CallingAETitle; empty: AETitle
+  int timeout = 30;           // Timeout: seconds a PACS may take to connect, associate and answer
 
   static DicomSettings FromProfile(const QString& path);
   QString CallingAeTitle() const { return callingAeTitle.isEmpty() ? aeTitle : callingAeTitle; }

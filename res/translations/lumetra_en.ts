@@ -1272,6 +1272,94 @@ They are not stored here. They are offered when the database they were collected
         <translation>The patient&apos;s examinations could not be read from the database: %1</translation>
     </message>
     <message>
+        <source>% mot alder</source>
+        <translation>% against age</translation>
+    </message>
+    <message>
+        <source>Hendelsesanalyse bare for hele 24-2-felt</source>
+        <translation>Event analysis only for whole 24-2 fields</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: alderen er ukjent</source>
+        <translation>No event analysis: the age is unknown</translation>
+    </message>
+    <message>
+        <source>Ingen hendelsesanalyse: færre enn to pålitelige undersøkelser</source>
+        <translation>No event analysis: fewer than two reliable examinations</translation>
+    </message>
+    <message>
+        <source>ID avviker</source>
+        <translation>ID differs</translation>
+    </message>
+    <message>
+        <source>Innsamlede undersøkelser som venter på denne maskinen eller er lagt til side (%1), og hvorfor:</source>
+        <translation>Collected examinations waiting on this computer or set aside (%1), and why:</translation>
+    </message>
+    <message>
+        <source>Lagt til side: </source>
+        <translation>Set aside: </translation>
+    </message>
+    <message>
+        <source>Venter: </source>
+        <translation>Waiting: </translation>
+    </message>
+    <message>
+        <source>Ingen innsamlede undersøkelser venter.</source>
+        <translation>No collected examinations are waiting.</translation>
+    </message>
+    <message>
+        <source>Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?</source>
+        <translation>The collected examination %1 is deleted for good and cannot be recovered. Delete it?</translation>
+    </message>
+    <message>
+        <source>Innsamlede undersøkelser</source>
+        <translation>Collected examinations</translation>
+    </message>
+    <message>
+        <source>&amp;Lagre dem som kan lagres nå</source>
+        <translation>&amp;Store those that can be stored now</translation>
+    </message>
+    <message>
+        <source>&amp;Slett valgt...</source>
+        <translation>&amp;Delete selected...</translation>
+    </message>
+    <message>
+        <source>Lukk</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Innsamlede &amp;undersøkelser...</source>
+        <translation>Collected &amp;examinations...</translation>
+    </message>
+    <message>
+        <source>Utelatt fordi identiteten avviker og ikke er bekreftet: %1</source>
+        <translation>Left out because the identity differs and is not confirmed: %1</translation>
+    </message>
+    <message>
+        <source>mappen %1 fra en tidligere Lumetra: %2</source>
+        <translation>the folder %1 of an earlier Lumetra: %2</translation>
+    </message>
+    <message>
+        <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
+        <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
+    </message>
+    <message>
+        <source>De %1 eldste undersøkelsene, som serien ikke viser, er ikke med; lumetra-admin dicom-export tar dem alle.</source>
+        <translation>The oldest %1 examinations, which the series does not show, are not included; lumetra-admin dicom-export takes them all.</translation>
+    </message>
+    <message>
+        <source>Loggsamleren %1:%2 svarer ikke (%3). Tilgangsloggens rader venter på denne maskinen og sendes når den svarer igjen.</source>
+        <translation>The log collector %1:%2 does not answer (%3). The access log&apos;s rows wait on this machine and are sent when it answers again.</translation>
+    </message>
+    <message>
+        <source>ikke sendt: %1 svarte ikke (%2)</source>
+        <translation>not sent: %1 did not answer (%2)</translation>
+    </message>
+    <message>
+        <source>%1: sendt</source>
+        <translation>%1: sent</translation>
+    </message>
+    <message>
         <source>Undersøkelsen er ikke lagret ennå. Lagre den før trenden endres.</source>
         <translation>The examination is not stored yet. Store it before changing the trend.</translation>
     </message>
@@ -1366,86 +1454,6 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>Utelat fra trenden</source>
         <translation>Leave out of the trend</translation>
-    </message>
-    <message>
-        <source>% mot alder</source>
-        <translation>% against age</translation>
-    </message>
-    <message>
-        <source>Hendelsesanalyse bare for hele 24-2-felt</source>
-        <translation>Event analysis only for whole 24-2 fields</translation>
-    </message>
-    <message>
-        <source>Ingen hendelsesanalyse: alderen er ukjent</source>
-        <translation>No event analysis: the age is unknown</translation>
-    </message>
-    <message>
-        <source>Ingen hendelsesanalyse: færre enn to pålitelige undersøkelser</source>
-        <translation>No event analysis: fewer than two reliable examinations</translation>
-    </message>
-    <message>
-        <source>ID avviker</source>
-        <translation>ID differs</translation>
-    </message>
-    <message>
-        <source>Innsamlede undersøkelser som venter på denne maskinen eller er lagt til side (%1), og hvorfor:</source>
-        <translation>Collected examinations waiting on this computer or set aside (%1), and why:</translation>
-    </message>
-    <message>
-        <source>Lagt til side: </source>
-        <translation>Set aside: </translation>
-    </message>
-    <message>
-        <source>Venter: </source>
-        <translation>Waiting: </translation>
-    </message>
-    <message>
-        <source>Ingen innsamlede undersøkelser venter.</source>
-        <translation>No collected examinations are waiting.</translation>
-    </message>
-    <message>
-        <source>Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?</source>
-        <translation>The collected examination %1 is deleted for good and cannot be recovered. Delete it?</translation>
-    </message>
-    <message>
-        <source>Innsamlede undersøkelser</source>
-        <translation>Collected examinations</translation>
-    </message>
-    <message>
-        <source>&amp;Lagre dem som kan lagres nå</source>
-        <translation>&amp;Store those that can be stored now</translation>
-    </message>
-    <message>
-        <source>&amp;Slett valgt...</source>
-        <translation>&amp;Delete selected...</translation>
-    </message>
-    <message>
-        <source>Lukk</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Innsamlede &amp;undersøkelser...</source>
-        <translation>Collected &amp;examinations...</translation>
-    </message>
-    <message>
-        <source>Utelatt fordi identiteten avviker og ikke er bekreftet: %1</source>
-        <translation>Left out because the identity differs and is not confirmed: %1</translation>
-    </message>
-    <message>
-        <source>mappen %1 fra en tidligere Lumetra: %2</source>
-        <translation>the folder %1 of an earlier Lumetra: %2</translation>
-    </message>
-    <message>
-        <source>Det en tidligere Lumetra la i sin mappe, kan ikke knyttes til en klinikk og lagres ikke; det blir liggende der til noen fjerner det.</source>
-        <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
-    </message>
-    <message>
-        <source>De %1 eldste undersøkelsene, som serien ikke viser, er ikke med; lumetra-admin dicom-export tar dem alle.</source>
-        <translation>The oldest %1 examinations, which the series does not show, are not included; lumetra-admin dicom-export takes them all.</translation>
-    </message>
-    <message>
-        <source>Loggsamleren %1:%2 svarer ikke (%3). Tilgangsloggens rader venter på denne maskinen og sendes når den svarer igjen.</source>
-        <translation>The log collector %1:%2 does not answer (%3). The access log&apos;s rows wait on this machine and are sent when it answers again.</translation>
     </message>
 </context>
 </TS>

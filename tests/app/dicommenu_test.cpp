@@ -91,6 +91,8 @@ TEST_F(DicomMenu, SendReachesThePacsOrSaysWhatFailed) {
     ASSERT_FALSE(responder.Messages().empty());
     const QString summary = responder.Messages().back().text;
     EXPECT_TRUE(summary.startsWith(u"Ingenting ble sendt til WRONGAET@"_s)) << summary.toStdString();
+    // The rejection's reason, as the PACS gave it.
+    EXPECT_TRUE(summary.contains(u"Reason: Called AE Title Not Recognized"_s)) << summary.toStdString();
     EXPECT_TRUE(summary.contains(u"_OD.dcm: "_s) && summary.contains(u"_OS.dcm: "_s)) << summary.toStdString();
   }
 }

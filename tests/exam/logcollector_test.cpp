@@ -9,6 +9,7 @@
 #include "tests/exam/examfixture.h"
 #include "tests/platform/scriptedresponder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -162,6 +163,20 @@ TEST_P(CollectedLog, TheCopyFindsEachChangeTheChainAloneCannot) {
   const AccessLogAudit::Comparison clean = Against(Raw());
   EXPECT_TRUE(clean.findings.isEmpty()) << clean.findings.join(u'\n').toStdString();
   EXPECT_EQ(clean.checked, rows);
+  // Rows sent again (a send cut before the spool knew it went) count once, over several files.
+  {
+    const QString again = m_spool.filePath(u"again.log"_s);
+    QFile file(again);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines.mid(2).join('\n') + '\n');
+    file.close();
+    AccessLogAudit::Comparison twice;
+    QString error;
+    QSqlDatabase db = Raw();
+    ASSERT_TRUE(AccessLogAudit::Against(db, Server(), {m_collector.File(), again}, twice, error));
+    EXPECT_TRUE(twice.findings.isEmpty()) << twice.findings.join(u'\n').toStdString();
+    EXPECT_EQ(twice.copied, rows);
+  }
 
   // Each case on the log as the morning left it.
   std::vector<AccessLogAudit::Row> morning;
@@ -258,3 +273,71 @@ TEST_P(CollectedLog, RowsWaitWhileTheCollectorIsAwayAndReachItInOrder) {
 }
 
 LUMETRA_ON_EVERY_ENGINE(CollectedLog);
+
+// On a clinic server only: an examination stored without the program (by psql,
+// as the database's owner) is logged by the server and reaches no workstation;
+// against the copy it is named as such, not as a row put in.
+class ServerCollectedLog : public CollectedLog {};
+
+TEST_P(ServerCollectedLog, ARowOfAChangeWithoutTheProgramIsNamedApartNotAsTampering) {
+  Morning(6);
+  Sql(u"INSERT INTO klinor.perimetriInfo (PASIENTNR1, lagret, lopenummer, TestIdfEye) "
+      u"VALUES (42, now(), nextval('klinor.perimetriPas'), 83)"_s);
+  Morning(7);
+  const int rows = LogRows();
+  ASSERT_EQ(m_collector.Lines(rows - 1).size(), rows - 1);
+  const AccessLogAudit::Comparison found = Against(Raw());
+  EXPECT_TRUE(found.findings.isEmpty()) << found.findings.join(u'\n').toStdString();
+  ASSERT_EQ(found.outside.size(), 1);
+  EXPECT_TRUE(found.outside[0].startsWith(u"row 5: lagret of examination"_s)) << found.outside[0].toStdString();
+  EXPECT_EQ(found.checked, rows - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerCollectedLog, ::testing::Values(TestEngine::kPostgres), EngineName);
+
+// A collector that speaks TLS: the rows go over it to a collector whose
+// certificate the profile's CA signed, never to one another CA signed.
+TEST(CollectedLogTls, RowsGoOverTlsToTheCollectorTheCaVouchesFor) {
+  RsyslogCollector collector(true);
+  ASSERT_EQ(collector.Start(), QString());
+  QTemporaryDir spool, clinic;
+  LogCollector::Process().SetSpoolFolder(spool.path());
+  const QString profile = clinic.filePath(u"XYZXYZ.INI"_s);
+  ASSERT_TRUE(ProfileFile::WriteStrings(profile, u"LOGG"_s,
+                                        {{u"Host"_s, u"127.0.0.1"_s}, {u"Port"_s, QString::number(collector.Port())},
+                                         {u"CaFile"_s, collector.CaFile()}, {u"Retry"_s, u"0"_s}}));
+  LogCollector::Process().UseProfile(profile);
+  const AccessLogAudit::Row row{1, u"2027-01-03 19:04:49.123"_s, u"LEGE"_s, 7, u"rom2"_s, u"innlogging"_s,
+                                QVariant(), QVariant(), QVariant(), u"ab12"_s};
+  const QString path = LogCollector::Process().SpoolPath(u"tls"_s);
+  QDir().mkpath(spool.path());
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SyslogFrame::Framed(SyslogFrame::Message(row, 1)));
+  }
+  EXPECT_TRUE(LogCollector::Process().Send(u"tls"_s));
+  const QByteArrayList lines = collector.Lines(1);
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(SyslogFrame::RowOf(lines[0])->handling.toString(), u"innlogging"_s);
+
+  // A CA that did not sign the collector's certificate: nothing goes, it waits.
+  RsyslogCollector other(true);
+  ASSERT_EQ(other.Start(), QString());
+  ASSERT_TRUE(ProfileFile::WriteString(profile, u"LOGG"_s, u"CaFile"_s, other.CaFile()));
+  LogCollector::Process().UseProfile(profile);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SyslogFrame::Framed(SyslogFrame::Message(row, 2)));
+  }
+  {
+    ScriptedResponder responder;
+    EXPECT_FALSE(LogCollector::Process().Send(u"tls"_s));
+    EXPECT_EQ(responder.Notices().size(), 1);
+  }
+  EXPECT_GT(QFile(path).size(), 0);
+  EXPECT_EQ(collector.Lines().size(), 1);
+  LogCollector::Process().Use({});
+  LogCollector::Process().SetSpoolFolder({});
+}

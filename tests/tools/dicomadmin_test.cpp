@@ -1,4 +1,5 @@
 #include "exam/dicom/opvreader.h"
+#include "platform/system/profilefile.h"
 #include "tests/exam/hostiledicom.h"
 #include "tests/exam/iodcheck.h"
 #include "tests/db/pgtestcluster.h"
@@ -12,7 +13,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <signal.h>
+#include <unistd.h>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -33,8 +40,13 @@ struct AdminResult {
   QString out, err;
 };
 
-AdminResult Admin(const QStringList& args, const QByteArray& input = {}) {
+AdminResult Admin(const QStringList& args, const QByteArray& input = {}, const QString& profile = {}) {
   QProcess p;
+  if (!profile.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LUMETRA_PROFILE"_s, profile);
+    p.setProcessEnvironment(env);
+  }
   p.start(QStringLiteral(LUMETRA_ADMIN), args);
   p.write(input);
   p.closeWriteChannel();
@@ -316,6 +328,7 @@ TEST_F(DicomClinics, APacsReceivesEveryInstanceOfThePatient) {
   const AdminResult sent = Send(demo, demoLogin, u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs.DicomPort()));
   ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
   EXPECT_TRUE(sent.out.contains(u"Sent %1 instances"_s.arg(expected))) << sent.out.toStdString();
+  EXPECT_EQ(sent.out.count(u".dcm: sendt\n"_s), expected) << sent.out.toStdString();  // a line an instance
   const QJsonArray found =
       QJsonDocument::fromJson(pacs.Rest(u"/tools/find"_s, R"({"Level":"Instance","Query":{"PatientID":"10001"}})"))
           .array();
@@ -345,6 +358,73 @@ TEST_F(DicomClinics, AStoppedPacsIsAClearFailureAndNothingCountsAsSent) {
   EXPECT_EQ(Admin({u"dicom-send"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--to"_s, u"nohost"_s}, demoLogin)
                 .exitCode,
             1);
+}
+
+// DCMTK's storescp as a PACS that accepts associations and then does not answer a
+// store (each association in a process of its own, each asleep in its store), in
+// a process group of its own that the destructor ends.
+class StalledPacs {
+ public:
+  StalledPacs() : m_port(PgTestCluster::FreePort()) {
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setChildProcessModifier([] { setsid(); });
+    m_process.start(u"storescp"_s, {u"-v"_s, u"--fork"_s, u"--sleep-during"_s, u"600"_s, u"--ignore"_s, u"-aet"_s,
+                                    u"STALLED"_s, QString::number(m_port)});
+    m_process.waitForStarted();
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+      QTcpSocket probe;
+      probe.connectToHost(u"127.0.0.1"_s, static_cast<quint16>(m_port));
+      if (probe.waitForConnected(200)) return;
+      m_process.waitForReadyRead(100);
+    }
+  }
+  ~StalledPacs() {
+    if (m_process.processId() > 0) ::kill(-static_cast<pid_t>(m_process.processId()), SIGKILL);
+    m_process.waitForFinished();
+  }
+  int Port() const { return m_port; }
+  // What it has logged: its processes are asleep by then, their lines written.
+  QString Log() {
+    m_process.waitForReadyRead(2000);
+    QByteArray log = m_process.readAll();
+    while (m_process.waitForReadyRead(200)) log += m_process.readAll();
+    return QString::fromLocal8Bit(log);
+  }
+
+ private:
+  int m_port;
+  QProcess m_process;
+};
+
+// A PACS that stops answering costs one timeout and one retry on a new
+// association, not a timeout per instance: the instance that timed out is sent
+// once more, and when that times out too every instance left fails at once.
+TEST_F(DicomClinics, AStalledPacsFailsAfterOneTimeoutAndOneRetry) {
+  StalledPacs pacs;
+  const QString profile = dir.filePath(u"profile.ini"_s);
+  ASSERT_TRUE(ProfileFile::WriteString(profile, u"DICOM"_s, u"Timeout"_s, u"2"_s));
+  const QString to = u"STALLED@127.0.0.1:%1"_s.arg(pacs.Port());
+  const AdminResult sent = Admin({u"dicom-send"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--to"_s, to,
+                                  u"--calling"_s, u"LUMTEST"_s},
+                                 demoLogin, profile);
+  EXPECT_EQ(sent.exitCode, 1);
+  const QString out = dir.filePath(u"out"_s);
+  ASSERT_EQ(Export(demo, demoLogin, out).exitCode, 0);
+  const qsizetype instances = Files(out).size();
+  // Every line is the program's own, one an instance, then the summary.
+  QStringList lines = sent.err.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), instances + 1) << sent.err.toStdString();
+  // The first names the timeout, the others were not tried; the summary counts them all.
+  EXPECT_TRUE(lines[0].contains(u"_OD.dcm: "_s) && lines[0].contains(u"timeout"_s)) << lines[0].toStdString();
+  for (qsizetype i = 1; i < instances; ++i)
+    EXPECT_TRUE(lines[i].contains(u"ikke sendt: %1 svarte ikke"_s.arg(to))) << lines[i].toStdString();
+  EXPECT_TRUE(sent.err.contains(u"%1 av %1 instanser ble ikke mottatt av %2"_s.arg(instances).arg(to)))
+      << sent.err.toStdString();
+  // Two stores reached the PACS, each on its own association: the first and its retry.
+  const QString log = pacs.Log();
+  EXPECT_EQ(log.count(u"Association Acknowledged"_s), 2) << log.toStdString();
+  EXPECT_EQ(log.count(u"Received Store Request"_s), 2) << log.toStdString();
 }
 
 TEST_F(DicomClinics, PrintoutsAreEncapsulatedPdfInTheirExaminationsStudy) {

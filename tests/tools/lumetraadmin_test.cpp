@@ -1,5 +1,6 @@
 #include "db/orasession.h"
 #include "tests/db/pgtestcluster.h"
+#include "tests/db/rsyslogcollector.h"
 #include "platform/system/profilefile.h"
 
 #include <gtest/gtest.h>
@@ -378,6 +379,50 @@ TEST(LumetraAdmin, AuditPrintsTheLogAsCsvAndAuditVerifyNamesTheFirstRowThatDoesN
   const AdminRun broken = Admin({u"audit-verify"_s, db});
   EXPECT_EQ(broken.exitCode, 1);
   EXPECT_TRUE(broken.out.contains(u"1 rows checked; row 2 does not fit"_s)) << broken.out.toStdString();
+}
+
+// The administrator's rows reach the collector the profile names; audit-verify
+// says what the chain alone cannot prove, and against the collector's file
+// finds an older copy of the database put back. The log begins with the clinic.
+TEST(LumetraAdmin, AuditVerifyAgainstTheCollectorsFileFindsAnOlderCopy) {
+  RsyslogCollector collector;
+  ASSERT_EQ(collector.Start(), QString());
+  QTemporaryDir dir;
+  const QString profile = dir.filePath(u"XYZXYZ.INI"_s);
+  ASSERT_TRUE(ProfileFile::WriteStrings(profile, u"LOGG"_s,
+                                        {{u"Host"_s, u"127.0.0.1"_s}, {u"Port"_s, QString::number(collector.Port())}}));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"LUMETRA_PROFILE"_s, profile);
+  environment.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
+  const QString db = dir.filePath(u"k.db"_s), older = dir.filePath(u"older.db"_s);
+  ASSERT_EQ(Admin({u"create"_s, db}, {}, environment).exitCode, 0);
+  ASSERT_EQ(Admin({u"add-user"_s, db, u"ola"_s, u"3"_s}, "hemmelig\nhemmelig\n", environment).exitCode, 0);
+  ASSERT_TRUE(QFile::copy(db, older));
+  ASSERT_EQ(Admin({u"add-user"_s, db, u"kari"_s, u"4"_s}, "hemmelig\nhemmelig\n", environment).exitCode, 0);
+  ASSERT_EQ(collector.Lines(3).size(), 3);
+
+  const AdminRun audit = Admin({u"audit"_s, db});
+  EXPECT_TRUE(QRegularExpression(u"^1,[^,]*,[^,]*,,[^,]*,skjema-opprettet,,,klinikk [0-9a-f]{32},"_s)
+                  .match(audit.out.split(u'\n').value(1))
+                  .hasMatch())
+      << audit.out.toStdString();
+  const AdminRun chainOnly = Admin({u"audit-verify"_s, db});
+  EXPECT_EQ(chainOnly.exitCode, 0);
+  EXPECT_TRUE(chainOnly.out.contains(u"Only the chain's own consistency was checked: whoever can write the database "
+                                     u"can rebuild a chain."_s))
+      << chainOnly.out.toStdString();
+  const AdminRun agrees = Admin({u"audit-verify"_s, db, u"--against"_s, collector.File()});
+  EXPECT_EQ(agrees.exitCode, 0) << agrees.out.toStdString() << agrees.err.toStdString();
+  EXPECT_TRUE(agrees.out.contains(u"The access log agrees with the collector's copy: 3 rows found as sent"_s))
+      << agrees.out.toStdString();
+  const AdminRun old = Admin({u"audit-verify"_s, older, u"--against"_s, collector.File()});
+  EXPECT_EQ(old.exitCode, 1) << old.out.toStdString() << old.err.toStdString();
+  EXPECT_TRUE(old.out.contains(u"the first row that does not fit is row 3:\n  rows 3 to 3 are in the copy, the log "
+                               u"ends at row 2: its newest rows were removed, or an older copy of the database was "
+                               u"put back"_s))
+      << old.out.toStdString();
+  EXPECT_NE(Admin({u"audit-verify"_s, db, collector.File()}).exitCode, 0);  // a file only after --against
+  EXPECT_NE(Admin({u"audit-verify"_s, db, u"--against"_s, dir.filePath(u"none.log"_s)}).exitCode, 0);
 }
 
 // The manual page names every command and option the usage names, and an install puts the
