@@ -54,9 +54,9 @@ CLUMApp* AppOrComplain() {
   return app;
 }
 
-// The name the record was stamped with when it was collected.
-QString StampedName(const ExaminationRecord& record) {
-  return FromCp1252(record.PatientName, static_cast<qsizetype>(qstrnlen(record.PatientName, sizeof record.PatientName)));
+// The name the register gave the patient when the examination was collected.
+QString CollectedName(const CollectedJournal::Patient& patient) {
+  return patient.given.isEmpty() ? patient.family : patient.family + u", "_s + patient.given;
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ void CLUMApp::OfferWaitingExaminations() {
   for (const CollectedJournal::Entry& e : waiting) {
     if (patients.empty() || patients.back().number != e.patient.number)
       patients.push_back({e.patient.number,
-                          UI_TR("Lumetra", "%1 (pasientnr. %2)").arg(StampedName(e.record)).arg(e.patient.number), 0});
+                          UI_TR("Lumetra", "%1 (pasientnr. %2)").arg(CollectedName(e.patient)).arg(e.patient.number), 0});
     ++patients.back().waiting;
   }
   QStringList lines;

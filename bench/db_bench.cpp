@@ -10,6 +10,9 @@
 // Compare the pairs (ratio = program / floor) within one run.
 #include "controls/charts/serieschart.h"
 #include "db/accesslog.h"
+#include "db/accesslogaudit.h"
+#include "db/logcollector.h"
+#include "db/syslogframe.h"
 #include "db/klinorschema.h"
 #include "db/oracletexts.h"
 #include "db/orasession.h"
@@ -29,17 +32,27 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <malloc.h>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -280,7 +293,8 @@ QByteArray NextLink(sqlite3_stmt* head, sqlite3_int64& last, const QVariantList&
     previous = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(head, 1)));
   }
   sqlite3_reset(head);
-  return ChainHash::Next(previous, QVariantList{last + 1, u"2026-12-18 10:00:00.000"_s, u"BENCH"_s, 1, u"bench"_s} +
+  return ChainHash::Next(previous, QVariantList{last + 1, u"2026-12-18 10:00:00.000"_s, u"BENCH"_s, 1,
+                                                AccessLog::Workstation()} +
                                        event + QVariantList{QVariant()})
       .toLatin1();
 }
@@ -297,8 +311,10 @@ void BM_OpenPatientFloor(benchmark::State& state) {
   sqlite3_stmt* head = clinic.Prepare("select nr, hash from klinor.tilgangslogg order by nr desc limit 1");
   sqlite3_stmt* log = clinic.Prepare(
       "insert into klinor.tilgangslogg (nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, "
-      "lopenummer, detalj, hash) values (?, strftime('%Y-%m-%d %H:%M:%f', 'now'), 'BENCH', 1, 'bench', "
-      "'pasient-apnet', ?, null, null, ?)");
+      "lopenummer, detalj, hash) values (?1, strftime('%Y-%m-%d %H:%M:%f', 'now'), 'BENCH', 1, ?4, "
+      "'pasient-apnet', ?2, null, null, ?3)");
+  const QByteArray station = AccessLog::Workstation().toUtf8();
+  sqlite3_bind_text(log, 4, station.constData(), static_cast<int>(station.size()), SQLITE_STATIC);
   std::vector<ExaminationRecord> records(kExaminations);
   std::vector<std::int32_t> numbers(kExaminations);
   for (auto _ : state) {
@@ -377,6 +393,63 @@ BENCHMARK(BM_OpenPatientFloor)->Unit(benchmark::kMillisecond);
 
 // --- Save one examination -------------------------------------------------
 
+// The clinic's log collector on this machine: takes each connection's bytes and
+// closes. A save copies its access log row to the workstation's spool and sends
+// it from there, the program's and the floor's alike.
+class Collector {
+ public:
+  Collector() {
+    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_socket, 16) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      Fail("collector");
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+      for (;;) {
+        const int peer = ::accept(m_socket, nullptr, nullptr);
+        if (peer < 0) return;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(peer, buffer, sizeof buffer)) > 0;) m_bytes += n;
+        ::close(peer);
+      }
+    });
+  }
+  ~Collector() {
+    ::shutdown(m_socket, SHUT_RDWR);
+    ::close(m_socket);
+    m_thread.join();
+  }
+  int Port() const { return m_port; }
+  long long Bytes() const { return m_bytes; }
+
+ private:
+  int m_socket = -1;
+  int m_port = 0;
+  std::atomic<long long> m_bytes{0};
+  std::thread m_thread;
+};
+
+Collector& TheCollector() {
+  static Collector collector;
+  return collector;
+}
+
+// The process's collector on for the saves of one benchmark, its spool in folder.
+struct CollectorInUse {
+  explicit CollectorInUse(const QString& folder) {
+    LogCollector::Settings settings;
+    settings.host = u"127.0.0.1"_s;
+    settings.port = TheCollector().Port();
+    LogCollector::Process().SetSpoolFolder(folder);
+    LogCollector::Process().Use(settings);
+  }
+  ~CollectorInUse() { LogCollector::Process().Use({}); }
+};
+
 // The record's next test moment of a series from the year on, one second apart:
 // a save of a moment stored already would find that examination and store nothing.
 void NextMoment(ExaminationRecord& r, int year, int& counter) {
@@ -394,14 +467,18 @@ Clinic& SaveClinic() {
 
 void BM_SavePerimetri400(benchmark::State& state) {
   Clinic& clinic = SaveClinic();
+  const CollectorInUse collector(clinic.dir.filePath(u"spool"_s));
   std::mt19937 rng(5);
   ExaminationRecord r = Examination(1, rng);
   static int saved = 0;
+  const long long before = TheCollector().Bytes();
   for (auto _ : state) {
     std::int32_t number = 0;
     NextMoment(r, 2100, saved);
     if (!SavePerimetri(clinic.session, 42, r, &number)) state.SkipWithError("save failed");
   }
+  state.counters["collected_bytes_per_save"] =
+      double(TheCollector().Bytes() - before) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_SavePerimetri400)->Unit(benchmark::kMillisecond);
 
@@ -423,10 +500,69 @@ void BM_SaveFloor(benchmark::State& state) {
   sqlite3_stmt* head = clinic.Prepare("select nr, hash from klinor.tilgangslogg order by nr desc limit 1");
   sqlite3_stmt* log = clinic.Prepare(
       "insert into klinor.tilgangslogg (nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, "
-      "lopenummer, detalj, hash) values (?, strftime('%Y-%m-%d %H:%M:%f', 'now'), 'BENCH', 1, 'bench', 'lagret', "
-      "42, ?, null, ?)");
+      "lopenummer, detalj, hash) values (?1, strftime('%Y-%m-%d %H:%M:%f', 'now'), 'BENCH', 1, ?4, 'lagret', "
+      "42, ?2, null, ?3)");
   sqlite3_stmt* begin = clinic.Prepare("begin");
   sqlite3_stmt* commit = clinic.Prepare("commit");
+  // The copy to the collector: the row read back after the commit, framed, added
+  // to the spool, the spool's mark made durable (a new file synced, renamed, its
+  // folder synced), and the spool sent to the collector and emptied.
+  sqlite3_stmt* written = clinic.Prepare(
+      "select nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj, hash "
+      "from klinor.tilgangslogg where nr > ? and arbeidsstasjon = ? order by nr");
+  const QByteArray station = AccessLog::Workstation().toUtf8();
+  sqlite3_bind_text(log, 4, station.constData(), static_cast<int>(station.size()), SQLITE_STATIC);
+  const QByteArray folder = QFile::encodeName(clinic.dir.filePath(u"floor-spool"_s));
+  ::mkdir(folder.constData(), 0700);
+  const QByteArray spoolPath = folder + "/klinikk.spool", markPath = folder + "/klinikk.spool.nr",
+                   newMarkPath = folder + "/.klinikk.spool.nr.new";
+  const int spool = ::open(spoolPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (spool < 0) Fail("spool");
+  sqlite3_int64 shipped = 0;
+  const auto column = [&](int i) -> QVariant {
+    switch (sqlite3_column_type(written, i)) {
+      case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(written, i)));
+      case SQLITE_NULL: return QVariant();
+      default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(written, i)));
+    }
+  };
+  const auto copyToCollector = [&] {
+    sqlite3_bind_int64(written, 1, shipped);
+    sqlite3_bind_text(written, 2, station.constData(), static_cast<int>(station.size()), SQLITE_STATIC);
+    QByteArray frames;
+    while (sqlite3_step(written) == SQLITE_ROW) {
+      const AccessLogAudit::Row row{column(0), column(1), column(2), column(3), column(4),
+                                    column(5), column(6), column(7), column(8), column(9)};
+      frames += SyslogFrame::Framed(SyslogFrame::Message(row, QCoreApplication::applicationPid()));
+      shipped = row.nr.toLongLong();
+    }
+    sqlite3_reset(written);
+    const QByteArray mark = QByteArray::number(shipped);
+    const int next = ::open(newMarkPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int dir = ::open(folder.constData(), O_RDONLY);
+    if (::write(spool, frames.constData(), frames.size()) != frames.size() || next < 0 || dir < 0 ||
+        ::write(next, mark.constData(), mark.size()) != mark.size() || ::fsync(next) != 0 ||
+        ::rename(newMarkPath.constData(), markPath.constData()) != 0 || ::fsync(dir) != 0)
+      state.SkipWithError("spool");
+    ::close(next);
+    ::close(dir);
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(TheCollector().Port()));
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::write(socket, frames.constData(), frames.size()) != frames.size() || ::ftruncate(spool, 0) != 0)
+      state.SkipWithError("collector");
+    ::close(socket);
+  };
+  // The rows before this benchmark are the program's to ship, not the floor's.
+  {
+    sqlite3_stmt* newest = clinic.Prepare("select coalesce(max(nr), 0) from klinor.tilgangslogg");
+    if (sqlite3_step(newest) == SQLITE_ROW) shipped = sqlite3_column_int64(newest, 0);
+    sqlite3_finalize(newest);
+  }
+  const long long before = TheCollector().Bytes();
   auto run = [&](sqlite3_stmt* s) {
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
@@ -491,8 +627,12 @@ void BM_SaveFloor(benchmark::State& state) {
     sqlite3_bind_text(log, 3, link.constData(), static_cast<int>(link.size()), SQLITE_TRANSIENT);
     run(log);
     run(commit);
+    copyToCollector();
   }
-  for (sqlite3_stmt* s : {next, header, point, head, log, begin, commit}) sqlite3_finalize(s);
+  state.counters["collected_bytes_per_save"] =
+      double(TheCollector().Bytes() - before) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  ::close(spool);
+  for (sqlite3_stmt* s : {next, header, point, head, log, begin, commit, written}) sqlite3_finalize(s);
 }
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 

@@ -23,6 +23,9 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QTcpSocket>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -154,15 +157,21 @@ bool LogCollector::Send(const QString& clinicId) {
 }
 
 bool LogCollector::Deliver(const QByteArray& bytes, QString& why) const {
-  QSslSocket socket;
-  if (m_settings.tls) {
+  // A plain connection without the TLS socket: making one asks for the TLS
+  // backends each time, which costs a save more than the rest of its copy.
+  QSslSocket* secure = nullptr;
+  std::unique_ptr<QAbstractSocket> made;
+  if (m_settings.tls) made.reset(secure = new QSslSocket);
+  else made = std::make_unique<QTcpSocket>();
+  QAbstractSocket& socket = *made;
+  if (secure) {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setCaCertificates(QSslCertificate::fromPath(m_settings.caFile));
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    socket.setSslConfiguration(tls);
-    socket.connectToHostEncrypted(m_settings.host, static_cast<quint16>(m_settings.port));
-    if (!socket.waitForEncrypted(kWaitMs)) {
-      why = socket.errorString();
+    secure->setSslConfiguration(tls);
+    secure->connectToHostEncrypted(m_settings.host, static_cast<quint16>(m_settings.port));
+    if (!secure->waitForEncrypted(kWaitMs)) {
+      why = secure->errorString();
       return false;
     }
   } else {

@@ -8,6 +8,7 @@
 #include "platform/system/uitext.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -95,7 +96,13 @@ QString JournalCheck::ReasonText(Verdict verdict) {
 }
 
 QString JournalCheck::Describe(const CollectedJournal::Entry& entry, Verdict verdict) {
-  if (verdict == Verdict::kDamaged || verdict == Verdict::kNotAFile) return entry.name;
+  if (verdict == Verdict::kDamaged || verdict == Verdict::kNotAFile) {
+    // Nothing of it can be trusted but the name the journal gave it: the patient number first.
+    static const QRegularExpression named(u"^([0-9]+)-[0-9]+(~[0-9]+)?\\.exam$"_s);
+    const QRegularExpressionMatch m = named.match(entry.name);
+    return m.hasMatch() ? UI_TR("Lumetra", "pasientnr. %1 (filen %2)").arg(m.captured(1), entry.name)
+                        : UI_TR("Lumetra", "filen %1").arg(entry.name);
+  }
   const ExaminationRecord& r = entry.record;
   const QString eye = r.TestIdfEye == 'D'   ? UI_TR("Lumetra", "høyre øye")
                       : r.TestIdfEye == 'S' ? UI_TR("Lumetra", "venstre øye")
@@ -172,6 +179,25 @@ QString JournalCheck::ElsewhereText(const std::vector<CollectedJournal::Elsewher
 bool JournalCheck::Store(OraSession& session, const CollectedJournal& journal, const CollectedJournal::Entry& entry,
                          std::int32_t& number, QString& reason) {
   number = -1;
+  // Stored as it lies, so the record itself must name the register's patient: one
+  // kept as a perimeter delivered it under another name is decided with the
+  // patient open, where it joins marked.
+  PatientRecord patient;
+  patient.pasientnr1 = entry.patient.number;
+  const PatientRecord::Lookup lookup = patient.Find(session);
+  if (lookup != PatientRecord::Lookup::kFound) {
+    reason = lookup == PatientRecord::Lookup::kMissing ? ReasonText(Verdict::kPatientUnknown)
+                                                       : OraErrorText(u"OraSelectPasientData"_s, session);
+    return false;
+  }
+  const CollectedJournal::Patient now = OfRegister(patient);
+  const PatientIdentity carried = IdentityComparison::OfRecord(entry.record);
+  if (IdentityComparison::Compare(carried, IdentityComparison::OfRegister(now.family, now.given, now.born)).Differs()) {
+    reason = UI_TR("Lumetra", "undersøkelsen bærer en annen pasients identitet (%1); åpne pasienten i Lumetra for å "
+                              "avgjøre den")
+                 .arg(IdentityComparison::Describe(carried));
+    return false;
+  }
   if (!SavePerimetri(session, entry.patient.number, entry.record, &number, &reason)) return false;
   journal.Forget(entry);
   return true;

@@ -321,3 +321,10 @@ double NormativePainter::Source(QPainter& p, const QRectF& area) {
   p.restore();
   return h;
 }
+
+void NormativePainter::MarkMap(QPainter& p, const QRectF& area, const std::vector<Mark>& marks,
+                               const std::function<void(QPainter&, const QRectF&, int)>& draw) {
+  const Grid g(area);
+  g.Axes(p);
+  for (const Mark& m : marks) draw(p, g.At(m.x, m.y), m.kind);
+}

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 
 // Drawing of the normative analysis of a field and of a series: TD and PD as
@@ -43,4 +45,12 @@ class NormativePainter {
   // The source of the normative values at the bottom of the area; returns the height used.
   static double Source(QPainter& p, const QRectF& area);
   static void Symbol(QPainter& p, const QRectF& cell, ProbabilityLevel level);
+  // A map of locations (degrees as recorded) on the 24-2 extent in the area, with
+  // its axes; draw puts each mark's symbol into its square.
+  struct Mark {
+    int x, y;
+    int kind;
+  };
+  static void MarkMap(QPainter& p, const QRectF& area, const std::vector<Mark>& marks,
+                      const std::function<void(QPainter&, const QRectF&, int)>& draw);
 };

@@ -2,6 +2,7 @@
 
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/recordfacts.h"
+#include "controls/charts/eventpainter.h"
 #include "controls/charts/fieldpainter.h"
 #include "controls/charts/normativepainter.h"
 #include "controls/charts/pageidentity.h"
@@ -36,6 +37,8 @@ void TrendChart::Analyse() {
   SeriesProgression::Options options;
   options.chosen = m_selection.UsedFields(records.size());
   m_progression = SeriesProgression::Of(records, options);
+  // The events rest on the same fields: one left out or before the baseline is passed over as an unreliable one.
+  m_events = EventProgression::Of(records, RetestLimits::Shipped(), options.chosen);
 }
 
 void TrendChart::SetChoices(const QString& text) {
@@ -149,9 +152,10 @@ int DayOfYear(const ExaminationRecord& r) {
 
 }  // namespace
 
-TrendChart::Layout TrendChart::MapGrid(const QRectF& area, int count, double labelHeight) {
+TrendChart::Layout TrendChart::MapGrid(const QRectF& area, int count, double labelHeight, double labelWidth) {
   Layout best{1, 0};
-  for (int columns = 1; columns <= std::max(1, count); ++columns) {
+  const int most = labelWidth > 0 ? std::max(1, static_cast<int>(area.width() / labelWidth)) : std::max(1, count);
+  for (int columns = 1; columns <= std::min(std::max(1, count), most); ++columns) {
     const int rows = (count + columns - 1) / columns;
     const double size = std::min(area.width() / columns, area.height() / rows - labelHeight);
     if (size > best.size) best = {columns, size};
@@ -226,13 +230,6 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
   // The four plots in a row. On a page the plots leave more of the height to the slopes' map.
   const double gap = line * 1.2;
   const double plotWidth = (rest.width() - 3 * gap) / 4;
-  const double plotHeight = std::max(line * 13, rest.height() * (onPage ? 0.3 : 0.38));
-  const TrendPlot* plots[] = {&ms, &mtd, &md, &vfi};
-  for (int k = 0; k < 4; ++k)
-    plots[k]->Paint(p, QRectF(rest.left() + k * (plotWidth + gap), rest.top(), plotWidth, plotHeight));
-
-  // The pointwise slopes and PoPLR on the left, every field's map beside them.
-  const double lower = rest.top() + plotHeight + line * 0.8;
   int marked = 0;
   for (const auto& l : m_progression.plr.locations) marked += PointwiseRegression::Significant(l) ? 1 : 0;
   std::vector<FieldPainter::Item> progression = NormativePainter::PoplrItems(m_progression.poplr, m_progression.plr);
@@ -242,11 +239,28 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     progression.insert(progression.end(), {{UI_TR("Lumetra", "Rød rute: fall over 1 dB/år"), false},
                                            {UI_TR("Lumetra", "med ensidig p < 1 % (%1 punkter);").arg(marked), false},
                                            {UI_TR("Lumetra", "rødt tall: ensidig p < 5 %"), false}});
+  constexpr double kShare = 0.52;  // of the width, for the slopes, the events and their texts
+  const double column = (rest.width() * kShare - gap) * 0.55;  // the slopes'; the events' beside it
+  // The plots give the slopes' map at least the room its numbers need: ten rows of
+  // the smallest type under its caption, with the texts under it.
+  QFont smallest = p.font();
+  smallest.setPixelSize(FieldPainter::kSmallestType - (onPage ? 1 : 0));
+  const double leastMap = 10 * (QFontMetricsF(smallest, p.device()).height() + 1) + line + 2;
+  const double texts = FieldPainter::Flow(p, QRectF(rest.left(), 0, column, rest.height()), progression, false);
+  const double plotHeight =
+      std::max(line * 9, std::min(std::max(line * 13, rest.height() * (onPage ? 0.3 : 0.38)),
+                                  rest.height() - line * 0.8 - texts - 2 - std::min(leastMap, column)));
+  const TrendPlot* plots[] = {&ms, &mtd, &md, &vfi};
+  for (int k = 0; k < 4; ++k)
+    plots[k]->Paint(p, QRectF(rest.left() + k * (plotWidth + gap), rest.top(), plotWidth, plotHeight));
+
+  // The pointwise slopes and PoPLR on the left, every field's map beside them.
+  const double lower = rest.top() + plotHeight + line * 0.8;
   // The map as large as leaves room for the texts: under it, or beside it where
   // the area is low and wide (a printed page) and that gives the larger map.
   const double available = rest.bottom() - lower;
-  constexpr double kShare = 0.36;  // of the width, for the slopes and their texts
-  const double column = rest.width() * kShare;
+  EventPainter::Paint(p, QRectF(rest.left() + column + gap, lower, rest.width() * kShare - column - gap, available),
+                      m_events, records);
   const double under = FieldPainter::Flow(p, QRectF(rest.left(), lower, column, available), progression, false);
   const double side = std::max(0.0, std::min(column, available - under - 2));
   const double besideWidth = column * 0.45;
@@ -264,7 +278,9 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
                     rest.bottom() - lower - line - 2);
 
   FieldPainter::GrayLegend(p, QRectF(maps.left(), maps.bottom() + 2, maps.width(), line));
-  const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2);
+  // No more columns than leave each date whole.
+  const double label = p.fontMetrics().horizontalAdvance(u"00-00-0000 *"_s) + 4;
+  const Layout grid = MapGrid(maps, static_cast<int>(records.size()), line + 2, label);
   const double cellWidth = maps.width() / grid.columns;
   const double cellHeight = grid.size + line + 2;
   p.save();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/analysis/eventprogression.h"
 #include "controls/analysis/seriesprogression.h"
 #include "controls/analysis/trendselection.h"
 #include "controls/charts/chartcontrol.h"
@@ -26,10 +27,12 @@ class TrendChart : public ChartControl {
     double size;  // side of one map
   };
   // The columns that give count maps the largest size in the area, each with a
-  // label line of the height above it.
-  static Layout MapGrid(const QRectF& area, int count, double labelHeight);
+  // label line of the height above it, no narrower than labelWidth.
+  static Layout MapGrid(const QRectF& area, int count, double labelHeight, double labelWidth = 0);
   // The series' progression analyses, made once per load and per change of the choices.
   const SeriesProgression& Progression() const { return m_progression; }
+  // The series' event-based progression, made once per load.
+  const EventProgression& Events() const { return m_events; }
 
   // The clinician's choices (TrendSelection::Text, by entry number), given by
   // the host before or after a load: a call of its own with one text argument.
@@ -66,4 +69,5 @@ class TrendChart : public ChartControl {
   TrendSelection m_selection;
   int m_selected = -1;
   mutable std::vector<QRectF> m_fieldRects;  // on screen, per field, as last painted
+  EventProgression m_events;
 };

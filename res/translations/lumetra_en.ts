@@ -1344,6 +1344,50 @@ They are not stored here. They are offered when the database they were collected
         <translation>What an earlier Lumetra left in its folder cannot be tied to a clinic and is not stored; it stays there until someone removes it.</translation>
     </message>
     <message>
+        <source>Sannsynlig progresjon (%1)</source>
+        <translation>Likely progression (%1)</translation>
+    </message>
+    <message>
+        <source>Mulig progresjon (%1)</source>
+        <translation>Possible progression (%1)</translation>
+    </message>
+    <message>
+        <source>Ingen progresjonshendelse</source>
+        <translation>No progression event</translation>
+    </message>
+    <message>
+        <source>Hendelser (PD)</source>
+        <translation>Events (PD)</translation>
+    </message>
+    <message>
+        <source>Grunnlinje: %1 og %2</source>
+        <translation>Baseline: %1 and %2</translation>
+    </message>
+    <message>
+        <source>Kartet: oppfølging %1</source>
+        <translation>Map: follow-up %1</translation>
+    </message>
+    <message>
+        <source>Ingen oppfølging ennå</source>
+        <translation>No follow-up yet</translation>
+    </message>
+    <message>
+        <source>grenser fra test–retest-data (%1 øyne)</source>
+        <translation>limits from test–retest data (%1 eyes)</translation>
+    </message>
+    <message>
+        <source>bare denne</source>
+        <translation>this test only</translation>
+    </message>
+    <message>
+        <source>2 på rad</source>
+        <translation>2 in a row</translation>
+    </message>
+    <message>
+        <source>3 eller flere på rad</source>
+        <translation>3 or more in a row</translation>
+    </message>
+    <message>
         <source>De %1 eldste undersøkelsene, som serien ikke viser, er ikke med; lumetra-admin dicom-export tar dem alle.</source>
         <translation>The oldest %1 examinations, which the series does not show, are not included; lumetra-admin dicom-export takes them all.</translation>
     </message>
@@ -1358,6 +1402,18 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>%1: sendt</source>
         <translation>%1: sent</translation>
+    </message>
+    <message>
+        <source>pasientnr. %1 (filen %2)</source>
+        <translation>patient no. %1 (the file %2)</translation>
+    </message>
+    <message>
+        <source>filen %1</source>
+        <translation>the file %1</translation>
+    </message>
+    <message>
+        <source>undersøkelsen bærer en annen pasients identitet (%1); åpne pasienten i Lumetra for å avgjøre den</source>
+        <translation>the examination carries another patient&apos;s identity (%1); open the patient in Lumetra to decide on it</translation>
     </message>
     <message>
         <source>Undersøkelsen er ikke lagret ennå. Lagre den før trenden endres.</source>

@@ -35,6 +35,8 @@ ExaminationRecord Carrying(const ExaminationRecord& exam, const char* name, int 
   return r;
 }
 
+QByteArray Bytes(const ExaminationRecord& r) { return QByteArray(reinterpret_cast<const char*>(&r), sizeof r); }
+
 ClipboardFormat Format() { return ClipboardFormat(QString::fromLatin1(CMainFrame::kClipboardFormat)); }
 
 }  // namespace
@@ -115,6 +117,20 @@ TEST_F(Identity, APasteOfAnotherPatientsExaminationAsksAndOnlyJaAddsIt) {
   EXPECT_EQ(RecordText(Doc()->GetController().ItemAt(0).record.PatientName), "BERG, LIV");
   EXPECT_TRUE(Doc()->IdentityMarks().isEmpty());
 
+  // Two at once, one of them Ole Hansen's: one question for the block, naming him.
+  QByteArray block = Bytes(Carrying(Exam('D', 2025, 7, 1), "BERG, LIV", 0, 0, 0));
+  block += Bytes(Carrying(Exam('S', 2025, 7, 1), "Ole Hansen", 1950, 3, 1));
+  Format().Set(block);
+  {
+    ScriptedResponder responder;
+    responder.ExpectEscape(u"1 av 2 undersøkelser på utklippstavlen ble tatt av en annen enn den åpne pasienten, "
+                           u"BERG, LIV:\nOle Hansen, født 01-03-1950\n\nLegge alle 2 til hos BERG, LIV?"_s,
+                           MsgAnswer::Yes);
+    Main()->ExecuteCommand(ID_EDIT_PASTE);
+  }
+  EXPECT_EQ(Items(), 1);
+  EXPECT_EQ(Format().Get(), block);  // left as it was
+
   // Liv Berg's own examination, in capitals or not: no question.
   Main()->PutOnClipboard(Carrying(Exam('D', 2025, 6, 3), "Berg, Liv", 1990, 1, 1));
   Main()->ExecuteCommand(ID_EDIT_PASTE);
@@ -157,17 +173,21 @@ TEST_F(Identity, AFrameOfAnotherBirthDateIsMarkedAndStoredOnlyOnJa) {
   ASSERT_NE(single, nullptr);
   EXPECT_EQ(single->PrintIdentity().identityMark, mark);
 
-  {  // Lagre: Return on its question keeps it collected
-    ScriptedResponder responder;
-    responder.ExpectReturn(m_question);
-    Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
-    EXPECT_EQ(responder.Notices().value(0), u"0 undersøkelser ble lagret. "_s + m_notSaved);
+  for (const bool escape : {false, true}) {  // Lagre: Return, or Escape, on its question keeps it collected
+    SCOPED_TRACE(escape ? "Escape" : "Return");
+    {
+      ScriptedResponder responder;
+      if (escape) responder.ExpectEscape(m_question, MsgAnswer::Yes);
+      else responder.ExpectReturn(m_question);
+      Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+      EXPECT_EQ(responder.Notices().value(0), u"0 undersøkelser ble lagret. "_s + m_notSaved);
+    }
+    EXPECT_EQ(Stored(1), 0);
+    EXPECT_EQ(Items(), 1);
+    EXPECT_TRUE(Doc()->GetController().HasUnstored());
+    EXPECT_EQ(Waiting(1), 1u);
+    EXPECT_EQ(single->PrintIdentity().identityMark, mark);
   }
-  EXPECT_EQ(Stored(1), 0);
-  EXPECT_EQ(Items(), 1);
-  EXPECT_TRUE(Doc()->GetController().HasUnstored());
-  EXPECT_EQ(Waiting(1), 1u);
-  EXPECT_EQ(single->PrintIdentity().identityMark, mark);
 
   {  // Lagre again, Ja: stored under the patient, with the patient's birth date
     ScriptedResponder responder;

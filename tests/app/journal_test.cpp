@@ -4,6 +4,7 @@
 #include "controls/wire/wireframe.h"
 #include "exam/collectedjournal.h"
 #include "exam/examinationrecord.h"
+#include "exam/recordtext.h"
 #include "exam/perimetripersistence.h"
 #include "db/klinorschema.h"
 #include "platform/framework/widgetmessagepresenter.h"
@@ -541,10 +542,10 @@ TEST_F(Journal, WhatDoesNotCheckIsNamedAndSetAsideAndTakeStoresItOnceItChecks) {
   };
   const QString damaged = u": skadet eller endret"_s, notAFile = u": ikke en vanlig fil"_s;
   const Case cases[] = {
-      {"cut short", entries[1].name, entries[1].name + damaged},
-      {"one byte changed", entries[2].name, entries[2].name + damaged},
-      {"a link", entries[3].name, entries[3].name + notAFile},
-      {"a pipe", u"plantet.exam"_s, u"plantet.exam"_s + notAFile},
+      {"cut short", entries[1].name, u"pasientnr. 1 (filen %1)"_s.arg(entries[1].name) + damaged},
+      {"one byte changed", entries[2].name, u"pasientnr. 1 (filen %1)"_s.arg(entries[2].name) + damaged},
+      {"a link", entries[3].name, u"pasientnr. 1 (filen %1)"_s.arg(entries[3].name) + notAFile},
+      {"a pipe", u"plantet.exam"_s, u"filen plantet.exam"_s + notAFile},
       {"another clinic's", foreign[0].name,
        u"HANSEN, OLE, født 01-03-1950 (pasientnr. 1), 09-12-2026 10:00, høyre øye: samlet inn for en annen klinikk"_s},
       {"patient unknown", entries[4].name,
@@ -645,7 +646,7 @@ TEST_F(Journal, TheMenuListsWhatWasSetAsideStoresWhatPassesNowAndDeletesOnlyOnJa
   }
   const QString unknown = u"Lagt til side: BERG, LIV (pasientnr. 2), 07-12-2026 10:00, høyre øye: pasienten finnes ikke i "
                           u"registeret"_s;
-  const QString damaged = u"Lagt til side: "_s + entries[0].name + u": skadet eller endret"_s;
+  const QString damaged = u"Lagt til side: pasientnr. 1 (filen %1): skadet eller endret"_s.arg(entries[0].name);
   auto escape = [](QWidget* w) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
@@ -670,12 +671,10 @@ TEST_F(Journal, TheMenuListsWhatWasSetAsideStoresWhatPassesNowAndDeletesOnlyOnJa
   AddPatient(2, u"BERG"_s, u"LIV"_s, {});
   {
     ScriptedResponder responder;
-    responder.ExpectEscape(u"Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?"_s
-                               .arg(entries[0].name),
-                           MsgAnswer::No);
-    responder.Expect(u"Den innsamlede undersøkelsen %1 slettes for godt og kan ikke hentes tilbake. Slette den?"_s
-                         .arg(entries[0].name),
-                     MsgAnswer::Yes);
+    const QString question = u"Den innsamlede undersøkelsen pasientnr. 1 (filen %1) slettes for godt og kan ikke hentes "
+                             u"tilbake. Slette den?"_s.arg(entries[0].name);
+    responder.ExpectEscape(question, MsgAnswer::No);
+    responder.Expect(question, MsgAnswer::Yes);
     const ModalDriver drive(std::type_identity<CJournalDlg>{}, "the journal's list", [&](CJournalDlg* d) {
       ASSERT_TRUE(button(d, IDC_JOURNAL_TAKE)->isEnabled());
       button(d, IDC_JOURNAL_TAKE)->click();
@@ -723,4 +722,20 @@ TEST_F(Journal, AtAnOpeningWhatNoLongerFitsThePatientIsSetAsideNotOffered) {
   EXPECT_EQ(Waiting(), 0u);
   EXPECT_EQ(journal.ReadAside().size(), 1u);
   EXPECT_EQ(StoredOn(1), 0);
+}
+
+// "journal take" stores an examination as it lies: one the perimeter delivered
+// under another patient's name waits for the patient to be opened, where it
+// joins marked, and is not stored from the command line.
+TEST_F(Journal, TakeLeavesAnExaminationCarryingAnotherPatientsNameToTheProgram) {
+  ExaminationRecord other = Exam('D', 2026, 12, 1);
+  SetRecordText(other.PatientName, "NILSEN, PER");
+  CollectAndKill(1, {other});
+  ASSERT_EQ(Waiting(1), 1u);
+  const AdminRun taken = JournalCommand(u"take"_s);
+  EXPECT_EQ(taken.exitCode, 1);
+  EXPECT_TRUE(taken.err.contains(u"not stored: undersøkelsen bærer en annen pasients identitet (NILSEN, PER)"_s))
+      << taken.err.toStdString();
+  EXPECT_EQ(StoredOn(1), 0);
+  EXPECT_EQ(Waiting(1), 1u);
 }

@@ -2,6 +2,7 @@
 #include "controls/charts/pageprinter.h"
 #include "controls/charts/serieschart.h"
 #include "controls/charts/singlechart.h"
+#include "controls/analysis/eventprogression.h"
 #include "controls/charts/trendchart.h"
 #include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
@@ -60,6 +61,14 @@ void Ambient(ChartControl& chart, const QString& clinic, const QString& user, co
     else return false;
     return true;
   });
+}
+
+// How often the page says the text, a text wrapped over lines too (its pieces
+// in reading order, joined by a blank).
+qsizetype Says(const TextRecorder& page, const QString& text) {
+  QStringList texts;
+  for (const auto& t : page.Texts()) texts << t.text;
+  return texts.join(u' ').replace(QChar(0x00a0), u' ').count(text);
 }
 
 std::vector<QString> TextsOf(const TextRecorder& page) {
@@ -288,8 +297,8 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"med ensidig p < 1 % ("_s).size(), 1u);
-  EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
-  EXPECT_EQ(page.Find(u"8 av 8 undersøkelser"_s).size(), 1u);
+  EXPECT_EQ(Says(page, u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s), 1);
+  EXPECT_EQ(Says(page, u"8 av 8 undersøkelser"_s), 1);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
   EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
   EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
@@ -336,9 +345,9 @@ TEST(Printout, NormalAgeingIsNoProgression) {
   EXPECT_EQ(marked, 0);
   const Printout out = Print(chart);
   const TextRecorder& page = *out.pages[0];
-  EXPECT_EQ(page.Find(u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s).size(), 1u);
-  EXPECT_EQ(page.Find(u"11 av 12 undersøkelser, 1 upålitelig utelatt"_s).size(), 1u);
-  EXPECT_EQ(page.Find(u"1 upålitelig utelatt"_s).size(), 5u);  // MS, MTD, MD and VFI alike, and the slopes
+  EXPECT_EQ(Says(page, u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s), 1);
+  EXPECT_EQ(Says(page, u"11 av 12 undersøkelser, 1 upålitelig utelatt"_s), 1);
+  EXPECT_EQ(Says(page, u"1 upålitelig utelatt"_s), 5);  // MS, MTD, MD and VFI alike, and the slopes
   EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
   EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
   EXPECT_TRUE(page.Smaller(7).isEmpty()) << page.Smaller(7).join(u'\n').toStdString();
@@ -462,6 +471,80 @@ TEST(Printout, TheVfiStandsBesideMdAndPsd) {
   SingleChart unknown;
   const std::vector<QString> texts = TextsOf(*PrintLoaded(unknown, {&r}).pages[0]);
   EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u"VFI "_s); }));
+}
+
+namespace {
+
+// Five yearly fields of a 60-year-old at the normals rounded up; from the third on
+// three locations of the lowest row at 20 dB: baseline 2018 and 2019, flagged
+// in 2020, 2021 and 2022, likely progression confirmed by the field of 2022.
+std::vector<ExaminationRecord> ProgressingSeries(char eye) {
+  std::vector<ExaminationRecord> fields;
+  for (int k = 0; k < 5; ++k) {
+    ExaminationRecord r = referencedata::NormalField(60);
+    r.TestIdfTestDateYear = static_cast<std::int16_t>(2018 + k);
+    r.PatientBirthYear = 1958, r.PatientBirthMonth = 5, r.PatientBirthDay = 2;
+    if (k >= 2)
+      for (const int x : {-9, -3, 3}) referencedata::SetPoint(r, x, -21, 20);
+    if (eye == 'S') {
+      r.TestIdfEye = 'S';
+      for (int i = 0; i < r.PtNrMax; ++i)
+        r.PointCoordinates[i].PointCoordinateX = static_cast<std::int16_t>(-r.PointCoordinates[i].PointCoordinateX);
+    }
+    fields.push_back(r);
+  }
+  return fields;
+}
+
+}  // namespace
+
+// The trend page shows the events: the last follow-up's map with the symbols and
+// their key, the verdict with the confirming field's date, the baseline fields and
+// where the limits come from, in both languages; where the analysis does not
+// apply it says why instead.
+TEST(Printout, TheTrendShowsTheProgressionEvents) {
+  const std::vector<ExaminationRecord> fields = ProgressingSeries('D');
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : fields) cells.insert(cells.end(), {nullptr, &r});
+  {
+    TrendChart trend;
+    const Printout out = PrintLoaded(trend, cells);
+    ASSERT_EQ(trend.Events().state, EventProgression::State::kLikely);
+    const TextRecorder& page = *out.pages[0];
+    EXPECT_EQ(Says(page, u"Sannsynlig progresjon (02-05-2022)"_s), 1);
+    EXPECT_EQ(Says(page, u"Grunnlinje: 02-05-2018 og 02-05-2019"_s), 1);
+    EXPECT_EQ(Says(page, u"Kartet: oppfølging 02-05-2022"_s), 1);
+    EXPECT_EQ(Says(page, u"grenser fra test–retest-data (30 øyne)"_s), 1);
+    for (const QString& key : {u"bare denne"_s, u"2 på rad"_s, u"3 eller flere på rad"_s}) EXPECT_EQ(Says(page, key), 1);
+    EXPECT_TRUE(page.Overlaps().isEmpty()) << page.Overlaps().join(u'\n').toStdString();
+    EXPECT_TRUE(page.Outside(out.page).isEmpty()) << page.Outside(out.page).join(u'\n').toStdString();
+  }
+  {
+    UiTranslation english;
+    ASSERT_TRUE(english.Install(UiLanguage::English));
+    TrendChart trend;
+    const Printout out = PrintLoaded(trend, cells);
+    const TextRecorder& page = *out.pages[0];
+    EXPECT_EQ(Says(page, u"Likely progression (02-05-2022)"_s), 1);
+    EXPECT_EQ(Says(page, u"Baseline: 02-05-2018 and 02-05-2019"_s), 1);
+    EXPECT_EQ(Says(page, u"limits from test–retest data (30 eyes)"_s), 1);
+  }
+  // Two fields: a baseline and no follow-up; a field off the grid: no analysis, and why.
+  std::vector<const ExaminationRecord*> two(cells.begin(), cells.begin() + 4);
+  TrendChart shortTrend;
+  const Printout shortOut = PrintLoaded(shortTrend, two);
+  const TextRecorder& shortPage = *shortOut.pages[0];
+  EXPECT_EQ(Says(shortPage, u"Ingen progresjonshendelse"_s), 1);
+  EXPECT_EQ(Says(shortPage, u"Ingen oppfølging ennå"_s), 1);
+  std::vector<ExaminationRecord> partial = fields;
+  partial[2].PtNrMax = 40;
+  std::vector<const ExaminationRecord*> partialCells;
+  for (const ExaminationRecord& r : partial) partialCells.insert(partialCells.end(), {nullptr, &r});
+  TrendChart partialTrend;
+  const Printout partialOut = PrintLoaded(partialTrend, partialCells);
+  const TextRecorder& partialPage = *partialOut.pages[0];
+  EXPECT_EQ(Says(partialPage, u"Hendelsesanalyse bare for hele 24-2-felt"_s), 1);
+  EXPECT_EQ(Says(partialPage, u"Sannsynlig progresjon"_s), 0);
 }
 
 // The trend of an eye says which of its examinations it leaves out as another
