@@ -31,6 +31,7 @@
 #include "res/strings.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QMdiArea>
 
 using namespace Qt::StringLiterals;
@@ -196,8 +197,24 @@ void CLUMApp::OfferWaitingExaminations() {
   if (!notice.isEmpty()) ShowNotice(notice.join(u"\n\n"_s));
 }
 
+void CLUMApp::CheckpointWhenIdle() {
+  if (!m_checkpoint) {
+    m_checkpoint = std::make_unique<QTimer>();
+    m_checkpoint->setSingleShot(true);
+    // A second without a save: never inside a save's own time.
+    m_checkpoint->setInterval(1000);
+    QObject::connect(m_checkpoint.get(), &QTimer::timeout, [this] {
+      if (m_session.IsOpen()) OraCheckpoint(m_session);
+    });
+  }
+  m_checkpoint->start();
+}
+
 int CLUMApp::ExitInstance() {
+  if (m_checkpoint) m_checkpoint->stop();
   if (m_session.IsOpen()) AccessLog::Write(m_session, AccessAction::kLogout);
+  // The file alone holds what this workstation stored, whoever else stays logged in.
+  if (m_session.IsOpen()) OraCheckpoint(m_session);
   OraLogoff(m_session);
   if (m_classRegistered) SingleInstance::UnregisterWindowClass();
   m_classRegistered = false;

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class QTimer;
+
 #include <memory>
 
 class CDummyDoc;
@@ -58,6 +60,9 @@ class CLUMApp : public CWinApp, public PatientSelectionHost {
   // The collected examinations kept on this machine for the database logged in
   // to; none before the login.
   const CollectedJournal* Journal() const { return m_journal.get(); }
+  // After a save: once the workstation is idle, the clinic file takes what its
+  // write-ahead log holds, so that a copy of the file alone lags by little.
+  void CheckpointWhenIdle();
   // Offers what an earlier run collected and did not store, patient by patient.
   void OfferWaitingExaminations();
 
@@ -77,4 +82,5 @@ class CLUMApp : public CWinApp, public PatientSelectionHost {
   bool m_classRegistered = false;
   UiTranslation m_translation;
   std::unique_ptr<CollectedJournal> m_journal;
+  std::unique_ptr<QTimer> m_checkpoint;
 };

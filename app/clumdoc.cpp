@@ -391,6 +391,7 @@ bool CLUMDoc::SaveCollected(int* stored) {
   // The views show what is stored now; the series' reload brings the analysis back in front.
   UpdateAllViews(nullptr, HintExaminationsChanged);
   if (CLUMApp* app = CLUMApp::Current(); app && app->m_pMainWnd) app->m_pMainWnd->UpdateCommandStates();
+  if (CLUMApp* app = CLUMApp::Current(); app && outcome.stored > 0) app->CheckpointWhenIdle();
   if (stored) *stored = outcome.stored;
   if (outcome.failed == outcome.unconfirmed) {
     // Those not confirmed as the patient's stay collected: told, not an error.

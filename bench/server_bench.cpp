@@ -257,12 +257,10 @@ QByteArray FloorSaveSql() {
   for (const char* type : {"integer", "smallint", "smallint", "smallint", "smallint", "smallint", "smallint",
                            "smallint", "smallint", "real"})
     arrays << u"cast($%1 as %2[])"_s.arg(++n).arg(QString::fromLatin1(type));
-  const int workstation = ++n;
+  // The access log's row of the store is the server's own (its trigger at the commit), as for the program.
   return (u"with h as (insert into klinor.perimetriInfo ("_s + columns.join(u", "_s) + u") values ("_s +
-          values.join(u", "_s) +
-          u") returning lopenummer), d as (insert into klinor.perimetriData select h.lopenummer, u.* from h, unnest("_s +
-          arrays.join(u", "_s) + u") u) insert into klinor.tilgangslogg "_s + QString::fromLatin1(kFloorLogColumns) +
-          u" select 'BENCH', 1, $%1, 'lagret', $1, h.lopenummer, null from h"_s.arg(workstation))
+          values.join(u", "_s) + u") returning lopenummer) insert into klinor.perimetriData select h.lopenummer, u.* "
+          u"from h, unnest("_s + arrays.join(u", "_s) + u") u"_s)
       .toUtf8();
 }
 
@@ -281,7 +279,6 @@ void SaveFloor(benchmark::State& state) {
     return true;
   }();
   (void)prepared;
-  const QByteArray workstation = AccessLog::Workstation().toUtf8();
   const int points = static_cast<int>(state.range(0));
   std::vector<QByteArray> texts;
   std::vector<const char*> values;
@@ -342,8 +339,6 @@ void SaveFloor(benchmark::State& state) {
       texts.push_back(c);
       formats.push_back(0);
     }
-    texts.push_back(workstation);
-    formats.push_back(0);
     values.clear();
     lengths.clear();
     for (const QByteArray& t : texts) {

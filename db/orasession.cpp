@@ -129,6 +129,10 @@ bool OraRevive(OraSession& s) {
   return engine->Revive(*s.m_error) == kDbSuccess;
 }
 
+void OraCheckpoint(OraSession& s) {
+  if (DbEngine* engine = s.m_server && s.IsOpen() ? s.m_server->Engine() : nullptr) engine->Checkpoint();
+}
+
 void OraLogoff(OraSession& s) {
   if (s.m_userSession && s.m_serviceContext) s.m_userSession->End(*s.m_serviceContext);
   if (s.m_server) s.m_server->Detach();

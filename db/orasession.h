@@ -64,5 +64,8 @@ QString OraErrorText(const QString& label, const OraSession& session);
 // work is sent (the file of an embedded database put back in place). False, with
 // the reason in the session's error record, while it cannot reach it.
 bool OraRevive(OraSession& session);
+// Brings the database file up to date with its write-ahead log where no reader
+// needs it (an embedded database; nothing on a server), waiting for nobody.
+void OraCheckpoint(OraSession& session);
 // Ends the session and releases the handles; skips what was never set up.
 void OraLogoff(OraSession& session);

@@ -46,11 +46,21 @@ class Walk {
       : m_data(reinterpret_cast<const unsigned char*>(bytes.data())), m_size(bytes.size()), m_limits(limits),
         m_big(big) {}
 
-  // The elements from pos to the end of the stream; group 0002 only when meta.
+  // The elements from pos to the end of the stream. The meta group is read as
+  // DCMTK reads it: up to the length its group length element gives, whatever the
+  // groups within it, or without one while the elements are of group 0002; its
+  // end and transfer syntax are kept.
   QString Run(std::int64_t pos, bool implicit, bool metaOnly, std::int64_t* metaEnd = nullptr) {
     std::vector<Frame> stack{{Kind::Elements, m_size, implicit}};
     int depth = 0;
     m_pos = pos;
+    std::int64_t metaLimit = -1;
+    if (metaOnly && m_pos + 12 <= m_size) {
+      const unsigned char* p = m_data + m_pos;
+      if (p[0] == 0x02 && p[1] == 0 && p[2] == 0 && p[3] == 0 && p[4] == 'U' && p[5] == 'L' && p[6] == 4 && p[7] == 0)
+        metaLimit = m_pos + 12 + (std::int64_t(p[8]) | std::int64_t(p[9]) << 8 | std::int64_t(p[10]) << 16 |
+                                  std::int64_t(p[11]) << 24);
+    }
     while (!stack.empty()) {
       Frame& f = stack.back();
       if (f.end >= 0 && m_pos == f.end) {
@@ -59,11 +69,12 @@ class Walk {
         continue;
       }
       if (f.end >= 0 && m_pos > f.end) return Broken();
+      if (metaOnly && stack.size() == 1 && metaLimit >= 0 && m_pos >= metaLimit) break;
       std::uint32_t tag = 0;
       if (!Tag(tag)) return Broken();
-      if (metaOnly && stack.size() == 1 && (tag >> 16) != 0x0002) {
-        if (metaEnd) *metaEnd = m_pos - 4;
-        return {};
+      if (metaOnly && stack.size() == 1 && metaLimit < 0 && (tag >> 16) != 0x0002) {
+        m_pos -= 4;
+        break;
       }
       if (++m_count > m_limits.elements)
         return UI_TR("Lumetra", "flere enn %1 elementer").arg(m_limits.elements);
@@ -118,6 +129,10 @@ class Walk {
           stack.push_back({Kind::Items, end, sq ? f.implicit : inner});
           continue;
         }
+        if (metaOnly && stack.size() == 1 && tag == 0x00020010u) {
+          m_syntax = QByteArray(reinterpret_cast<const char*>(m_data + m_pos), qsizetype(length));
+          while (m_syntax.endsWith('\0') || m_syntax.endsWith(' ')) m_syntax.chop(1);
+        }
         m_pos = end;
         continue;
       }
@@ -148,34 +163,8 @@ class Walk {
     return {};
   }
 
-  // The value of the meta group's Transfer Syntax UID (0002,0010), explicit LE.
-  static QByteArray TransferSyntax(QByteArrayView meta) {
-    const auto* d = reinterpret_cast<const unsigned char*>(meta.data());
-    qsizetype p = 0;
-    while (p + 8 <= meta.size()) {
-      const std::uint32_t tag = (std::uint32_t(d[p] | d[p + 1] << 8) << 16) | std::uint32_t(d[p + 2] | d[p + 3] << 8);
-      const char vr[2] = {static_cast<char>(d[p + 4]), static_cast<char>(d[p + 5])};
-      std::uint32_t length = 0;
-      qsizetype value = 0;
-      if (LongVr(vr)) {
-        if (p + 12 > meta.size()) break;
-        length = std::uint32_t(d[p + 8]) | std::uint32_t(d[p + 9]) << 8 | std::uint32_t(d[p + 10]) << 16 |
-                 std::uint32_t(d[p + 11]) << 24;
-        value = p + 12;
-      } else {
-        length = std::uint32_t(d[p + 6] | d[p + 7] << 8);
-        value = p + 8;
-      }
-      if (length == kUndefined || value + qsizetype(length) > meta.size()) break;
-      if (tag == 0x00020010u) {
-        QByteArray uid(meta.data() + value, qsizetype(length));
-        while (uid.endsWith('\0') || uid.endsWith(' ')) uid.chop(1);
-        return uid;
-      }
-      p = value + qsizetype(length);
-    }
-    return {};
-  }
+  // The meta group's Transfer Syntax UID (0002,0010), once Run has read it.
+  const QByteArray& Syntax() const { return m_syntax; }
 
  private:
   QString Broken() const {
@@ -220,6 +209,7 @@ class Walk {
   bool m_big;
   std::int64_t m_pos = 0;
   std::int64_t m_count = 0;
+  QByteArray m_syntax;
 };
 
 // Raw deflate (no zlib header), as the deflated transfer syntax has it; false when
@@ -255,9 +245,10 @@ QString DicomScan::File(QByteArrayView bytes, const Limits& limits) {
   if (bytes.size() < 132 || std::memcmp(bytes.data() + 128, "DICM", 4) != 0)
     return UI_TR("Lumetra", "ikke en DICOM-fil");
   std::int64_t metaEnd = 0;
-  QString why = Walk(bytes, limits, false).Run(132, false, true, &metaEnd);
+  Walk meta(bytes, limits, false);
+  QString why = meta.Run(132, false, true, &metaEnd);
   if (!why.isEmpty()) return why;
-  const QByteArray syntax = Walk::TransferSyntax(bytes.sliced(132, qsizetype(metaEnd - 132)));
+  const QByteArray& syntax = meta.Syntax();
   const QByteArrayView rest = bytes.sliced(qsizetype(metaEnd));
   if (syntax == "1.2.840.10008.1.2.1.99") {
     QByteArray inflated;
@@ -267,8 +258,12 @@ QString DicomScan::File(QByteArrayView bytes, const Limits& limits) {
                      : UI_TR("Lumetra", "ikke en DICOM-fil");
     return Walk(inflated, limits, false).Run(0, false, false);
   }
+  // DCMTK guesses the encoding of a data set whose syntax it does not know; the
+  // walk does not guess.
   const bool implicit = syntax == "1.2.840.10008.1.2";
   const bool big = syntax == "1.2.840.10008.1.2.2";
+  if (!implicit && !big && syntax != "1.2.840.10008.1.2.1")
+    return UI_TR("Lumetra", "overføringssyntaksen «%1» tas ikke imot").arg(QString::fromLatin1(syntax));
   return Walk(rest, limits, big).Run(0, implicit, false);
 }
 

@@ -75,6 +75,9 @@ class DbEngine {
   // Before work is sent: makes the connection usable again where the database
   // went away and can be reached once more; the error where it cannot.
   virtual int Revive(DbErrorHandle& error);
+  // Copies what the write-ahead log holds into the database file as far as no
+  // reader needs it, waiting for nobody; nothing where the engine keeps no such log.
+  virtual void Checkpoint() {}
   // The value bound for a float of 4 or 8 bytes; engines that would lose a NaN or
   // a negative zero give another form that keeps the bits.
   virtual QVariant FloatBindValue(const void* value, int size) const;

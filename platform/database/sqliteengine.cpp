@@ -249,6 +249,13 @@ int SqliteEngine::Authenticate(const QString& user, const QString& password, int
   return kDbSuccess;
 }
 
+void SqliteEngine::Checkpoint() {
+  if (m_connectionName.isEmpty()) return;
+  // Passive: a workstation's read or save goes on; what it still needs stays in the WAL.
+  QSqlQuery q(Database());
+  q.exec(u"PRAGMA klinor.wal_checkpoint(PASSIVE)"_s);
+}
+
 int SqliteEngine::Revive(DbErrorHandle& error) {
   if (m_connectionName.isEmpty() || m_userName.isEmpty()) return kDbSuccess;
   const QByteArray now = FileIdentity(m_path);

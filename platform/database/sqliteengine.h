@@ -20,6 +20,7 @@ class SqliteEngine final : public DbEngine {
   int CheckDatabase(DbErrorHandle& error) override;
   // A file put back at the attached path takes the place of the lost one.
   int Revive(DbErrorHandle& error) override;
+  void Checkpoint() override;
   // Floats that KeepsAsBytes names go as blobs of the value's own bytes.
   QVariant FloatBindValue(const void* value, int size) const override;
   // Whether a result code means the database as a whole cannot take the work now.

@@ -1416,6 +1416,10 @@ They are not stored here. They are offered when the database they were collected
         <translation>the examination carries another patient&apos;s identity (%1); open the patient in Lumetra to decide on it</translation>
     </message>
     <message>
+        <source>overføringssyntaksen «%1» tas ikke imot</source>
+        <translation>the transfer syntax &quot;%1&quot; is not accepted</translation>
+    </message>
+    <message>
         <source>Undersøkelsen er ikke lagret ennå. Lagre den før trenden endres.</source>
         <translation>The examination is not stored yet. Store it before changing the trend.</translation>
     </message>
@@ -1450,6 +1454,14 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>, %1 utelatt av klinikeren</source>
         <translation>, %1 left out by the clinician</translation>
+    </message>
+    <message>
+        <source>OS og OD</source>
+        <translation>OS and OD</translation>
+    </message>
+    <message>
+        <source>upålitelig</source>
+        <translation>unreliable</translation>
     </message>
     <message>
         <source>Utelat fra trenden…</source>
@@ -1510,6 +1522,18 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>Utelat fra trenden</source>
         <translation>Leave out of the trend</translation>
+    </message>
+    <message>
+        <source>&amp;Lukk</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>&amp;Neste vindu</source>
+        <translation>&amp;Next window</translation>
+    </message>
+    <message>
+        <source>&amp;Forrige vindu</source>
+        <translation>&amp;Previous window</translation>
     </message>
 </context>
 </TS>

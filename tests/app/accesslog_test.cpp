@@ -2,6 +2,8 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "db/accesslogaudit.h"
+#include "db/logcollector.h"
+#include "platform/system/profilefile.h"
 #include "db/cinnlogg.h"
 #include "display/cdatashowview.h"
 #include "controls/charts/serieschart.h"
@@ -15,6 +17,7 @@
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
 #include "tests/db/pgtestcluster.h"
+#include "tests/db/rsyslogcollector.h"
 #include "tests/platform/modaldriver.h"
 #include "tests/platform/scriptedresponder.h"
 
@@ -365,6 +368,41 @@ TEST_P(AccessDay, RefusedLoginsAreLoggedUnderTheNameTypedEvenWhenTheyEndTheProgr
   for (const char* role : {"LEGE", "ÆRLIG", "=CMD"})
     EXPECT_TRUE(text.contains(QByteArray("password authentication failed for user \"").append(role).append('"')))
         << role;
+}
+
+// The program's rows go to the log collector the profile names as they are
+// written, the server's rows of its stores too, and the log agrees with the copy.
+TEST_P(AccessDay, TheProgramsRowsReachTheCollectorTheProfileNames) {
+  RsyslogCollector collector;
+  ASSERT_EQ(collector.Start(), QString());
+  ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"LOGG"_s,
+                                        {{u"Host"_s, u"127.0.0.1"_s}, {u"Port"_s, QString::number(collector.Port())},
+                                         {u"Retry"_s, u"0"_s}}));
+  ASSERT_TRUE(StartUp());
+  app->OpenPatient(1);
+  ASSERT_NE(Doc(), nullptr);
+  ExaminationRecord delivered = Exam('D', 2026, 12, 18);
+  ASSERT_TRUE(Doc()->AddExamination(delivered, -1));
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  app->MainFrame()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  {
+    ScriptedResponder responder;
+    if (QPrinterInfo::defaultPrinter().isNull()) responder.Expect({});
+    Series()->OnPrintChart();
+  }
+  app->CloseAllDocuments();
+  app->ExitInstance();
+  app.reset();
+  const std::vector<AccessLogAudit::Row> rows = Log();
+  ASSERT_EQ(rows.size(), 5u);  // login, opened, stored, printed, logout
+  EXPECT_EQ(collector.Lines(5).size(), 5);
+  AccessLogAudit::Comparison comparison;
+  QString error;
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  ASSERT_TRUE(AccessLogAudit::Against(db, Server(), {collector.File()}, comparison, error)) << error.toStdString();
+  EXPECT_TRUE(comparison.findings.isEmpty()) << comparison.findings.join(u'\n').toStdString();
+  EXPECT_EQ(comparison.checked, 5);
+  LogCollector::Process().Use({});
 }
 
 // The embedded database alone: a clinic server logs refusals in its own log.

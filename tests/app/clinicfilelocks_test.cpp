@@ -18,6 +18,7 @@
 #include <QFileSystemModel>
 #include <QPageSetupDialog>
 #include <QProcess>
+#include <QSqlDatabase>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,4 +209,50 @@ TEST_F(ClinicFileLocks, TwoWorkstationsAndAnAuditRunLoseNothing) {
   Save(10);
   Save(11);
   ExpectWholeWith(m_saved + 5);
+}
+
+// The clinic file alone, without its -wal (a copy of just the file, as a backup of
+// the .db would be), holds what "Lagre" stored once the workstation is idle, and
+// what the workstation stored when it logs out, while another connection stays.
+TEST_F(ClinicFileLocks, TheFileAloneHoldsTheSavesOnceIdleAndAtLogout) {
+  const QString copy = m_profileDir.filePath(u"alene.db"_s);
+  const auto inTheFileAlone = [&] {
+    const Outcome count = RunProgram(u"python3"_s, {u"-c"_s, u"import shutil, sqlite3, sys\n"
+                                                            u"shutil.copyfile(sys.argv[1], sys.argv[2])\n"
+                                                            u"c = sqlite3.connect(sys.argv[2])\n"
+                                                            u"print(c.execute('select count(*) from perimetriInfo').fetchone()[0])\n"_s,
+                                                  m_path, copy});
+    return count.exitCode == 0 ? count.out.trimmed().toInt() : -1;
+  };
+  for (int day = 20; day <= 21; ++day) {
+    ExaminationRecord r = Exam('S', 2022, 7, day);
+    ASSERT_TRUE(Doc()->AddExamination(r, -1));
+  }
+  {
+    ScriptedResponder responder;
+    Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+    ASSERT_EQ(responder.Notices().value(0), u"2 undersøkelser ble lagret."_s);
+  }
+  m_saved += 2;
+  EXPECT_LT(inTheFileAlone(), m_saved) << "the save itself leaves its pages in the WAL";
+  QDeadlineTimer deadline(30000);
+  while (inTheFileAlone() != m_saved && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_EQ(inTheFileAlone(), m_saved) << "once the workstation is idle";
+
+  // Another workstation stays logged in, so closing this one's connection does
+  // not bring the file up to date by itself.
+  const QString other = u"other-workstation"_s;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, other);
+    db.setDatabaseName(m_path);
+    ASSERT_TRUE(db.open());
+  }
+  Save(22);  // not through "Lagre": nothing waits for an idle moment
+  app->CloseAllDocuments();
+  app->ExitInstance();
+  app.reset();
+  EXPECT_EQ(inTheFileAlone(), m_saved) << "at the logout";
+  QSqlDatabase::database(other, false).close();
+  QSqlDatabase::removeDatabase(other);
 }

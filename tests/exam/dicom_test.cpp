@@ -287,6 +287,13 @@ QByteArray DataSetBytes(DcmDataset& ds, E_TransferSyntax syntax) {
   return f.readAll();
 }
 
+// A file of tests/data/dicom.
+QByteArray Fixture(const char* name) {
+  QFile f(QStringLiteral(LUMETRA_SOURCE_DIR "/tests/data/dicom/") + QString::fromLatin1(name));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+  return f.readAll();
+}
+
 QByteArray Repeated(int count, const QByteArray& piece) {
   QByteArray b;
   for (int i = 0; i < count; ++i) b += piece;
@@ -338,6 +345,11 @@ TEST(OpvBoundedReading, HostileStreamsAreRefusedByNameAndGoodOnesRead) {
       {"a length beyond the file", Part10(exp + beyond, kExplicit), u"holder ikke ved byte"_s},
       {"100 001 items", Part10(exp + EmptyItems(100001), kExplicit), u"flere enn 100000 elementer"_s},
       {"no preamble", exp, u"ikke en DICOM-fil"_s},
+      {"an unknown transfer syntax", Part10(exp, "1.2.3.4"), u"overføringssyntaksen «1.2.3.4» tas ikke imot"_s},
+      // The meta group's length reaches past an element of another group, an OW
+      // of 2 GiB that DCMTK reads as part of the meta group (a fuzz finding).
+      {"an element inside the meta group's length", Fixture("meta-group-length-beyond-group.dcm"),
+       u"lengre enn 8388608 byte"_s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

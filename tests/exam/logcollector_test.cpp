@@ -176,6 +176,17 @@ TEST_P(CollectedLog, TheCopyFindsEachChangeTheChainAloneCannot) {
     ASSERT_TRUE(AccessLogAudit::Against(db, Server(), {m_collector.File(), again}, twice, error));
     EXPECT_TRUE(twice.findings.isEmpty()) << twice.findings.join(u'\n').toStdString();
     EXPECT_EQ(twice.copied, rows);
+    // A workstation's rows that came in another order than it wrote them.
+    const QString swapped = m_spool.filePath(u"swapped.log"_s);
+    QFile out(swapped);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArrayList{lines[0], lines[2], lines[1], lines[3]}.join('\n') + '\n');
+    out.close();
+    AccessLogAudit::Comparison reordered;
+    ASSERT_TRUE(AccessLogAudit::Against(db, Server(), {swapped}, reordered, error));
+    ASSERT_EQ(reordered.findings.size(), 1);
+    EXPECT_EQ(reordered.firstRow.toInt(), 2);
+    EXPECT_TRUE(reordered.findings[0].endsWith(u"out of order"_s)) << reordered.findings[0].toStdString();
   }
 
   // Each case on the log as the morning left it.

@@ -29,6 +29,10 @@ std::vector<Call> Traced(const QStringList& args, QString& error) {
   QTemporaryDir dir;
   const QString log = dir.filePath(u"trace"_s);
   QProcess p;
+  // LeakSanitizer cannot run under ptrace: the traced writer goes without it.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+  p.setProcessEnvironment(environment);
   p.start(u"strace"_s, QStringList{u"-f"_s, u"-y"_s, u"-qq"_s, u"-s"_s, u"0"_s, u"-o"_s, log, u"-e"_s,
                                   u"trace=openat,open,creat,write,pwrite64,writev,fsync,fdatasync,rename,renameat,"
                                   u"renameat2,unlink,unlinkat,truncate,ftruncate,close"_s,

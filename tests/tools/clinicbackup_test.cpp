@@ -1,10 +1,13 @@
 #include "db/orasession.h"
 #include "exam/perimetripersistence.h"
+#include "platform/database/dbengine.h"
 #include "tests/db/dbfixture.h"
+#include "tests/db/pgtestcluster.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -171,3 +174,54 @@ TEST_F(ClinicBackupTest, RestoreTakesOnlyAWholeBackupAndSaysSoInTheLog) {
   EXPECT_EQ(server.exitCode, 1);
   EXPECT_TRUE(server.err.contains(u"pg_dump"_s) && server.err.contains(u"pg_basebackup"_s)) << server.err.toStdString();
 }
+
+// verify on each engine: what it finds after two saves, and a changed log row.
+class VerifyClinic : public EngineFixture {};
+
+TEST_P(VerifyClinic, NamesTheVersionTheLogAndTheExaminationsAndFindsAChangedRow) {
+  Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato) VALUES (?,?,?,?)"_s,
+      {kPatient, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s});
+  {
+    OraSession session;
+    Login(session);
+    for (int day = 1; day <= 2; ++day) {
+      ExaminationRecord r{};
+      r.TestIdfEye = 'D';
+      r.TestIdfTestDateYear = 2024;
+      r.TestIdfTestDateMonth = 2;
+      r.TestIdfTestDateDay = static_cast<std::int16_t>(day);
+      std::int32_t number = 0;
+      ASSERT_TRUE(SavePerimetri(session, kPatient, r, &number));
+    }
+  }
+  const auto verify = [&] {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString target = m_path;
+    if (!Embedded()) {
+      environment.insert(u"PGPASSWORD"_s, Cluster().AdminPassword());
+      target = u"postgresql://%1@127.0.0.1:%2/%3"_s.arg(PgTestCluster::AdminRole()).arg(Cluster().Port()).arg(m_database);
+    }
+    QProcess p;
+    p.setProcessEnvironment(environment);
+    p.start(QStringLiteral(LUMETRA_ADMIN), {u"verify"_s, target});
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return Outcome{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  };
+  const Outcome whole = verify();
+  EXPECT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+  EXPECT_EQ(whole.out.contains(u"Integrity: ok\n"_s), Embedded()) << whole.out.toStdString();
+  EXPECT_TRUE(whole.out.contains(u"Schema version: %1 "_s.arg(DbEngine::kSchemaVersion))) << whole.out.toStdString();
+  EXPECT_TRUE(whole.out.contains(u"Access log: intact, "_s)) << whole.out.toStdString();
+  EXPECT_TRUE(whole.out.contains(u"Examinations: 2\n"_s)) << whole.out.toStdString();
+
+  const QString table = u"klinor.tilgangslogg"_s;
+  if (Embedded()) Sql(u"DROP TRIGGER klinor.tilgangslogg_uendret"_s);
+  else Sql(u"ALTER TABLE klinor.tilgangslogg DISABLE TRIGGER USER"_s);
+  Sql(u"UPDATE %1 SET detalj = 'endret' WHERE nr = (SELECT min(nr) FROM %1)"_s.arg(table));
+  const Outcome changed = verify();
+  EXPECT_EQ(changed.exitCode, 1);
+  EXPECT_TRUE(changed.out.contains(u"does not fit"_s)) << changed.out.toStdString();
+}
+
+LUMETRA_ON_EVERY_ENGINE(VerifyClinic);

@@ -1,3 +1,4 @@
+#include "controls/analysis/eventprogression.h"
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/recordfacts.h"
 #include "controls/analysis/seriesprogression.h"
@@ -53,6 +54,8 @@ TEST(DemoClinic, LooksLikeAClinic) {
     double slowestMd = 0, fastestMd = -100;
     std::vector<double> vfi;        // of every reliable field
     std::vector<double> vfiSlopes;  // %/year, of every eye with a VFI trend
+    int withEvents = 0, possible = 0, likely = 0;  // eyes the event analysis applies to; reaching each
+    std::vector<double> yearsToLikely;             // from the first field to the confirming one
   };
   std::map<DemoClinic::Course, Tally> tally;
   SeriesProgression::Options options;
@@ -90,6 +93,15 @@ TEST(DemoClinic, LooksLikeAClinic) {
       Tally& t = tally[course];
       t.vfi.insert(t.vfi.end(), s.vfiTrend.values.begin(), s.vfiTrend.values.end());
       if (s.vfiTrend.fit.valid) t.vfiSlopes.push_back(s.vfiTrend.fit.slope);
+      const EventProgression events = EventProgression::Of(records);
+      if (events.Applies()) {
+        ++t.withEvents;
+        t.possible += events.possibleAt >= 0 ? 1 : 0;
+        t.likely += events.likelyAt >= 0 ? 1 : 0;
+        if (events.likelyAt >= 0)
+          t.yearsToLikely.push_back(
+              FieldAnalysis::YearsBetween(*records.front(), *records[static_cast<std::size_t>(events.likelyAt)]));
+      }
       if (!s.poplr.valid) continue;  // too short a series to judge
       ++t.eyes;
       t.found += s.poplr.p < 0.05 ? 1 : 0;
@@ -119,6 +131,8 @@ TEST(DemoClinic, LooksLikeAClinic) {
     const auto [slowest, fastest] = std::minmax_element(t.vfiSlopes.begin(), t.vfiSlopes.end());
     std::printf("    VFI: median %.1f %% of %zu reliable fields; slope median %.2f %%/year (%.2f to %.2f) over %zu eyes\n",
                 median(t.vfi), t.vfi.size(), median(t.vfiSlopes), *slowest, *fastest, t.vfiSlopes.size());
+    std::printf("    events: %d eyes, possible progression in %d, likely in %d; median %.1f years to likely\n",
+                t.withEvents, t.possible, t.likely, median(t.yearsToLikely));
   }
   // The index tells the courses apart: healthy eyes near 100 %, stable glaucoma lower
   // and flat, progressing glaucoma falling.
@@ -130,6 +144,10 @@ TEST(DemoClinic, LooksLikeAClinic) {
   EXPECT_LT(median(progressingVfi.vfiSlopes), -0.5);
   EXPECT_GT(median(healthyVfi.vfiSlopes), -0.3);
   EXPECT_GT(median(stableVfi.vfiSlopes), -0.3);
+  // Events: nearly every progressing eye reaches likely progression, eyes that only age rarely.
+  EXPECT_GE(progressingVfi.likely * 10, progressingVfi.withEvents * 9);
+  EXPECT_LE(healthyVfi.likely, std::max(1, healthyVfi.withEvents / 10));
+  EXPECT_LE(stableVfi.likely, std::max(1, stableVfi.withEvents / 10));
   EXPECT_GE(unreliableShare, 0.10);
   EXPECT_LE(unreliableShare, 0.15);
   EXPECT_GE(below5, 0.02);
