@@ -175,7 +175,7 @@ void CLUMApp::OfferWaitingExaminations() {
   // Each patient's through a document of its own that no window shows: the
   // patient's stored examinations refuse what was stored already. One notice
   // at the end tells what was stored, for each patient.
-  int known = 0, total = 0;
+  int known = 0, total = 0, unconfirmed = 0;
   QStringList stored;
   for (const Patient& p : patients) {
     CLUMDoc doc;
@@ -188,12 +188,14 @@ void CLUMApp::OfferWaitingExaminations() {
     int count = 0;
     const bool whole = doc.SaveCollected(&count);
     total += count;
+    unconfirmed += doc.UnconfirmedCount();  // not the patient's by what they carried: they wait
     if (count > 0) stored << u"%1: %2"_s.arg(p.line).arg(count);
     if (!whole) break;  // told; what is left waits in the journal
   }
   QStringList notice;
   if (total > 0) notice << JournalCheck::StoredText(total, stored);
   if (known > 0) notice << CLUMDoc::KnownNotice(known);
+  if (unconfirmed > 0) notice << CLUMDoc::UnconfirmedNotice(unconfirmed);
   if (!notice.isEmpty()) ShowNotice(notice.join(u"\n\n"_s));
 }
 

@@ -395,10 +395,10 @@ bool CLUMDoc::SaveCollected(int* stored) {
   if (stored) *stored = outcome.stored;
   if (outcome.failed == outcome.unconfirmed) {
     // Those not confirmed as the patient's stay collected: told, not an error.
-    if (!stored || outcome.unconfirmed > 0)
+    if (!stored)
       ShowNotice(outcome.unconfirmed == 0 ? StoredText(outcome.stored)
                                           : StoredText(outcome.stored) + u' ' + UnconfirmedText(outcome.unconfirmed));
-    return outcome.failed == 0;
+    return true;  // what is left waits for the user's word, not for the database
   }
   QString text = FailureText(outcome);
   if (outcome.unavailable)
@@ -443,10 +443,8 @@ bool CLUMDoc::AskAndStore() {
       const SaveOutcome outcome = StoreUnstored();
       if (outcome.failed == outcome.unconfirmed) {
         // What the user would not store under this patient stays on this machine.
-        ShowNotice(outcome.unconfirmed == 0
-                       ? StoredText(outcome.stored)
-                       : StoredText(outcome.stored) + u' ' + UnconfirmedText(outcome.unconfirmed) + u' ' +
-                             UI_TR("Lumetra", "De tilbys igjen når pasienten åpnes."));
+        ShowNotice(outcome.unconfirmed == 0 ? StoredText(outcome.stored)
+                                            : StoredText(outcome.stored) + u' ' + UnconfirmedNotice(outcome.unconfirmed));
         return true;
       }
       if (outcome.unavailable) {
@@ -543,6 +541,17 @@ int CLUMDoc::TakeWaiting(int* known) {
 }
 
 QString CLUMDoc::KnownNotice(int known) { return KnownText(known); }
+
+QString CLUMDoc::UnconfirmedNotice(int count) {
+  return UnconfirmedText(count) + u' ' + UI_TR("Lumetra", "De tilbys igjen når pasienten åpnes.");
+}
+
+int CLUMDoc::UnconfirmedCount() const {
+  int count = 0;
+  for (int index : m_controller.ListUnstoredItems())
+    count += m_controller.DifferingIdentity(m_controller.ItemAt(index).record) != nullptr;
+  return count;
+}
 
 bool CLUMDoc::OfferWaiting() {
   const CLUMApp* app = CLUMApp::Current();

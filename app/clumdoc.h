@@ -69,7 +69,8 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   int AddExaminations(const QByteArray& records, bool* kept = nullptr);
   // The record leaves the series unstored (removed by the user): its journal file goes too.
   void ForgetCollected(const ExaminationRecord& record) const;
-  // Stores the examinations not yet stored; true when none is left unstored.
+  // Stores the examinations not yet stored; true when none is left unstored but
+  // those the user would not store as this patient's (marked as another's).
   // Refused (false) while the document is already asking or saving. With
   // stored, how many were stored goes there instead of into a notice (a
   // failure is shown either way).
@@ -85,6 +86,10 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   int TakeWaiting(int* known = nullptr);
   // The notice about examinations the database held already.
   static QString KnownNotice(int known);
+  // What a save left collected because the user would not store it as this
+  // patient's, and that it is offered again; how many such the series holds.
+  static QString UnconfirmedNotice(int count);
+  int UnconfirmedCount() const;
   // The confirmation before collected examinations are thrown away for good.
   static QString DiscardQuestion(int count);
   // The notice of an opening that shows only the newest of the stored examinations.

@@ -27,6 +27,7 @@ bool CTrendGrunnDlg::OnInitDialog() {
   if (m_combo) {
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setCompleter(nullptr);  // Return answers the question, never a completion
     m_combo->addItems(Reasons());
     m_combo->lineEdit()->setMaxLength(200);
     m_combo->setFocus();

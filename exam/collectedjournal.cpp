@@ -62,11 +62,6 @@ class Fields {
     for (int k = size - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[k]);
     return v;
   }
-  QString Text() {
-    QByteArray b;
-    Take(Number(2), b);
-    return QString::fromUtf8(b);
-  }
   bool AtEnd() const { return m_ok && m_at == m_bytes.size(); }
   bool Ok() const { return m_ok; }
 
@@ -108,28 +103,6 @@ Kind ReadRegular(const QString& path, QByteArray& bytes) {
   bytes = file.read(kLargest + 1);
   return Kind::kRegular;
 #endif
-}
-
-// The entry a file holds; false when it is not one as this journal writes them.
-bool Parse(const QByteArray& bytes, CollectedJournal::Entry& entry) {
-  if (bytes.size() < kHashSize || bytes.size() > kLargest) return false;
-  const QByteArray body = bytes.first(bytes.size() - kHashSize);
-  if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.last(kHashSize)) return false;
-  Fields f(body);
-  QByteArray mark, clinic, born, record;
-  if (!f.Take(sizeof kMark, mark) || std::memcmp(mark.constData(), kMark, sizeof kMark) != 0) return false;
-  f.Take(kClinicSize, clinic);
-  entry.clinic = QString::fromLatin1(clinic);
-  entry.patient.number = static_cast<std::int32_t>(f.Number(4));
-  entry.patient.family = f.Text();
-  entry.patient.given = f.Text();
-  f.Take(8, born);
-  f.Take(ExaminationRecord::kSize, record);
-  if (!f.AtEnd()) return false;
-  entry.patient.born = born == "00000000" ? QDate() : QDate::fromString(QString::fromLatin1(born), u"yyyyMMdd"_s);
-  if (born != "00000000" && !entry.patient.born.isValid()) return false;
-  std::memcpy(&entry.record, record.constData(), ExaminationRecord::kSize);
-  return true;
 }
 
 QString BaseName(std::int32_t patient, const ExaminationRecord& record) {
@@ -182,20 +155,55 @@ QString CollectedJournal::PathOf(std::int32_t patient, const ExaminationRecord& 
   return m_folder + u'/' + BaseName(patient, record) + kSuffix;
 }
 
-bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, QString* why) const {
-  if (!IsClinicFolder(m_clinic)) return Tell(why, u"no clinic database is logged in to"_s);
+QByteArray CollectedJournal::Encode(const QString& clinic, const Patient& patient, const ExaminationRecord& record) {
   QByteArray bytes(kMark, sizeof kMark);
-  bytes.append(m_clinic.toLatin1());
+  bytes.append(clinic.toLatin1().leftJustified(kClinicSize, '\0', true));
   PutU32(bytes, static_cast<std::uint32_t>(patient.number));
   for (const QString& name : {patient.family, patient.given}) {
-    const QByteArray utf8 = name.toUtf8().left(kNameLimit);
+    QByteArray utf8 = name.toUtf8();
+    // Cut at a character's start, never inside one.
+    qsizetype size = std::min(utf8.size(), kNameLimit);
+    while (size > 0 && size < utf8.size() && (static_cast<unsigned char>(utf8[size]) & 0xc0) == 0x80) --size;
+    utf8.truncate(size);
     PutU16(bytes, static_cast<std::uint32_t>(utf8.size()));
     bytes.append(utf8);
   }
-  bytes.append(patient.born.isValid() ? patient.born.toString(u"yyyyMMdd"_s).toLatin1() : QByteArray("00000000"));
+  const bool born = patient.born.isValid() && patient.born.year() >= 1 && patient.born.year() <= 9999;
+  bytes.append(born ? patient.born.toString(u"yyyyMMdd"_s).toLatin1() : QByteArray("00000000"));
   bytes.append(reinterpret_cast<const char*>(&record), ExaminationRecord::kSize);
   bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
-  return PrivateFile::Write(PathOf(patient.number, record), bytes, true, why);
+  return bytes;
+}
+
+bool CollectedJournal::Decode(const QByteArray& bytes, Entry& entry) {
+  if (bytes.size() < kHashSize || bytes.size() > kLargest) return false;
+  const QByteArray body = bytes.first(bytes.size() - kHashSize);
+  if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.last(kHashSize)) return false;
+  Fields f(body);
+  QByteArray mark, clinic, born, record;
+  if (!f.Take(sizeof kMark, mark) || std::memcmp(mark.constData(), kMark, sizeof kMark) != 0) return false;
+  f.Take(kClinicSize, clinic);
+  entry.clinic = QString::fromLatin1(clinic);
+  entry.patient.number = static_cast<std::int32_t>(f.Number(4));
+  bool utf8 = true;
+  for (QString* name : {&entry.patient.family, &entry.patient.given}) {
+    QByteArray b;
+    f.Take(f.Number(2), b);
+    *name = QString::fromUtf8(b);
+    utf8 = utf8 && b.size() <= kNameLimit && name->toUtf8() == b;
+  }
+  f.Take(8, born);
+  f.Take(ExaminationRecord::kSize, record);
+  if (!f.AtEnd() || !utf8 || !IsClinicFolder(entry.clinic)) return false;
+  entry.patient.born = born == "00000000" ? QDate() : QDate::fromString(QString::fromLatin1(born), u"yyyyMMdd"_s);
+  if (born != "00000000" && !entry.patient.born.isValid()) return false;
+  std::memcpy(&entry.record, record.constData(), ExaminationRecord::kSize);
+  return true;
+}
+
+bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, QString* why) const {
+  if (!IsClinicFolder(m_clinic)) return Tell(why, u"no clinic database is logged in to"_s);
+  return PrivateFile::Write(PathOf(patient.number, record), Encode(m_clinic, patient, record), true, why);
 }
 
 bool CollectedJournal::Contains(std::int32_t patient, const ExaminationRecord& record) const {
@@ -221,7 +229,7 @@ std::vector<CollectedJournal::Found> CollectedJournal::ReadFolder(const QString&
     const Kind kind = ReadRegular(folder + u'/' + name, bytes);
     if (kind == Kind::kGone) continue;  // removed while it was read: stored meanwhile
     if (kind == Kind::kOther) f.flaw = Flaw::kNotAFile;
-    else if (!Parse(bytes, f.entry) || !NameFits(name, f.entry)) f.flaw = Flaw::kDamaged;
+    else if (!Decode(bytes, f.entry) || !NameFits(name, f.entry)) f.flaw = Flaw::kDamaged;
     else if (f.entry.clinic != m_clinic) f.flaw = Flaw::kOtherClinic;
     found.push_back(f);
   }

@@ -43,6 +43,12 @@ class CollectedJournal {
     bool Sound() const { return flaw == Flaw::kNone; }
   };
 
+  // A file's bytes for the examination collected for the patient of the clinic,
+  // and back: false for bytes that are not exactly such a file (its checksum, its
+  // form, a name that is not UTF-8).
+  static QByteArray Encode(const QString& clinic, const Patient& patient, const ExaminationRecord& record);
+  static bool Decode(const QByteArray& bytes, Entry& entry);
+
   // The journal of the clinic in the user's data folder ("Lumetra/innsamlet").
   explicit CollectedJournal(const QString& clinicId);
   // The same under another folder.

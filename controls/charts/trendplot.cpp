@@ -51,11 +51,11 @@ QStringList TrendPlot::Summary() const {
     const QString p = fit.pLower < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3)
                                          : u"= "_s + NumberText::Decimal(fit.pLower, 3);
     if (percent)
-      lines << UI_TR("Lumetra", "%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)")
+      lines << UI_TR("Lumetra", "%1 %/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)")
                    .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
                         NumberText::Signed(fit.slope + half, 2), p);
     else
-      lines << UI_TR("Lumetra", "%1 dB/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)")
+      lines << UI_TR("Lumetra", "%1 dB/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)")
                    .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
                         NumberText::Signed(fit.slope + half, 2), p);
   } else {

@@ -19,6 +19,17 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+void NoteTest(DicomPatient& patient, const ExaminationRecord& r) {
+  patient.NoteTest(QDate(std::int16_t(r.TestIdfTestDateYear), std::int16_t(r.TestIdfTestDateMonth),
+                         std::int16_t(r.TestIdfTestDateDay)),
+                   QTime(std::int16_t(r.TestIdfTestTimeHour), std::int16_t(r.TestIdfTestTimeMinute),
+                         std::int16_t(r.TestIdfTestTimeSecond)));
+}
+
+}  // namespace
+
 DicomPatient PatientInstances::FromRegister(const PatientRecord& record) {
   DicomPatient patient;
   patient.number = record.pasientnr1;
@@ -66,6 +77,8 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
     return out;
   }
   const int stored = static_cast<int>(series.items.size());
+  // Each day's study begins with its first test, whichever of them are sent.
+  for (const ExaminationItem& item : series.items) NoteTest(out.patient, item.record);
   if (newest > 0 && newest < stored) {
     // Newest first; a record without a valid test moment counts as the oldest.
     const auto moment = [](const ExaminationItem& item) {
@@ -99,6 +112,7 @@ PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, cons
   out.numbers = numbers;
   out.numbers.resize(records.size(), -1);
   out.patient = patient;
+  for (const ExaminationRecord& r : records) NoteTest(out.patient, r);
   const std::int32_t number = patient.number;
   const QByteArray stamp = ToCp1252(out.patient.surname + u", "_s + out.patient.firstName);
   const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));

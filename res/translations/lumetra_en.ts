@@ -637,7 +637,7 @@ The examination of %2 was not added.</translation>
     </message>
     <message>
         <source>Punktvis trend (dB/år)</source>
-        <translation>Pointwise trend (dB/year)</translation>
+        <translation>Pointwise (dB/year)</translation>
     </message>
     <message>
         <source>For få undersøkelser for punktvis trend</source>
@@ -1046,8 +1046,8 @@ Add all %2 to %3?</translation>
         <translation>No projection: fewer than %1 examinations over %2 years</translation>
     </message>
     <message>
-        <source>%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)</source>
-        <translation>%1 %/year (two-sided 95 % CI %2 to %3), p %4 (one-sided)</translation>
+        <source>%1 %/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
+        <translation>%1 %/year (95 % CI %2 to %3, two-sided), p %4 (one-sided)</translation>
     </message>
     <message>
         <source>, %1 uten VFI</source>
@@ -1508,10 +1508,6 @@ They are not stored here. They are offered when the database they were collected
         <translation> baseline</translation>
     </message>
     <message>
-        <source>%1 dB/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)</source>
-        <translation>%1 dB/year (two-sided 95 % CI %2 to %3), p %4 (one-sided)</translation>
-    </message>
-    <message>
         <source>, %1 utelatt av klinikeren (hul firkant)</source>
         <translation>, %1 left out by the clinician (hollow square)</translation>
     </message>
@@ -1534,6 +1530,10 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>&amp;Forrige vindu</source>
         <translation>&amp;Previous window</translation>
+    </message>
+    <message>
+        <source>%1 dB/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
+        <translation>%1 dB/year (95 % CI %2 to %3, two-sided), p %4 (one-sided)</translation>
     </message>
 </context>
 </TS>

@@ -529,9 +529,17 @@ TEST_F(Analysis, TheClinicianShapesTheTrendFromTheKeyboard) {
   key(Qt::Key_Right);  // the third field, 2017, becomes the baseline
   ASSERT_EQ(trend->SelectedField(), 2);
   menuEntry(1, u"Sett som grunnlinje"_s);  // leave out, then set as baseline
-  EXPECT_EQ(stored(), 2);
-  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'trend-valg'"_s).toInt(), 2);
-  EXPECT_EQ(Scalar(u"SELECT grunn FROM klinor.perimetri_trend WHERE valg = 'utelatt'"_s).toString(), u"Trett pasient"_s);
+  // The last field, 2020, left out with the offered reason: Return alone answers.
+  key(Qt::Key_End);
+  {
+    const ModalDriver ask(std::type_identity<CTrendGrunnDlg>{}, "the reason question",
+                          [](CTrendGrunnDlg* d) { SendKey(d->focusWidget(), Qt::Key_Return); });
+    menuEntry(0, u"Utelat fra trenden…"_s);
+  }
+  EXPECT_EQ(stored(), 3);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'trend-valg'"_s).toInt(), 3);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_trend WHERE grunn = 'Trett pasient'"_s).toInt(), 1);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_trend WHERE grunn = 'Læringseffekt'"_s).toInt(), 1);
 
   const QString today = QDate::currentDate().toString(u"dd-MM-yyyy"_s);
   const auto shown = [&] {
@@ -547,10 +555,11 @@ TEST_F(Analysis, TheClinicianShapesTheTrendFromTheKeyboard) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "as chosen" : "opened again");
     const QString page = shown();
-    EXPECT_TRUE(page.contains(u"1 av 6 utelatt av LEGE, "_s + today)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"2 av 6 utelatt av LEGE, "_s + today)) << page.toStdString();
     EXPECT_TRUE(page.contains(u"Grunnlinje 01-03-2017 (1 før den), satt av LEGE, "_s + today)) << page.toStdString();
     EXPECT_TRUE(page.contains(u"Utelatt: Trett pasient"_s));
-    EXPECT_EQ(trend->Progression().Regressed(), 4);
+    EXPECT_TRUE(page.contains(u"Utelatt: Læringseffekt"_s));
+    EXPECT_EQ(trend->Progression().Regressed(), 3);
     app->OpenPatient(1);
     Chart()->Select(1, SeriesChart::kTrendRequested);
     trend = dynamic_cast<TrendChart*>(AnalysisView()->GetControl(IDC_TREND));
@@ -558,5 +567,5 @@ TEST_F(Analysis, TheClinicianShapesTheTrendFromTheKeyboard) {
   // Taken back in from its menu: no question, the row goes.
   trend->SelectField(1);
   menuEntry(0, u"Ta med i trenden"_s);
-  EXPECT_EQ(stored(), 1);
+  EXPECT_EQ(stored(), 2);
 }

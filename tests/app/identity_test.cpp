@@ -59,7 +59,7 @@ class Identity : public PerimeterFixture {
     return nullptr;
   }
   // Patient 1 open, and a frame typed with another birth date taken from the line.
-  void FrameOfAnotherBirthDate() {
+  void TakeFrameOfAnotherBirthDate() {
     ASSERT_TRUE(StartUp());
     ASSERT_TRUE(OpenPerimeter());
     app->OpenPatient(1);
@@ -68,10 +68,8 @@ class Identity : public PerimeterFixture {
     ASSERT_EQ(Waiting(1), 1u);  // and kept on the disk
   }
 
-  const ExaminationRecord m_frame = Carrying(Exam('D', 2026, 12, 1), "HANSEN, OLE", 1987, 3, 14);
-  const QString m_question =
-      u"Identiteten avviker: undersøkelsen fra 01-12-2026 10:00 ble tatt av HANSEN, OLE, født 14-03-1987, men den "
-      u"åpne pasienten er HANSEN, OLE, født 01-03-1950.\n\nLagre den hos HANSEN, OLE, født 01-03-1950?"_s;
+  const ExaminationRecord m_frame = PerimeterFixture::FrameOfAnotherBirthDate();
+  const QString m_question = IdentityQuestionOfHansen();
   const QString m_notSaved =
       u"Ikke lagret fordi identiteten avviker og ikke ble bekreftet: 1. De er fortsatt innsamlet og tatt vare på på "
       u"denne maskinen."_s;
@@ -160,7 +158,7 @@ TEST_F(Identity, APasteAsksForAnotherBirthDateAndNotForARecordWithoutIdentity) {
 // strip and on its pages, left out of the trend, and stored only after its own
 // question: Return there keeps it collected, Ja stores it under the patient.
 TEST_F(Identity, AFrameOfAnotherBirthDateIsMarkedAndStoredOnlyOnJa) {
-  ASSERT_NO_FATAL_FAILURE(FrameOfAnotherBirthDate());
+  ASSERT_NO_FATAL_FAILURE(TakeFrameOfAnotherBirthDate());
   const QString mark = u"Identitet avviker: tatt av HANSEN, OLE, født 14-03-1987"_s;
   // In the strip, the row says so, and the series' page names it.
   ASSERT_NE(Strip(), nullptr);
@@ -206,7 +204,7 @@ TEST_F(Identity, AFrameOfAnotherBirthDateIsMarkedAndStoredOnlyOnJa) {
 // Nei on the identity's own. The patient closes, the frame stays on the disk, and
 // at the next opening it is offered again with its mark and its question.
 TEST_F(Identity, ReturnAtEachQuestionOfTheCloseKeepsTheFrameForLater) {
-  ASSERT_NO_FATAL_FAILURE(FrameOfAnotherBirthDate());
+  ASSERT_NO_FATAL_FAILURE(TakeFrameOfAnotherBirthDate());
   {
     ScriptedResponder responder;
     responder.ExpectReturn(SaveQuestionOfHansen(1));
@@ -218,21 +216,14 @@ TEST_F(Identity, ReturnAtEachQuestionOfTheCloseKeepsTheFrameForLater) {
   ASSERT_EQ(Doc()->Patient().pasientnr1, 2);
   EXPECT_EQ(Stored(1), 0);
   EXPECT_EQ(Waiting(1), 1u);
-  {
-    ScriptedResponder responder;
-    responder.Expect(u"Undersøkelser som ble samlet inn for OLE HANSEN  f.01-03-1950 tidligere, er ikke lagret i "
-                     u"databasen (antall: 1). Lagre dem nå?"_s,
-                     MsgAnswer::Yes);
-    responder.Expect(m_question, MsgAnswer::Yes);
-    app->OpenPatient(1);
-  }
+  ReopenHansenConfirming();
   EXPECT_EQ(Stored(1), 1);
   EXPECT_EQ(Waiting(1), 0u);
 }
 
 // The trend and PoPLR of the eye leave the unconfirmed examination out.
 TEST_F(Identity, TheTrendLeavesOutAnUnconfirmedExamination) {
-  ASSERT_NO_FATAL_FAILURE(FrameOfAnotherBirthDate());
+  ASSERT_NO_FATAL_FAILURE(TakeFrameOfAnotherBirthDate());
   for (int year : {2022, 2023, 2024}) {
     ExaminationRecord r = Exam('D', year, 12, 1);
     ASSERT_TRUE(Doc()->AddExamination(r, -1));

@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 #include <sys/resource.h>
@@ -738,4 +739,27 @@ TEST_F(Journal, TakeLeavesAnExaminationCarryingAnotherPatientsNameToTheProgram) 
       << taken.err.toStdString();
   EXPECT_EQ(StoredOn(1), 0);
   EXPECT_EQ(Waiting(1), 1u);
+}
+
+// A frame of another identity that a kill left in the journal is asked about at
+// the next start, naming both: Return keeps it waiting while the others, also
+// another patient's, are stored, and the next opening asks again.
+TEST_F(Journal, AFrameOfAnotherIdentityLeftByAKillIsAskedAboutAtTheNextStart) {
+  ASSERT_NO_FATAL_FAILURE(CollectAndKill(1, {FrameOfAnotherBirthDate(), Exam('S', 2026, 12, 1, 5)}));
+  ASSERT_NO_FATAL_FAILURE(CollectAndKill(2, {Exam('D', 2026, 12, 2)}));
+  {
+    ScriptedResponder responder;
+    responder.Expect(StartQuestion(3, u"HANSEN, OLE (pasientnr. 1): 2\nBERG, LIV (pasientnr. 2): 1"_s), MsgAnswer::Yes);
+    responder.ExpectReturn(IdentityQuestionOfHansen());
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(responder.Notices().value(0),
+              u"2 undersøkelser ble lagret:\nHANSEN, OLE (pasientnr. 1): 1\nBERG, LIV (pasientnr. 2): 1\n\n"_s +
+                  CLUMDoc::UnconfirmedNotice(1));
+  }
+  EXPECT_EQ(StoredOn(2), 1);
+  EXPECT_EQ(StoredOn(1), 1);
+  EXPECT_EQ(Waiting(1), 1u);
+  ReopenHansenConfirming();
+  EXPECT_EQ(StoredOn(1), 2);
+  EXPECT_EQ(Waiting(), 0u);
 }

@@ -4,6 +4,9 @@
 #include "exam/examinationrecord.h"
 #include "tests/app/shellfixture.h"
 #include "tests/controls/ptypair.h"
+#include "tests/platform/scriptedresponder.h"
+
+#include <cstring>
 
 #include <QSerialPort>
 #include <QSettings>
@@ -25,6 +28,32 @@ class PerimeterFixture : public ShellFixture {
     char c = 0;
     m_perimeter.getChar(&c);
     return c;
+  }
+
+  // OLE HANSEN's examination of 01-12-2026 10:00, right eye, as the perimeter was
+  // typed: born 14-03-1987, not 01-03-1950.
+  static ExaminationRecord FrameOfAnotherBirthDate() {
+    ExaminationRecord r = Exam('D', 2026, 12, 1);
+    std::strncpy(r.PatientName, "HANSEN, OLE", sizeof r.PatientName - 1);
+    r.TestIdfPatDobYear = 1987;
+    r.TestIdfPatDobMonth = 3;
+    r.TestIdfPatDobDay = 14;
+    return r;
+  }
+  // The question before it is stored under patient 1.
+  static QString IdentityQuestionOfHansen() {
+    return QStringLiteral("Identiteten avviker: undersøkelsen fra 01-12-2026 10:00 ble tatt av HANSEN, OLE, født "
+                          "14-03-1987, men den åpne pasienten er HANSEN, OLE, født 01-03-1950.\n\nLagre den hos "
+                          "HANSEN, OLE, født 01-03-1950?");
+  }
+  // Opens patient 1 again: the one examination waiting is offered, Ja, and stored on Ja to its question.
+  void ReopenHansenConfirming() {
+    ScriptedResponder responder;
+    responder.Expect(QStringLiteral("Undersøkelser som ble samlet inn for OLE HANSEN  f.01-03-1950 tidligere, er ikke "
+                                    "lagret i databasen (antall: 1). Lagre dem nå?"),
+                     MsgAnswer::Yes);
+    responder.Expect(IdentityQuestionOfHansen(), MsgAnswer::Yes);
+    app->OpenPatient(1);
   }
 
   PtyPair m_pty{m_profileDir.path()};

@@ -7,6 +7,7 @@
 #include "controls/charts/trendplot.h"
 #include "controls/analysis/trendselection.h"
 #include "exam/recordtext.h"
+#include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
 #include "tests/controls/textrecorder.h"
 
@@ -162,7 +163,7 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   QStringList lines = plot.Summary();
   ASSERT_EQ(lines.size(), 2);
   // The interval is two-sided, the p one-sided: each says so.
-  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (tosidig 95 % KI -1,00 til -1,00), p < 0,001 (ensidig)"_s)) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00, tosidig), p < 0,001 (ensidig)"_s)) << lines[0].toStdString();
   EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul, * ved kartet)"_s);
 
   TrendPlot shortPlot;
@@ -602,4 +603,18 @@ TEST(ChartLayout, TheCliniciansChoicesShapeTheTrendAndSayWhose) {
   trend.SetChoices({});
   EXPECT_EQ(trend.Progression().Regressed(), 12);
   EXPECT_TRUE(Paint(trend, {672, 640})->Find(u"utelatt av"_s).empty());
+}
+
+// In English too the trend's summaries and the events' texts stay whole on the smaller screen.
+TEST(ChartLayout, TheEnglishTrendKeepsItsTextsWhole) {
+  UiTranslation english;
+  ASSERT_TRUE(english.Install(UiLanguage::English));
+  Series s = LeftTrend(14);
+  TrendChart trend;
+  ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, s.block.data()));
+  const auto texts = Paint(trend, kScreens[0].analysis);
+  ExpectClean(*texts, kScreens[0].analysis);
+  for (const auto& cut : texts->Find(u"…"_s)) ADD_FAILURE() << "cut: " << cut.text.toStdString();
+  EXPECT_FALSE(texts->Find(u"two-sided"_s).empty());
+  EXPECT_FALSE(texts->Find(u"Events (PD)"_s).empty());
 }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 #include <signal.h>
 #include <unistd.h>
@@ -129,6 +130,41 @@ TEST_F(DicomClinics, EachCommandLogsTheCliniciansLoginAndARefusalUnderTheNameTyp
                                  u"OLA 7 innlogging lumetra-admin dicom-send"_s}));
 }
 
+// What a second clinic must read back as the first clinic exported it: the
+// measurements point by point, MD and PSD with their probabilities.
+QStringList Figures(const QString& path) {
+  DcmFileFormat file;
+  EXPECT_TRUE(file.loadFile(QFile::encodeName(path).constData()).good()) << path.toStdString();
+  DcmDataset& ds = *file.getDataset();
+  QStringList figures;
+  auto add = [&](DcmItem& item, const DcmTagKey& tag) {
+    OFString value;
+    item.findAndGetOFStringArray(tag, value);
+    figures << QString::fromLatin1(DcmTag(tag).getTagName()) + u'=' + QString::fromUtf8(value.c_str());
+  };
+  for (const DcmTagKey& tag : {DCM_MeasurementLaterality, DCM_VisualFieldMeanSensitivity, DCM_TestPointNormalsDataFlag,
+                               DCM_VisualFieldTestNormalsFlag})
+    add(ds, tag);
+  DcmItem* results = nullptr;
+  if (ds.findAndGetSequenceItem(DCM_ResultsNormalsSequence, results).good()) {
+    for (const DcmTagKey& tag : {DCM_GlobalDeviationFromNormal, DCM_LocalizedDeviationFromNormal,
+                                 DCM_GlobalDeviationProbabilityNormalsFlag, DCM_LocalDeviationProbabilityNormalsFlag})
+      add(*results, tag);
+    DcmItem* p = nullptr;
+    if (results->findAndGetSequenceItem(DCM_GlobalDeviationProbabilitySequence, p).good())
+      add(*p, DCM_GlobalDeviationProbability);
+    if (results->findAndGetSequenceItem(DCM_LocalizedDeviationProbabilitySequence, p).good())
+      add(*p, DCM_LocalizedDeviationProbability);
+  }
+  DcmSequenceOfItems* points = nullptr;
+  if (ds.findAndGetSequence(DCM_VisualFieldTestPointSequence, points).good())
+    for (unsigned long i = 0; i < points->card(); ++i)
+      for (const DcmTagKey& tag : {DCM_VisualFieldTestPointXCoordinate, DCM_VisualFieldTestPointYCoordinate,
+                                   DCM_StimulusResults, DCM_SensitivityValue})
+        add(*points->getItem(i), tag);
+  return figures;
+}
+
 TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   const QString first = dir.filePath(u"first"_s), second = dir.filePath(u"second"_s);
   const AdminResult exported = Export(demo, demoLogin, first);
@@ -203,6 +239,17 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
     EXPECT_NEAR(x.TMStimulusDuration, y.TMStimulusDuration, 1e-4);
   }
   EXPECT_TRUE(left && right);
+  // Exported again by the second clinic, each instance has the first one's figures:
+  // the field is whole there (the blind-spot locations came along), so MD and PSD
+  // keep their probabilities.
+  int complete = 0;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].toStdString());
+    const QStringList a = Figures(files[i]), b = Figures(back[i]);
+    EXPECT_EQ(a.join(u'\n').toStdString(), b.join(u'\n').toStdString());
+    complete += a.contains(u"GlobalDeviationProbabilityNormalsFlag=YES"_s);
+  }
+  EXPECT_EQ(complete, files.size());
 
   // The access logs tell who exported and who imported which examinations.
   const QString demoLog = Admin({u"audit"_s, demo, u"--patient"_s, QString::number(kPatient)}).out;
@@ -457,6 +504,19 @@ TEST_F(DicomClinics, PrintoutsAreEncapsulatedPdfInTheirExaminationsStudy) {
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 5), "%PDF-");
   }
   EXPECT_TRUE(kinds.contains(u"single"_s) && kinds.contains(u"odos"_s) && kinds.contains(u"trend"_s)) << kinds.join(u' ').toStdString();
+  // One study a day, at the day's first test: each instance of the day, printouts
+  // too, names it (the files are named NR_YYYYMMDD_HHMMSS_…, in order).
+  std::map<QString, QString> first;
+  for (const QString& file : Files(out)) {
+    const QStringList parts = QFileInfo(file).fileName().split(u'_');
+    first.emplace(parts[1], parts[2]);
+    DcmFileFormat f;
+    ASSERT_TRUE(f.loadFile(QFile::encodeName(file).constData()).good());
+    OFString studyTime;
+    f.getDataset()->findAndGetOFString(DCM_StudyTime, studyTime);
+    EXPECT_EQ(QString::fromLatin1(studyTime.c_str()), first[parts[1]]) << file.toStdString();
+  }
+  EXPECT_LT(first.size(), static_cast<std::size_t>(Files(out).size()));  // days with more than one instance
 }
 
 
