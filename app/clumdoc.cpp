@@ -502,6 +502,8 @@ std::vector<CollectedJournal::Entry> CLUMDoc::Waiting(int* known) const {
     if (c.Passes()) waiting.push_back(c.entry);
   const QString aside = JournalCheck::SetAsideText(*journal, JournalCheck::SetAsideFailing(*journal, checked));
   if (!aside.isEmpty()) ShowMessage(aside, MsgButtons::Ok, MsgIcon::Warning);
+  const QString unchecked = JournalCheck::UncheckedText(checked);
+  if (!unchecked.isEmpty()) ShowMessage(unchecked, MsgButtons::Ok, MsgIcon::Warning);
   // What the series holds already: this document's own collected ones stay as
   // they are; one it holds as stored was stored before the run could clear its
   // file (it ended between the two) and goes without asking.

@@ -224,7 +224,7 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
     vfi.projection = TrendPlot::Projection{vfiTrend.lastAge + VfiTrend::kProjectionYears - vfi.ageAtStart,
                                            vfiTrend.projectedPercent};
   else if (vfiTrend.fit.n > 0)
-    vfi.noProjection = UI_TR("Lumetra", "Ingen framskriving: under %1 undersøkelser over %2 år")
+    vfi.noProjection = UI_TR("Lumetra", "Ingen framskriving (under %1 undersøkelser over %2 år)")
                            .arg(VfiTrend::kMinFields)
                            .arg(int(VfiTrend::kMinYears));
   // The four plots in a row. On a page the plots leave more of the height to the slopes' map.
@@ -300,7 +300,8 @@ void TrendChart::PaintTrend(QPainter& p, const QRectF& area, bool onPage) const 
       p.setPen(QColor(120, 70, 0));
       const QString why = choice.leftOut ? UI_TR("Lumetra", "Utelatt: %1").arg(choice.reason)
                                          : UI_TR("Lumetra", "Før grunnlinjen");
-      p.drawText(map.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, why);
+      // Over the map and as wide as its cell, so that the reason stays whole.
+      p.drawText(QRectF(x + 2, map.top() + 2, cellWidth - 4, map.height() - 4), Qt::AlignCenter | Qt::TextWordWrap, why);
     }
     if (!onPage) {
       m_fieldRects[i] = QRectF(x, y, cellWidth, cellHeight);

@@ -236,7 +236,7 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
 
   // dB ticks.
   const int most = std::max(2, static_cast<int>(frame.height() / (line * 1.6)));
-  const double step = percent ? (most >= 5 ? 25 : 50) : NiceStep(y1 - y0, most);
+  const double step = percent ? (most >= 5 ? 25 : most >= 3 ? 50 : 100) : NiceStep(y1 - y0, most);
   const int decimals = step < 1 ? 1 : 0;
   std::vector<QRectF> labelled;  // a label that would lie on another is left out
   for (double v = std::ceil(y0 / step) * step; v <= y1 + 1e-9; v += step) {

@@ -1042,8 +1042,8 @@ Add all %2 to %3?</translation>
         <translation>Identity differs: %1</translation>
     </message>
     <message>
-        <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
-        <translation>No projection: fewer than %1 examinations over %2 years</translation>
+        <source>Ingen framskriving (under %1 undersøkelser over %2 år)</source>
+        <translation>No projection (under %1 examinations over %2 years)</translation>
     </message>
     <message>
         <source>%1 %/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
@@ -1420,6 +1420,14 @@ They are not stored here. They are offered when the database they were collected
         <translation>the transfer syntax &quot;%1&quot; is not accepted</translation>
     </message>
     <message>
+        <source>1 innsamlet undersøkelse kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
+        <translation>1 collected examination could not be checked against the register now and waits until next time:</translation>
+    </message>
+    <message>
+        <source>%1 innsamlede undersøkelser kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
+        <translation>%1 collected examinations could not be checked against the register now and wait until next time:</translation>
+    </message>
+    <message>
         <source>Undersøkelsen er ikke lagret ennå. Lagre den før trenden endres.</source>
         <translation>The examination is not stored yet. Store it before changing the trend.</translation>
     </message>
@@ -1508,6 +1516,10 @@ They are not stored here. They are offered when the database they were collected
         <translation> baseline</translation>
     </message>
     <message>
+        <source>%1 dB/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
+        <translation>%1 dB/year (95 % CI %2 to %3, two-sided), p %4 (one-sided)</translation>
+    </message>
+    <message>
         <source>, %1 utelatt av klinikeren (hul firkant)</source>
         <translation>, %1 left out by the clinician (hollow square)</translation>
     </message>
@@ -1530,10 +1542,6 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>&amp;Forrige vindu</source>
         <translation>&amp;Previous window</translation>
-    </message>
-    <message>
-        <source>%1 dB/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
-        <translation>%1 dB/year (95 % CI %2 to %3, two-sided), p %4 (one-sided)</translation>
     </message>
 </context>
 </TS>

@@ -537,6 +537,9 @@ TEST(Printout, TheTrendShowsTheProgressionEvents) {
   const TextRecorder& shortPage = *shortOut.pages[0];
   EXPECT_EQ(Says(shortPage, u"Ingen progresjonshendelse"_s), 1);
   EXPECT_EQ(Says(shortPage, u"Ingen oppfølging ennå"_s), 1);
+  EXPECT_EQ(Says(shortPage, u"Ingen framskriving (under 5 undersøkelser over 2 år)"_s), 1);  // the VFI's
+  EXPECT_EQ(Says(shortPage, u"Om 5 år:"_s), 0);
+  for (const auto& t : shortPage.Texts()) EXPECT_FALSE(t.text.contains(u"…"_s)) << t.text.toStdString();
   std::vector<ExaminationRecord> partial = fields;
   partial[2].PtNrMax = 40;
   std::vector<const ExaminationRecord*> partialCells;

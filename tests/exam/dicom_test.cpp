@@ -358,7 +358,10 @@ TEST(OpvBoundedReading, HostileStreamsAreRefusedByNameAndGoodOnesRead) {
       // The meta group's length reaches past an element of another group, an OW
       // of 2 GiB that DCMTK reads as part of the meta group (a fuzz finding).
       {"an element inside the meta group's length", Fixture("meta-group-length-beyond-group.dcm"),
-       u"lengre enn 8388608 byte"_s},
+       u"holder ikke ved byte 280"_s},
+      // No group length, and the transfer syntax as AS: DCMTK finds none and
+      // guesses implicit VR, where an element claims 3.6 GiB (a fuzz finding).
+      {"a meta group without its length", Fixture("meta-transfer-syntax-not-ui.dcm"), u"holder ikke ved byte 132"_s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

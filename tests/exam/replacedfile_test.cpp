@@ -1,8 +1,10 @@
 #include "db/klinorschema.h"
+#include "db/klinorserverschema.h"
 #include "db/orasession.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
 #include "tests/db/dbfixture.h"
+#include "tests/db/pgtestcluster.h"
 #include "tests/exam/examfixture.h"
 #include "tests/platform/scriptedresponder.h"
 
@@ -130,4 +132,54 @@ TEST_F(ReplacedFile, ACopyAsItStandsIsTakenBack) {
   EXPECT_TRUE(SavePerimetri(session, 42, Exam(3), &number));
   OraLogoff(session);
   EXPECT_EQ(StoredSeenAfresh(m_path), m_inReplacement + 1);
+}
+
+// A clinic server whose database under the name the workstation logged in to is
+// now another clinic's: the connection made again after the server ended the old
+// one refuses it before anything is sent, and the read tells why.
+class ReplacedServerDatabase : public DbFixture {
+ protected:
+  TestEngine Engine() const override { return TestEngine::kPostgres; }
+  // Ends every session of both databases and swaps their names through a third.
+  void Swap(const QString& a, const QString& b) {
+    QSqlDatabase::database(m_connection, false).close();
+    QString error;
+    ASSERT_TRUE(Cluster().OpenAdmin(u"swap"_s, u"postgres"_s, error)) << error.toStdString();
+    {
+      QSqlDatabase db = QSqlDatabase::database(u"swap"_s, false);
+      QSqlQuery q(db);
+      for (const QString& name : {a, b})
+        ASSERT_TRUE(q.exec(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'"_s.arg(name)))
+            << q.lastError().text().toStdString();
+      ASSERT_TRUE(q.exec(u"ALTER DATABASE %1 RENAME TO %1_bytte"_s.arg(a))) << q.lastError().text().toStdString();
+      ASSERT_TRUE(q.exec(u"ALTER DATABASE %1 RENAME TO %2"_s.arg(b, a))) << q.lastError().text().toStdString();
+      ASSERT_TRUE(q.exec(u"ALTER DATABASE %1_bytte RENAME TO %2"_s.arg(a, b))) << q.lastError().text().toStdString();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(u"swap"_s);
+  }
+};
+
+TEST_F(ReplacedServerDatabase, AReconnectToAnotherClinicsDatabaseIsRefused) {
+  QString other, error;
+  ASSERT_TRUE(Cluster().CreateDatabase(other, error)) << error.toStdString();
+  ASSERT_TRUE(Cluster().OpenAdmin(u"other"_s, other, error)) << error.toStdString();
+  {
+    QSqlDatabase db = QSqlDatabase::database(u"other"_s, false);
+    ASSERT_TRUE(KlinorServerSchema::Create(db, error)) << error.toStdString();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(u"other"_s);
+  OraSession session;
+  Login(session);
+  std::int32_t number = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, Exam(0), &number));
+  Swap(m_database, other);
+  const PerimetriSeries series = ReadPerimetriSeries(session, 42);
+  EXPECT_TRUE(series.Failed());
+  EXPECT_TRUE(series.failure.contains(u"is no longer the one this login is of"_s)) << series.failure.toStdString();
+  OraLogoff(session);
+  Swap(m_database, other);  // each under its own name again, for the cleanup
+  Cluster().DropDatabase(other);
+  ASSERT_TRUE(Cluster().OpenAdmin(m_connection, m_database, error)) << error.toStdString();
 }

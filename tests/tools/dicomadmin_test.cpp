@@ -123,7 +123,7 @@ TEST_F(DicomClinics, EachCommandLogsTheCliniciansLoginAndARefusalUnderTheNameTyp
   QStringList logins;  // user, number, action, detail of each login row
   for (const QString& line : audit.out.split(u'\n', Qt::SkipEmptyParts)) {
     const QStringList f = line.split(u',');
-    if (f.size() == 10 && f[5].startsWith(u"innlogging"_s)) logins << QStringList{f[2], f[3], f[5], f[8]}.join(u' ');
+    if (f.size() == 12 && f[5].startsWith(u"innlogging"_s)) logins << QStringList{f[2], f[3], f[5], f[8]}.join(u' ');
   }
   EXPECT_EQ(logins, (QStringList{u"ola  innlogging-avvist "_s, u"OLA 7 innlogging lumetra-admin dicom-export"_s,
                                  u"OLA 7 innlogging lumetra-admin dicom-import"_s,
