@@ -42,17 +42,21 @@ DicomPatient PatientInstances::FromRegister(const PatientRecord& record) {
 
 bool PatientInstances::ReadPatient(OraSession& session, std::int32_t number, DicomPatient& patient,
                                    QString& failure) {
+  // Quietly: a patient not in the register is this caller's answer, not a
+  // database message of its own.
   PatientRecord record;
   record.pasientnr1 = number;
-  if (record.Read(session)) {
-    DbErrorRecord error;
-    const bool noRow = session.m_error && session.m_error->Get(1, error) && error.code == 1403;
-    if (!noRow) failure = OraErrorText(u"OraSelectPasientData"_s, session);
-    return false;
+  switch (record.Find(session)) {
+    case PatientRecord::Lookup::kFound:
+      patient = FromRegister(record);
+      return true;
+    case PatientRecord::Lookup::kMissing:
+      return false;
+    case PatientRecord::Lookup::kFailed:
+      failure = OraErrorText(u"OraSelectPasientData"_s, session);
+      return false;
   }
-  if (!record.etternavn[0] && !record.fornavn[0] && !record.fodselsdato[0]) return false;  // no row
-  patient = FromRegister(record);
-  return true;
+  return false;
 }
 
 PatientInstances PatientInstances::Build(OraSession& session, std::int32_t number, const DicomSettings& settings,

@@ -347,6 +347,7 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains(c.file) && result.err.contains(QString::fromStdString(c.reason))) << result.err.toStdString();
     EXPECT_FALSE(result.out.contains(u"Stored"_s));
+    EXPECT_FALSE(result.err.contains(u"ORA-"_s)) << result.err.toStdString();  // the reason alone, no database line
   }
   // Nothing of them reached the register: the good file is the first one stored,
   // its ID padded and its name in small letters and the sex O, which decides nothing.
@@ -405,6 +406,12 @@ TEST_F(DicomClinics, AStoppedPacsIsAClearFailureAndNothingCountsAsSent) {
   EXPECT_EQ(Admin({u"dicom-send"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--to"_s, u"nohost"_s}, demoLogin)
                 .exitCode,
             1);
+  // A patient not in the register is named once, without a database line beside it.
+  const AdminResult unknown = Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, u"99999"_s, u"--out"_s,
+                                     dir.filePath(u"none"_s)},
+                                    demoLogin);
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_EQ(unknown.err, u"lumetra-admin: Pasient 99999 finnes ikke i registeret.\n"_s);
 }
 
 // DCMTK's storescp as a PACS that accepts associations and then does not answer a
