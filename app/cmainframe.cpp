@@ -68,8 +68,13 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
   settings = DicomSettings::FromProfile(app->ProfilePath());
   std::vector<ExaminationRecord> records;
   const CTorvaDataController& series = doc->GetController();
-  for (int i = 0; i < series.ItemCount(); ++i) records.push_back(series.ItemAt(i).record);
-  built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings);
+  std::vector<std::int32_t> numbers;
+  for (int i = 0; i < series.ItemCount(); ++i) {
+    records.push_back(series.ItemAt(i).record);
+    numbers.push_back(series.ItemAt(i).lopenummer);
+  }
+  built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings, numbers);
+  built.trendChoices = doc->TrendChoicesOfPatient();
   if (printouts == MsgAnswer::Yes) {
     const OraSession& session = app->Session();
     PrintoutPdf::AddTo(built, settings, session.m_userSession ? session.m_userSession->UserName() : QString());

@@ -25,6 +25,9 @@
 #include "exam/torvadataexporter.h"
 #include "platform/system/messagepresenter.h"
 #include "platform/system/messageseam.h"
+#include "platform/system/privatefile.h"
+#include "platform/database/dbengine.h"
+#include "platform/database/dbserver.h"
 
 #include "platform/database/chainhash.h"
 
@@ -405,7 +408,7 @@ class Collector {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_socket, 16) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ::listen(m_socket, SOMAXCONN) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
       Fail("collector");
     m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] {
@@ -468,6 +471,16 @@ Clinic& SaveClinic() {
 void BM_SavePerimetri400(benchmark::State& state) {
   Clinic& clinic = SaveClinic();
   const CollectorInUse collector(clinic.dir.filePath(u"spool"_s));
+  {
+    // The rows the floor wrote meanwhile (under the same workstation) are not
+    // this save's to copy: the spool's mark starts at the log's newest row.
+    sqlite3_stmt* newest = clinic.Prepare("select coalesce(max(nr), 0) from klinor.tilgangslogg");
+    if (sqlite3_step(newest) != SQLITE_ROW) Fail("log head");
+    const QByteArray mark = QByteArray::number(sqlite3_column_int64(newest, 0));
+    sqlite3_finalize(newest);
+    const QString clinicId = clinic.session.m_server->Engine()->ClinicId();
+    if (!PrivateFile::Write(LogCollector::Process().SpoolPath(clinicId) + u".nr"_s, mark, false)) Fail("spool mark");
+  }
   std::mt19937 rng(5);
   ExaminationRecord r = Examination(1, rng);
   static int saved = 0;

@@ -8,7 +8,10 @@
 #include "db/syslogframe.h"
 #include "platform/database/dbengine.h"
 #include "platform/database/dbserver.h"
+#include "platform/database/dbcursor.h"
+#include "platform/database/dberrorhandle.h"
 #include "platform/database/postgresengine.h"
+#include "platform/database/sqliteengine.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/privatefile.h"
 #include "platform/system/profilefile.h"
@@ -18,6 +21,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
+#include <QLockFile>
 #include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -77,22 +81,75 @@ QString LogCollector::SpoolPath(const QString& clinicId) const {
   return folder + u'/' + (clinicId.isEmpty() ? u"klinikk"_s : clinicId) + u".spool"_s;
 }
 
+namespace {
+
+// The embedded log's rows after a number, on the engine's connection: prepared
+// once there, and dropped with the connection.
+const DbCatalogEntry& EmbeddedRowsAfter() {
+  static const DbCatalogEntry entry{SqliteLogRowsAfter(), false, {}, false, {}, {}};
+  return entry;
+}
+
+QVariant ValueOf(DbCursor& cursor, int column) {
+  switch (cursor.ColumnKind(column)) {
+    case DbCursor::Kind::Null: return QVariant();
+    case DbCursor::Kind::Integer: return QVariant(qlonglong(cursor.ColumnInteger(column)));
+    case DbCursor::Kind::Float: return QVariant(cursor.ColumnFloat(column));
+    default: {
+      const std::string_view text = cursor.ColumnText(column);
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+  }
+}
+
+}  // namespace
+
 void LogCollector::Ship(OraSession& session) {
   if (!m_settings.Enabled() || !session.m_server) return;
   DbEngine* engine = session.m_server->Engine();
   if (!engine || engine->InTransaction()) return;
+  if (dynamic_cast<SqliteEngine*>(engine) && SqliteEngine::LinksInSql(engine->Database())) {
+    // The rows read on a statement SQLite keeps prepared on the engine's own
+    // connection (its positional placeholders bound by slot): a save pays no parse.
+    const QString& clinicId = engine->ClinicId();
+    const qint64 last = Marked(clinicId);
+    const QByteArray workstation = AccessLog::Workstation().toUtf8();
+    DbErrorHandle error;
+    QByteArray frames;
+    qint64 newest = last;
+    engine->Enter();
+    if (DbCursor* rows = engine->Prepare(EmbeddedRowsAfter(), error)) {
+      rows->BindInteger(0, last);
+      rows->BindText(1, workstation.constData(), static_cast<int>(workstation.size()));
+      if (rows->Execute(error) == kDbSuccess) {
+        while (rows->Next(error) == 1) {
+          const AccessLogAudit::Row row{ValueOf(*rows, 0), ValueOf(*rows, 1), ValueOf(*rows, 2), ValueOf(*rows, 3),
+                                        ValueOf(*rows, 4), ValueOf(*rows, 5), ValueOf(*rows, 6), ValueOf(*rows, 7),
+                                        ValueOf(*rows, 8), ValueOf(*rows, 9)};
+          frames += SyslogFrame::Framed(SyslogFrame::Message(row, QCoreApplication::applicationPid()));
+          newest = row.nr.toLongLong();
+        }
+      }
+      rows->Finish();
+    }
+    engine->Leave();
+    if (!frames.isEmpty() && !Spool(clinicId, frames, newest)) return;
+    Send(clinicId);
+    return;
+  }
   QSqlDatabase db = engine->Database();
   Ship(db, dynamic_cast<PostgresEngine*>(engine) != nullptr, engine->ClinicId());
+}
+
+qint64 LogCollector::Marked(const QString& clinicId) const {
+  QFile mark(SpoolPath(clinicId) + u".nr"_s);
+  return mark.open(QIODevice::ReadOnly) ? mark.readAll().trimmed().toLongLong() : 0;
 }
 
 void LogCollector::Ship(QSqlDatabase& db, bool server, const QString& clinicId) {
   if (!m_settings.Enabled() || !db.isOpen()) return;
   // The number of the newest row in the spool's record: the rows after it are new.
-  const QString spool = SpoolPath(clinicId);
-  QFile mark(spool + u".nr"_s);
-  qint64 last = 0;
-  if (mark.open(QIODevice::ReadOnly)) last = mark.readAll().trimmed().toLongLong();
-  mark.close();
+  const qint64 last = Marked(clinicId);
   QSqlQuery q(db);
   q.setForwardOnly(true);
   // A clinician reads no row of the log but the own rows of this workstation.
@@ -117,6 +174,9 @@ void LogCollector::Ship(QSqlDatabase& db, bool server, const QString& clinicId) 
 bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr) {
   const QString spool = SpoolPath(clinicId);
   PrivateFile::MakeFolder(spool.section(u'/', 0, -2));
+  // One writer of the spool at a time: the program and lumetra-admin may share it.
+  QLockFile lock(spool + u".lock"_s);
+  if (!lock.tryLock(kWaitMs)) return false;
   QFile file(spool);
   if (!file.exists() && !PrivateFile::Create(spool)) return false;
   if (!file.open(QIODevice::Append) || file.write(frames) != frames.size() || !file.flush()) return false;
@@ -128,7 +188,10 @@ bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint
 
 bool LogCollector::Send(const QString& clinicId) {
   if (!m_settings.Enabled()) return false;
-  QFile file(SpoolPath(clinicId));
+  const QString spool = SpoolPath(clinicId);
+  QLockFile lock(spool + u".lock"_s);
+  if (QFile::exists(spool) && !lock.tryLock(kWaitMs)) return false;
+  QFile file(spool);
   if (!file.open(QIODevice::ReadOnly)) return true;
   const QByteArray bytes = file.readAll();
   file.close();
@@ -137,7 +200,7 @@ bool LogCollector::Send(const QString& clinicId) {
   if (now < m_nextTry) return false;
   QString why = m_settings.refusal;
   if (why.isEmpty() && Deliver(bytes, why)) {
-    // Taken whole: what came into the spool meanwhile stays (none: one thread).
+    // Taken whole; the lock kept anything else from coming in meanwhile.
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.close();
     m_nextTry = 0;

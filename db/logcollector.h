@@ -46,6 +46,8 @@ class LogCollector {
   bool Send(const QString& clinicId);
 
  private:
+  // The number of the newest row the clinic's spool has taken (0: none yet).
+  qint64 Marked(const QString& clinicId) const;
   bool Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr);
   bool Deliver(const QByteArray& bytes, QString& why) const;
 

@@ -129,6 +129,22 @@ inline constexpr char kInsertTilgangslogg[] =
     "lopenummer,detalj) values (sys_extract_utc(systimestamp),:brukernavn,:bruker_no,:arbeidsstasjon,"
     ":handling,nullif(:pasientnr1,-1),nullif(:lopenummer,-1),:detalj)";
 
+// The clinician's choices of the trend, one row a stored examination.
+inline constexpr char kSelectTrendValgOfPatient[] =
+    "select t.lopenummer, t.valg, nvl(t.grunn,' '), t.brukernavn, to_char(t.endret,'DD-MM-YYYY') from"
+    " klinor.perimetri_trend t, klinor.perimetriInfo i where t.lopenummer = i.lopenummer and"
+    " i.PASIENTNR1 = :PASIENTNR1 order by t.lopenummer";
+
+inline constexpr char kDeleteTrendValg[] = "delete from klinor.perimetri_trend where lopenummer = :lopenummer";
+
+inline constexpr char kDeleteTrendGrunnlinje[] =
+    "delete from klinor.perimetri_trend where valg = 'grunnlinje' and lopenummer in (select lopenummer"
+    " from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1 and TestIdfEye = :eye)";
+
+inline constexpr char kInsertTrendValg[] =
+    "insert into klinor.perimetri_trend (lopenummer,valg,grunn,bruker_no,brukernavn,endret) values"
+    " (:lopenummer,:valg,:grunn,:bruker_no,:brukernavn,sysdate)";
+
 inline constexpr const char* kAll[] = {
     kSelectPasientData,
     kSelectTimeplanno,
@@ -150,6 +166,10 @@ inline constexpr const char* kAll[] = {
     kDeletePerimetriInfo,
     kDeletePerimetriData,
     kInsertTilgangslogg,
+    kSelectTrendValgOfPatient,
+    kDeleteTrendValg,
+    kDeleteTrendGrunnlinje,
+    kInsertTrendValg,
 };
 
 }  // namespace OracleText

@@ -87,6 +87,7 @@ DbCatalog Build() {
   add(OracleText::kNextPerimetriNumber, u"select nextval('klinor.perimetriPas')"_s);
 
   PerimetriCatalog::Add(c, u"to_char(lagret, 'DD.MM.YY')"_s, true);
+  PerimetriCatalog::AddTrendChoices(c, u"to_char(t.endret, 'DD-MM-YYYY')"_s);
   // The point rows of a save go to the server in one statement, one array per column.
   c[QString::fromUtf8(OracleText::kInsertPerimetriData)].batchSql =
       u"insert into klinor.perimetriData (lopenummer, indexno, PointCoordinateX, PointCoordinateY, "

@@ -92,6 +92,7 @@ DbCatalog Build() {
                           false, {}, true, {}, {}});
 
   PerimetriCatalog::Add(c, u"strftime('%d.%m.%y', lagret)"_s, false);
+  PerimetriCatalog::AddTrendChoices(c, u"strftime('%d-%m-%Y', t.endret)"_s);
 
   // The access log: the row takes the next number and its link in the chain in the
   // statement that writes it, so it reads the head with the write lock held. The
