@@ -15,6 +15,7 @@
 #include "exam/dicom/dicomsettings.h"
 #include "exam/dicom/patientinstances.h"
 #include "exam/dicom/printoutpdf.h"
+#include "exam/dicom/worklistservice.h"
 #include "platform/database/dbusersession.h"
 #include "exam/examinationrecord.h"
 #include "exam/identitycomparison.h"
@@ -98,6 +99,13 @@ void CMainFrame::InitDicomReceiver() {
   m_dicom = std::make_unique<DicomReceiver>(
       [this](const OpvReader::Result& instance, const QString& caller) { return OnDicomInstance(instance, caller); });
   m_dicom->SetRefusal([](const QString& caller, const QString& address) { OnDicomRefused(caller, address); });
+  m_dicom->SetWorklist([settings](const WorklistQuery& query, const QString& caller) {
+    // Answered only while a clinician is logged in: the schedule and the log are theirs.
+    CLUMApp* current = CLUMApp::Current();
+    QString failure;
+    if (!current || !current->Session().IsOpen()) return std::optional<DicomReceiver::Answers>();
+    return WorklistService::Answer(current->Session(), settings, query, caller, failure);
+  });
   QString error;
   if (!m_dicom->Start(settings.port, settings.aeTitle, settings.callers, error)) {
     m_dicom.reset();

@@ -23,6 +23,17 @@ inline constexpr char kSelectDagensPasienter[] =
     " 1 and pasienter_i_timeplan.BEHANDLINGSKODE = beh_gruppe.BEHANDLINGSDRUPPE_ID_IDENTIFIS ("
     "+) and pasientnr1 > 0 order by PASIENT_TIME_FRA";
 
+// The bookings of "Dagens pasienter" that start in a span of time, every
+// resource's, for the worklist: the names as stored (UTF-8).
+inline constexpr char kSelectArbeidsliste[] =
+    "select p.id,p.PASIENTNR1,p.etternavn,p.fornavn,to_char(p.fodselsdato,'YYYYMMDD'),"
+    "nvl(n.kjonn,0),to_char(p.PASIENT_TIME_FRA,'YYYYMMDDHH24MISS'),t.RESSURS_ID,p.TIMEPLAN_LOPENR"
+    " from klinor.pasienter_i_timeplan p,klinor.timeplan t,klinor.pasient_nr n"
+    " where p.TIMEPLAN_LOPENR = t.TIMEPLAN_LOPENR and p.PASIENTNR1 = n.pasientnr1(+)"
+    " and p.opptattkode = 1 and p.PASIENTNR1 > 0"
+    " and p.PASIENT_TIME_FRA >= to_date(:fra,'YYYY-MM-DD HH24:MI:SS')"
+    " and p.PASIENT_TIME_FRA < to_date(:til,'YYYY-MM-DD HH24:MI:SS') order by p.PASIENT_TIME_FRA,p.id";
+
 inline constexpr char kSelectKonsKanEndres[] =
     "select konsultasjon.pasientnr1,RPAD(etternavn||','||fornavn,20),"
     " \t   to_char(fodselsdato,'DDMMYYYY'), \t   to_char(KONSDATO,'DD-MM-YYYY HH24.MI') ,"
@@ -138,6 +149,7 @@ inline constexpr const char* kAll[] = {
     kSelectPasientData,
     kSelectTimeplanno,
     kSelectDagensPasienter,
+    kSelectArbeidsliste,
     kSelectKonsKanEndres,
     kSelectAntallPasientNavn,
     kSelectPasienterMedNavn,
