@@ -48,6 +48,9 @@ const char* const kClinicianGrants[] = {
     "DO $$ BEGIN IF to_regclass('klinor.perimetri_utstyr') IS NOT NULL THEN "
     "EXECUTE format('GRANT SELECT, INSERT ON klinor.perimetri_utstyr TO %%I', %L); END IF; END $$",
     AccessLogSchema::kClinicianGrant,
+    // The trend choices, where the schema has them (an older one takes them with the upgrade).
+    "DO $$ BEGIN IF to_regclass('klinor.perimetri_trend') IS NOT NULL THEN "
+    "EXECUTE format('GRANT SELECT, INSERT, DELETE ON klinor.perimetri_trend TO %%I', %L); END IF; END $$",
 };
 
 // Runs a statement that the server builds from bound values with format():

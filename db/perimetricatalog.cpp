@@ -44,3 +44,17 @@ void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlo
                                                                         u"programvare"_s};
   add(OracleText::kSelectPerimetriUtstyr, QString::fromUtf8(OracleText::kSelectPerimetriUtstyr));
 }
+
+void PerimetriCatalog::AddTrendChoices(DbCatalog& c, const QString& changedDay) {
+  auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}, {}});
+  };
+  add(OracleText::kSelectTrendValgOfPatient,
+      u"select t.lopenummer, t.valg, coalesce(t.grunn, ' '), t.brukernavn, "_s + changedDay +
+          u" from klinor.perimetri_trend t join klinor.perimetriInfo i on t.lopenummer = i.lopenummer "
+          u"where i.PASIENTNR1 = :PASIENTNR1 order by t.lopenummer"_s);
+  add(OracleText::kDeleteTrendValg, QString::fromUtf8(OracleText::kDeleteTrendValg), true);
+  add(OracleText::kDeleteTrendGrunnlinje, QString::fromUtf8(OracleText::kDeleteTrendGrunnlinje), true);
+  add(OracleText::kInsertTrendValg, QString::fromUtf8(OracleText::kInsertTrendValg).replace(u"sysdate"_s, u":lum_now"_s),
+      true);
+}

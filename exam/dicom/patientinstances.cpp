@@ -2,6 +2,7 @@
 
 #include "db/orasession.h"
 #include "exam/ctorvadatacontroller.h"
+#include "db/orasession.h"
 #include "exam/dicom/opvwriter.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
@@ -92,21 +93,31 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
     series.items.resize(static_cast<std::size_t>(newest));
   }
   std::vector<ExaminationRecord> records;
+  std::vector<std::int32_t> numbers;
   std::vector<std::optional<SourceDevice>> devices;
   records.reserve(series.items.size());
   for (const ExaminationItem& item : series.items) {
     records.push_back(item.record);
+    numbers.push_back(item.lopenummer);
     devices.push_back(SourceDevice::Read(session, item.lopenummer));
   }
-  PatientInstances built = FromRecords(out.patient, records, settings, devices);
+  std::optional<std::vector<TrendChoice>> choices = TrendChoices::Read(session, number);
+  if (!choices) {
+    out.error = UI_TR("Lumetra", "Trendvalgene kunne ikke leses: %1").arg(OraErrorText(u"TrendChoices"_s, session));
+    return out;
+  }
+  PatientInstances built = FromRecords(out.patient, records, settings, numbers, devices);
   built.stored = stored;
+  built.trendChoices = std::move(*choices);
   return built;
 }
 
 PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
-                                               const DicomSettings& settings,
+                                               const DicomSettings& settings, const std::vector<std::int32_t>& numbers,
                                                const std::vector<std::optional<SourceDevice>>& devices) {
   PatientInstances out;
+  out.numbers = numbers;
+  out.numbers.resize(records.size(), -1);
   out.patient = patient;
   for (const ExaminationRecord& r : records) NoteTest(out.patient, r);
   const std::int32_t number = patient.number;

@@ -4,6 +4,7 @@
 #include "exam/dicom/dicomsettings.h"
 #include "exam/dicom/sourcedevice.h"
 #include "exam/examinationrecord.h"
+#include "exam/trendchoices.h"
 
 #include <QString>
 
@@ -32,6 +33,10 @@ struct PatientInstances {
   // open patient's examinations are: what printouts of them show.
   std::vector<ExaminationRecord> records;
   int stored = 0;  // the patient's stored examinations, of which the records are all or the newest
+  // The records' numbers in the database (-1: not stored), and the clinician's
+  // choices of the trend among them: what the trend printouts honour.
+  std::vector<std::int32_t> numbers;
+  std::vector<TrendChoice> trendChoices;
 
   // Every stored examination of the patient, or with newest above 0 the newest
   // that many by test moment.
@@ -41,7 +46,7 @@ struct PatientInstances {
   // devices: the source device of each record where it has one (an imported
   // examination), named instead of the profile's.
   static PatientInstances FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
-                                      const DicomSettings& settings,
+                                      const DicomSettings& settings, const std::vector<std::int32_t>& numbers = {},
                                       const std::vector<std::optional<SourceDevice>>& devices = {});
   static DicomPatient FromRegister(const PatientRecord& record);
   // The register's patient; false when the register has no such patient, or, with

@@ -536,4 +536,51 @@ TEST_F(DicomClinics, PrintoutsAreEncapsulatedPdfInTheirExaminationsStudy) {
   EXPECT_LT(first.size(), static_cast<std::size_t>(Files(out).size()));  // days with more than one instance
 }
 
+
+// The export's trend printout is the trend as the clinician shaped it: the
+// examinations left out say so, and whose choice it was.
+TEST_F(DicomClinics, TheTrendPrintoutHonoursTheCliniciansChoices) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"choices"_s);
+    db.setDatabaseName(demo);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(u"INSERT INTO perimetri_trend SELECT lopenummer, 'utelatt', 'Læringseffekt', 1, 'DEMO', "
+                       u"'2026-12-01 10:00:00' FROM perimetriInfo WHERE PASIENTNR1 = %1 AND TestIdfEye = 68 "
+                       u"ORDER BY lopenummer LIMIT 2"_s.arg(kPatient)))
+        << q.lastError().text().toStdString();
+    EXPECT_EQ(q.numRowsAffected(), 2);
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(u"choices"_s);
+  const QString out = dir.filePath(u"out"_s);
+  const AdminResult exported =
+      Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--out"_s, out, u"--reports"_s},
+            demoLogin);
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  QStringList trends;
+  for (const QString& file : Files(out)) {
+    if (!file.endsWith(u"_trend.pdf.dcm"_s)) continue;
+    DcmFileFormat pdf;
+    ASSERT_TRUE(pdf.loadFile(QFile::encodeName(file).constData()).good());
+    const Uint8* bytes = nullptr;
+    unsigned long size = 0;
+    ASSERT_TRUE(pdf.getDataset()->findAndGetUint8Array(DCM_EncapsulatedDocument, bytes, &size).good());
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, u"-"_s, u"-"_s});
+    text.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(size));
+    text.closeWriteChannel();
+    ASSERT_TRUE(text.waitForFinished(60000));
+    trends << QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  }
+  ASSERT_EQ(trends.size(), 2);  // one an eye
+  const auto shaped = std::count_if(trends.begin(), trends.end(), [](const QString& t) {
+    // (the reason's "ff" comes out of the PDF as a ligature)
+    return t.contains(u"2 av 17 utelatt av DEMO, 01-12-2026"_s) && t.count(u"Utelatt:"_s) == 2 &&
+           t.contains(u"2 utelatt av klinikeren"_s);
+  });
+  EXPECT_EQ(shaped, 1) << trends.join(u"\n----\n").toStdString();
+}
+
 }  // namespace
