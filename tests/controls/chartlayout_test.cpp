@@ -618,3 +618,24 @@ TEST(ChartLayout, TheEnglishTrendKeepsItsTextsWhole) {
   EXPECT_FALSE(texts->Find(u"two-sided"_s).empty());
   EXPECT_FALSE(texts->Find(u"Events (PD)"_s).empty());
 }
+
+// The series strip marks an unreliable field beside its time; a printout of both
+// eyes is named in the user interface's language.
+TEST(ChartLayout, TheStripMarksAnUnreliableFieldAndBothEyesAreNamedInTheLanguage) {
+  ExaminationRecord os = ChartRecords::Field('S', 2020, 1, 1), od = ChartRecords::Field('D', 2020, 1, 1);
+  od.TRFixLostHits = 8;  // 8 of 16: over the limit
+  std::vector<std::intptr_t> block = ChartRecords::Block({&os, &od});
+  SeriesChart strip;
+  ASSERT_TRUE(strip.LoadData(u"LUMCHART"_s, block.data()));
+  const auto texts = Paint(strip, {350, 400});
+  ExpectClean(*texts, {350, 400});
+  EXPECT_EQ(texts->Find(u"upålitelig"_s).size(), 1u);
+  OdOsChart odos;
+  ASSERT_TRUE(odos.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_TRUE(odos.FileStem().contains(u" - OS og OD - "_s)) << odos.FileStem().toStdString();
+  UiTranslation english;
+  ASSERT_TRUE(english.Install(UiLanguage::English));
+  EXPECT_TRUE(odos.FileStem().contains(u" - OS and OD - "_s)) << odos.FileStem().toStdString();
+  EXPECT_FALSE(odos.FileStem().contains(u" og "_s));
+  EXPECT_EQ(Paint(strip, {350, 400})->Find(u"unreliable"_s).size(), 1u);
+}
