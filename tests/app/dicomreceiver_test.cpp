@@ -361,3 +361,14 @@ TEST_F(WorklistServing, TodaysBookingsWithEveryAttributeADateRangeAModalityAndOn
                                    u"LEGE arbeidsliste til STORESCU: modalitet CT: 0 treff"_s,
                                    u"LEGE arbeidsliste til STORESCU: pasient-ID 2, modalitet OPV: 1 treff"_s}));
 }
+
+// A query the log cannot take is answered with a failure status and no names.
+TEST_F(WorklistServing, AQueryTheLogCannotTakeGetsAFailureAndNoNames) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  RefuseInserts(u"tilgangslogg"_s, u"NEW.handling = 'pasientsok'"_s, u"the log is full"_s);
+  QString out;
+  EXPECT_TRUE(Find(u"PERIMETER"_s, {u"PatientName"_s, u"(0040,0100)[0].Modality=OPV"_s}, &out).empty());
+  EXPECT_TRUE(out.contains(u"Received Final Find Response (Failed: UnableToProcess)"_s)) << out.toStdString();
+  EXPECT_FALSE(out.contains(u"HANSEN"_s)) << out.toStdString();
+}

@@ -257,3 +257,24 @@ TEST_P(WorklistSchedule, TheDaysBookedPatientsOfTheResourcesNamed) {
 }
 
 LUMETRA_ON_EVERY_ENGINE(WorklistSchedule);
+
+// A worklist hands out names only with its log row written: a log that refuses the
+// row, or a schedule that cannot be read, gives no answers and the reason.
+TEST_P(WorklistSchedule, NoAnswersWithoutTheLogsRow) {
+  SystemClock::Pin(QDateTime(QDate(2027, 1, 4), QTime(7, 0)));
+  Sql(u"INSERT INTO klinor.timeplan VALUES (1, 7, '2027-01-04 08:00:00', '2027-01-04 15:00:00')"_s);
+  Booking(1, 11, u"SØRENSEN"_s, {}, u"2027-01-04 10:00:00"_s, 1);
+  const QString refusal = RefuseInserts(u"tilgangslogg"_s, u"NEW.handling = 'pasientsok'"_s, u"the log is full"_s);
+  OraSession session;
+  Login(session);
+  QString failure;
+  EXPECT_FALSE(WorklistService::Answer(session, DicomSettings{}, Query({{DCM_PatientName, ""}}), u"PERIMETER"_s, failure)
+                   .has_value());
+  EXPECT_TRUE(failure.contains(refusal)) << failure.toStdString();
+
+  failure.clear();
+  Sql(u"DROP TABLE klinor.pasienter_i_timeplan"_s);
+  EXPECT_FALSE(WorklistService::Answer(session, DicomSettings{}, Query({{DCM_PatientName, ""}}), u"PERIMETER"_s, failure)
+                   .has_value());
+  EXPECT_FALSE(failure.isEmpty());
+}

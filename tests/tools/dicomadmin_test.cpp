@@ -584,3 +584,53 @@ TEST_F(DicomClinics, TheTrendPrintoutHonoursTheCliniciansChoices) {
 }
 
 }  // namespace
+
+// worklist-serve answers a perimeter's worklist query from the demo's schedule of
+// today (14 bookings, two cancelled), lets in only the profile's callers, logs
+// each query and ends on SIGTERM.
+TEST_F(DicomClinics, WorklistServeAnswersTheDaysScheduleUntilStopped) {
+  const QString profile = dir.filePath(u"lumetra.ini"_s);
+  const int port = PgTestCluster::FreePort();
+  ASSERT_TRUE(ProfileFile::WriteStrings(profile, u"DICOM"_s,
+                                        {{u"Port"_s, QString::number(port)}, {u"AETitle"_s, u"LUMETRA"_s},
+                                         {u"Callers"_s, u"PERIMETER"_s}}));
+  QProcess server;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"LUMETRA_PROFILE"_s, profile);
+  server.setProcessEnvironment(env);
+  server.start(QStringLiteral(LUMETRA_ADMIN), {u"worklist-serve"_s, u"sqlite:"_s + demo});
+  server.write(demoLogin);
+  server.closeWriteChannel();
+  QByteArray said;
+  while (!said.contains("Serving the worklist as LUMETRA") && server.waitForReadyRead(30000))
+    said += server.readAllStandardOutput();
+  ASSERT_TRUE(said.contains(QByteArray(QByteArray("Serving the worklist as LUMETRA on port ") + QByteArray::number(port))))
+      << said.toStdString() << server.readAllStandardError().toStdString();
+
+  auto find = [&](const QString& calling, QString& out) {
+    QTemporaryDir answers;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(u"findscu"_s, {u"-W"_s, u"-aet"_s, calling, u"-aec"_s, u"LUMETRA"_s, u"-X"_s, u"-od"_s, answers.path(),
+                           u"-k"_s, u"PatientID"_s, u"-k"_s, u"PatientName"_s, u"-k"_s, u"AccessionNumber"_s,
+                           u"-k"_s, u"(0040,0100)[0].Modality=OPV"_s, u"127.0.0.1"_s, QString::number(port)});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    out = QString::fromLocal8Bit(p.readAll());
+    return QDir(answers.path()).entryList({u"rsp*.dcm"_s}, QDir::Files).size();
+  };
+  QString out;
+  EXPECT_EQ(find(u"PERIMETER"_s, out), 12) << out.toStdString();
+  EXPECT_EQ(find(u"STRANGER"_s, out), 0);
+  EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
+
+  ::kill(static_cast<pid_t>(server.processId()), SIGTERM);
+  ASSERT_TRUE(server.waitForFinished(30000));
+  EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(server.exitCode(), 0) << server.readAllStandardError().toStdString();
+
+  const AdminResult audit = Admin({u"audit"_s, demo});
+  ASSERT_EQ(audit.exitCode, 0) << audit.err.toStdString();
+  EXPECT_TRUE(audit.out.contains(u"lumetra-admin worklist-serve"_s)) << audit.out.toStdString();
+  EXPECT_TRUE(audit.out.contains(u"arbeidsliste til PERIMETER: modalitet OPV: 12 treff"_s)) << audit.out.toStdString();
+  EXPECT_TRUE(audit.out.contains(u"kallende AE-tittel STRANGER fra 127.0.0.1"_s)) << audit.out.toStdString();
+}
