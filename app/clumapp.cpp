@@ -144,6 +144,8 @@ void CLUMApp::OfferWaitingExaminations() {
   const std::vector<JournalCheck::Checked> checked = JournalCheck::Run(m_session, m_journal->Read());
   const QString aside = JournalCheck::SetAsideText(*m_journal, JournalCheck::SetAsideFailing(*m_journal, checked));
   if (!aside.isEmpty()) ShowMessage(aside, MsgButtons::Ok, MsgIcon::Warning);
+  const QString unchecked = JournalCheck::UncheckedText(checked);
+  if (!unchecked.isEmpty()) ShowMessage(unchecked, MsgButtons::Ok, MsgIcon::Warning);
   std::vector<CollectedJournal::Entry> waiting;
   for (const JournalCheck::Checked& c : checked)
     if (c.Passes()) waiting.push_back(c.entry);

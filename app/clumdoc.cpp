@@ -12,6 +12,7 @@
 #include "exam/journalcheck.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
+#include "controls/analysis/trendselection.h"
 #include "patients/dateconverter.h"
 #include "platform/framework/cmdichildwnd.h"
 #include "platform/framework/cmdiframewnd.h"
@@ -27,6 +28,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -123,6 +125,7 @@ bool CLUMDoc::LoadExaminations() {
     if (result != CTorvaDataController::AddResult::Added) ShowRefusal(result, refused[next++].record);
   }
   if (older > 0) ShowNotice(OlderLeftOutText(static_cast<int>(stored), older));
+  ReadTrendChoices();
   if (series.unreadable.empty()) return true;
   QStringList unreadable;
   for (std::int32_t number : series.unreadable) unreadable << QString::number(number);
@@ -499,6 +502,8 @@ std::vector<CollectedJournal::Entry> CLUMDoc::Waiting(int* known) const {
     if (c.Passes()) waiting.push_back(c.entry);
   const QString aside = JournalCheck::SetAsideText(*journal, JournalCheck::SetAsideFailing(*journal, checked));
   if (!aside.isEmpty()) ShowMessage(aside, MsgButtons::Ok, MsgIcon::Warning);
+  const QString unchecked = JournalCheck::UncheckedText(checked);
+  if (!unchecked.isEmpty()) ShowMessage(unchecked, MsgButtons::Ok, MsgIcon::Warning);
   // What the series holds already: this document's own collected ones stay as
   // they are; one it holds as stored was stored before the run could clear its
   // file (it ended between the two) and goes without asking.
@@ -618,4 +623,54 @@ bool CLUMDoc::LogPrintout(const QString& analysis, CTorvaDataController::Page pa
     if (!AccessLog::WriteOrReport(*session, action, m_patient.pasientnr1, item.lopenummer, detail)) return false;
   }
   return true;
+}
+
+bool CLUMDoc::ReadTrendChoices() {
+  OraSession* session = SessionOf();
+  if (!session) return false;
+  std::optional<std::vector<TrendChoice>> choices = TrendChoices::Read(*session, m_patient.pasientnr1);
+  if (!choices) {
+    ReportOciError(u"TrendChoices"_s, *session);
+    return false;
+  }
+  m_trendChoices = std::move(*choices);
+  return true;
+}
+
+QString CLUMDoc::TrendChoicesText() const {
+  std::map<int, TrendSelection::Choice> byEntry;
+  for (int entry = 1; entry <= m_controller.GetEntryCount(); ++entry) {
+    const std::int32_t number = m_controller.GetLopenummer(entry);
+    if (number == ExaminationItem::kNotStored || m_controller.FindItem(entry) < 0) continue;
+    for (const TrendChoice& c : m_trendChoices)
+      if (c.lopenummer == number) byEntry[entry] = {c.leftOut, !c.leftOut, c.reason, c.by, c.on};
+  }
+  return TrendSelection::Text(byEntry);
+}
+
+bool CLUMDoc::ChooseForTrend(int entry, int action, const QString& reason) {
+  OraSession* session = SessionOf();
+  const int index = m_controller.FindItem(entry);
+  if (!session || index < 0) return false;
+  const std::int32_t number = m_controller.GetLopenummer(entry);
+  if (number == ExaminationItem::kNotStored) {
+    ShowMessage(UI_TR("Lumetra", "Undersøkelsen er ikke lagret ennå. Lagre den før trenden endres."), MsgButtons::Ok,
+                MsgIcon::Information);
+    return false;
+  }
+  const std::int32_t patient = m_patient.pasientnr1;
+  bool ok = false;
+  switch (action) {
+    case kLeaveOutOfTrend: ok = TrendChoices::LeaveOut(*session, patient, number, reason.trimmed()); break;
+    case kTakeIntoTrend: ok = TrendChoices::TakeIn(*session, patient, number); break;
+    case kSetTrendBaseline:
+      ok = TrendChoices::SetBaseline(*session, patient, number, m_controller.ItemAt(index).record.TestIdfEye);
+      break;
+    default: return false;
+  }
+  if (!ok) {
+    ReportOciError(u"TrendChoices"_s, *session);
+    return false;
+  }
+  return ReadTrendChoices();
 }

@@ -4,6 +4,7 @@
 #include "exam/collectedjournal.h"
 #include "exam/ctorvadatacontroller.h"
 #include "exam/patientidentity.h"
+#include "exam/trendchoices.h"
 #include "patients/patientrecord.h"
 #include "platform/framework/cdocument.h"
 
@@ -103,6 +104,12 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   bool IsLeaving() const { return m_leaving; }
   void ShowAnalysisView(bool create) override;
   bool LogPrintout(const QString& analysis, CTorvaDataController::Page page, bool preview = false) override;
+  QString TrendChoicesText() const override;
+  bool ChooseForTrend(int entry, int action, const QString& reason) override;
+  // Reads the trend choices of the patient's stored examinations again; false
+  // (with the reason shown) when they cannot be read.
+  bool ReadTrendChoices();
+  const std::vector<TrendChoice>& TrendChoicesOfPatient() const { return m_trendChoices; }
 
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   bool SaveModified() override;
@@ -131,6 +138,7 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   void DiscardUnstored();
 
   PatientRecord m_patient;
+  std::vector<TrendChoice> m_trendChoices;
   CTorvaDataController m_controller;
   bool m_busy = false;
   int m_olderLeftOut = 0;

@@ -15,6 +15,7 @@
 #include "exam/dicom/dicomsettings.h"
 #include "exam/dicom/patientinstances.h"
 #include "exam/dicom/printoutpdf.h"
+#include "exam/dicom/worklistservice.h"
 #include "platform/database/dbusersession.h"
 #include "exam/examinationrecord.h"
 #include "exam/identitycomparison.h"
@@ -67,8 +68,13 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
   settings = DicomSettings::FromProfile(app->ProfilePath());
   std::vector<ExaminationRecord> records;
   const CTorvaDataController& series = doc->GetController();
-  for (int i = 0; i < series.ItemCount(); ++i) records.push_back(series.ItemAt(i).record);
-  built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings);
+  std::vector<std::int32_t> numbers;
+  for (int i = 0; i < series.ItemCount(); ++i) {
+    records.push_back(series.ItemAt(i).record);
+    numbers.push_back(series.ItemAt(i).lopenummer);
+  }
+  built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings, numbers);
+  built.trendChoices = doc->TrendChoicesOfPatient();
   if (printouts == MsgAnswer::Yes) {
     const OraSession& session = app->Session();
     PrintoutPdf::AddTo(built, settings, session.m_userSession ? session.m_userSession->UserName() : QString());
@@ -93,6 +99,13 @@ void CMainFrame::InitDicomReceiver() {
   m_dicom = std::make_unique<DicomReceiver>(
       [this](const OpvReader::Result& instance, const QString& caller) { return OnDicomInstance(instance, caller); });
   m_dicom->SetRefusal([](const QString& caller, const QString& address) { OnDicomRefused(caller, address); });
+  m_dicom->SetWorklist([settings](const WorklistQuery& query, const QString& caller) {
+    // Answered only while a clinician is logged in: the schedule and the log are theirs.
+    CLUMApp* current = CLUMApp::Current();
+    QString failure;
+    if (!current || !current->Session().IsOpen()) return std::optional<DicomReceiver::Answers>();
+    return WorklistService::Answer(current->Session(), settings, query, caller, failure);
+  });
   QString error;
   if (!m_dicom->Start(settings.port, settings.aeTitle, settings.callers, error)) {
     m_dicom.reset();

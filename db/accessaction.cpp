@@ -22,6 +22,7 @@ const char* AccessActionName(AccessAction action) {
     case AccessAction::kPreviewed: return "forhandsvist";
     case AccessAction::kAssociationRefused: return "dicom-avvist";
     case AccessAction::kRestored: return "gjenopprettet";
+    case AccessAction::kTrendChosen: return "trend-valg";
   }
   return "ukjent";
 }

@@ -22,6 +22,7 @@ enum class AccessAction {
   kPreviewed,
   kAssociationRefused,
   kRestored,
+  kTrendChosen,  // an examination left out of its trend, taken back in, or made its baseline
 };
 
 // The action as the log's handling column holds it.

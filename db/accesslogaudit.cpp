@@ -35,15 +35,18 @@ QString ErrorOf(const QSqlError& e) {
   return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).simplified();
 }
 
+// A server's address and program columns came with schema version 7; read so,
+// a log of an older version gives them as NULL.
 QString SelectRows(bool server) {
   return u"select nr, "_s + (server ? u"to_char(tid, 'YYYY-MM-DD HH24:MI:SS.MS')"_s : u"tid"_s) +
-         u", brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj, hash "
-         u"from klinor.tilgangslogg"_s;
+         u", brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj, hash, "_s +
+         (server ? u"to_jsonb(l) ->> 'adresse', to_jsonb(l) ->> 'program'"_s : u"null, null"_s) +
+         u" from klinor.tilgangslogg l"_s;
 }
 
 AccessLogAudit::Row RowOf(const QSqlQuery& q) {
-  return {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
-          q.value(5), q.value(6), q.value(7), q.value(8), q.value(9)};
+  return {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),  q.value(5),
+          q.value(6), q.value(7), q.value(8), q.value(9), q.value(10), q.value(11)};
 }
 
 // A spreadsheet takes a cell that starts with one of these for a formula: such a
@@ -111,14 +114,15 @@ QString AccessLogAudit::LinkOf(const QString& previous, const Row& r) {
 }
 
 QStringList AccessLogAudit::CsvHeader() {
-  return {u"nr"_s,       u"tid_utc"_s,    u"brukernavn"_s, u"bruker_no"_s, u"arbeidsstasjon"_s,
-          u"handling"_s, u"pasientnr1"_s, u"lopenummer"_s, u"detalj"_s,    u"hash"_s};
+  return {u"nr"_s,       u"tid_utc"_s,    u"brukernavn"_s, u"bruker_no"_s, u"arbeidsstasjon"_s, u"handling"_s,
+          u"pasientnr1"_s, u"lopenummer"_s, u"detalj"_s,    u"hash"_s,      u"adresse"_s,        u"program"_s};
 }
 
 QString AccessLogAudit::CsvLine(const Row& r) {
   return QStringList{CsvField(r.nr),         CsvField(r.tid),        CsvField(r.brukernavn), CsvField(r.bruker_no),
                      CsvField(r.arbeidsstasjon), CsvField(r.handling), CsvField(r.pasientnr1),
-                     CsvField(r.lopenummer), CsvField(r.detalj),     CsvField(r.hash)}
+                     CsvField(r.lopenummer), CsvField(r.detalj),     CsvField(r.hash),
+                     CsvField(r.adresse),    CsvField(r.program)}
       .join(u',');
 }
 

@@ -15,6 +15,9 @@ class AccessLogAudit {
  public:
   struct Row {
     QVariant nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj, hash;
+    // Outside the chain: the connection's address and application_name, which a
+    // clinic server records beside each row (NULL on an embedded database).
+    QVariant adresse = {}, program = {};
   };
   struct Filter {
     int patient = -1;  // pasientnr1, or -1 for every patient
@@ -62,7 +65,8 @@ class AccessLogAudit {
 
   // The link a row must carry after the previous row's link.
   static QString LinkOf(const QString& previous, const Row& row);
-  // The fields of a row in the order of the CSV and of the chain.
+  // The fields of a row in the order of the CSV and of the chain, then the two
+  // the server records beside the chain.
   static QStringList CsvHeader();
   static QString CsvLine(const Row& row);
 };

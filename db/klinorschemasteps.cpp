@@ -144,6 +144,68 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  // The clinician's shaping of a trend, kept with the examination: left out (with
+  // the reason) or the eye's baseline, with who chose and when. The row goes with
+  // its examination. On a server the row names the session's own user and the
+  // server's time, whatever the workstation sends; the clinicians have it.
+  steps.push_back({
+      8,
+      u"the clinician's choices of the trend (perimetri_trend)"_s,
+      {
+          u"CREATE TABLE klinor.perimetri_trend (lopenummer INTEGER PRIMARY KEY "
+          u"REFERENCES perimetriInfo (lopenummer) ON DELETE CASCADE, "
+          u"valg TEXT NOT NULL CHECK (valg IN ('utelatt', 'grunnlinje')), grunn TEXT, "
+          u"bruker_no INTEGER NOT NULL, brukernavn TEXT NOT NULL, endret TEXT NOT NULL)"_s,
+      },
+      {
+          u"CREATE TABLE klinor.perimetri_trend (lopenummer integer PRIMARY KEY "
+          u"REFERENCES klinor.perimetriInfo (lopenummer) ON DELETE CASCADE, "
+          u"valg text NOT NULL CHECK (valg IN ('utelatt', 'grunnlinje')), grunn text, "
+          u"bruker_no integer NOT NULL, brukernavn text NOT NULL, endret timestamp(0) NOT NULL)"_s,
+          u"CREATE FUNCTION klinor.perimetri_trend_hvem() RETURNS trigger LANGUAGE plpgsql "
+          u"SET search_path = pg_catalog, pg_temp AS $$ BEGIN "
+          u"NEW.brukernavn := session_user; NEW.endret := localtimestamp(0); "
+          u"NEW.bruker_no := coalesce((SELECT b.bruker_no FROM klinor.bruker b WHERE b.brukernavn = session_user), -1); "
+          u"RETURN NEW; END $$"_s,
+          u"CREATE TRIGGER perimetri_trend_hvem BEFORE INSERT OR UPDATE ON klinor.perimetri_trend "
+          u"FOR EACH ROW EXECUTE FUNCTION klinor.perimetri_trend_hvem()"_s,
+          // The clinicians there are: those of the user table with a login role.
+          u"DO $$ DECLARE r record; BEGIN FOR r IN SELECT b.brukernavn FROM klinor.bruker b "
+          u"JOIN pg_catalog.pg_roles g ON g.rolname = b.brukernavn LOOP "
+          u"EXECUTE format('GRANT SELECT, INSERT, DELETE ON klinor.perimetri_trend TO %I', r.brukernavn); "
+          u"END LOOP; END $$"_s,
+      },
+      {},
+      {},
+      {},
+  });
+
+  // The source device of an imported examination (its Manufacturer, Model Name
+  // and Software Versions), kept beside the examination, whose own columns stay
+  // as they are; it leaves with the examination.
+  steps.push_back({
+      9,
+      u"the source device of an imported examination (perimetri_utstyr)"_s,
+      {
+          u"CREATE TABLE klinor.perimetri_utstyr (lopenummer INTEGER PRIMARY KEY, produsent TEXT, modell TEXT, "
+          u"programvare TEXT)"_s,
+          u"CREATE TRIGGER klinor.perimetri_utstyr_borte AFTER DELETE ON perimetriInfo "
+          u"BEGIN DELETE FROM perimetri_utstyr WHERE lopenummer = OLD.lopenummer; END"_s,
+      },
+      {
+          u"CREATE TABLE klinor.perimetri_utstyr (lopenummer integer PRIMARY KEY REFERENCES "
+          u"klinor.perimetriInfo (lopenummer) ON DELETE CASCADE, produsent text, modell text, programvare text)"_s,
+          // The clinicians there are: those of the user table with a login role.
+          u"DO $$ DECLARE r record; BEGIN FOR r IN SELECT b.brukernavn FROM klinor.bruker b "
+          u"JOIN pg_catalog.pg_roles g ON g.rolname = b.brukernavn LOOP "
+          u"EXECUTE format('GRANT SELECT, INSERT ON klinor.perimetri_utstyr TO %I', r.brukernavn); "
+          u"END LOOP; END $$"_s,
+      },
+      {},
+      {},
+      {},
+  });
+
   return steps;
 }
 

@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
+#include <QLockFile>
 #include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -173,6 +174,9 @@ void LogCollector::Ship(QSqlDatabase& db, bool server, const QString& clinicId) 
 bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr) {
   const QString spool = SpoolPath(clinicId);
   PrivateFile::MakeFolder(spool.section(u'/', 0, -2));
+  // One writer of the spool at a time: the program and lumetra-admin may share it.
+  QLockFile lock(spool + u".lock"_s);
+  if (!lock.tryLock(kWaitMs)) return false;
   QFile file(spool);
   if (!file.exists() && !PrivateFile::Create(spool)) return false;
   if (!file.open(QIODevice::Append) || file.write(frames) != frames.size() || !file.flush()) return false;
@@ -184,7 +188,10 @@ bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint
 
 bool LogCollector::Send(const QString& clinicId) {
   if (!m_settings.Enabled()) return false;
-  QFile file(SpoolPath(clinicId));
+  const QString spool = SpoolPath(clinicId);
+  QLockFile lock(spool + u".lock"_s);
+  if (QFile::exists(spool) && !lock.tryLock(kWaitMs)) return false;
+  QFile file(spool);
   if (!file.open(QIODevice::ReadOnly)) return true;
   const QByteArray bytes = file.readAll();
   file.close();
@@ -193,7 +200,7 @@ bool LogCollector::Send(const QString& clinicId) {
   if (now < m_nextTry) return false;
   QString why = m_settings.refusal;
   if (why.isEmpty() && Deliver(bytes, why)) {
-    // Taken whole: what came into the spool meanwhile stays (none: one thread).
+    // Taken whole; the lock kept anything else from coming in meanwhile.
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.close();
     m_nextTry = 0;

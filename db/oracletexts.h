@@ -23,6 +23,17 @@ inline constexpr char kSelectDagensPasienter[] =
     " 1 and pasienter_i_timeplan.BEHANDLINGSKODE = beh_gruppe.BEHANDLINGSDRUPPE_ID_IDENTIFIS ("
     "+) and pasientnr1 > 0 order by PASIENT_TIME_FRA";
 
+// The bookings of "Dagens pasienter" that start in a span of time, every
+// resource's, for the worklist: the names as stored (UTF-8).
+inline constexpr char kSelectArbeidsliste[] =
+    "select p.id,p.PASIENTNR1,p.etternavn,p.fornavn,to_char(p.fodselsdato,'YYYYMMDD'),"
+    "nvl(n.kjonn,0),to_char(p.PASIENT_TIME_FRA,'YYYYMMDDHH24MISS'),t.RESSURS_ID,p.TIMEPLAN_LOPENR"
+    " from klinor.pasienter_i_timeplan p,klinor.timeplan t,klinor.pasient_nr n"
+    " where p.TIMEPLAN_LOPENR = t.TIMEPLAN_LOPENR and p.PASIENTNR1 = n.pasientnr1(+)"
+    " and p.opptattkode = 1 and p.PASIENTNR1 > 0"
+    " and p.PASIENT_TIME_FRA >= to_date(:fra,'YYYY-MM-DD HH24:MI:SS')"
+    " and p.PASIENT_TIME_FRA < to_date(:til,'YYYY-MM-DD HH24:MI:SS') order by p.PASIENT_TIME_FRA,p.id";
+
 inline constexpr char kSelectKonsKanEndres[] =
     "select konsultasjon.pasientnr1,RPAD(etternavn||','||fornavn,20),"
     " \t   to_char(fodselsdato,'DDMMYYYY'), \t   to_char(KONSDATO,'DD-MM-YYYY HH24.MI') ,"
@@ -118,10 +129,36 @@ inline constexpr char kInsertTilgangslogg[] =
     "lopenummer,detalj) values (sys_extract_utc(systimestamp),:brukernavn,:bruker_no,:arbeidsstasjon,"
     ":handling,nullif(:pasientnr1,-1),nullif(:lopenummer,-1),:detalj)";
 
+// The clinician's choices of the trend, one row a stored examination.
+inline constexpr char kSelectTrendValgOfPatient[] =
+    "select t.lopenummer, t.valg, nvl(t.grunn,' '), t.brukernavn, to_char(t.endret,'DD-MM-YYYY') from"
+    " klinor.perimetri_trend t, klinor.perimetriInfo i where t.lopenummer = i.lopenummer and"
+    " i.PASIENTNR1 = :PASIENTNR1 order by t.lopenummer";
+
+inline constexpr char kDeleteTrendValg[] = "delete from klinor.perimetri_trend where lopenummer = :lopenummer";
+
+inline constexpr char kDeleteTrendGrunnlinje[] =
+    "delete from klinor.perimetri_trend where valg = 'grunnlinje' and lopenummer in (select lopenummer"
+    " from klinor.perimetriInfo where PASIENTNR1 = :PASIENTNR1 and TestIdfEye = :eye)";
+
+inline constexpr char kInsertTrendValg[] =
+    "insert into klinor.perimetri_trend (lopenummer,valg,grunn,bruker_no,brukernavn,endret) values"
+    " (:lopenummer,:valg,:grunn,:bruker_no,:brukernavn,sysdate)";
+
+// The source device of an imported examination: its Manufacturer, Model Name and
+// Software Versions, as the instance named them.
+inline constexpr char kInsertPerimetriUtstyr[] =
+    "insert into klinor.perimetri_utstyr (lopenummer,produsent,modell,programvare) "
+    "values (:lopenummer,:produsent,:modell,:programvare)";
+
+inline constexpr char kSelectPerimetriUtstyr[] =
+    "select produsent,modell,programvare from klinor.perimetri_utstyr where lopenummer = :lopenummer";
+
 inline constexpr const char* kAll[] = {
     kSelectPasientData,
     kSelectTimeplanno,
     kSelectDagensPasienter,
+    kSelectArbeidsliste,
     kSelectKonsKanEndres,
     kSelectAntallPasientNavn,
     kSelectPasienterMedNavn,
@@ -138,6 +175,12 @@ inline constexpr const char* kAll[] = {
     kDeletePerimetriInfo,
     kDeletePerimetriData,
     kInsertTilgangslogg,
+    kSelectTrendValgOfPatient,
+    kDeleteTrendValg,
+    kDeleteTrendGrunnlinje,
+    kInsertTrendValg,
+    kInsertPerimetriUtstyr,
+    kSelectPerimetriUtstyr,
 };
 
 }  // namespace OracleText

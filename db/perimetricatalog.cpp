@@ -37,4 +37,24 @@ void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlo
   add(OracleText::kSelectPerimetriData, QString::fromUtf8(OracleText::kSelectPerimetriData));
   add(OracleText::kDeletePerimetriInfo, QString::fromUtf8(OracleText::kDeletePerimetriInfo), true);
   add(OracleText::kDeletePerimetriData, QString::fromUtf8(OracleText::kDeletePerimetriData), true);
+  // An imported examination's source device, a row of its own beside the stored
+  // examination (no transaction of its own to end); its texts go in UTF-8.
+  add(OracleText::kInsertPerimetriUtstyr, QString::fromUtf8(OracleText::kInsertPerimetriUtstyr));
+  c[QString::fromUtf8(OracleText::kInsertPerimetriUtstyr)].utf8Binds = {u"produsent"_s, u"modell"_s,
+                                                                        u"programvare"_s};
+  add(OracleText::kSelectPerimetriUtstyr, QString::fromUtf8(OracleText::kSelectPerimetriUtstyr));
+}
+
+void PerimetriCatalog::AddTrendChoices(DbCatalog& c, const QString& changedDay) {
+  auto add = [&c](const char* oracle, QString sql, bool modifies = false) {
+    c.insert(QString::fromUtf8(oracle), DbCatalogEntry{std::move(sql), modifies, {}, false, {}, {}});
+  };
+  add(OracleText::kSelectTrendValgOfPatient,
+      u"select t.lopenummer, t.valg, coalesce(t.grunn, ' '), t.brukernavn, "_s + changedDay +
+          u" from klinor.perimetri_trend t join klinor.perimetriInfo i on t.lopenummer = i.lopenummer "
+          u"where i.PASIENTNR1 = :PASIENTNR1 order by t.lopenummer"_s);
+  add(OracleText::kDeleteTrendValg, QString::fromUtf8(OracleText::kDeleteTrendValg), true);
+  add(OracleText::kDeleteTrendGrunnlinje, QString::fromUtf8(OracleText::kDeleteTrendGrunnlinje), true);
+  add(OracleText::kInsertTrendValg, QString::fromUtf8(OracleText::kInsertTrendValg).replace(u"sysdate"_s, u":lum_now"_s),
+      true);
 }

@@ -14,4 +14,6 @@ class PerimetriCatalog {
   // storedDate: the engine's form of the storage date as Oracle shows it (DD.MM.YY);
   // textSlotsAsBytes: the engine keeps the record's text slots as bytes.
   static void Add(DbCatalog& catalog, const QString& storedDate, bool textSlotsAsBytes);
+  // The trend choices' texts; changedDay: the engine's form of the change's day as DD-MM-YYYY.
+  static void AddTrendChoices(DbCatalog& catalog, const QString& changedDay);
 };

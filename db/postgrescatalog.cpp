@@ -49,6 +49,16 @@ DbCatalog Build() {
           u"where p.TIMEPLAN_LOPENR = :lopenr and p.opptattkode = 1 and p.PASIENTNR1 > 0 "
           u"order by p.PASIENT_TIME_FRA"_s);
 
+  // The names as bytes, so they come as stored (UTF-8), not in the list's 8-bit form.
+  add(OracleText::kSelectArbeidsliste,
+      u"select p.id, p.PASIENTNR1, convert_to(p.etternavn, 'UTF8'), convert_to(p.fornavn, 'UTF8'), "
+      u"to_char(p.fodselsdato, 'YYYYMMDD'), coalesce(n.kjonn, 0), to_char(p.PASIENT_TIME_FRA, 'YYYYMMDDHH24MISS'), "
+      u"t.RESSURS_ID, p.TIMEPLAN_LOPENR from klinor.pasienter_i_timeplan p "
+      u"join klinor.timeplan t on p.TIMEPLAN_LOPENR = t.TIMEPLAN_LOPENR "
+      u"left join klinor.pasient_nr n on p.PASIENTNR1 = n.pasientnr1 "
+      u"where p.opptattkode = 1 and p.PASIENTNR1 > 0 and p.PASIENT_TIME_FRA >= cast(:fra as timestamp) and p.PASIENT_TIME_FRA < cast(:til as timestamp) "
+      u"order by p.PASIENT_TIME_FRA, p.id"_s);
+
   add(OracleText::kSelectKonsKanEndres,
       u"select k.pasientnr1, "_s + Name(u"p."_s) +
           u", to_char(p.fodselsdato, 'DDMMYYYY'), "
@@ -77,6 +87,7 @@ DbCatalog Build() {
   add(OracleText::kNextPerimetriNumber, u"select nextval('klinor.perimetriPas')"_s);
 
   PerimetriCatalog::Add(c, u"to_char(lagret, 'DD.MM.YY')"_s, true);
+  PerimetriCatalog::AddTrendChoices(c, u"to_char(t.endret, 'DD-MM-YYYY')"_s);
   // The point rows of a save go to the server in one statement, one array per column.
   c[QString::fromUtf8(OracleText::kInsertPerimetriData)].batchSql =
       u"insert into klinor.perimetriData (lopenummer, indexno, PointCoordinateX, PointCoordinateY, "

@@ -50,6 +50,16 @@ DbCatalog Build() {
           u"where p.TIMEPLAN_LOPENR = :lopenr and p.opptattkode = 1 and p.PASIENTNR1 > 0 "
           u"order by p.PASIENT_TIME_FRA is null, p.PASIENT_TIME_FRA"_s);
 
+  // The names as bytes, so they come as stored (UTF-8), not in the list's 8-bit form.
+  add(OracleText::kSelectArbeidsliste,
+      u"select p.id, p.PASIENTNR1, cast(p.etternavn as blob), cast(p.fornavn as blob), "
+      u"strftime('%Y%m%d', p.fodselsdato), ifnull(n.kjonn, 0), strftime('%Y%m%d%H%M%S', p.PASIENT_TIME_FRA), "
+      u"t.RESSURS_ID, p.TIMEPLAN_LOPENR from klinor.pasienter_i_timeplan p "
+      u"join klinor.timeplan t on p.TIMEPLAN_LOPENR = t.TIMEPLAN_LOPENR "
+      u"left join klinor.pasient_nr n on p.PASIENTNR1 = n.pasientnr1 "
+      u"where p.opptattkode = 1 and p.PASIENTNR1 > 0 and p.PASIENT_TIME_FRA >= :fra and p.PASIENT_TIME_FRA < :til "
+      u"order by p.PASIENT_TIME_FRA, p.id"_s);
+
   add(OracleText::kSelectKonsKanEndres,
       u"select k.pasientnr1, "_s + Name(u"p."_s) +
           u", strftime('%d%m%Y', p.fodselsdato), "
@@ -82,6 +92,7 @@ DbCatalog Build() {
                           false, {}, true, {}, {}});
 
   PerimetriCatalog::Add(c, u"strftime('%d.%m.%y', lagret)"_s, false);
+  PerimetriCatalog::AddTrendChoices(c, u"strftime('%d-%m-%Y', t.endret)"_s);
 
   // The access log: the row takes the next number and its link in the chain in the
   // statement that writes it, so it reads the head with the write lock held. The

@@ -45,6 +45,8 @@ class CSingle : public CChartWrapper {
 class CTREND : public CChartWrapper {
  public:
   CTREND() : CChartWrapper({4, 15, 5, 7, 0}) {}
+  // The clinician's choices of the trend, by entry number (a JSON text).
+  void SetChoices(const QString& text) { InvokeHelper(32, {text}); }
 };
 class CSERIES : public CChartWrapper {
  public:

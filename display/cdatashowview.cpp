@@ -1,5 +1,6 @@
 #include "display/cdatashowview.h"
 
+#include "display/ctrendgrunndlg.h"
 #include "display/seriesdocument.h"
 #include "display/updatehint.h"
 #include "exam/ctorvadatacontroller.h"
@@ -46,6 +47,8 @@ bool CDataShowView::ShowOdOs(int entry) {
 }
 
 bool CDataShowView::ShowTrend(int entry) {
+  // The clinician's choices first: the chart analyses the series it is given with them.
+  if (auto* doc = dynamic_cast<SeriesDocument*>(GetDocument())) m_trend.SetChoices(doc->TrendChoicesText());
   return ShowBlock(dynamic_cast<SeriesDocument*>(GetDocument()), m_trend,
                    [entry](CTorvaDataController& c, TorvaDataExporter& b) { return c.BuildTrendBlock(b, entry); });
 }
@@ -197,4 +200,26 @@ bool CDataShowView::OnCmdMsg(int id, CCmdUI* ui) {
   if (id != ID_FILE_PRINT) return CFormView::OnCmdMsg(id, ui);
   if (!ui) OnPrintChart();
   return true;
+}
+
+void CDataShowView::OnControlEvent(int id, int dispid, std::vector<DispVariant>& args) {
+  constexpr int kChoiceRequested = 6;  // the trend chart's event: {action, entry}
+  auto* doc = dynamic_cast<SeriesDocument*>(GetDocument());
+  auto** cells = args.size() == 2 ? std::get_if<std::intptr_t*>(&args[1]) : nullptr;
+  if (id != IDC_TREND || dispid != kChoiceRequested || !doc || !cells || !*cells) return;
+  const int action = static_cast<int>((*cells)[0]), entry = static_cast<int>((*cells)[1]);
+  QString reason;
+  if (action == SeriesDocument::kLeaveOutOfTrend) {
+    const int index = doc->GetController().FindItem(entry);
+    if (index < 0) return;
+    const ExaminationRecord& r = doc->GetController().ItemAt(index).record;
+    CTrendGrunnDlg ask(QString::asprintf("%02d-%02d-%d", int(r.TestIdfTestDateDay), int(r.TestIdfTestDateMonth),
+                                         int(r.TestIdfTestDateYear)),
+                       this);
+    if (ask.DoModal() != CDialog::IDOK) return;
+    reason = ask.Reason();
+  }
+  if (!doc->ChooseForTrend(entry, action, reason)) return;
+  m_trend.SetChoices(doc->TrendChoicesText());
+  m_trend.Refresh();
 }

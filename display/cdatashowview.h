@@ -37,6 +37,8 @@ class CDataShowView : public CFormView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The trend chart's menu: a choice of the trend for an entry.
+  void OnControlEvent(int id, int dispid, std::vector<DispVariant>& args) override;
 
  private:
   void Relayout();

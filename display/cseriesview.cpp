@@ -129,6 +129,14 @@ void CSeriesView::PlaceFrame() {
 
 void CSeriesView::OnInitialUpdate() {
   CFormView::OnInitialUpdate();
+  // The strip keeps its place at the left: no maximise button, so that its
+  // narrow title bar shows the patient's name and birth date whole.
+  if (CMDIChildWnd* frame = GetParentFrame()) {
+    const bool shown = frame->isVisible();
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    if (shown) frame->show();
+  }
   UpdateTitle();
   PlaceFrame();
 }

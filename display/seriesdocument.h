@@ -18,4 +18,18 @@ class SeriesDocument {
   // shown; false, with the reason shown, when it cannot be logged: the printout
   // or the preview is then refused.
   virtual bool LogPrintout(const QString& analysis, CTorvaDataController::Page page, bool preview = false) = 0;
+  // The clinician's choices of the trend as the text a trend chart takes
+  // (TrendSelection::Text, by entry number).
+  virtual QString TrendChoicesText() const { return {}; }
+  // What the trend chart's menu asks for (its event's first cell).
+  enum TrendAction : int { kLeaveOutOfTrend = 1, kTakeIntoTrend = 2, kSetTrendBaseline = 3 };
+  // Carries out a choice for the examination of the entry (the reason where it
+  // leaves the examination out); true when it was stored, else the reason has
+  // been shown.
+  virtual bool ChooseForTrend(int entry, int action, const QString& reason) {
+    (void)entry;
+    (void)action;
+    (void)reason;
+    return false;
+  }
 };

@@ -208,3 +208,17 @@ QString JournalCheck::StoredText(int total, const QStringList& perPatient) {
                      : UI_TR("Lumetra", "%1 undersøkelser ble lagret:").arg(total)) +
          u'\n' + perPatient.join(u'\n');
 }
+
+QString JournalCheck::UncheckedText(const std::vector<Checked>& checked) {
+  QStringList lines;
+  for (const Checked& c : checked)
+    if (c.verdict == Verdict::kUnchecked) lines << Line(c);
+  if (lines.isEmpty()) return {};
+  const QString head =
+      lines.size() == 1
+          ? UI_TR("Lumetra", "1 innsamlet undersøkelse kunne ikke kontrolleres mot registeret nå og venter til neste gang:")
+          : UI_TR("Lumetra", "%1 innsamlede undersøkelser kunne ikke kontrolleres mot registeret nå og venter til neste "
+                             "gang:")
+                .arg(lines.size());
+  return head + u'\n' + lines.join(u'\n');
+}

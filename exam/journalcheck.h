@@ -54,6 +54,8 @@ class JournalCheck {
   static QString StoredText(int total, const QStringList& perPatient);
   // The message that names them, empty for none.
   static QString SetAsideText(const CollectedJournal& journal, const QStringList& lines);
+  // The message about those that could not be checked now (they wait); empty for none.
+  static QString UncheckedText(const std::vector<Checked>& checked);
   // The message about the examinations of other clinics waiting on this machine;
   // empty for none.
   static QString ElsewhereText(const std::vector<CollectedJournal::Elsewhere>& others);

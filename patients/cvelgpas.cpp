@@ -16,6 +16,7 @@
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +48,20 @@ CVelgPas::CVelgPas(PatientSelectionHost* host, QWidget* parent)
   }
   connect(m_dateField, &QLineEdit::returnPressed, this, &CVelgPas::Search);
   connect(List(), &QListWidget::itemDoubleClicked, this, &CVelgPas::SelectRow);
+  // Return, Enter and Space open the selected patient, as a double-click does.
+  List()->installEventFilter(this);
+}
+
+bool CVelgPas::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == List() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+      SelectRow();
+      return true;
+    }
+  }
+  return CFormView::eventFilter(watched, event);
 }
 
 CVelgPas::~CVelgPas() = default;

@@ -45,6 +45,7 @@ class CVelgPas : public CFormView {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   void OnControlClicked(int id) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   PatientQueries Queries() const;

@@ -174,6 +174,22 @@ DialogTemplate DataShowView() {
           }};
 }
 
+// Why an examination is left out of its trend: a reason of the list or the clinician's own words.
+DialogTemplate TrendGrunn() {
+  return {IDD_TRENDGRUNN,
+          UI_TEXT("Lumetra", "Utelat fra trenden"),
+          240,
+          84,
+          u"MS Sans Serif"_s,
+          8,
+          {
+              {IDC_TRENDGRUNN_SPORSMAL, C::kLabel, {}, 10, 8, 220, 20},
+              {IDC_TRENDGRUNN_GRUNN, C::kComboBox, {}, 10, 32, 220, 14, C::kTabStop},
+              {1, C::kButton, UI_TEXT("Lumetra", "OK"), 56, 60, 56, 16, C::kDefault | C::kTabStop},
+              {2, C::kButton, UI_TEXT("Lumetra", "Avbryt"), 128, 60, 56, 16, C::kTabStop},
+          }};
+}
+
 // The series view: the series chart.
 DialogTemplate SeriesView() {
   return {IDD_SERIESVIEW,
@@ -197,7 +213,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
                                                        {IDD_INFOVIEW, InfoView()},
                                                        {IDD_SERIESVIEW, SeriesView()},
                                                        {IDD_DATASHOWVIEW, DataShowView()},
-                                                       {IDD_JOURNAL, Journal()}};
+                                                       {IDD_JOURNAL, Journal()},
+                                                       {IDD_TRENDGRUNN, TrendGrunn()}};
   const auto it = templates.constFind(id);
   return it == templates.constEnd() ? nullptr : &it.value();
 }

@@ -17,6 +17,7 @@ const MenuTable& Menu129() {
             {UI_TEXT("Lumetra", "Forhåndsvisning"), ID_FILE_PRINT_PREVIEW},
             {UI_TEXT("Lumetra", "Utskr&iiftsformat.."), ID_FILE_PRINT_SETUP},
             {{}, 0},
+            {UI_TEXT("Lumetra", "&Lukk"), ID_FILE_CLOSE},
             {UI_TEXT("Lumetra", "&Avslutt"), ID_APP_EXIT}}},
           {UI_TEXT("Lumetra", "&Rediger"),
            {{UI_TEXT("Lumetra", "Klipp &ut"), ID_EDIT_CUT}, {UI_TEXT("Lumetra", "&Kopier"), ID_EDIT_COPY}, {UI_TEXT("Lumetra", "&Lim inn"), ID_EDIT_PASTE}}},
@@ -25,7 +26,10 @@ const MenuTable& Menu129() {
            {{UI_TEXT("Lumetra", "&Lagre"), ID_INNSAMLING_LAGRE},
             {UI_TEXT("Lumetra", "Innsamlede &undersøkelser..."), ID_INNSAMLING_JOURNAL}}},
           {UI_TEXT("Lumetra", "Ins&trumenter"), {{UI_TEXT("Lumetra", "&Oppsett"), ID_INSTRUMENTER_OPPSETT}}},
-          {UI_TEXT("Lumetra", "Aktive &vindu"), {{UI_TEXT("Lumetra", "&Ordne Ikoner"), ID_WINDOW_ARRANGE}}},
+          {UI_TEXT("Lumetra", "Aktive &vindu"),
+           {{UI_TEXT("Lumetra", "&Neste vindu"), ID_WINDOW_NEXT},
+            {UI_TEXT("Lumetra", "&Forrige vindu"), ID_WINDOW_PREV},
+            {UI_TEXT("Lumetra", "&Ordne Ikoner"), ID_WINDOW_ARRANGE}}},
           {UI_TEXT("Lumetra", "&Hjelp"), {{UI_TEXT("Lumetra", "Om &Lumetra..."), ID_APP_ABOUT}}},
       },
       {
@@ -43,6 +47,9 @@ const MenuTable& Menu129() {
           {QKeySequence(Qt::SHIFT | Qt::Key_Insert), ID_EDIT_PASTE},
           {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
           {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+          {QKeySequence(Qt::CTRL | Qt::Key_F4), ID_FILE_CLOSE},
+          {QKeySequence(Qt::CTRL | Qt::Key_F6), ID_WINDOW_NEXT},
+          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), ID_WINDOW_PREV},
       }};
   return table;
 }

@@ -12,7 +12,7 @@ packages=(
   libpq-dev postgresql openssl
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev socat python3 strace
   clang libclang-rt-14-dev llvm
-  libdcmtk-dev dcmtk dicom3tools orthanc curl
+  libdcmtk-dev dcmtk dicom3tools orthanc curl poppler-utils
   rsyslog rsyslog-gnutls
   mingw-w64 g++-mingw-w64-x86-64-posix
 )

@@ -23,6 +23,7 @@
 #include "tools/journalcommands.h"
 #include "tools/commandline.h"
 #include "tools/serveradmin.h"
+#include "tools/worklistserve.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -84,6 +85,10 @@ const char kUsage[] =
     "                                          the patient's examinations to a PACS\n"
     "  lumetra-admin dicom-import CONNECT-ID FILE...\n"
     "                                          OPV files into the register, stored at once\n"
+    "  lumetra-admin worklist-serve CONNECT-ID\n"
+    "                                          the Modality Worklist of the schedule on the profile's\n"
+    "                                          port and AE title (section DICOM) for its Callers,\n"
+    "                                          until interrupted; takes no examinations\n"
     "  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that\n"
     "                                          wait or were set aside, with the reason\n"
     "  lumetra-admin journal take CONNECT-ID [FILE...]\n"
@@ -100,7 +105,7 @@ const char kUsage[] =
     "hosts, the one that takes writes): create makes the klinor schema in that existing\n"
     "database, add-user a login role with a clinician's grants. The\n"
     "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n"
-    "The dicom and journal commands log in as a clinician: the user name and the password are read\n"
+    "The dicom, worklist-serve and journal commands log in as a clinician: the user name and the password are read\n"
     "from the terminal or standard input, one line each. Their DICOM settings are the\n"
     "profile's section DICOM.\n";
 
@@ -427,6 +432,13 @@ int DicomSend(const CommandLine& line) {
   return 0;
 }
 
+int ServeWorklist(const CommandLine& line) {
+  const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
+  OraSession session;
+  if (!ClinicianLogin(session, line.Arguments()[0], u"worklist-serve"_s)) return 1;
+  return WorklistServe::Run(session, settings);
+}
+
 int DicomImport(const CommandLine& line) {
   QStringList args = line.Arguments();
   const QString connectId = args.takeFirst();
@@ -443,6 +455,10 @@ int DicomImport(const CommandLine& line) {
     } else if (result.stored) {
       std::cout << "Stored " << file.toStdString() << " for patient " << result.patientNumber << " as examination "
                 << result.lopenummer << '\n';
+      if (!result.warning.isEmpty()) {
+        std::cerr << "lumetra-admin: " << file.toStdString() << ": " << result.warning.toStdString() << '\n';
+        ++refused;
+      }
     } else {
       std::cerr << "lumetra-admin: " << file.toStdString() << " refused: " << result.reason.toStdString() << '\n';
       ++refused;
@@ -538,6 +554,7 @@ int main(int argc, char* argv[]) {
        DicomExport},
       {u"dicom-send"_s, {value("--patient"), value("--to"), value("--calling")}, 1, 1, DicomSend},
       {u"dicom-import"_s, {}, 2, std::numeric_limits<int>::max(), DicomImport},
+      {u"worklist-serve"_s, {}, 1, 1, ServeWorklist},
       {u"journal"_s, {}, 2, std::numeric_limits<int>::max(), Journal},
   };
   for (const Command& c : commands) {

@@ -19,13 +19,13 @@ std::optional<std::vector<double>> EventProgression::Pd(const NormativeAnalysis&
 }
 
 EventProgression EventProgression::Of(const std::vector<const ExaminationRecord*>& records,
-                                      const RetestLimits& limits) {
+                                      const RetestLimits& limits, const std::vector<bool>& chosen) {
   const NormativeModel& model = NormativeModel::Builtin24d2();
   std::vector<std::size_t> reliable;
   std::vector<NormativeAnalysis> analyses;
   for (std::size_t i = 0; i < records.size(); ++i) {
     analyses.push_back(NormativeAnalysis::Of(*records[i], model));
-    if (!RecordFacts::Unreliable(*records[i])) reliable.push_back(i);
+    if (!RecordFacts::Unreliable(*records[i]) && (i >= chosen.size() || chosen[i])) reliable.push_back(i);
   }
   const auto wholeGrid = [&](std::size_t i) {
     const NormativeAnalysis& a = analyses[i];

@@ -42,8 +42,11 @@ struct EventProgression {
   State state = State::kNone;
 
   bool Applies() const { return absence == Absence::kNone; }
+  // A field not chosen (chosen given and false there: the clinician left it out,
+  // or it lies before the baseline) is passed over as an unreliable one is.
   static EventProgression Of(const std::vector<const ExaminationRecord*>& records,
-                             const RetestLimits& limits = RetestLimits::Shipped());
+                             const RetestLimits& limits = RetestLimits::Shipped(),
+                             const std::vector<bool>& chosen = {});
   // The same on each field's PD of the 52 locations in model order, none for a
   // field left out (unreliable).
   static EventProgression OfPd(const std::vector<std::optional<std::vector<double>>>& fields,

@@ -19,7 +19,11 @@ SeriesProgression SeriesProgression::Of(const std::vector<const ExaminationRecor
     s.vfi.push_back(VisualFieldIndex::Of(s.fields.back(), NormativeModel::Builtin24d2()));
     s.years.push_back(FieldAnalysis::YearsBetween(*records.front(), *r));
     bool take = true;
-    if (!options.allFields && RecordFacts::Unreliable(*r)) {
+    const std::size_t field = s.fields.size() - 1;
+    if (field < options.chosen.size() && !options.chosen[field]) {
+      ++s.chosenLeftOut;
+      take = false;
+    } else if (!options.allFields && RecordFacts::Unreliable(*r)) {
       ++s.unreliableLeftOut;
       take = false;
     } else if (td && !s.fields.back().ageKnown) {

@@ -19,6 +19,9 @@ struct SeriesProgression {
     bool allFields = false;  // unreliable fields too
     int permutations = Poplr::kDefaultPermutations;
     std::uint64_t seed = Poplr::kDefaultSeed;
+    // Per field, whether the clinician's choices let it into the trend
+    // (TrendSelection::UsedFields); empty: every field.
+    std::vector<bool> chosen;
     int threads = 0;  // PoPLR's; 0: as many as the processor runs at once
   };
 
@@ -28,6 +31,7 @@ struct SeriesProgression {
   std::vector<bool> regressed;            // the field entered the regression
   int unreliableLeftOut = 0;
   int withoutAgeLeftOut = 0;              // total deviation needs the age at the test
+  int chosenLeftOut = 0;                  // left out, or before the baseline, by the clinician
   Options options;
   PointwiseRegression plr;
   Poplr poplr;

@@ -289,7 +289,7 @@ std::vector<FieldPainter::Item> NormativePainter::PoplrItems(const Poplr& poplr,
         {plr.spread ? u"PoPLR: ingen felles 24-2-punkter"_s : UI_TR("Lumetra", "PoPLR: for få undersøkelser"), false}};
   const bool significant = poplr.p < 0.05;
   return {{u"PoPLR: S = %1,"_s.arg(NumberText::Decimal(poplr.s, 1)), significant},
-          {u"p %1"_s.arg(poplr.p < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3) : u"= "_s + NumberText::Decimal(poplr.p, 3)),
+          {UI_TR("Lumetra", "ensidig p %1").arg(poplr.p < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3) : u"= "_s + NumberText::Decimal(poplr.p, 3)),
            significant},
           {UI_TR("Lumetra", "(%1 permutasjoner, %2 punkter)").arg(poplr.permutations).arg(poplr.locations), false}};
 }
@@ -304,6 +304,7 @@ std::vector<FieldPainter::Item> NormativePainter::RegressionBasis(const SeriesPr
   if (s.unreliableLeftOut == 1) fields += UI_TR("Lumetra", ", 1 upålitelig utelatt");
   else if (s.unreliableLeftOut > 1) fields += UI_TR("Lumetra", ", %1 upålitelige utelatt").arg(s.unreliableLeftOut);
   if (s.withoutAgeLeftOut > 0) fields += UI_TR("Lumetra", ", %1 uten kjent alder").arg(s.withoutAgeLeftOut);
+  if (s.chosenLeftOut > 0) fields += UI_TR("Lumetra", ", %1 utelatt av klinikeren").arg(s.chosenLeftOut);
   items.push_back({fields, false});
   return items;
 }

@@ -55,6 +55,8 @@ PageIdentity OdOsChart::Identity() const {
 
 QString OdOsChart::FileStem() const {
   QString stem = ChartControl::FileStem();
-  if (Records().size() == 2) stem.replace(u" - OS - "_s, u" - OS og OD - "_s).replace(u" - OD - "_s, u" - OS og OD - "_s);
+  // Both eyes in the user interface's language ("OS og OD", "OS and OD").
+  const QString both = u" - "_s + UI_TR("Lumetra", "OS og OD") + u" - "_s;
+  if (Records().size() == 2) stem.replace(u" - OS - "_s, both).replace(u" - OD - "_s, both);
   return stem;
 }

@@ -1,5 +1,7 @@
 #include "controls/charts/serieschart.h"
 
+#include "controls/analysis/recordfacts.h"
+
 #include "controls/analysis/visualfieldindex.h"
 #include "controls/charts/normativepainter.h"
 
@@ -58,6 +60,7 @@ SeriesChart::Shown SeriesChart::ShownOf(const ExaminationRecord& r) {
               figures,
               {},
               {}};
+  shown.unreliable = RecordFacts::Unreliable(r);
   shown.map.reserve(f.points.size());
   for (const FieldAnalysis::Point& p : f.points)
     shown.map.push_back({static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y),
@@ -324,16 +327,21 @@ void SeriesChart::PaintRows(QPainter& p, const QRectF& area, int firstRow, int l
         figures = figures.section(u"  "_s, 0, last);
       // Not yet stored: said in the program's place until the save.
       // Another patient's identity: said there instead, until the user confirms it.
+      // An unreliable field says so there too, whole, in red.
       const QStringList lines = {shown.date, shown.time,
-                                 differs   ? UI_TR("Lumetra", "ID avviker")  // fits the column
-                                 : unsaved ? UI_TR("Lumetra", "Ikke lagret")
-                                           : shown.program,
+                                 differs           ? UI_TR("Lumetra", "ID avviker")  // fits the column
+                                 : unsaved         ? UI_TR("Lumetra", "Ikke lagret")
+                                 : shown.unreliable ? UI_TR("Lumetra", "upålitelig")
+                                                    : shown.program,
                                  figures};
       const double line = m.height();
       for (int i = 0; i < lines.size() && (i + 1) * line <= text.height() + 0.5; ++i) {
         const QRectF box(text.left(), text.top() + i * line, text.width(), line);
         if (box.top() < visible.top() || box.bottom() > visible.bottom()) continue;  // only whole lines
-        p.setPen(differs && i == 2 ? QColor(190, 0, 0) : unsaved && i == 2 ? QColor(160, 60, 0) : Qt::black);
+        p.setPen(differs && i == 2   ? QColor(190, 0, 0)
+                 : unsaved && i == 2 ? QColor(160, 60, 0)
+                 : shown.unreliable && i == 2 ? QColor(170, 0, 0)
+                                              : Qt::black);
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(lines[i], Qt::ElideRight, text.width()));
       }
       p.setPen(Qt::black);

@@ -82,6 +82,7 @@ class SeriesChart : public ChartControl {
     QString date, time, program, figures;
     std::vector<MapPoint> map;
     QString carried;  // who it names when it joined with another identity, not confirmed
+    bool unreliable = false;  // a reliability index over its limit
   };
   static Shown ShownOf(const ExaminationRecord& r);
   int Rows() const { return static_cast<int>((m_shown.size() + 1) / 2); }

@@ -51,18 +51,20 @@ QStringList TrendPlot::Summary() const {
     const QString p = fit.pLower < 0.001 ? u"< "_s + NumberText::Decimal(0.001, 3)
                                          : u"= "_s + NumberText::Decimal(fit.pLower, 3);
     if (percent)
-      lines << UI_TR("Lumetra", "%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)")
+      lines << UI_TR("Lumetra", "%1 %/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)")
                    .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
                         NumberText::Signed(fit.slope + half, 2), p);
     else
-      lines << UI_TR("Lumetra", "%1 dB/år (95 % KI %2 til %3), p %4")
+      lines << UI_TR("Lumetra", "%1 dB/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)")
                    .arg(NumberText::Signed(fit.slope, 2), NumberText::Signed(fit.slope - half, 2),
                         NumberText::Signed(fit.slope + half, 2), p);
   } else {
     lines << UI_TR("Lumetra", "Ingen helning: for få undersøkelser");
   }
   QString counted = UI_TR("Lumetra", "n = %1 over %2 år").arg(xs.size()).arg(NumberText::Decimal(span, 1));
-  const int unreliable = static_cast<int>(fields.size() - xs.size());
+  const int chosen = static_cast<int>(std::count_if(fields.begin(), fields.end(), [](const Field& f) { return f.chosenOut; }));
+  const int unreliable = static_cast<int>(fields.size() - xs.size()) - chosen;
+  if (chosen > 0) counted += UI_TR("Lumetra", ", %1 utelatt av klinikeren (hul firkant)").arg(chosen);
   if (unreliable > 0)
     counted += unreliable == 1 ? UI_TR("Lumetra", ", 1 upålitelig utelatt (hul, * ved kartet)")
                                : UI_TR("Lumetra", ", %1 upålitelige utelatt (hul, * ved kartet)").arg(unreliable);
@@ -157,6 +159,12 @@ TrendPlot::Drawn TrendPlot::Layout(const QFontMetricsF& m, const QRectF& area) c
     const double yPad = std::max(1.0, (d.y1 - d.y0) * 0.1);
     d.y0 -= yPad;
     d.y1 += yPad;
+    // At least the least span, around the fields' middle: ageing of a healthy eye stays flat.
+    if (d.y1 - d.y0 < kMinSpan) {
+      const double middle = (d.y0 + d.y1) / 2;
+      d.y0 = middle - kMinSpan / 2;
+      d.y1 = middle + kMinSpan / 2;
+    }
   }
   const auto At = [&](double x, double y) {
     return QPointF(frame.left() + (x - d.x0) / (d.x1 - d.x0) * frame.width(),
@@ -228,8 +236,9 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
 
   // dB ticks.
   const int most = std::max(2, static_cast<int>(frame.height() / (line * 1.6)));
-  const double step = percent ? (most >= 5 ? 25 : 50) : NiceStep(y1 - y0, most);
+  const double step = percent ? (most >= 5 ? 25 : most >= 3 ? 50 : 100) : NiceStep(y1 - y0, most);
   const int decimals = step < 1 ? 1 : 0;
+  std::vector<QRectF> labelled;  // a label that would lie on another is left out
   for (double v = std::ceil(y0 / step) * step; v <= y1 + 1e-9; v += step) {
     const double y = Y(v);
     p.setPen(QPen(QColor(225, 225, 225), 0));
@@ -240,9 +249,14 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
     // percent scale are moved inside it instead, so its whole range is named.
     double labelTop = y - line / 2;
     if (percent) labelTop = std::clamp(labelTop, frame.top() - 1, frame.bottom() + 1 - line);
-    if (labelTop >= frame.top() - 1 && labelTop + line <= frame.bottom() + 1)
-      p.drawText(QRectF(area.left(), labelTop, labelWidth - 5, line), Qt::AlignRight | Qt::AlignVCenter,
-                 NumberText::Decimal(v, decimals));
+    const QRectF label(area.left(), labelTop, labelWidth - 5, line);
+    const bool apart = std::none_of(labelled.begin(), labelled.end(), [&](const QRectF& r) {
+      return r.adjusted(0, 1, 0, -1).intersects(label);
+    });
+    if (apart && labelTop >= frame.top() - 1 && labelTop + line <= frame.bottom() + 1) {
+      p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, NumberText::Decimal(v, decimals));
+      labelled.push_back(label);
+    }
   }
 
   // Calendar year ticks (1 January), or whole years of age, every k-th labelled so
@@ -261,6 +275,11 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
     }
   }
   const double yearWidth = m.horizontalAdvance(u"2000"_s) + 8;
+  // The unit of the time scale at the right end of its labels' row; no year label runs into it.
+  const QString yearUnit = UI_TR("Lumetra", "år");
+  const double unitWidth = m.horizontalAdvance(yearUnit) + 2;
+  p.drawText(QRectF(area.right() - unitWidth, frame.bottom() + 3, unitWidth, line), Qt::AlignRight | Qt::AlignVCenter,
+             yearUnit);
   const std::size_t every = std::max<std::size_t>(1, static_cast<std::size_t>(
                                                          std::ceil(yearWidth / std::max(1.0, frame.width() / (x1 - x0)))));
   for (std::size_t i = 0; i < ticks.size(); ++i) {
@@ -269,7 +288,7 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
     p.drawLine(QPointF(x, frame.top() + 1), QPointF(x, frame.bottom() - 1));
     p.setPen(Qt::black);
     p.drawLine(QPointF(x, frame.bottom()), QPointF(x, frame.bottom() + 3));
-    if (i % every == 0 && x - yearWidth / 2 >= area.left() && x + yearWidth / 2 <= area.right())
+    if (i % every == 0 && x - yearWidth / 2 >= area.left() && x + yearWidth / 2 <= area.right() - unitWidth)
       p.drawText(QRectF(x - yearWidth / 2, frame.bottom() + 3, yearWidth, line), Qt::AlignCenter,
                  QString::number(ticks[i].second));
   }
@@ -286,7 +305,8 @@ void TrendPlot::Paint(QPainter& p, const QRectF& area) const {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     p.setPen(QPen(QColor(30, 60, 140), 1.2));
     p.setBrush(fields[i].fitted ? QBrush(QColor(30, 60, 140)) : QBrush(Qt::white));
-    p.drawEllipse(d.points[i], r, r);
+    if (fields[i].chosenOut) p.drawRect(QRectF(d.points[i].x() - r, d.points[i].y() - r, 2 * r, 2 * r));
+    else p.drawEllipse(d.points[i], r, r);
   }
 
   // The summary under the year labels.

@@ -15,7 +15,9 @@
 class QPainter;
 
 // One figure of a trend drawn against the calendar: dB and year scales with
-// tick labels, the fields as points (hollow when left out of the fit), the
+// tick labels and units, at least kMinSpan dB high, the fields as points (hollow
+// when left out of the fit: a circle when unreliable, a square when the
+// clinician left it out), the
 // least-squares line over the span of the fitted fields only, and under the
 // plot the slope with its 95 % confidence interval and p, n and the follow-up,
 // what was left out, and whether the series is too short to judge.
@@ -24,8 +26,11 @@ class TrendPlot {
   struct Field {
     double years;    // since the first examination of the series
     double value;    // in the unit
-    bool fitted;     // reliable: in the fit, drawn filled
+    bool fitted;     // reliable and chosen: in the fit, drawn filled
+    bool chosenOut = false;  // left out by the clinician (or before the baseline): a hollow square
   };
+  // The least span of a dB scale: a healthy eye's ageing never looks steep.
+  static constexpr double kMinSpan = 10.0;
   // A series shorter than this in fields or years is drawn but not judged.
   static constexpr int kMinFields = 5;
   static constexpr double kMinYears = 2.0;

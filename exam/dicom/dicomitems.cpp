@@ -68,18 +68,31 @@ void PutText(DcmItem& item, const DcmTagKey& tag, const QString& text) {
   item.putAndInsertString(tag, text.toUtf8().constData());
 }
 
-void PutPatientAndStudy(DcmItem& ds, const DicomPatient& p, const std::string& studyUid, const std::string& day) {
+void PutPatientAndStudy(DcmItem& ds, const DicomPatient& p, const std::string& studyUid, const QDate& date,
+                        const QTime& time) {
+  const std::string day = Date(date);
   PutText(ds, DCM_PatientName, p.surname + u'^' + p.firstName);
   ds.putAndInsertString(DCM_PatientID, std::to_string(p.number).c_str());
   ds.putAndInsertString(DCM_PatientBirthDate, Date(p.born).c_str());
   ds.putAndInsertString(DCM_PatientSex, p.sex.toLatin1().constData());
+  if (p.bornUnchecked)
+    PutText(ds, DCM_PatientComments, QStringLiteral("Birth date as the perimeter gave it, not checked against the register"));
   ds.putAndInsertString(DCM_StudyInstanceUID, studyUid.c_str());
   ds.putAndInsertString(DCM_StudyDate, day.c_str());
-  ds.putAndInsertString(DCM_StudyTime, "");
+  ds.putAndInsertString(DCM_StudyTime, Time(p.StudyTime(date, time)).c_str());
   ds.putAndInsertString(DCM_ReferringPhysicianName, "");
   ds.putAndInsertString(DCM_StudyID, day.c_str());
   ds.putAndInsertString(DCM_AccessionNumber, "");
   ds.putAndInsertString(DCM_StudyDescription, "Perimetri");
+}
+
+DicomPatient PatientOf(const DicomPatient& registered, const QDate& recordBirth) {
+  DicomPatient p = registered;
+  if (!p.born.isValid() && recordBirth.isValid()) {
+    p.born = recordBirth;
+    p.bornUnchecked = true;
+  }
+  return p;
 }
 
 std::string Date(const QDate& date) {

@@ -23,9 +23,13 @@ void PutCode(DcmItem& item, const char* value, const char* scheme, const char* m
 // A new item appended to the sequence at tag.
 DcmItem& Append(DcmItem& item, const DcmTagKey& sequence);
 void PutText(DcmItem& item, const DcmTagKey& tag, const QString& text);
-// The Patient module, and the General Study module of the study on the day (YYYYMMDD).
-void PutPatientAndStudy(DcmItem& item, const DicomPatient& patient, const std::string& studyUid,
-                        const std::string& day);
+// The Patient module, and the General Study module of the study of the day of a
+// test at the time: its time is the day's first test.
+void PutPatientAndStudy(DcmItem& item, const DicomPatient& patient, const std::string& studyUid, const QDate& day,
+                        const QTime& time);
+// The patient of an instance of the record: the register's, with the record's
+// birth date, marked as unchecked, where the register has none.
+DicomPatient PatientOf(const DicomPatient& registered, const QDate& recordBirth);
 std::string Date(const QDate& date);  // YYYYMMDD, empty for an invalid date
 std::string Time(const QTime& time);  // HHMMSS, empty for an invalid time
 // The text of an element (empty when absent), converted from UTF-8.

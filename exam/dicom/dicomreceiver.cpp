@@ -46,6 +46,7 @@ bool DicomReceiver::Start(int port, const QString& aeTitle, const QStringList& c
   syntaxes.push_back(UID_BigEndianExplicitTransferSyntax);
   config.addPresentationContext(UID_VerificationSOPClass, syntaxes);
   config.addPresentationContext(OpvWriter::kSopClass, syntaxes);
+  if (m_worklist) config.addPresentationContext(UID_FINDModalityWorklistInformationModel, syntaxes);
   const OFCondition opened = m_scp->openListenPort();
   if (opened.bad()) {
     error = QString::fromLatin1(opened.text());
@@ -63,20 +64,38 @@ void DicomReceiver::Stop() {
   m_spool.reset();
 }
 
-unsigned short DicomReceiver::Offer(const QByteArray& bytes, const QString& caller) {
-  auto answer = std::make_shared<std::promise<QString>>();
-  std::future<QString> future = answer->get_future();
-  auto instance = std::make_shared<OpvReader::Result>(OpvReader::ReadBytes(bytes));
+namespace {
+
+// Runs work on the receiver's (the owner's) thread and waits for its answer, 60 s
+// at most and not beyond a stop; nullopt without an answer.
+template <class T>
+std::optional<T> OnOwner(QObject* receiver, const std::atomic<bool>& stop, std::function<T()> work) {
+  auto answer = std::make_shared<std::promise<T>>();
+  std::future<T> future = answer->get_future();
   // Queued to the owner's thread; dropped when the receiver is gone by then.
-  QMetaObject::invokeMethod(
-      this, [this, answer, instance, caller] { answer->set_value(m_taker(*instance, caller)); },
-      Qt::QueuedConnection);
-  for (int waited = 0; waited < 600; ++waited) {  // 60 s at most
-    if (future.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready)
-      return future.get().isEmpty() ? 0x0000 : kRefused;
-    if (m_stop) break;
+  QMetaObject::invokeMethod(receiver, [answer, work = std::move(work)] { answer->set_value(work()); },
+                            Qt::QueuedConnection);
+  for (int waited = 0; waited < 600; ++waited) {
+    if (future.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) return future.get();
+    if (stop) break;
   }
-  return kRefused;
+  return std::nullopt;
+}
+
+}  // namespace
+
+unsigned short DicomReceiver::Offer(const QByteArray& bytes, const QString& caller) {
+  auto instance = std::make_shared<OpvReader::Result>(OpvReader::ReadBytes(bytes));
+  const std::optional<QString> why =
+      OnOwner<QString>(this, m_stop, [this, instance, caller] { return m_taker(*instance, caller); });
+  return why && why->isEmpty() ? 0x0000 : kRefused;
+}
+
+std::optional<DicomReceiver::Answers> DicomReceiver::Find(const WorklistQuery& query, const QString& caller) {
+  if (!m_worklist) return std::nullopt;
+  std::optional<std::optional<Answers>> answers = OnOwner<std::optional<Answers>>(
+      this, m_stop, [this, query, caller] { return m_worklist(query, caller); });
+  return answers ? *answers : std::nullopt;
 }
 
 void DicomReceiver::Refused(const QString& caller, const QString& address) {

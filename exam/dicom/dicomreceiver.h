@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/dicom/opvreader.h"
+#include "exam/dicom/worklistquery.h"
 
 #include <QObject>
 #include <QString>
@@ -10,8 +11,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
+class DcmDataset;
 class DicomReceiverScp;
 
 // The DICOM receiver (C-STORE SCP): associations run on a thread of their own,
@@ -22,6 +26,8 @@ class DicomReceiverScp;
 // associations addressed to the receiver's AE title from the calling AE titles of
 // the list are let in. An instance arrives as bytes (bounded, DicomScan's limit
 // on an instance) and is walked before DCMTK reads it, on the receiving thread.
+// With a worklist it also answers Modality Worklist queries on the same
+// associations: the query is handed to the owner's thread the same way.
 class DicomReceiver : public QObject {
  public:
   // Runs on the owner's thread with the instance and the calling AE title of the
@@ -34,8 +40,15 @@ class DicomReceiver : public QObject {
   // title, with that title and the peer's address.
   using Refusal = std::function<void(const QString& caller, const QString& address)>;
 
+  // Runs on the owner's thread with a worklist query and the calling AE title:
+  // the answers, or nullopt when the query cannot be answered now.
+  using Answers = std::vector<std::shared_ptr<DcmDataset>>;
+  using Worklist = std::function<std::optional<Answers>(const WorklistQuery& query, const QString& caller)>;
+
   explicit DicomReceiver(Taker taker, QObject* parent = nullptr);
   void SetRefusal(Refusal refusal) { m_refusal = std::move(refusal); }
+  // Before Start: the receiver then offers the Modality Worklist.
+  void SetWorklist(Worklist worklist) { m_worklist = std::move(worklist); }
   ~DicomReceiver() override;
 
   // Listens on the port (all interfaces) with the AE title; false with the reason.
@@ -49,6 +62,8 @@ class DicomReceiver : public QObject {
   // over and waits for the answer.
   unsigned short Offer(const QByteArray& bytes, const QString& caller);
   bool Stopping() const { return m_stop.load(); }
+  // On the receiving thread: hands the query over and waits for the answers.
+  std::optional<Answers> Find(const WorklistQuery& query, const QString& caller);
   // On the receiving thread: tells the owner of a refused association, not waiting.
   void Refused(const QString& caller, const QString& address);
 
@@ -56,6 +71,7 @@ class DicomReceiver : public QObject {
   Taker m_taker;
   std::unique_ptr<QTemporaryDir> m_spool;  // where an instance's bytes arrive
   Refusal m_refusal;
+  Worklist m_worklist;
   std::unique_ptr<DicomReceiverScp> m_scp;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};

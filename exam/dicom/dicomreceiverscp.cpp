@@ -2,7 +2,11 @@
 
 #include "exam/dicom/dicomreceiver.h"
 
+#include <dcmtk/dcmdata/dcdatset.h>
+
 #include <QFile>
+
+#include <memory>
 
 DicomReceiverScp::DicomReceiverScp(DicomReceiver& receiver, const QString& aeTitle, const QStringList& callers,
                                    const QString& spoolFile, std::int64_t limit)
@@ -30,8 +34,34 @@ void DicomReceiverScp::notifyRECEIVEProgress(unsigned long byteCount) {
   abortAssociation();
 }
 
+OFCondition DicomReceiverScp::Find(T_DIMSE_C_FindRQ& request, T_ASC_PresentationContextID context) {
+  DcmDataset* identifier = nullptr;
+  const OFCondition received = receiveFINDRequest(request, context, identifier);
+  if (received.bad()) return received;
+  std::unique_ptr<DcmDataset> keys(identifier);
+  const QString caller = QString::fromLatin1(getPeerAETitle().c_str()).trimmed();
+  const std::optional<WorklistQuery> query = WorklistQuery::Read(*keys);
+  if (!query) return sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, nullptr,
+                                      STATUS_FIND_Error_DataSetDoesNotMatchSOPClass);
+  const std::optional<DicomReceiver::Answers> answers = m_receiver.Find(*query, caller);
+  if (!answers) return sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, nullptr,
+                                        STATUS_FIND_Failed_UnableToProcess);
+  for (const std::shared_ptr<DcmDataset>& answer : *answers) {
+    if (checkForCANCEL(context, request.MessageID).good())
+      return sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, nullptr,
+                              STATUS_FIND_Cancel_MatchingTerminatedDueToCancelRequest);
+    const OFCondition sent = sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, answer.get(),
+                                              STATUS_FIND_Pending_MatchesAreContinuing);
+    if (sent.bad()) return sent;
+  }
+  return sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, nullptr, STATUS_FIND_Success);
+}
+
 OFCondition DicomReceiverScp::handleIncomingCommand(T_DIMSE_Message* message,
                                                    const DcmPresentationContextInfo& context) {
+  if (message->CommandField == DIMSE_C_FIND_RQ &&
+      context.abstractSyntax == OFString(UID_FINDModalityWorklistInformationModel))
+    return Find(message->msg.CFindRQ, context.presentationContextID);
   if (message->CommandField != DIMSE_C_STORE_RQ) return DcmSCP::handleIncomingCommand(message, context);
   T_DIMSE_C_StoreRQ& request = message->msg.CStoreRQ;
   m_tooLarge = false;

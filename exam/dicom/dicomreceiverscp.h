@@ -10,7 +10,8 @@
 
 class DicomReceiver;
 
-// The receiver's service class provider: verification and OPV storage, the
+// The receiver's service class provider: verification, OPV storage and, with a
+// worklist, Modality Worklist queries; the
 // called AE title its own and calling AE titles from a list, and every stored
 // instance offered to the receiver. An instance's bytes go to a file as they
 // come, unparsed, and are offered as bytes; an association whose instance grows
@@ -29,6 +30,9 @@ class DicomReceiverScp : public DcmSCP {
   OFBool stopAfterCurrentAssociation() override;
 
  private:
+  // A Modality Worklist query: each answer as a pending response, then success.
+  OFCondition Find(T_DIMSE_C_FindRQ& request, T_ASC_PresentationContextID context);
+
   DicomReceiver& m_receiver;
   QString m_aeTitle;
   QStringList m_callers;

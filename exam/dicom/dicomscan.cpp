@@ -15,6 +15,30 @@ constexpr std::uint32_t kItemEnd = 0xFFFEE00Du;
 constexpr std::uint32_t kSequenceEnd = 0xFFFEE0DDu;
 constexpr std::uint32_t kPixelData = 0x7FE00010u;
 
+// The meta group's elements (Part 10) and their VRs.
+struct MetaTag {
+  std::uint32_t tag;
+  char vr[3];
+};
+constexpr MetaTag kMetaTags[] = {{0x00020001u, "OB"}, {0x00020002u, "UI"}, {0x00020003u, "UI"},
+                                 {0x00020010u, "UI"}, {0x00020012u, "UI"}, {0x00020013u, "SH"},
+                                 {0x00020016u, "AE"}, {0x00020017u, "AE"}, {0x00020018u, "AE"},
+                                 {0x00020026u, "UR"}, {0x00020027u, "UR"}, {0x00020028u, "UR"},
+                                 {0x00020031u, "OB"}, {0x00020032u, "UR"}, {0x00020033u, "LO"},
+                                 {0x00020035u, "UR"}, {0x00020100u, "UI"}, {0x00020102u, "OB"}};
+
+bool MetaElement(std::uint32_t tag) {
+  for (const MetaTag& m : kMetaTags)
+    if (m.tag == tag) return true;
+  return false;
+}
+
+bool MetaVr(std::uint32_t tag, const char* vr) {
+  for (const MetaTag& m : kMetaTags)
+    if (m.tag == tag) return m.vr[0] == vr[0] && m.vr[1] == vr[1];
+  return false;
+}
+
 // The value representations of the standard; the second group has a 4-byte length.
 bool KnownVr(const char* vr) {
   static const char kVrs[] =
@@ -46,20 +70,27 @@ class Walk {
       : m_data(reinterpret_cast<const unsigned char*>(bytes.data())), m_size(bytes.size()), m_limits(limits),
         m_big(big) {}
 
-  // The elements from pos to the end of the stream. The meta group is read as
-  // DCMTK reads it: up to the length its group length element gives, whatever the
-  // groups within it, or without one while the elements are of group 0002; its
-  // end and transfer syntax are kept.
+  // The elements from pos to the end of the stream, or of the meta group. DCMTK
+  // reads the meta group to the length its group length gives, whatever the
+  // groups within it, and guesses a data set's encoding where it finds no
+  // transfer syntax it knows; so the meta group is taken only as Part 10 writes
+  // it, for both to read the same: first its group length, then group 0002
+  // elements each of its own VR, ending where the length says, and a transfer
+  // syntax among them. Its end and transfer syntax are kept.
   QString Run(std::int64_t pos, bool implicit, bool metaOnly, std::int64_t* metaEnd = nullptr) {
     std::vector<Frame> stack{{Kind::Elements, m_size, implicit}};
     int depth = 0;
     m_pos = pos;
     std::int64_t metaLimit = -1;
-    if (metaOnly && m_pos + 12 <= m_size) {
+    if (metaOnly) {
       const unsigned char* p = m_data + m_pos;
-      if (p[0] == 0x02 && p[1] == 0 && p[2] == 0 && p[3] == 0 && p[4] == 'U' && p[5] == 'L' && p[6] == 4 && p[7] == 0)
-        metaLimit = m_pos + 12 + (std::int64_t(p[8]) | std::int64_t(p[9]) << 8 | std::int64_t(p[10]) << 16 |
-                                  std::int64_t(p[11]) << 24);
+      if (m_pos + 12 > m_size || !(p[0] == 0x02 && p[1] == 0 && p[2] == 0 && p[3] == 0 && p[4] == 'U' &&
+                                   p[5] == 'L' && p[6] == 4 && p[7] == 0))
+        return Broken();
+      metaLimit = m_pos + 12 + (std::int64_t(p[8]) | std::int64_t(p[9]) << 8 | std::int64_t(p[10]) << 16 |
+                                std::int64_t(p[11]) << 24);
+      m_pos += 12;
+      if (metaLimit > m_size) return Broken();
     }
     while (!stack.empty()) {
       Frame& f = stack.back();
@@ -69,13 +100,13 @@ class Walk {
         continue;
       }
       if (f.end >= 0 && m_pos > f.end) return Broken();
-      if (metaOnly && stack.size() == 1 && metaLimit >= 0 && m_pos >= metaLimit) break;
-      std::uint32_t tag = 0;
-      if (!Tag(tag)) return Broken();
-      if (metaOnly && stack.size() == 1 && metaLimit < 0 && (tag >> 16) != 0x0002) {
-        m_pos -= 4;
+      if (metaOnly && stack.size() == 1 && m_pos >= metaLimit) {
+        if (m_pos != metaLimit || m_syntax.isEmpty()) return Broken();
         break;
       }
+      std::uint32_t tag = 0;
+      if (!Tag(tag)) return Broken();
+      if (metaOnly && stack.size() == 1 && !MetaElement(tag)) return Broken();
       if (++m_count > m_limits.elements)
         return UI_TR("Lumetra", "flere enn %1 elementer").arg(m_limits.elements);
       if (f.kind == Kind::Elements) {
@@ -96,6 +127,7 @@ class Walk {
           vr[1] = static_cast<char>(m_data[m_pos + 1]);
           m_pos += 2;
           if (!KnownVr(vr)) return Broken();
+          if (metaOnly && stack.size() == 1 && !MetaVr(tag, vr)) return Broken();
           if (LongVr(vr)) {
             if (m_pos + 2 > m_size) return Broken();
             m_pos += 2;

@@ -24,6 +24,11 @@ DicomSettings DicomSettings::FromProfile(const QString& path) {
   s.aeTitle = text(u"AETitle"_s, s.aeTitle);
   for (const QString& caller : text(u"Callers"_s).split(u',', Qt::SkipEmptyParts))
     if (!caller.trimmed().isEmpty()) s.callers << caller.trimmed();
+  for (const QString& resource : text(u"WorklistResources"_s).split(u',', Qt::SkipEmptyParts)) {
+    bool number = false;
+    const int n = resource.trimmed().toInt(&number);
+    if (number) s.worklistResources << n;
+  }
   s.peerAeTitle = text(u"PeerAETitle"_s);
   s.peerHost = text(u"PeerHost"_s);
   s.peerPort = ProfileFile::GetInt(path, section, u"PeerPort"_s, 0);

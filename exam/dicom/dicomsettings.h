@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 // The DICOM settings of the profile (section DICOM), with the clinic's name from
@@ -17,6 +18,8 @@ struct DicomSettings {
   int port = 0;               // Port
   QString aeTitle = QStringLiteral("LUMETRA");  // AETitle
   QStringList callers;        // Callers: comma-separated
+  // The schedules the receiver's worklist answers from.
+  QList<int> worklistResources;  // WorklistResources: comma-separated resource numbers; empty: every one
   // The PACS that "Send til PACS" sends to.
   QString peerAeTitle;        // PeerAETitle
   QString peerHost;           // PeerHost

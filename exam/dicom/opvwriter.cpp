@@ -302,7 +302,9 @@ std::unique_ptr<DcmFileFormat> OpvWriter::Make(const ExaminationRecord& r, const
   ds.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
   ds.putAndInsertString(DCM_SOPClassUID, kSopClass);
   ds.putAndInsertString(DCM_SOPInstanceUID, uids.instance.c_str());
-  PutPatientAndStudy(ds, patient, uids.study, Date(TestDate(r)));
+  const QDate birth(std::int16_t(r.TestIdfPatDobYear), std::int16_t(r.TestIdfPatDobMonth),
+                    std::int16_t(r.TestIdfPatDobDay));
+  PutPatientAndStudy(ds, PatientOf(patient, birth), uids.study, TestDate(r), TestTime(r));
   PutSeries(ds, uids);
   ds.putAndInsertString(DCM_SeriesDate, Date(TestDate(r)).c_str());
   ds.putAndInsertString(DCM_SeriesTime, Time(TestTime(r)).c_str());

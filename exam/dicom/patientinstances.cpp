@@ -2,6 +2,7 @@
 
 #include "db/orasession.h"
 #include "exam/ctorvadatacontroller.h"
+#include "db/orasession.h"
 #include "exam/dicom/opvwriter.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
@@ -18,6 +19,17 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+void NoteTest(DicomPatient& patient, const ExaminationRecord& r) {
+  patient.NoteTest(QDate(std::int16_t(r.TestIdfTestDateYear), std::int16_t(r.TestIdfTestDateMonth),
+                         std::int16_t(r.TestIdfTestDateDay)),
+                   QTime(std::int16_t(r.TestIdfTestTimeHour), std::int16_t(r.TestIdfTestTimeMinute),
+                         std::int16_t(r.TestIdfTestTimeSecond)));
+}
+
+}  // namespace
+
 DicomPatient PatientInstances::FromRegister(const PatientRecord& record) {
   DicomPatient patient;
   patient.number = record.pasientnr1;
@@ -30,17 +42,21 @@ DicomPatient PatientInstances::FromRegister(const PatientRecord& record) {
 
 bool PatientInstances::ReadPatient(OraSession& session, std::int32_t number, DicomPatient& patient,
                                    QString& failure) {
+  // Quietly: a patient not in the register is this caller's answer, not a
+  // database message of its own.
   PatientRecord record;
   record.pasientnr1 = number;
-  if (record.Read(session)) {
-    DbErrorRecord error;
-    const bool noRow = session.m_error && session.m_error->Get(1, error) && error.code == 1403;
-    if (!noRow) failure = OraErrorText(u"OraSelectPasientData"_s, session);
-    return false;
+  switch (record.Find(session)) {
+    case PatientRecord::Lookup::kFound:
+      patient = FromRegister(record);
+      return true;
+    case PatientRecord::Lookup::kMissing:
+      return false;
+    case PatientRecord::Lookup::kFailed:
+      failure = OraErrorText(u"OraSelectPasientData"_s, session);
+      return false;
   }
-  if (!record.etternavn[0] && !record.fornavn[0] && !record.fodselsdato[0]) return false;  // no row
-  patient = FromRegister(record);
-  return true;
+  return false;
 }
 
 PatientInstances PatientInstances::Build(OraSession& session, std::int32_t number, const DicomSettings& settings,
@@ -65,6 +81,8 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
     return out;
   }
   const int stored = static_cast<int>(series.items.size());
+  // Each day's study begins with its first test, whichever of them are sent.
+  for (const ExaminationItem& item : series.items) NoteTest(out.patient, item.record);
   if (newest > 0 && newest < stored) {
     // Newest first; a record without a valid test moment counts as the oldest.
     const auto moment = [](const ExaminationItem& item) {
@@ -75,21 +93,38 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
     series.items.resize(static_cast<std::size_t>(newest));
   }
   std::vector<ExaminationRecord> records;
+  std::vector<std::int32_t> numbers;
+  std::vector<std::optional<SourceDevice>> devices;
   records.reserve(series.items.size());
-  for (const ExaminationItem& item : series.items) records.push_back(item.record);
-  PatientInstances built = FromRecords(out.patient, records, settings);
+  for (const ExaminationItem& item : series.items) {
+    records.push_back(item.record);
+    numbers.push_back(item.lopenummer);
+    devices.push_back(SourceDevice::Read(session, item.lopenummer));
+  }
+  std::optional<std::vector<TrendChoice>> choices = TrendChoices::Read(session, number);
+  if (!choices) {
+    out.error = UI_TR("Lumetra", "Trendvalgene kunne ikke leses: %1").arg(OraErrorText(u"TrendChoices"_s, session));
+    return out;
+  }
+  PatientInstances built = FromRecords(out.patient, records, settings, numbers, devices);
   built.stored = stored;
+  built.trendChoices = std::move(*choices);
   return built;
 }
 
 PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
-                                               const DicomSettings& settings) {
+                                               const DicomSettings& settings, const std::vector<std::int32_t>& numbers,
+                                               const std::vector<std::optional<SourceDevice>>& devices) {
   PatientInstances out;
+  out.numbers = numbers;
+  out.numbers.resize(records.size(), -1);
   out.patient = patient;
+  for (const ExaminationRecord& r : records) NoteTest(out.patient, r);
   const std::int32_t number = patient.number;
   const QByteArray stamp = ToCp1252(out.patient.surname + u", "_s + out.patient.firstName);
   const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));
-  for (ExaminationRecord r : records) {
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    ExaminationRecord r = records[k];
     SetRecordText(r.PatientName, text.substr(0, 62));
     SetRecordText(r.TestIdfPatientName, text);
     if (out.patient.born.isValid()) {
@@ -108,7 +143,13 @@ PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, cons
                         .arg(std::int16_t(r.TestIdfTestTimeMinute), 2, 10, QChar(u'0'))
                         .arg(std::int16_t(r.TestIdfTestTimeSecond), 2, 10, QChar(u'0'))
                         .arg(std::int16_t(r.TestIdfEye) == 'S' ? u"OS"_s : u"OD"_s);
-    instance.file = OpvWriter::Make(r, out.patient, settings);
+    DicomSettings own = settings;
+    if (k < devices.size() && devices[k]) {
+      own.manufacturer = devices[k]->manufacturer;
+      own.modelName = devices[k]->modelName;
+      own.softwareVersions = devices[k]->softwareVersions;
+    }
+    instance.file = OpvWriter::Make(r, out.patient, own);
     out.instances.push_back(std::move(instance));
   }
   out.ok = true;

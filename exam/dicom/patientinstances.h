@@ -2,12 +2,15 @@
 
 #include "exam/dicom/dicompatient.h"
 #include "exam/dicom/dicomsettings.h"
+#include "exam/dicom/sourcedevice.h"
 #include "exam/examinationrecord.h"
+#include "exam/trendchoices.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DcmFileFormat;
@@ -30,14 +33,21 @@ struct PatientInstances {
   // open patient's examinations are: what printouts of them show.
   std::vector<ExaminationRecord> records;
   int stored = 0;  // the patient's stored examinations, of which the records are all or the newest
+  // The records' numbers in the database (-1: not stored), and the clinician's
+  // choices of the trend among them: what the trend printouts honour.
+  std::vector<std::int32_t> numbers;
+  std::vector<TrendChoice> trendChoices;
 
   // Every stored examination of the patient, or with newest above 0 the newest
   // that many by test moment.
   static PatientInstances Build(OraSession& session, std::int32_t patientNumber, const DicomSettings& settings,
                                 int newest = 0);
   // The same from examinations at hand (the open patient's, stored and collected).
+  // devices: the source device of each record where it has one (an imported
+  // examination), named instead of the profile's.
   static PatientInstances FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
-                                      const DicomSettings& settings);
+                                      const DicomSettings& settings, const std::vector<std::int32_t>& numbers = {},
+                                      const std::vector<std::optional<SourceDevice>>& devices = {});
   static DicomPatient FromRegister(const PatientRecord& record);
   // The register's patient; false when the register has no such patient, or, with
   // the database's reason in failure, when the register could not be read.

@@ -25,7 +25,13 @@ std::unique_ptr<DcmFileFormat> PdfInstance::Make(const QByteArray& pdf, const Ex
   ds.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
   ds.putAndInsertString(DCM_SOPClassUID, kSopClass);
   ds.putAndInsertString(DCM_SOPInstanceUID, OpvUids::Report(settings.uidRoot, patient.number, r, analysis).c_str());
-  PutPatientAndStudy(ds, patient, uids.study, day);
+  const QDate birth(std::int16_t(r.TestIdfPatDobYear), std::int16_t(r.TestIdfPatDobMonth),
+                    std::int16_t(r.TestIdfPatDobDay));
+  PutPatientAndStudy(ds, PatientOf(patient, birth), uids.study,
+                     QDate(std::int16_t(r.TestIdfTestDateYear), std::int16_t(r.TestIdfTestDateMonth),
+                           std::int16_t(r.TestIdfTestDateDay)),
+                     QTime(std::int16_t(r.TestIdfTestTimeHour), std::int16_t(r.TestIdfTestTimeMinute),
+                           std::int16_t(r.TestIdfTestTimeSecond)));
   ds.putAndInsertString(DCM_Modality, "DOC");
   ds.putAndInsertString(DCM_SeriesInstanceUID, uids.reportSeries.c_str());
   ds.putAndInsertString(DCM_SeriesNumber, "2");

@@ -1,5 +1,6 @@
 #include "exam/dicom/printoutpdf.h"
 
+#include "controls/analysis/trendselection.h"
 #include "controls/charts/chartcontrol.h"
 #include "controls/charts/odoschart.h"
 #include "controls/charts/pageprinter.h"
@@ -44,7 +45,8 @@ QString Stem(const PatientInstances::Instance& of, const QString& analysis) {
 }  // namespace
 
 QByteArray PrintoutPdf::Render(const QString& analysis, const std::vector<const ExaminationRecord*>& records,
-                               const QString& clinic, const QString& user, const QString& patientNumber) {
+                               const QString& clinic, const QString& user, const QString& patientNumber,
+                               const QString& trendChoices) {
   if (records.empty()) return {};
   std::unique_ptr<ChartControl> chart;
   std::vector<std::intptr_t> cells;
@@ -59,7 +61,9 @@ QByteArray PrintoutPdf::Render(const QString& analysis, const std::vector<const 
     chart = std::make_unique<OdOsChart>();
     cells = {2, Cell(&copies[0]), Cell(&copies[1])};
   } else if (analysis == u"trend") {
-    chart = std::make_unique<TrendChart>();
+    auto trend = std::make_unique<TrendChart>();
+    trend->SetChoices(trendChoices);
+    chart = std::move(trend);
     cells = {static_cast<std::intptr_t>(2 * records.size())};
     for (const ExaminationRecord* r : records) {
       const bool left = std::int16_t(r->TestIdfEye) == 'S';
@@ -89,8 +93,8 @@ void PrintoutPdf::AddTo(PatientInstances& built, const DicomSettings& settings, 
   const QString clinic = settings.institution.isEmpty() ? u"Lumetra"_s : settings.institution;
   std::vector<PatientInstances::Instance> added;
   auto add = [&](const QString& analysis, const std::vector<const ExaminationRecord*>& records,
-                 const PatientInstances::Instance& of, const QString& title) {
-    const QByteArray pdf = Render(analysis, records, clinic, user, QString::number(built.patient.number));
+                 const PatientInstances::Instance& of, const QString& title, const QString& choices = {}) {
+    const QByteArray pdf = Render(analysis, records, clinic, user, QString::number(built.patient.number), choices);
     if (pdf.isEmpty()) return;
     PatientInstances::Instance instance;
     instance.name = Stem(of, analysis);
@@ -117,7 +121,21 @@ void PrintoutPdf::AddTo(PatientInstances& built, const DicomSettings& settings, 
         return Moment(*a) < Moment(*b);
       });
       const auto last = static_cast<std::size_t>(eye.back() - built.records.data());
-      add(u"trend"_s, eye, built.instances[last], UI_TR("Lumetra", "Trend"));
+      // The trend as the clinician shaped it: each record numbered for the chart, its choice by that number.
+      std::vector<ExaminationRecord> numbered;
+      std::map<int, TrendSelection::Choice> byEntry;
+      for (const ExaminationRecord* r : eye) {
+        numbered.push_back(*r);
+        numbered.back().EntryNumber = static_cast<std::int32_t>(numbered.size());
+        const auto at = static_cast<std::size_t>(r - built.records.data());
+        const std::int32_t number = at < built.numbers.size() ? built.numbers[at] : -1;
+        for (const TrendChoice& c : built.trendChoices)
+          if (number > 0 && c.lopenummer == number)
+            byEntry[numbered.back().EntryNumber] = {c.leftOut, !c.leftOut, c.reason, c.by, c.on};
+      }
+      std::vector<const ExaminationRecord*> cells;
+      for (const ExaminationRecord& r : numbered) cells.push_back(&r);
+      add(u"trend"_s, cells, built.instances[last], UI_TR("Lumetra", "Trend"), TrendSelection::Text(byEntry));
     }
   for (auto& instance : added) built.instances.push_back(std::move(instance));
 }

@@ -17,8 +17,11 @@ class PrintoutPdf {
  public:
   // The PDF of one chart's printout: analysis "single", "odos" or "trend" over the
   // records (stamped with the patient); empty when it cannot be rendered.
+  // A trend honours the clinician's choices (TrendSelection::Text by the records'
+  // EntryNumber).
   static QByteArray Render(const QString& analysis, const std::vector<const ExaminationRecord*>& records,
-                           const QString& clinic, const QString& user, const QString& patientNumber = {});
+                           const QString& clinic, const QString& user, const QString& patientNumber = {},
+                           const QString& trendChoices = {});
   // Adds the printouts of the built instances' examinations.
   static void AddTo(PatientInstances& instances, const DicomSettings& settings, const QString& user);
 };

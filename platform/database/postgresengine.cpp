@@ -179,7 +179,18 @@ int PostgresEngine::Reconnect(DbErrorHandle& error) {
   QString password = m_password.Reveal();
   const bool ok = Connect(m_role, password, error);
   password.fill(QChar(u'\0'));
-  if (ok) return kDbSuccess;
+  if (ok) {
+    // The database the connection reached again is the clinic this login is of,
+    // before anything is sent on it: not another clinic's under the same name.
+    QString identity, reason;
+    if (ClinicIdentity::Read(Database(), false, identity, reason) && identity == m_clinicId) return kDbSuccess;
+    Close();
+    error.Set(3135, u"ORA-03135: connection lost contact: the clinic server's database is no longer the one this "
+                    u"login is of (%1); nothing was sent to it"_s
+                        .arg(reason.isEmpty() ? u"another clinic's identity"_s : reason),
+              true);
+    return kDbError;
+  }
   DbErrorRecord reason;
   error.Get(1, reason);
   // Marked unavailable: the next operation tries again, the user may retry.

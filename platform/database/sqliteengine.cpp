@@ -126,6 +126,22 @@ QString ReasonOf(const QSqlError& e) {
   return text;
 }
 
+// The access log's newest row as its number and hash; empty where it has none or
+// cannot be read.
+QString NewestLogRow(const QSqlDatabase& db) {
+  QSqlQuery q(db);
+  if (!q.exec(u"select nr, hash from klinor.tilgangslogg order by nr desc limit 1"_s) || !q.next()) return {};
+  return q.value(0).toString() + u':' + q.value(1).toString();
+}
+
+// The connection leaves the files at its path as they are when it closes: no
+// checkpoint, no -wal or -shm removed, though it be the file's last connection.
+// The file at the path may no longer be the one it opened. Only with the native
+// handle; a driver with its own SQLite closes as SQLite does.
+void LeaveTheFilesAlone(const QSqlDatabase& db) {
+  if (sqlite3* connection = NativeHandle(db); connection) sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 bool Exec(QSqlDatabase& db, const QString& sql, QString& errorText) {
   QSqlQuery q(db);
   if (q.exec(sql)) return true;
@@ -221,6 +237,8 @@ int SqliteEngine::Attach(const QString& connectId, DbErrorHandle& error) {
 }
 
 void SqliteEngine::Detach() {
+  // A file put in the place of the attached one is not this connection's to tidy up.
+  if (!m_connectionName.isEmpty() && FileIdentity(m_path) != m_fileIdentity) LeaveTheFilesAlone(Database());
   CloseConnection(m_connectionName);
   m_path.clear();
   m_fileIdentity.clear();
@@ -261,32 +279,50 @@ int SqliteEngine::Revive(DbErrorHandle& error) {
   const QByteArray now = FileIdentity(m_path);
   if (now == m_fileIdentity) return kDbSuccess;
   // The file the session attached is gone. A file back at its place is taken when
-  // it is a clinic database of a known schema that knows the logged-in user by the
-  // same number and password hash: the same register, the same login.
+  // it is the same clinic's database (its identity, the header's too), knows the
+  // logged-in user by the same number and password hash, and its access log ends
+  // with the row this login saw last in the file it attached: not another clinic's
+  // file, not an older copy of this one. Whatever is refused, nothing is written
+  // into it and its -wal and -shm stay as they are.
   const QString name = u"lumetra-sqlite-%1"_s.arg(++g_connectionSerial);
   QString errorText;
   if (now.isEmpty() || !OpenConnection(name, m_path, true, errorText)) return CheckDatabase(error);
-  bool same = false;
+  const QString seen = NewestLogRow(Database());  // the file attached, still open
+  QString refusal;
   {
     QSqlDatabase db = QSqlDatabase::database(name, false);
+    QString identity, reason;
     QSqlQuery q(db);
     const bool known = q.exec(u"PRAGMA klinor.user_version"_s) && q.next() && q.value(0).toInt() >= 1 &&
                        q.value(0).toInt() <= kSchemaVersion;
     q.finish();
     q.prepare(u"select bruker_no, passord_hash from klinor.bruker where brukernavn = ?"_s);
     q.addBindValue(m_userName);
-    same = known && q.exec() && q.next() && q.value(0).toInt() == m_userNumber &&
-           q.value(1).toString().toUtf8() == m_passwordHash;
+    const bool same = known && q.exec() && q.next() && q.value(0).toInt() == m_userNumber &&
+                      q.value(1).toString().toUtf8() == m_passwordHash;
+    q.finish();
+    const QString newest = NewestLogRow(db);
+    if (!ClinicIdentity::Read(db, true, identity, reason) || identity != m_clinicId)
+      refusal = u"ORA-03135: connection lost contact: the database file \"%1\" was replaced by another clinic's "
+                u"database; nothing was written into it"_s.arg(m_path);
+    else if (!same)
+      refusal = u"ORA-03135: connection lost contact: the database file \"%1\" was replaced by one this login does "
+                u"not belong to"_s.arg(m_path);
+    else if (newest.isEmpty() || newest != seen)
+      refusal = u"ORA-03135: connection lost contact: the database file \"%1\" was replaced by an older copy of "
+                u"this clinic's database (its access log ends at row %2, this login saw row %3); nothing was "
+                u"written into it"_s.arg(m_path, newest.section(u':', 0, 0), seen.section(u':', 0, 0));
+    if (!refusal.isEmpty()) {
+      LeaveTheFilesAlone(db);
+      db.close();
+    }
   }
-  if (!same) {
-    QSqlDatabase::database(name, false).close();
+  if (!refusal.isEmpty()) {
     QSqlDatabase::removeDatabase(name);
-    error.Set(3135,
-              u"ORA-03135: connection lost contact: the database file \"%1\" was replaced by one this login does "
-              u"not belong to"_s.arg(m_path),
-              true);
+    error.Set(3135, refusal, true);
     return kDbError;
   }
+  LeaveTheFilesAlone(Database());
   CloseConnection(m_connectionName);
   m_connectionName = name;
   m_fileIdentity = FileIdentity(m_path);

@@ -4,6 +4,7 @@
 enum FrameworkCommand : int {
   ID_FILE_NEW = 57600,
   ID_FILE_OPEN = 57601,
+  ID_FILE_CLOSE = 57602,
   ID_FILE_SAVE = 57603,
   ID_FILE_PRINT_SETUP = 57606,
   ID_FILE_PRINT = 57607,
@@ -13,6 +14,8 @@ enum FrameworkCommand : int {
   ID_EDIT_PASTE = 57637,
   ID_EDIT_UNDO = 57643,
   ID_WINDOW_ARRANGE = 57649,
+  ID_WINDOW_NEXT = 57654,  // the next child window (Ctrl+F6)
+  ID_WINDOW_PREV = 57655,  // the previous one (Ctrl+Shift+F6)
   ID_APP_ABOUT = 57664,
   ID_APP_EXIT = 57665,
   ID_NEXT_PANE = 57680,

@@ -3,11 +3,17 @@
 #include "platform/framework/cdocument.h"
 #include "platform/framework/cview.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMdiArea>
 
 CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
+  // The keys of the window menu's entries belong to the main frame's commands
+  // (Ctrl+F4 closes the active window): each frame's own would make them ambiguous.
+  if (QMenu* menu = systemMenu())
+    for (QAction* action : menu->actions()) action->setShortcuts({});
 }
 
 void CMDIChildWnd::SetView(CView* view) {

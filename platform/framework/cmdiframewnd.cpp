@@ -7,6 +7,7 @@
 #include "platform/system/uitext.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCloseEvent>
@@ -82,6 +83,13 @@ void CMDIFrameWnd::ExecuteCommand(int id) {
   if (!RouteCommand(id, &ui) || !ui.Enabled()) return;
   RouteCommand(id, nullptr);
   UpdateCommandStates();
+  // A command that showed a window of its own (a save's progress, a question)
+  // gives the keyboard back to the active window, not to wherever Qt puts it back.
+  if (CMDIChildWnd* active = MDIGetActive(); active && !QApplication::activeModalWidget()) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus->window() == this && !active->isAncestorOf(focus) && !menuBar()->isAncestorOf(focus)))
+      active->widget() ? active->widget()->setFocus() : active->setFocus();
+  }
 }
 
 void CMDIFrameWnd::UpdateCommandStates() {
@@ -98,6 +106,16 @@ bool CMDIFrameWnd::OnCmdMsg(int id, CCmdUI* ui) {
       return true;
     case ID_WINDOW_ARRANGE:
       if (!ui) ArrangeIcons();
+      return true;
+    case ID_FILE_CLOSE:  // the active window, with its document's question where it is the last
+      if (ui) ui->Enable(MDIGetActive() != nullptr);
+      else if (CMDIChildWnd* active = MDIGetActive()) active->close();
+      return true;
+    case ID_WINDOW_NEXT:
+    case ID_WINDOW_PREV:
+      if (ui) ui->Enable(m_area->subWindowList().size() > 1);
+      else if (id == ID_WINDOW_NEXT) m_area->activateNextSubWindow();
+      else m_area->activatePreviousSubWindow();
       return true;
     default: return false;
   }

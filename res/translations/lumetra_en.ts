@@ -568,10 +568,6 @@ The examination of %2 was not added.</translation>
         <translation>Pattern deviation (dB)</translation>
     </message>
     <message>
-        <source>%1 dB/år (95 % KI %2 til %3), p %4</source>
-        <translation>%1 dB/year (95 % CI %2 to %3), p %4</translation>
-    </message>
-    <message>
         <source>Ingen helning: for få undersøkelser</source>
         <translation>No slope: too few examinations</translation>
     </message>
@@ -641,7 +637,7 @@ The examination of %2 was not added.</translation>
     </message>
     <message>
         <source>Punktvis trend (dB/år)</source>
-        <translation>Pointwise trend (dB/year)</translation>
+        <translation>Pointwise (dB/year)</translation>
     </message>
     <message>
         <source>For få undersøkelser for punktvis trend</source>
@@ -718,14 +714,6 @@ The examination of %2 was not added.</translation>
     <message>
         <source>%1 dB</source>
         <translation>%1 dB</translation>
-    </message>
-    <message>
-        <source>med p &lt; 1 % (%1 punkter);</source>
-        <translation>with p &lt; 1 % (%1 points);</translation>
-    </message>
-    <message>
-        <source>rødt tall: p &lt; 5 %</source>
-        <translation>red figure: p &lt; 5 %</translation>
     </message>
     <message>
         <source>Forhåndsvisning: %1</source>
@@ -1054,12 +1042,12 @@ Add all %2 to %3?</translation>
         <translation>Identity differs: %1</translation>
     </message>
     <message>
-        <source>Ingen framskriving: under %1 undersøkelser over %2 år</source>
-        <translation>No projection: fewer than %1 examinations over %2 years</translation>
+        <source>Ingen framskriving (under %1 undersøkelser over %2 år)</source>
+        <translation>No projection (under %1 examinations over %2 years)</translation>
     </message>
     <message>
-        <source>%1 %/år (tosidig 95 % KI %2 til %3), p %4 (ensidig)</source>
-        <translation>%1 %/year (two-sided 95 % CI %2 to %3), p %4 (one-sided)</translation>
+        <source>%1 %/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
+        <translation>%1 %/year (95 % CI %2 to %3, two-sided), p %4 (one-sided)</translation>
     </message>
     <message>
         <source>, %1 uten VFI</source>
@@ -1430,6 +1418,134 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>overføringssyntaksen «%1» tas ikke imot</source>
         <translation>the transfer syntax &quot;%1&quot; is not accepted</translation>
+    </message>
+    <message>
+        <source>1 innsamlet undersøkelse kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
+        <translation>1 collected examination could not be checked against the register now and waits until next time:</translation>
+    </message>
+    <message>
+        <source>%1 innsamlede undersøkelser kunne ikke kontrolleres mot registeret nå og venter til neste gang:</source>
+        <translation>%1 collected examinations could not be checked against the register now and wait until next time:</translation>
+    </message>
+    <message>
+        <source>Undersøkelsen er ikke lagret ennå. Lagre den før trenden endres.</source>
+        <translation>The examination is not stored yet. Store it before changing the trend.</translation>
+    </message>
+    <message>
+        <source>Trendvalgene kunne ikke leses: %1</source>
+        <translation>The trend choices could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Læringseffekt</source>
+        <translation>Learning effect</translation>
+    </message>
+    <message>
+        <source>Upålitelig felt</source>
+        <translation>Unreliable field</translation>
+    </message>
+    <message>
+        <source>Feil øye eller pasient</source>
+        <translation>Wrong eye or patient</translation>
+    </message>
+    <message>
+        <source>Feil program eller innstilling</source>
+        <translation>Wrong program or setting</translation>
+    </message>
+    <message>
+        <source>Hvorfor utelates undersøkelsen %1 fra trenden? Velg, eller skriv en grunn.</source>
+        <translation>Why is the examination of %1 left out of the trend? Choose, or write a reason.</translation>
+    </message>
+    <message>
+        <source>ensidig p %1</source>
+        <translation>one-sided p %1</translation>
+    </message>
+    <message>
+        <source>, %1 utelatt av klinikeren</source>
+        <translation>, %1 left out by the clinician</translation>
+    </message>
+    <message>
+        <source>OS og OD</source>
+        <translation>OS and OD</translation>
+    </message>
+    <message>
+        <source>upålitelig</source>
+        <translation>unreliable</translation>
+    </message>
+    <message>
+        <source>Utelat fra trenden…</source>
+        <translation>Leave out of the trend…</translation>
+    </message>
+    <message>
+        <source>Ta med i trenden</source>
+        <translation>Take into the trend</translation>
+    </message>
+    <message>
+        <source>Fjern grunnlinjen</source>
+        <translation>Remove the baseline</translation>
+    </message>
+    <message>
+        <source>Sett som grunnlinje</source>
+        <translation>Set as baseline</translation>
+    </message>
+    <message>
+        <source>%1 av %2 utelatt av %3</source>
+        <translation>%1 of %2 left out by %3</translation>
+    </message>
+    <message>
+        <source>Grunnlinje %1 (%2 før den), satt av %3</source>
+        <translation>Baseline %1 (%2 before it), set by %3</translation>
+    </message>
+    <message>
+        <source>med ensidig p &lt; 1 % (%1 punkter);</source>
+        <translation>with one-sided p &lt; 1 % (%1 points);</translation>
+    </message>
+    <message>
+        <source>rødt tall: ensidig p &lt; 5 %</source>
+        <translation>red number: one-sided p &lt; 5 %</translation>
+    </message>
+    <message>
+        <source>Utelatt: %1</source>
+        <translation>Left out: %1</translation>
+    </message>
+    <message>
+        <source>Før grunnlinjen</source>
+        <translation>Before the baseline</translation>
+    </message>
+    <message>
+        <source> grunnlinje</source>
+        <translation> baseline</translation>
+    </message>
+    <message>
+        <source>%1 dB/år (95 % KI %2 til %3, tosidig), p %4 (ensidig)</source>
+        <translation>%1 dB/year (95 % CI %2 to %3, two-sided), p %4 (one-sided)</translation>
+    </message>
+    <message>
+        <source>, %1 utelatt av klinikeren (hul firkant)</source>
+        <translation>, %1 left out by the clinician (hollow square)</translation>
+    </message>
+    <message>
+        <source>år</source>
+        <translation>years</translation>
+    </message>
+    <message>
+        <source>Utelat fra trenden</source>
+        <translation>Leave out of the trend</translation>
+    </message>
+    <message>
+        <source>&amp;Lukk</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>&amp;Neste vindu</source>
+        <translation>&amp;Next window</translation>
+    </message>
+    <message>
+        <source>&amp;Forrige vindu</source>
+        <translation>&amp;Previous window</translation>
+    </message>
+    <message>
+        <source>utstyret den kom fra ble ikke lagret: %1</source>
+        <translation>the device it came from was not stored: %1</translation>
     </message>
 </context>
 </TS>

@@ -11,6 +11,12 @@
 #include "tests/app/shellfixture.h"
 #include "tests/platform/ciskip.h"
 #include "tests/platform/scriptedresponder.h"
+#include "tests/platform/modaldriver.h"
+#include "tests/controls/textrecorder.h"
+#include "controls/charts/trendchart.h"
+#include "display/ctrendgrunndlg.h"
+#include "db/orasession.h"
+#include "exam/perimetripersistence.h"
 
 #include "platform/controlhost/dispatchcontrol.h"
 #include "platform/system/clipboardformat.h"
@@ -22,6 +28,10 @@
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
+#include <QMenu>
+#include <QPainter>
+
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -433,4 +443,129 @@ TEST_F(Analysis, TheStripMarksTheUnsavedAndTheAnalysisStaysInFrontAfterTheSave) 
   Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
   EXPECT_TRUE(Chart()->Unsaved(8));
   EXPECT_FALSE(Chart()->Unsaved(0));
+}
+
+namespace {
+// A key pressed and released on the widget, as the keyboard sends it (with its text).
+void SendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QChar text = {}) {
+  const QString typed = text.isNull() ? QString() : QString(text);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, typed);
+  QCoreApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, typed);
+  QCoreApplication::sendEvent(to, &release);
+}
+}  // namespace
+
+// From the keyboard on the trend: the Menu key on a field's map leaves it out of
+// the trend with a reason (Escape and the close box on the question leave it
+// in), and makes another the baseline; each is stored with who chose, logged,
+// and shown on the trend, on screen and after the patient is opened again.
+TEST_F(Analysis, TheClinicianShapesTheTrendFromTheKeyboard) {
+  {
+    OraSession session;
+    Login(session);
+    for (int year = 2015; year < 2021; ++year) {
+      std::int32_t number = 0;
+      ASSERT_TRUE(SavePerimetri(session, 1, Exam('D', year, 3, 1), &number));
+    }
+  }
+  app->OpenPatient(1);
+  Chart()->Select(1, SeriesChart::kTrendRequested);
+  CDataShowView* view = AnalysisView();
+  ASSERT_NE(view, nullptr);
+  auto* trend = dynamic_cast<TrendChart*>(view->GetControl(IDC_TREND));
+  ASSERT_NE(trend, nullptr);
+  ASSERT_EQ(trend->Records().size(), 6u);
+  const auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, modifiers);
+    QCoreApplication::sendEvent(trend, &press);
+  };
+  // The menu of the selected map, its entry chosen by keys (downs past the first).
+  const auto menuEntry = [&](int downs, const QString& expected) {
+    QStringList offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+          poll.stop();
+          for (QAction* a : menu->actions()) offered << a->text();
+          for (int i = 0; i <= downs; ++i) {  // the first Down makes the first entry active
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &down);
+          }
+          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+          QCoreApplication::sendEvent(menu, &enter);
+          return;
+        }
+    });
+    poll.start(20);
+    key(Qt::Key_Menu);
+    EXPECT_TRUE(offered.contains(expected)) << offered.join(u" | "_s).toStdString();
+  };
+  const auto stored = [&] { return Scalar(u"SELECT count(*) FROM klinor.perimetri_trend"_s).toInt(); };
+
+  key(Qt::Key_Home);
+  key(Qt::Key_Right);  // the second field, 2016
+  ASSERT_EQ(trend->SelectedField(), 1);
+  const struct {
+    const char* how;
+    std::function<void(CTrendGrunnDlg*)> answer;
+  } refusals[] = {{"Escape", [](CTrendGrunnDlg* d) { SendKey(d->focusWidget(), Qt::Key_Escape); }},
+                  {"the close box", [](CTrendGrunnDlg* d) { d->close(); }}};
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.how);
+    const ModalDriver ask(std::type_identity<CTrendGrunnDlg>{}, "the reason question", refusal.answer);
+    menuEntry(0, u"Utelat fra trenden…"_s);
+  }
+  EXPECT_EQ(stored(), 0);
+  {
+    const ModalDriver ask(std::type_identity<CTrendGrunnDlg>{}, "the reason question", [](CTrendGrunnDlg* d) {
+      SendKey(d->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      for (const QChar c : u"Trett pasient"_s) SendKey(d->focusWidget(), 0, Qt::NoModifier, c);
+      SendKey(d->focusWidget(), Qt::Key_Return);
+    });
+    menuEntry(0, u"Utelat fra trenden…"_s);
+  }
+  key(Qt::Key_Right);  // the third field, 2017, becomes the baseline
+  ASSERT_EQ(trend->SelectedField(), 2);
+  menuEntry(1, u"Sett som grunnlinje"_s);  // leave out, then set as baseline
+  // The last field, 2020, left out with the offered reason: Return alone answers.
+  key(Qt::Key_End);
+  {
+    const ModalDriver ask(std::type_identity<CTrendGrunnDlg>{}, "the reason question",
+                          [](CTrendGrunnDlg* d) { SendKey(d->focusWidget(), Qt::Key_Return); });
+    menuEntry(0, u"Utelat fra trenden…"_s);
+  }
+  EXPECT_EQ(stored(), 3);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'trend-valg'"_s).toInt(), 3);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_trend WHERE grunn = 'Trett pasient'"_s).toInt(), 1);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_trend WHERE grunn = 'Læringseffekt'"_s).toInt(), 1);
+
+  const QString today = QDate::currentDate().toString(u"dd-MM-yyyy"_s);
+  const auto shown = [&] {
+    TextRecorder texts(trend->size());
+    QPainter painter(&texts);
+    painter.setFont(trend->font());
+    trend->PaintChart(painter, trend->rect());
+    painter.end();
+    QStringList all;
+    for (const auto& t : texts.Texts()) all << t.text;
+    return all.join(u' ');
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "as chosen" : "opened again");
+    const QString page = shown();
+    EXPECT_TRUE(page.contains(u"2 av 6 utelatt av LEGE, "_s + today)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"Grunnlinje 01-03-2017 (1 før den), satt av LEGE, "_s + today)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"Utelatt: Trett pasient"_s));
+    EXPECT_TRUE(page.contains(u"Utelatt: Læringseffekt"_s));
+    EXPECT_EQ(trend->Progression().Regressed(), 3);
+    app->OpenPatient(1);
+    Chart()->Select(1, SeriesChart::kTrendRequested);
+    trend = dynamic_cast<TrendChart*>(AnalysisView()->GetControl(IDC_TREND));
+  }
+  // Taken back in from its menu: no question, the row goes.
+  trend->SelectField(1);
+  menuEntry(0, u"Ta med i trenden"_s);
+  EXPECT_EQ(stored(), 2);
 }

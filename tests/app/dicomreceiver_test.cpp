@@ -3,7 +3,9 @@
 #include "db/accesslogaudit.h"
 #include "exam/collectedjournal.h"
 #include "demo/demofield.h"
+#include "exam/dicom/dicomuid.h"
 #include "exam/dicom/opvwriter.h"
+#include "platform/system/systemclock.h"
 #include "exam/recordtext.h"
 #include "platform/system/profilefile.h"
 #include "tests/app/shellfixture.h"
@@ -15,10 +17,12 @@
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dctk.h>
+#include <dcmtk/dcmdata/dcpath.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <future>
@@ -68,16 +72,18 @@ class DicomReceiving : public ShellFixture {
     return QString::fromLocal8Bit(p.readAll());
   }
   int Items() { return Doc() ? Doc()->GetController().ItemCount() : -1; }
-  // The access log's imports: "patient detail" each.
-  QStringList Imports() {
-    QStringList imports;
+  // The access log's rows of one action: "who detail" each; imports "patient detail".
+  QStringList Logged(const QString& action) {
+    QStringList rows;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QString error;
     EXPECT_TRUE(AccessLogAudit::Read(db, false, {}, [&](const AccessLogAudit::Row& r) {
-      if (r.handling.toString() == u"importert"_s) imports << r.pasientnr1.toString() + u' ' + r.detalj.toString();
+      if (r.handling.toString() != action) return;
+      rows << (action == u"importert"_s ? r.pasientnr1 : r.brukernavn).toString() + u' ' + r.detalj.toString();
     }, error)) << error.toStdString();
-    return imports;
+    return rows;
   }
+  QStringList Imports() { return Logged(u"importert"_s); }
 
   int m_port = 0;
   QString m_file;
@@ -121,13 +127,7 @@ TEST_F(DicomReceiving, TakesAnInstanceOnlyForTheOpenPatientAndOnlyFromKnownCalle
   EXPECT_EQ(responder.Notices().value(2),
             u"DICOM-mottakeren avviste en forbindelse fra 127.0.0.1: AE-tittelen STRANGER er ikke blant dem profilen "
             u"tillater (seksjon DICOM, Callers)."_s);
-  QStringList refusals;
-  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-  QString error;
-  ASSERT_TRUE(AccessLogAudit::Read(db, false, {}, [&](const AccessLogAudit::Row& r) {
-    if (r.handling.toString() == u"dicom-avvist"_s) refusals << r.brukernavn.toString() + u' ' + r.detalj.toString();
-  }, error)) << error.toStdString();
-  EXPECT_EQ(refusals, QStringList{u"LEGE kallende AE-tittel STRANGER fra 127.0.0.1"_s});
+  EXPECT_EQ(Logged(u"dicom-avvist"_s), QStringList{u"LEGE kallende AE-tittel STRANGER fra 127.0.0.1"_s});
 }
 
 // An instance that joins the open patient is logged as an import from its caller;
@@ -248,4 +248,127 @@ TEST_F(DicomReceiving, AnInstanceJoinsOnlyWithThePatientsOwnKeys) {
   const QString out = Send(u"PERIMETER"_s);
   EXPECT_TRUE(out.contains(u"Received Store Response (Success)"_s)) << out.toStdString();
   EXPECT_EQ(Items(), 1);
+}
+
+// The receiver's worklist, asked by DCMTK's findscu as a perimeter asks it.
+class WorklistServing : public DicomReceiving {
+ protected:
+  void SetUp() override {
+    DicomReceiving::SetUp();
+    SystemClock::Pin(QDateTime(QDate(2027, 1, 4), QTime(7, 0)));
+    Sql(u"UPDATE klinor.pasient_nr SET kjonn = 1 WHERE pasientnr1 = 1"_s);
+    Sql(u"INSERT INTO klinor.timeplan VALUES (1, 7, '2027-01-04 08:00:00', '2027-01-04 15:00:00')"_s);
+    Sql(u"INSERT INTO klinor.timeplan VALUES (2, 7, '2027-01-06 08:00:00', '2027-01-06 15:00:00')"_s);
+    const QVariantList bookings[] = {
+        {21, 1, 1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s, u"2027-01-04 09:30:00"_s, 1},
+        {22, 1, 2, u"BERG"_s, u"LIV"_s, {}, u"2027-01-04 10:00:00"_s, 1},
+        {23, 1, 3, u"LUND"_s, u"GRO"_s, {}, u"2027-01-04 11:00:00"_s, 0},  // cancelled
+        {24, 2, 1, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s, u"2027-01-06 08:30:00"_s, 1},
+    };
+    for (const QVariantList& b : bookings)
+      Sql(u"INSERT INTO klinor.pasienter_i_timeplan (id, TIMEPLAN_LOPENR, PASIENTNR1, etternavn, fornavn, "
+          u"fodselsdato, PASIENT_TIME_FRA, opptattkode, PASIENT_TIME_TIL) VALUES (?,?,?,?,?,?,?,?,?)"_s,
+          b + QVariantList{b[6]});
+  }
+  void TearDown() override {
+    SystemClock::Unpin();
+    DicomReceiving::TearDown();
+  }
+  // findscu -W with the keys; the answers it wrote, in order, and its output.
+  std::vector<std::unique_ptr<DcmFileFormat>> Find(const QString& calling, const QStringList& keys, QString* out = nullptr) {
+    QTemporaryDir dir;
+    QStringList args = {u"-W"_s, u"-v"_s, u"-aet"_s, calling, u"-aec"_s, u"LUMETRA"_s, u"-X"_s, u"-od"_s, dir.path()};
+    for (const QString& k : keys) args << u"-k"_s << k;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(u"findscu"_s, args << u"127.0.0.1"_s << QString::number(m_port));
+    EXPECT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000));
+    if (out) *out = QString::fromLocal8Bit(p.readAll());
+    std::vector<std::unique_ptr<DcmFileFormat>> answers;
+    for (int i = 1;; ++i) {
+      const QString file = dir.filePath(u"rsp%1.dcm"_s.arg(i, 4, 10, QChar(u'0')));
+      if (!QFile::exists(file)) break;
+      auto f = std::make_unique<DcmFileFormat>();
+      EXPECT_TRUE(f->loadFile(QFile::encodeName(file).constData()).good());
+      answers.push_back(std::move(f));
+    }
+    return answers;
+  }
+  static std::string Get(DcmItem& item, const char* path) {
+    DcmPathProcessor proc;
+    if (proc.findOrCreatePath(&item, path, OFFalse).bad()) return "<absent>";
+    OFList<DcmPath*> results;
+    proc.getResults(results);
+    DcmElement* e = results.empty() ? nullptr : dynamic_cast<DcmElement*>(results.front()->back()->m_obj);
+    OFString v;
+    return e && e->getOFStringArray(v).good() ? std::string(v.c_str()) : std::string("<absent>");
+  }
+  QStringList PatientIds(const std::vector<std::unique_ptr<DcmFileFormat>>& answers) {
+    QStringList ids;
+    for (const auto& a : answers) ids << QString::fromStdString(Get(*a->getDataset(), "PatientID"));
+    return ids;
+  }
+  const QStringList m_step = {u"(0040,0100)[0].Modality=OPV"_s, u"(0040,0100)[0].ScheduledStationAETitle"_s,
+                              u"(0040,0100)[0].ScheduledProcedureStepStartDate"_s,
+                              u"(0040,0100)[0].ScheduledProcedureStepStartTime"_s,
+                              u"(0040,0100)[0].ScheduledProcedureStepID"_s};
+};
+
+TEST_F(WorklistServing, TodaysBookingsWithEveryAttributeADateRangeAModalityAndOnlyKnownCallers) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  QString out;
+  const auto today =
+      Find(u"PERIMETER"_s,
+           QStringList{u"PatientID"_s, u"PatientName"_s, u"PatientBirthDate"_s, u"PatientSex"_s, u"AccessionNumber"_s,
+                       u"StudyInstanceUID"_s, u"RequestedProcedureID"_s} +
+               m_step,
+           &out);
+  ASSERT_EQ(today.size(), 2u) << out.toStdString();
+  DcmDataset& a = *today[0]->getDataset();
+  EXPECT_EQ(Get(a, "SpecificCharacterSet"), "ISO_IR 192");
+  EXPECT_EQ(Get(a, "PatientID"), "1");
+  EXPECT_EQ(Get(a, "PatientName"), "HANSEN^OLE");
+  EXPECT_EQ(Get(a, "PatientBirthDate"), "19500301");
+  EXPECT_EQ(Get(a, "PatientSex"), "M");
+  EXPECT_EQ(Get(a, "AccessionNumber"), "0000001500000001");  // row 21, patient 1
+  EXPECT_EQ(Get(a, "RequestedProcedureID"), "0000001500000001");
+  EXPECT_TRUE(DicomUid::Valid(Get(a, "StudyInstanceUID"))) << Get(a, "StudyInstanceUID");
+  EXPECT_EQ(Get(a, "(0040,0100)[0].Modality"), "OPV");
+  EXPECT_EQ(Get(a, "(0040,0100)[0].ScheduledStationAETitle"), "PERIMETER");
+  EXPECT_EQ(Get(a, "(0040,0100)[0].ScheduledProcedureStepStartDate"), "20270104");
+  EXPECT_EQ(Get(a, "(0040,0100)[0].ScheduledProcedureStepStartTime"), "093000");
+  EXPECT_EQ(Get(a, "(0040,0100)[0].ScheduledProcedureStepID"), "0000001500000001");
+  DcmDataset& b = *today[1]->getDataset();
+  EXPECT_EQ(Get(b, "PatientName"), "BERG^LIV");
+  EXPECT_EQ(Get(b, "PatientBirthDate"), "");
+  EXPECT_EQ(Get(b, "(0040,0100)[0].ScheduledProcedureStepStartTime"), "100000");
+
+  // A date range: both days; another modality: none; a patient's own.
+  EXPECT_EQ(PatientIds(Find(u"PERIMETER"_s, {u"PatientID"_s, u"(0040,0100)[0].ScheduledProcedureStepStartDate=20270104-20270106"_s})),
+            (QStringList{u"1"_s, u"2"_s, u"1"_s}));
+  EXPECT_TRUE(Find(u"STORESCU"_s, {u"PatientID"_s, u"(0040,0100)[0].Modality=CT"_s}).empty());
+  EXPECT_EQ(PatientIds(Find(u"STORESCU"_s, {u"PatientID=2"_s, u"(0040,0100)[0].Modality=OPV"_s})),
+            QStringList{u"2"_s});
+
+  // A caller not in the list is not let in and hears nothing.
+  EXPECT_TRUE(Find(u"STRANGER"_s, {u"PatientID"_s}, &out).empty());
+  EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
+
+  // Each query is a search of the log: the caller, the keys, how many answers.
+  EXPECT_EQ(Logged(u"pasientsok"_s), (QStringList{u"LEGE arbeidsliste til PERIMETER: modalitet OPV: 2 treff"_s,
+                                   u"LEGE arbeidsliste til PERIMETER: dato 20270104-20270106: 3 treff"_s,
+                                   u"LEGE arbeidsliste til STORESCU: modalitet CT: 0 treff"_s,
+                                   u"LEGE arbeidsliste til STORESCU: pasient-ID 2, modalitet OPV: 1 treff"_s}));
+}
+
+// A query the log cannot take is answered with a failure status and no names.
+TEST_F(WorklistServing, AQueryTheLogCannotTakeGetsAFailureAndNoNames) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  RefuseInserts(u"tilgangslogg"_s, u"NEW.handling = 'pasientsok'"_s, u"the log is full"_s);
+  QString out;
+  EXPECT_TRUE(Find(u"PERIMETER"_s, {u"PatientName"_s, u"(0040,0100)[0].Modality=OPV"_s}, &out).empty());
+  EXPECT_TRUE(out.contains(u"Received Final Find Response (Failed: UnableToProcess)"_s)) << out.toStdString();
+  EXPECT_FALSE(out.contains(u"HANSEN"_s)) << out.toStdString();
 }

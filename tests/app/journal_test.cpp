@@ -763,3 +763,33 @@ TEST_F(Journal, AFrameOfAnotherIdentityLeftByAKillIsAskedAboutAtTheNextStart) {
   EXPECT_EQ(StoredOn(1), 2);
   EXPECT_EQ(Waiting(), 0u);
 }
+
+// A register that cannot be read at the start: what waits is named as not
+// checked and stays where it is, neither offered nor set aside; once the
+// register can be read it is offered and stored once.
+TEST_F(Journal, WhatCannotBeCheckedNowWaitsNamedNeitherOfferedNorSetAside) {
+  ASSERT_NO_FATAL_FAILURE(KilledAfterTwoAcks());
+  Sql(u"ALTER TABLE klinor.pasient_nr RENAME TO pasient_nr_borte"_s);
+  const CollectedJournal journal(ClinicId());
+  {
+    ScriptedResponder responder;
+    responder.Expect({});
+    ASSERT_TRUE(StartUp());
+    ASSERT_EQ(responder.Messages().size(), 1u);
+    const QString told = responder.Messages()[0].text;
+    EXPECT_TRUE(told.startsWith(u"2 innsamlede undersøkelser kunne ikke kontrolleres mot registeret nå og venter til "
+                                u"neste gang:\nHANSEN, OLE, født 01-03-1950 (pasientnr. 1), 01-12-2026 10:00, høyre "
+                                u"øye: kunne ikke kontrolleres ("_s))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(u"pasient_nr"_s)) << told.toStdString();  // the database's reason
+  }
+  EXPECT_EQ(Waiting(1), 2u);
+  EXPECT_TRUE(journal.ReadAside().empty());
+  Restart();
+  Sql(u"ALTER TABLE klinor.pasient_nr_borte RENAME TO pasient_nr"_s);
+  ScriptedResponder responder;
+  responder.Expect(StartQuestion(2, u"HANSEN, OLE (pasientnr. 1): 2"_s), MsgAnswer::Yes);
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(StoredOn(1), 2);
+  EXPECT_EQ(Waiting(), 0u);
+}

@@ -5,7 +5,9 @@
 #include "controls/charts/singlechart.h"
 #include "controls/charts/trendchart.h"
 #include "controls/charts/trendplot.h"
+#include "controls/analysis/trendselection.h"
 #include "exam/recordtext.h"
+#include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
 #include "tests/controls/textrecorder.h"
 
@@ -23,6 +25,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -118,7 +121,7 @@ TEST(ChartLayout, TextsStayInsideAndApartAtBothScreenSizes) {
     ExpectClean(*texts, screen.analysis);
     for (const auto& cut : texts->Find(u"…"_s)) ADD_FAILURE() << "cut: " << cut.text.toStdString();  // the slopes, their intervals and notes are whole
     EXPECT_FALSE(texts->Find(u"95 % KI"_s).empty());
-    EXPECT_EQ(texts->Find(u"rødt tall: p < 5 %"_s).size(), 1u);  // what the red slopes mean
+    EXPECT_EQ(texts->Find(u"rødt tall: ensidig p < 5 %"_s).size(), 1u);  // what the red slopes mean, and the p's kind
     EXPECT_EQ(texts->Find(u"35 dB"_s).size(), 1u);
   }
 }
@@ -159,7 +162,8 @@ TEST(ChartLayout, TrendSummariesSayWhatTheFitRestsOn) {
   for (int i = 0; i < 8; ++i) plot.fields.push_back({i * 0.5, 30.0 - i * 0.5, i != 3 && i != 6});
   QStringList lines = plot.Summary();
   ASSERT_EQ(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00), p < 0,001"_s)) << lines[0].toStdString();
+  // The interval is two-sided, the p one-sided: each says so.
+  EXPECT_TRUE(lines[0].startsWith(u"-1,00 dB/år (95 % KI -1,00 til -1,00, tosidig), p < 0,001 (ensidig)"_s)) << lines[0].toStdString();
   EXPECT_EQ(lines[1], u"n = 6 over 3,5 år, 2 upålitelige utelatt (hul, * ved kartet)"_s);
 
   TrendPlot shortPlot;
@@ -532,4 +536,106 @@ TEST(ChartLayout, OneWarningPerFact) {
       EXPECT_TRUE(joined.contains(QString::fromUtf8(c.age))) << joined.toStdString();
     }
   }
+}
+
+// The clinician's shaping of the trend as the chart shows it on both screens and
+// on paper: the fields left out keep their maps with the reason on them, the
+// fields before the baseline say so, the plots count them apart from the
+// unreliable ones, the slopes and PoPLR rest on the rest, and the page says whose
+// choice it was and when.
+TEST(ChartLayout, TheCliniciansChoicesShapeTheTrendAndSayWhose) {
+  std::vector<ExaminationRecord> records;
+  for (int i = 0; i < 12; ++i) {
+    records.push_back(ChartRecords::Field('S', 2012 + i / 2, i % 2 == 0 ? 3 : 9, 4, 0.6 * i));
+    records.back().EntryNumber = 2 * i + 1;
+  }
+  std::vector<const ExaminationRecord*> cells;
+  for (const ExaminationRecord& r : records) cells.insert(cells.end(), {&r, nullptr});
+  std::vector<std::intptr_t> block = ChartRecords::Block(cells);
+  const auto choice = [](bool leftOut, const QString& reason, const QString& by, const QString& on) {
+    TrendSelection::Choice c;
+    c.leftOut = leftOut;
+    c.baseline = !leftOut;
+    c.reason = reason;
+    c.by = by;
+    c.on = on;
+    return c;
+  };
+  const std::map<int, TrendSelection::Choice> chosen = {
+      {3, choice(false, {}, u"KARI"_s, u"04-01-2027"_s)},                 // field 1 the baseline
+      {9, choice(true, u"Læringseffekt"_s, u"OLA"_s, u"03-01-2027"_s)},   // field 4
+      {15, choice(true, u"Feil øye"_s, u"OLA"_s, u"03-01-2027"_s)}};      // field 7
+  TrendChart trend;
+  trend.SetChoices(TrendSelection::Text(chosen));  // before the load, as the view gives them
+  ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_EQ(trend.Progression().Regressed(), 9);
+  EXPECT_EQ(trend.Progression().chosenLeftOut, 3);  // two left out, one before the baseline
+  const std::vector<bool> regressed = {false, true, true, true, false, true, true, false, true, true, true, true};
+  EXPECT_EQ(trend.Progression().regressed, regressed);
+
+  const QPageLayout layout(QPageSize(QPageSize::A4), trend.PageOrientation(), QMarginsF(12, 12, 12, 12),
+                           QPageLayout::Millimeter);
+  const QRectF page(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
+  TextRecorder printed(page.size().toSize());
+  QPainter painter(&printed);
+  trend.PaintPrintedPage(painter, page, trend.PrintIdentity(), 0, 1);
+  painter.end();
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    const std::unique_ptr<TextRecorder> shown = Paint(trend, screen.analysis);
+    ExpectClean(*shown, screen.analysis);
+    for (const TextRecorder* texts : {shown.get(), &printed}) {
+      EXPECT_EQ(texts->Find(u"2 av 12 utelatt av OLA, 03-01-2027"_s).size(), 1u);
+      EXPECT_EQ(texts->Find(u"Grunnlinje 04-09-2012 (1 før den), satt av KARI, 04-01-2027"_s).size(), 1u);
+      QStringList all;
+      for (const auto& t : texts->Texts()) all << t.text;
+      const QString joined = all.join(u' ');
+      EXPECT_TRUE(joined.contains(u"Utelatt: Læringseffekt"_s)) << joined.toStdString();
+      EXPECT_TRUE(joined.contains(u"Utelatt: Feil øye"_s));
+      EXPECT_TRUE(joined.contains(u"Før grunnlinjen"_s));
+      EXPECT_GE(joined.count(u"3 utelatt av klinikeren (hul firkant)"_s), 3) << joined.toStdString();  // MS, MTD, MD
+      EXPECT_TRUE(joined.contains(u"9 av 12 undersøkelser, 3 utelatt av klinikeren"_s)) << joined.toStdString();
+    }
+  }
+  EXPECT_TRUE(printed.Overlaps().isEmpty()) << printed.Overlaps().join(u'\n').toStdString();
+
+  // Taken back in: the trend is the whole series again.
+  trend.SetChoices({});
+  EXPECT_EQ(trend.Progression().Regressed(), 12);
+  EXPECT_TRUE(Paint(trend, {672, 640})->Find(u"utelatt av"_s).empty());
+}
+
+// In English too the trend's summaries and the events' texts stay whole on the smaller screen.
+TEST(ChartLayout, TheEnglishTrendKeepsItsTextsWhole) {
+  UiTranslation english;
+  ASSERT_TRUE(english.Install(UiLanguage::English));
+  Series s = LeftTrend(14);
+  TrendChart trend;
+  ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, s.block.data()));
+  const auto texts = Paint(trend, kScreens[0].analysis);
+  ExpectClean(*texts, kScreens[0].analysis);
+  for (const auto& cut : texts->Find(u"…"_s)) ADD_FAILURE() << "cut: " << cut.text.toStdString();
+  EXPECT_FALSE(texts->Find(u"two-sided"_s).empty());
+  EXPECT_FALSE(texts->Find(u"Events (PD)"_s).empty());
+}
+
+// The series strip marks an unreliable field beside its time; a printout of both
+// eyes is named in the user interface's language.
+TEST(ChartLayout, TheStripMarksAnUnreliableFieldAndBothEyesAreNamedInTheLanguage) {
+  ExaminationRecord os = ChartRecords::Field('S', 2020, 1, 1), od = ChartRecords::Field('D', 2020, 1, 1);
+  od.TRFixLostHits = 8;  // 8 of 16: over the limit
+  std::vector<std::intptr_t> block = ChartRecords::Block({&os, &od});
+  SeriesChart strip;
+  ASSERT_TRUE(strip.LoadData(u"LUMCHART"_s, block.data()));
+  const auto texts = Paint(strip, {350, 400});
+  ExpectClean(*texts, {350, 400});
+  EXPECT_EQ(texts->Find(u"upålitelig"_s).size(), 1u);
+  OdOsChart odos;
+  ASSERT_TRUE(odos.LoadData(u"LUMCHART"_s, block.data()));
+  EXPECT_TRUE(odos.FileStem().contains(u" - OS og OD - "_s)) << odos.FileStem().toStdString();
+  UiTranslation english;
+  ASSERT_TRUE(english.Install(UiLanguage::English));
+  EXPECT_TRUE(odos.FileStem().contains(u" - OS and OD - "_s)) << odos.FileStem().toStdString();
+  EXPECT_FALSE(odos.FileStem().contains(u" og "_s));
+  EXPECT_EQ(Paint(strip, {350, 400})->Find(u"unreliable"_s).size(), 1u);
 }

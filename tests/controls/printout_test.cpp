@@ -288,14 +288,16 @@ TEST(Printout, TheTrendShowsPointwiseProgressionAndPoplr) {
   const TextRecorder& page = *out.pages[0];
   EXPECT_EQ(page.Find(u"Punktvis trend (dB/år)"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"normativ 24-2"_s).size(), 1u);  // the MD plot beside MS and MTD
-  EXPECT_EQ(page.Find(u"dB/år (95 % KI"_s).size(), 3u);
+  EXPECT_EQ(page.Find(u"dB/år (95 % KI"_s).size(), 3u);  // each interval and p says its kind
+  EXPECT_EQ(page.Find(u"(ensidig)"_s).size(), 4u);
   EXPECT_EQ(page.Find(u"PoPLR: S = "_s).size(), 1u);
   EXPECT_EQ(page.Find(u"p < 0,001"_s).size(), 5u);  // PoPLR and the four slopes
-  EXPECT_EQ(page.Find(u"(tosidig 95 % KI"_s).size(), 1u);  // the VFI's, against age
+  EXPECT_EQ(Says(page, u"%/år (95 % KI"_s), 1);  // the VFI's, against age
+  EXPECT_EQ(Says(page, u", tosidig), p < 0,001 (ensidig)"_s), 4);  // MS, MTD, MD and VFI alike
   EXPECT_EQ(page.Find(u"Om 5 år: "_s).size(), 1u);
   EXPECT_EQ(page.Find(u"(5000 permutasjoner, 52 punkter)"_s).size(), 1u);
   EXPECT_EQ(page.Find(u"Rød rute: fall over 1 dB/år"_s).size(), 1u);
-  EXPECT_EQ(page.Find(u"med p < 1 % ("_s).size(), 1u);
+  EXPECT_EQ(page.Find(u"med ensidig p < 1 % ("_s).size(), 1u);
   EXPECT_EQ(Says(page, u"Helninger og PoPLR på totalavvik (alderskorrigert),"_s), 1);
   EXPECT_EQ(Says(page, u"8 av 8 undersøkelser"_s), 1);
   EXPECT_FALSE(page.Find(u"visualFields 1.0.7"_s).empty());
@@ -535,6 +537,9 @@ TEST(Printout, TheTrendShowsTheProgressionEvents) {
   const TextRecorder& shortPage = *shortOut.pages[0];
   EXPECT_EQ(Says(shortPage, u"Ingen progresjonshendelse"_s), 1);
   EXPECT_EQ(Says(shortPage, u"Ingen oppfølging ennå"_s), 1);
+  EXPECT_EQ(Says(shortPage, u"Ingen framskriving (under 5 undersøkelser over 2 år)"_s), 1);  // the VFI's
+  EXPECT_EQ(Says(shortPage, u"Om 5 år:"_s), 0);
+  for (const auto& t : shortPage.Texts()) EXPECT_FALSE(t.text.contains(u"…"_s)) << t.text.toStdString();
   std::vector<ExaminationRecord> partial = fields;
   partial[2].PtNrMax = 40;
   std::vector<const ExaminationRecord*> partialCells;

@@ -30,6 +30,6 @@ TEST(AuditCsv, TextsThatWouldBeFormulasAreDefused) {
     AccessLogAudit::Row row{1, u"2027-01-03 10:00:00"_s, u"OLA"_s, 12, u"ARB1"_s, u"åpnet"_s, 10001, QVariant(),
                             c.text, u"ab"_s};
     EXPECT_EQ(AccessLogAudit::CsvLine(row),
-              u"1,2027-01-03 10:00:00,OLA,12,ARB1,åpnet,10001,,"_s + QString::fromUtf8(c.field) + u",ab"_s);
+              u"1,2027-01-03 10:00:00,OLA,12,ARB1,åpnet,10001,,"_s + QString::fromUtf8(c.field) + u",ab,,"_s);
   }
 }

@@ -323,6 +323,15 @@ TEST_P(ServerAccessLogRows, AClinicianCannotWriteAnEventThatDidNotHappen) {
   EXPECT_EQ(q.value(3).toString(), u"127.0.0.1"_s);
   EXPECT_EQ(q.value(4).toString(), QString());  // Qt's driver names no program
   q.finish();
+  // The audit reads them beside the chain; the program's session names itself.
+  std::vector<AccessLogAudit::Row> logged;
+  QString error;
+  QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+  ASSERT_TRUE(AccessLogAudit::Read(db, true, {}, [&](const AccessLogAudit::Row& r) { logged.push_back(r); }, error));
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.front().adresse.toString(), u"127.0.0.1"_s);
+  EXPECT_EQ(logged.front().program.toString(), u"lumetra"_s);
+  EXPECT_TRUE(AccessLogAudit::CsvLine(logged.front()).endsWith(u",127.0.0.1,lumetra"_s));
 
   // The program's own store and removal are logged by the server, at the
   // workstation the program names; one by hand at the connection's address.

@@ -61,7 +61,9 @@ ExaminationRecord WithoutBlindSpot(ExaminationRecord r) {
   return r;
 }
 
-// Every kind of measurement instance passes dciodvfy and says whether it has normals.
+// Every kind of measurement instance passes dciodvfy without a warning and says
+// whether it has normals; where the register has no birth date the record's
+// stands, marked as not checked against the register.
 TEST(OpvInstance, EveryKindPassesTheIodCheck) {
   ExaminationRecord noAge = Field('D');
   noAge.TestIdfPatientenAge = 0;
@@ -76,14 +78,16 @@ TEST(OpvInstance, EveryKindPassesTheIodCheck) {
     const char* pointNormals;
     const char* resultNormals;
     unsigned long points;
+    const char* born;
   } cases[] = {
       // Every point is exported; TD and PD per point only where every point has a normal.
-      {"right eye", Field('D'), false, "R", "NO", "YES", 54},
-      {"left eye", Field('S'), false, "L", "NO", "YES", 54},
-      {"right eye without the blind spot", WithoutBlindSpot(Field('D')), false, "R", "YES", "YES", 52},
-      {"left eye without the blind spot", WithoutBlindSpot(Field('S')), false, "L", "YES", "YES", 52},
-      {"no age: no normals", noAge, true, "R", "NO", "NO", 54},
-      {"off the model's grid", offGrid, false, "L", "NO", "YES", 54},
+      {"right eye", Field('D'), false, "R", "NO", "YES", 54, "19500314"},
+      {"left eye", Field('S'), false, "L", "NO", "YES", 54, "19500314"},
+      {"right eye without the blind spot", WithoutBlindSpot(Field('D')), false, "R", "YES", "YES", 52, "19500314"},
+      {"left eye without the blind spot", WithoutBlindSpot(Field('S')), false, "L", "YES", "YES", 52, "19500314"},
+      {"no age: no normals", noAge, true, "R", "NO", "NO", 54, ""},
+      {"off the model's grid", offGrid, false, "L", "NO", "YES", 54, "19500314"},
+      {"no birth date in the register", Field('D'), true, "R", "NO", "YES", 54, "19500314"},
   };
   QTemporaryDir dir;
   for (const Case& c : cases) {
@@ -94,7 +98,12 @@ TEST(OpvInstance, EveryKindPassesTheIodCheck) {
     auto file = OpvWriter::Make(c.record, patient, DicomSettings{});
     ASSERT_TRUE(file->saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good());
     EXPECT_TRUE(IodErrors(path).isEmpty()) << IodReport(path).toStdString();
+    EXPECT_FALSE(IodReport(path).contains(u"Warning"_s)) << IodReport(path).toStdString();
     DcmDataset& ds = *file->getDataset();
+    EXPECT_EQ(Flag(ds, DCM_StudyTime), "101112");
+    EXPECT_EQ(Flag(ds, DCM_PatientBirthDate), c.born);
+    EXPECT_EQ(Flag(ds, DCM_PatientComments),
+              c.unknownBirth && *c.born ? "Birth date as the perimeter gave it, not checked against the register" : "");
     EXPECT_EQ(Flag(ds, DCM_MeasurementLaterality), c.laterality);
     EXPECT_EQ(Flag(ds, DCM_TestPointNormalsDataFlag), c.pointNormals);
     EXPECT_EQ(Flag(ds, DCM_VisualFieldTestNormalsFlag), c.resultNormals);
@@ -349,7 +358,10 @@ TEST(OpvBoundedReading, HostileStreamsAreRefusedByNameAndGoodOnesRead) {
       // The meta group's length reaches past an element of another group, an OW
       // of 2 GiB that DCMTK reads as part of the meta group (a fuzz finding).
       {"an element inside the meta group's length", Fixture("meta-group-length-beyond-group.dcm"),
-       u"lengre enn 8388608 byte"_s},
+       u"holder ikke ved byte 280"_s},
+      // No group length, and the transfer syntax as AS: DCMTK finds none and
+      // guesses implicit VR, where an element claims 3.6 GiB (a fuzz finding).
+      {"a meta group without its length", Fixture("meta-transfer-syntax-not-ui.dcm"), u"holder ikke ved byte 132"_s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

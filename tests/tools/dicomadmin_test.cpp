@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 #include <signal.h>
 #include <unistd.h>
@@ -122,11 +123,47 @@ TEST_F(DicomClinics, EachCommandLogsTheCliniciansLoginAndARefusalUnderTheNameTyp
   QStringList logins;  // user, number, action, detail of each login row
   for (const QString& line : audit.out.split(u'\n', Qt::SkipEmptyParts)) {
     const QStringList f = line.split(u',');
-    if (f.size() == 10 && f[5].startsWith(u"innlogging"_s)) logins << QStringList{f[2], f[3], f[5], f[8]}.join(u' ');
+    if (f.size() == 12 && f[5].startsWith(u"innlogging"_s)) logins << QStringList{f[2], f[3], f[5], f[8]}.join(u' ');
   }
   EXPECT_EQ(logins, (QStringList{u"ola  innlogging-avvist "_s, u"OLA 7 innlogging lumetra-admin dicom-export"_s,
                                  u"OLA 7 innlogging lumetra-admin dicom-import"_s,
                                  u"OLA 7 innlogging lumetra-admin dicom-send"_s}));
+}
+
+// What a second clinic must read back as the first clinic exported it: the
+// measurements point by point, MD and PSD with their probabilities, the device.
+QStringList Figures(const QString& path) {
+  DcmFileFormat file;
+  EXPECT_TRUE(file.loadFile(QFile::encodeName(path).constData()).good()) << path.toStdString();
+  DcmDataset& ds = *file.getDataset();
+  QStringList figures;
+  auto add = [&](DcmItem& item, const DcmTagKey& tag) {
+    OFString value;
+    item.findAndGetOFStringArray(tag, value);
+    figures << QString::fromLatin1(DcmTag(tag).getTagName()) + u'=' + QString::fromUtf8(value.c_str());
+  };
+  for (const DcmTagKey& tag : {DCM_MeasurementLaterality, DCM_VisualFieldMeanSensitivity, DCM_TestPointNormalsDataFlag,
+                               DCM_VisualFieldTestNormalsFlag, DCM_Manufacturer, DCM_ManufacturerModelName,
+                               DCM_SoftwareVersions})
+    add(ds, tag);
+  DcmItem* results = nullptr;
+  if (ds.findAndGetSequenceItem(DCM_ResultsNormalsSequence, results).good()) {
+    for (const DcmTagKey& tag : {DCM_GlobalDeviationFromNormal, DCM_LocalizedDeviationFromNormal,
+                                 DCM_GlobalDeviationProbabilityNormalsFlag, DCM_LocalDeviationProbabilityNormalsFlag})
+      add(*results, tag);
+    DcmItem* p = nullptr;
+    if (results->findAndGetSequenceItem(DCM_GlobalDeviationProbabilitySequence, p).good())
+      add(*p, DCM_GlobalDeviationProbability);
+    if (results->findAndGetSequenceItem(DCM_LocalizedDeviationProbabilitySequence, p).good())
+      add(*p, DCM_LocalizedDeviationProbability);
+  }
+  DcmSequenceOfItems* points = nullptr;
+  if (ds.findAndGetSequence(DCM_VisualFieldTestPointSequence, points).good())
+    for (unsigned long i = 0; i < points->card(); ++i)
+      for (const DcmTagKey& tag : {DCM_VisualFieldTestPointXCoordinate, DCM_VisualFieldTestPointYCoordinate,
+                                   DCM_StimulusResults, DCM_SensitivityValue})
+        add(*points->getItem(i), tag);
+  return figures;
 }
 
 TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
@@ -157,6 +194,15 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
                    two, u"--newest"_s, u"0"_s}, demoLogin).exitCode, 1);
   for (const QString& file : files) EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
 
+  // From another maker's perimeter: its device goes through the second clinic.
+  for (const QString& file : files) {
+    DcmFileFormat f;
+    ASSERT_TRUE(f.loadFile(QFile::encodeName(file).constData()).good());
+    f.getDataset()->putAndInsertString(DCM_Manufacturer, "Annen Produsent AS");
+    f.getDataset()->putAndInsertString(DCM_ManufacturerModelName, "Feltmåler 9");
+    f.getDataset()->putAndInsertString(DCM_SoftwareVersions, "4.2.1");
+    ASSERT_TRUE(f.saveFile(QFile::encodeName(file).constData(), EXS_LittleEndianExplicit).good());
+  }
   const AdminResult imported = Import(files);
   ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
   EXPECT_EQ(imported.out.count(u"Stored "_s), files.size());
@@ -203,6 +249,17 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
     EXPECT_NEAR(x.TMStimulusDuration, y.TMStimulusDuration, 1e-4);
   }
   EXPECT_TRUE(left && right);
+  // Exported again by the second clinic, each instance has the first one's figures:
+  // the field is whole there (the blind-spot locations came along), so MD and PSD
+  // keep their probabilities.
+  int complete = 0;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].toStdString());
+    const QStringList a = Figures(files[i]), b = Figures(back[i]);
+    EXPECT_EQ(a.join(u'\n').toStdString(), b.join(u'\n').toStdString());
+    complete += a.contains(u"GlobalDeviationProbabilityNormalsFlag=YES"_s);
+  }
+  EXPECT_EQ(complete, files.size());
 
   // The access logs tell who exported and who imported which examinations.
   const QString demoLog = Admin({u"audit"_s, demo, u"--patient"_s, QString::number(kPatient)}).out;
@@ -300,6 +357,7 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains(c.file) && result.err.contains(QString::fromStdString(c.reason))) << result.err.toStdString();
     EXPECT_FALSE(result.out.contains(u"Stored"_s));
+    EXPECT_FALSE(result.err.contains(u"ORA-"_s)) << result.err.toStdString();  // the reason alone, no database line
   }
   // Nothing of them reached the register: the good file is the first one stored,
   // its ID padded and its name in small letters and the sex O, which decides nothing.
@@ -358,6 +416,12 @@ TEST_F(DicomClinics, AStoppedPacsIsAClearFailureAndNothingCountsAsSent) {
   EXPECT_EQ(Admin({u"dicom-send"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--to"_s, u"nohost"_s}, demoLogin)
                 .exitCode,
             1);
+  // A patient not in the register is named once, without a database line beside it.
+  const AdminResult unknown = Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, u"99999"_s, u"--out"_s,
+                                     dir.filePath(u"none"_s)},
+                                    demoLogin);
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_EQ(unknown.err, u"lumetra-admin: Pasient 99999 finnes ikke i registeret.\n"_s);
 }
 
 // DCMTK's storescp as a PACS that accepts associations and then does not answer a
@@ -457,6 +521,116 @@ TEST_F(DicomClinics, PrintoutsAreEncapsulatedPdfInTheirExaminationsStudy) {
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 5), "%PDF-");
   }
   EXPECT_TRUE(kinds.contains(u"single"_s) && kinds.contains(u"odos"_s) && kinds.contains(u"trend"_s)) << kinds.join(u' ').toStdString();
+  // One study a day, at the day's first test: each instance of the day, printouts
+  // too, names it (the files are named NR_YYYYMMDD_HHMMSS_…, in order).
+  std::map<QString, QString> first;
+  for (const QString& file : Files(out)) {
+    const QStringList parts = QFileInfo(file).fileName().split(u'_');
+    first.emplace(parts[1], parts[2]);
+    DcmFileFormat f;
+    ASSERT_TRUE(f.loadFile(QFile::encodeName(file).constData()).good());
+    OFString studyTime;
+    f.getDataset()->findAndGetOFString(DCM_StudyTime, studyTime);
+    EXPECT_EQ(QString::fromLatin1(studyTime.c_str()), first[parts[1]]) << file.toStdString();
+  }
+  EXPECT_LT(first.size(), static_cast<std::size_t>(Files(out).size()));  // days with more than one instance
+}
+
+
+// The export's trend printout is the trend as the clinician shaped it: the
+// examinations left out say so, and whose choice it was.
+TEST_F(DicomClinics, TheTrendPrintoutHonoursTheCliniciansChoices) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"choices"_s);
+    db.setDatabaseName(demo);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(u"INSERT INTO perimetri_trend SELECT lopenummer, 'utelatt', 'Læringseffekt', 1, 'DEMO', "
+                       u"'2026-12-01 10:00:00' FROM perimetriInfo WHERE PASIENTNR1 = %1 AND TestIdfEye = 68 "
+                       u"ORDER BY lopenummer LIMIT 2"_s.arg(kPatient)))
+        << q.lastError().text().toStdString();
+    EXPECT_EQ(q.numRowsAffected(), 2);
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(u"choices"_s);
+  const QString out = dir.filePath(u"out"_s);
+  const AdminResult exported =
+      Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--out"_s, out, u"--reports"_s},
+            demoLogin);
+  ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+  QStringList trends;
+  for (const QString& file : Files(out)) {
+    if (!file.endsWith(u"_trend.pdf.dcm"_s)) continue;
+    DcmFileFormat pdf;
+    ASSERT_TRUE(pdf.loadFile(QFile::encodeName(file).constData()).good());
+    const Uint8* bytes = nullptr;
+    unsigned long size = 0;
+    ASSERT_TRUE(pdf.getDataset()->findAndGetUint8Array(DCM_EncapsulatedDocument, bytes, &size).good());
+    QProcess text;
+    text.start(u"pdftotext"_s, {u"-layout"_s, u"-"_s, u"-"_s});
+    text.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(size));
+    text.closeWriteChannel();
+    ASSERT_TRUE(text.waitForFinished(60000));
+    trends << QString::fromUtf8(text.readAllStandardOutput()).simplified();
+  }
+  ASSERT_EQ(trends.size(), 2);  // one an eye
+  const auto shaped = std::count_if(trends.begin(), trends.end(), [](const QString& t) {
+    // (the reason's "ff" comes out of the PDF as a ligature)
+    return t.contains(u"2 av 17 utelatt av DEMO, 01-12-2026"_s) && t.count(u"Utelatt:"_s) == 2 &&
+           t.contains(u"2 utelatt av klinikeren"_s);
+  });
+  EXPECT_EQ(shaped, 1) << trends.join(u"\n----\n").toStdString();
 }
 
 }  // namespace
+
+// worklist-serve answers a perimeter's worklist query from the demo's schedule of
+// today (14 bookings, two cancelled), lets in only the profile's callers, logs
+// each query and ends on SIGTERM.
+TEST_F(DicomClinics, WorklistServeAnswersTheDaysScheduleUntilStopped) {
+  const QString profile = dir.filePath(u"lumetra.ini"_s);
+  const int port = PgTestCluster::FreePort();
+  ASSERT_TRUE(ProfileFile::WriteStrings(profile, u"DICOM"_s,
+                                        {{u"Port"_s, QString::number(port)}, {u"AETitle"_s, u"LUMETRA"_s},
+                                         {u"Callers"_s, u"PERIMETER"_s}}));
+  QProcess server;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(u"LUMETRA_PROFILE"_s, profile);
+  server.setProcessEnvironment(env);
+  server.start(QStringLiteral(LUMETRA_ADMIN), {u"worklist-serve"_s, u"sqlite:"_s + demo});
+  server.write(demoLogin);
+  server.closeWriteChannel();
+  QByteArray said;
+  while (!said.contains("Serving the worklist as LUMETRA") && server.waitForReadyRead(30000))
+    said += server.readAllStandardOutput();
+  ASSERT_TRUE(said.contains(QByteArray(QByteArray("Serving the worklist as LUMETRA on port ") + QByteArray::number(port))))
+      << said.toStdString() << server.readAllStandardError().toStdString();
+
+  auto find = [&](const QString& calling, QString& out) {
+    QTemporaryDir answers;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(u"findscu"_s, {u"-W"_s, u"-aet"_s, calling, u"-aec"_s, u"LUMETRA"_s, u"-X"_s, u"-od"_s, answers.path(),
+                           u"-k"_s, u"PatientID"_s, u"-k"_s, u"PatientName"_s, u"-k"_s, u"AccessionNumber"_s,
+                           u"-k"_s, u"(0040,0100)[0].Modality=OPV"_s, u"127.0.0.1"_s, QString::number(port)});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    out = QString::fromLocal8Bit(p.readAll());
+    return QDir(answers.path()).entryList({u"rsp*.dcm"_s}, QDir::Files).size();
+  };
+  QString out;
+  EXPECT_EQ(find(u"PERIMETER"_s, out), 12) << out.toStdString();
+  EXPECT_EQ(find(u"STRANGER"_s, out), 0);
+  EXPECT_TRUE(out.contains(u"Association Rejected"_s)) << out.toStdString();
+
+  ::kill(static_cast<pid_t>(server.processId()), SIGTERM);
+  ASSERT_TRUE(server.waitForFinished(30000));
+  EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(server.exitCode(), 0) << server.readAllStandardError().toStdString();
+
+  const AdminResult audit = Admin({u"audit"_s, demo});
+  ASSERT_EQ(audit.exitCode, 0) << audit.err.toStdString();
+  EXPECT_TRUE(audit.out.contains(u"lumetra-admin worklist-serve"_s)) << audit.out.toStdString();
+  EXPECT_TRUE(audit.out.contains(u"arbeidsliste til PERIMETER: modalitet OPV: 12 treff"_s)) << audit.out.toStdString();
+  EXPECT_TRUE(audit.out.contains(u"kallende AE-tittel STRANGER fra 127.0.0.1"_s)) << audit.out.toStdString();
+}

@@ -333,7 +333,7 @@ TEST(LumetraAdmin, AuditPrintsTheLogAsCsvAndAuditVerifyNamesTheFirstRowThatDoesN
   ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
   QStringList lines = all.out.split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4) << all.out.toStdString();
-  EXPECT_EQ(lines[0], u"nr,tid_utc,brukernavn,bruker_no,arbeidsstasjon,handling,pasientnr1,lopenummer,detalj,hash"_s);
+  EXPECT_EQ(lines[0], u"nr,tid_utc,brukernavn,bruker_no,arbeidsstasjon,handling,pasientnr1,lopenummer,detalj,hash,adresse,program"_s);
   EXPECT_TRUE(lines[1].startsWith(u"1,"_s) && lines[1].contains(u",skjema-opprettet,"_s)) << lines[1].toStdString();
   EXPECT_TRUE(lines[2].contains(u",bruker-lagt-til,,,OLA (3),"_s)) << lines[2].toStdString();
   EXPECT_TRUE(lines[3].contains(u",OLA,3,"_s) && lines[3].contains(u",lagret,42,1,,"_s)) << lines[3].toStdString();

@@ -5,6 +5,7 @@
 #include "db/orasession.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
+#include "exam/trendchoices.h"
 #include "platform/database/dberrorhandle.h"
 #include "platform/database/sqliteengine.h"
 #include "tests/db/dbfixture.h"
@@ -351,6 +352,21 @@ TEST_P(SchemaUpgrade, TheClinicIdentityComesWithTheUpgradeAndStaysWithTheDatabas
 
 // Every database create and demo make has an identity of its own, on a file also
 // in its header.
+// The trend choices' table comes with the upgrade, with the rights of the
+// clinicians the database has: LEGE, added before it, may leave an examination out.
+TEST_P(SchemaUpgrade, TheTrendChoicesComeWithTheUpgradeForItsClinicians) {
+  Stored(5, 42, 'D', 0);
+  const AdminRun upgraded = Upgrade();
+  ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+  EXPECT_TRUE(upgraded.out.contains(u"the clinician's choices of the trend"_s)) << upgraded.out.toStdString();
+  OraSession session;
+  ASSERT_EQ(Login(session), QString());
+  ASSERT_TRUE(TrendChoices::LeaveOut(session, 42, 5, u"Læringseffekt"_s)) << OraErrorText(u"x"_s, session).toStdString();
+  const auto choices = TrendChoices::Read(session, 42);
+  ASSERT_TRUE(choices && choices->size() == 1u);
+  EXPECT_EQ(choices->front().by, u"LEGE"_s);
+}
+
 TEST_P(SchemaUpgrade, CreateAndDemoMakeAClinicIdentityOfTheirOwn) {
   ASSERT_EQ(Upgrade().exitCode, 0);
   QStringList identities = {StoredIdentity(Db())};
