@@ -243,6 +243,9 @@ bool CLUMApp::OnAmbientProperty(int dispid, DispVariant& value) {
     case DispatchControl::kAmbientIdentityMarks:
       value = m_pPatientDoc ? m_pPatientDoc->IdentityMarks() : QString();
       return true;
+    case DispatchControl::kAmbientDeviceVfis:
+      value = m_pPatientDoc ? m_pPatientDoc->DeviceVfis() : QString();
+      return true;
     default: return false;
   }
 }

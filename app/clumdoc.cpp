@@ -8,6 +8,8 @@
 #include "display/updatehint.h"
 #include "controls/charts/pageidentity.h"
 #include "exam/collectedjournal.h"
+#include "exam/dicom/opvreader.h"
+#include "exam/dicom/sourcedevice.h"
 #include "exam/identitycomparison.h"
 #include "exam/journalcheck.h"
 #include "exam/perimetripersistence.h"
@@ -115,6 +117,15 @@ bool CLUMDoc::LoadExaminations() {
   // More than the series holds: the newest, with room for today's, and the user is told.
   const std::size_t stored = series.items.size();
   const int older = m_olderLeftOut = CTorvaDataController::KeepNewest(series.items);
+  // An imported examination's device may have reported its own index: read beside it.
+  QStringList deviceVfis;
+  for (const ExaminationItem& item : series.items) {
+    if (item.record.MemoryVersion != OpvReader::kImportedMemoryVersion) continue;
+    const std::optional<SourceDevice> device = SourceDevice::Read(*session, item.lopenummer);
+    if (device && device->vfi)
+      deviceVfis << PageIdentity::MomentKey(item.record) + u'\t' + QString::number(*device->vfi, 'f', 2);
+  }
+  m_deviceVfis = deviceVfis.join(u'\n');
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.

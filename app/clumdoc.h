@@ -61,6 +61,9 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // The examinations joined with another identity, for the pages: one line each,
   // the record's moment key, a tab and who it names.
   QString IdentityMarks() const;
+  // The imported examinations whose source device reported a visual field index,
+  // for the pages: one line each, the record's moment key, a tab and the index.
+  const QString& DeviceVfis() const { return m_deviceVfis; }
   // The question before an examination marked as another's is stored.
   QString IdentityQuestion(const ExaminationRecord& record, const PatientIdentity& delivered) const;
   // Adds whole records in order (a paste), each kept in the journal; refusals
@@ -139,6 +142,7 @@ class CLUMDoc : public CDocument, public SeriesDocument {
 
   PatientRecord m_patient;
   std::vector<TrendChoice> m_trendChoices;
+  QString m_deviceVfis;
   CTorvaDataController m_controller;
   bool m_busy = false;
   int m_olderLeftOut = 0;

@@ -206,6 +206,17 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  // The visual field index the source device reported, beside the device.
+  steps.push_back({
+      10,
+      u"the source device's own visual field index (perimetri_utstyr.vfi)"_s,
+      {u"ALTER TABLE klinor.perimetri_utstyr ADD COLUMN vfi REAL"_s},
+      {u"ALTER TABLE klinor.perimetri_utstyr ADD COLUMN vfi real"_s},
+      {},
+      {},
+      {},
+  });
+
   return steps;
 }
 

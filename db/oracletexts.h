@@ -147,12 +147,14 @@ inline constexpr char kInsertTrendValg[] =
 
 // The source device of an imported examination: its Manufacturer, Model Name and
 // Software Versions, as the instance named them.
+// Software Versions, as the instance named them, and the visual field index it
+// reported (-1 for none: no index is below 0 %).
 inline constexpr char kInsertPerimetriUtstyr[] =
-    "insert into klinor.perimetri_utstyr (lopenummer,produsent,modell,programvare) "
-    "values (:lopenummer,:produsent,:modell,:programvare)";
+    "insert into klinor.perimetri_utstyr (lopenummer,produsent,modell,programvare,vfi) "
+    "values (:lopenummer,:produsent,:modell,:programvare,nullif(:vfi,-1.0))";
 
 inline constexpr char kSelectPerimetriUtstyr[] =
-    "select produsent,modell,programvare from klinor.perimetri_utstyr where lopenummer = :lopenummer";
+    "select produsent,modell,programvare,coalesce(vfi,-1) from klinor.perimetri_utstyr where lopenummer = :lopenummer";
 
 inline constexpr const char* kAll[] = {
     kSelectPasientData,

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class OraSession;
+struct OraSession;
 struct PatientListTable;
 
 // The patient selection's statements on the clinic database, without widgets:

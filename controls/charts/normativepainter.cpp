@@ -173,12 +173,15 @@ QString NormativePainter::CoverageNote(const NormativeAnalysis& a) {
   return {};
 }
 
-QString NormativePainter::VfiText(const VisualFieldIndex& vfi) {
-  if (!vfi.valid) return Translated(VisualFieldIndex::AbsenceText(vfi.absence));
-  return u"VFI %1 %"_s.arg(NumberText::Decimal(vfi.percent, 0));
+QString NormativePainter::VfiText(const VisualFieldIndex& vfi, std::optional<double> device) {
+  const QString own = vfi.valid ? u"VFI %1 %"_s.arg(NumberText::Decimal(vfi.percent, 0))
+                                : Translated(VisualFieldIndex::AbsenceText(vfi.absence));
+  if (!device) return own;
+  return own + u' ' + UI_TR("Lumetra", "(enhet %1 %)").arg(NumberText::Decimal(*device, 0));
 }
 
-double NormativePainter::Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw) {
+double NormativePainter::Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw,
+                                 std::optional<double> device) {
   const VisualFieldIndex vfi = VisualFieldIndex::Of(a, NormativeModel::Builtin24d2());
   // A field without a normative analysis says why once, in the coverage note.
   const bool vfiShown = a.valid;
@@ -191,7 +194,7 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
                                   l != ProbabilityLevel::None};
       };
       items = {figure(u"MD"_s, a.md, a.mdLevel), figure(u"PSD"_s, a.psd, a.psdLevel),
-               {VfiText(vfi), false},
+               {VfiText(vfi, device), false},
                {UI_TR("Lumetra", "GH %1 dB (normativ)").arg(NumberText::Signed(a.gh, 1)), false}};
     }
     if (!CoverageNote(a).isEmpty()) items.push_back({CoverageNote(a), false});
@@ -236,11 +239,11 @@ double NormativePainter::Figures(QPainter& p, const QRectF& area, const Normativ
     }
     // The VFI and GH share a line where they fit.
     const QString gh = u"GH "_s + NumberText::Signed(a.gh, 1) + u" dB"_s;
-    const QString both = VfiText(vfi) + u"   "_s + gh;
+    const QString both = VfiText(vfi, device) + u"   "_s + gh;
     if (vfiShown && vfi.valid && p.fontMetrics().horizontalAdvance(both) <= area.width()) {
       row(both, false);
     } else {
-      if (vfiShown) row(VfiText(vfi), false);
+      if (vfiShown) row(VfiText(vfi, device), false);
       row(gh, false);
     }
   }

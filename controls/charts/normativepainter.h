@@ -7,6 +7,7 @@
 #include "controls/analysis/visualfieldindex.h"
 #include "controls/charts/fieldpainter.h"
 
+#include <optional>
 #include <QRectF>
 #include <QString>
 
@@ -31,9 +32,11 @@ class NormativePainter {
   // MD and PSD with their levels, the VFI, GH and what the model covered: in a column,
   // or in lines across the area. Returns the height used;
   // draws unless draw is false.
-  static double Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw);
-  // "VFI 93 %", or why there is none.
-  static QString VfiText(const VisualFieldIndex& vfi);
+  // device: the index the source device reported, shown beside the program's.
+  static double Figures(QPainter& p, const QRectF& area, const NormativeAnalysis& a, bool column, bool draw,
+                        std::optional<double> device = {});
+  // "VFI 93 %", with the device's own "VFI 93 % (enhet 91 %)", or why there is none.
+  static QString VfiText(const VisualFieldIndex& vfi, std::optional<double> device = {});
   // Why a field has no (complete) normative analysis, or empty.
   static QString CoverageNote(const NormativeAnalysis& a);
   // Each location's slope (dB/year), marked when it falls faster than 1 dB/year at p < 1 %.

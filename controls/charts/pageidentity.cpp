@@ -60,6 +60,12 @@ QString PageIdentity::CarriedOf(const ExaminationRecord& r, const QString& marks
   return {};
 }
 
+std::optional<double> PageIdentity::DeviceVfiOf(const ExaminationRecord& r, const QString& lines) {
+  bool ok = false;
+  const double percent = CarriedOf(r, lines).toDouble(&ok);
+  return ok && percent >= 0 && percent <= 100 ? std::optional<double>(percent) : std::nullopt;
+}
+
 QString PageIdentity::MarkOf(const ExaminationRecord& r, const QString& marks) {
   const QString carried = CarriedOf(r, marks);
   return carried.isEmpty() ? QString() : UI_TR("Lumetra", "Identitet avviker: tatt av %1").arg(carried);

@@ -2,6 +2,7 @@
 
 #include "exam/examinationrecord.h"
 
+#include <optional>
 #include <QDateTime>
 #include <QString>
 
@@ -35,6 +36,9 @@ struct PageIdentity {
   static QStringList MarkedOfTrend(const ExaminationRecord& like, const QString& marks);
   // Who the record names among the marks of kAmbientIdentityMarks; empty when it is not marked.
   static QString CarriedOf(const ExaminationRecord& r, const QString& marks);
+  // The visual field index the record's source device reported, among the lines of
+  // kAmbientDeviceVfis; none when it reported none.
+  static std::optional<double> DeviceVfiOf(const ExaminationRecord& r, const QString& lines);
   // The page's mark for the record; empty when it is not marked.
   static QString MarkOf(const ExaminationRecord& r, const QString& marks);
   // The first and last examination of several, with their count.

@@ -15,7 +15,7 @@ SingleChart::SingleChart(QWidget* parent)
     : ChartControl({4, 15, 2, 7, 0}, UI_TR("Lumetra", "Enkelt analyse"), parent) {}
 
 void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationRecord& r, bool patient, bool full,
-                             const QString& mark) {
+                             const QString& mark, std::optional<double> deviceVfi) {
   const FieldAnalysis f = FieldAnalysis::Of(r);
   const NormativeAnalysis a = NormativeAnalysis::Of(r, NormativeModel::Builtin24d2());
   QRectF rest = area;
@@ -29,7 +29,8 @@ void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationR
   if (!full) {  // half a page: the normative figures above the indices
     const double figures = NormativePainter::Figures(p, rest, a, false, false);
     rest.setBottom(rest.bottom() - figures - 2);
-    NormativePainter::Figures(p, QRectF(rest.left(), rest.bottom() + 2, rest.width(), figures), a, false, true);
+    NormativePainter::Figures(p, QRectF(rest.left(), rest.bottom() + 2, rest.width(), figures), a, false, true,
+                              deviceVfi);
   }
   // The full page: the maps in a grid, three by three when the area is wide
   // with the normative figures and the legend in the corner (TD maps in the
@@ -78,7 +79,7 @@ void SingleChart::PaintField(QPainter& p, const QRectF& area, const ExaminationR
     if (tall) recordDeviations(6, 7);
     else recordDeviations(5, 8);
     if (!tall) side = cell(2).adjusted(12, label, -4, -4);
-    const double used = NormativePainter::Figures(p, side, a, !tall, true);
+    const double used = NormativePainter::Figures(p, side, a, !tall, true, deviceVfi);
     NormativePainter::Legend(p, side.adjusted(0, used + (tall ? 2 : label / 2), 0, 0), tall, true);
   } else if (a.valid) {  // the probability maps say more than the record's deviations
     NormativePainter::SymbolMap(p, panel(2, {}), a, NormativePainter::kTotal);
@@ -97,9 +98,11 @@ void SingleChart::PaintChart(QPainter& p, const QRect& area) {
     return;
   }
   PaintField(p, QRectF(area).adjusted(8, 8, -8, -8), *r, true, true,
-             PageIdentity::MarkOf(*r, AmbientText(kAmbientIdentityMarks)));
+             PageIdentity::MarkOf(*r, AmbientText(kAmbientIdentityMarks)),
+             PageIdentity::DeviceVfiOf(*r, AmbientText(kAmbientDeviceVfis)));
 }
 
 void SingleChart::PaintPage(QPainter& p, const QRectF& content, int) {
-  if (const ExaminationRecord* r = FirstRecord()) PaintField(p, content, *r, false, true);
+  if (const ExaminationRecord* r = FirstRecord())
+    PaintField(p, content, *r, false, true, {}, PageIdentity::DeviceVfiOf(*r, AmbientText(kAmbientDeviceVfis)));
 }

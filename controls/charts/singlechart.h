@@ -18,9 +18,10 @@ class SingleChart : public ChartControl {
   // shows it: used by the right/left-eye chart too. The full layout adds the
   // normative number maps, the record's own deviations and the legend; half
   // a page shows the probability maps in place of the record's deviations.
-  // mark: the record's identity mark, shown with its warnings on the screen.
+  // mark: the record's identity mark, shown with its warnings on the screen;
+  // deviceVfi: the index its source device reported, beside the program's.
   static void PaintField(QPainter& painter, const QRectF& area, const ExaminationRecord& r, bool patient,
-                         bool full = false, const QString& mark = {});
+                         bool full = false, const QString& mark = {}, std::optional<double> deviceVfi = {});
 
  protected:
   void PaintPage(QPainter& painter, const QRectF& content, int index) override;

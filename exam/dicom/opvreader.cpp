@@ -234,7 +234,7 @@ OpvReader::Result OpvReader::Read(DcmDataset& ds) {
     }
   SetText(r.TestIdfProgrammName, programme);
   SetText(r.TMStrategieName, Text(ds, DCM_PerformedProcedureStepDescription));
-  out.deviceVfi = DeviceVfi(ds);
+  out.device.vfi = DeviceVfi(ds);
   out.ok = true;
   return out;
 }

@@ -33,9 +33,9 @@ class OpvReader {
     QString sex;          // Patient's Sex: "M", "F", "O" or empty
     QDate born;      // invalid when the instance gives none
     std::string sopInstanceUid;
-    SourceDevice device;  // the perimeter the instance names
-    // The visual field index the device reported (%), when the instance carries one.
-    std::optional<double> deviceVfi;
+    // The perimeter the instance names, with the visual field index it reported
+    // (%) when the instance carries one.
+    SourceDevice device;
   };
 
   // An instance whose points cannot be taken as they are is refused, naming the

@@ -14,8 +14,11 @@ struct SourceDevice {
   QString manufacturer;      // Manufacturer (0008,0070)
   QString modelName;         // Manufacturer's Model Name (0008,1090)
   QString softwareVersions;  // Software Versions (0018,1020)
+  std::optional<double> vfi;  // the visual field index the device reported (%)
 
-  bool Empty() const { return manufacturer.isEmpty() && modelName.isEmpty() && softwareVersions.isEmpty(); }
+  bool Empty() const {
+    return manufacturer.isEmpty() && modelName.isEmpty() && softwareVersions.isEmpty() && !vfi;
+  }
 
   // The examination's device row; false with the database's reason in the session.
   static bool Write(OraSession& session, std::int32_t lopenummer, const SourceDevice& device);

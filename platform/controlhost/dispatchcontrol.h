@@ -24,6 +24,9 @@ class DispatchControl {
   // one line each, the record's moment key (PageIdentity::MomentKey), a tab and
   // who the examination names ("Olsen, Kari, født 02-05-1990").
   static constexpr int kAmbientIdentityMarks = 1004;
+  // Imported examinations whose source device reported a visual field index: one
+  // line each, the record's moment key, a tab and the device's index in percent.
+  static constexpr int kAmbientDeviceVfis = 1005;
   using EventSink = std::function<void(int dispid, std::vector<DispVariant>& args)>;
   // Fills the value and answers true when the host knows the ambient property.
   using AmbientSource = std::function<bool(int dispid, DispVariant& value)>;

@@ -1547,5 +1547,9 @@ They are not stored here. They are offered when the database they were collected
         <source>utstyret den kom fra ble ikke lagret: %1</source>
         <translation>the device it came from was not stored: %1</translation>
     </message>
+    <message>
+        <source>(enhet %1 %)</source>
+        <translation>(device %1 %)</translation>
+    </message>
 </context>
 </TS>

@@ -52,12 +52,13 @@ Printout Print(ChartControl& chart) {
 // What the program tells its charts: the clinic, the user, the open patient's
 // number in the register and the examinations marked as another's.
 void Ambient(ChartControl& chart, const QString& clinic, const QString& user, const QString& number = {},
-             const QString& marks = {}) {
+             const QString& marks = {}, const QString& deviceVfis = {}) {
   chart.SetAmbientSource([=](int dispid, DispVariant& value) {
     if (dispid == DispatchControl::kAmbientClinicName) value = clinic;
     else if (dispid == DispatchControl::kAmbientUserName) value = user;
     else if (dispid == DispatchControl::kAmbientPatientNumber) value = number;
     else if (dispid == DispatchControl::kAmbientIdentityMarks) value = marks;
+    else if (dispid == DispatchControl::kAmbientDeviceVfis) value = deviceVfis;
     else return false;
     return true;
   });
@@ -472,6 +473,31 @@ TEST(Printout, TheVfiStandsBesideMdAndPsd) {
   SingleChart unknown;
   const std::vector<QString> texts = TextsOf(*PrintLoaded(unknown, {&r}).pages[0]);
   EXPECT_TRUE(std::none_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u"VFI "_s); }));
+}
+
+// An imported examination whose device reported its own index shows it beside the
+// program's, on the page and on the screen; another examination does not.
+TEST(Printout, TheDevicesOwnVfiStandsBesideTheProgramsOnTheSinglePage) {
+  ExaminationRecord r = referencedata::NormalField(50);
+  referencedata::SetPoint(r, 3, 3, 10);
+  ExaminationRecord other = r;
+  other.TestIdfTestDateDay = static_cast<std::int16_t>(r.TestIdfTestDateDay % 28 + 1);
+  const QString lines = PageIdentity::MomentKey(r) + u"\t91.40"_s;
+  for (const ExaminationRecord* shown : {&r, &other}) {
+    SingleChart single;
+    Ambient(single, u"Klinikk"_s, u"LEGE"_s, u"10001"_s, {}, lines);
+    const Printout out = PrintLoaded(single, {shown});
+    const TextRecorder& page = *out.pages[0];
+    EXPECT_EQ(page.Find(u"VFI 95 % (enhet 91 %)"_s).size(), shown == &r ? 1u : 0u);
+    EXPECT_EQ(page.Find(u"VFI 95 %"_s).size(), 1u);
+    EXPECT_EQ(page.Overlaps(), QStringList());
+    TextRecorder screen(single.size());
+    {
+      QPainter painter(&screen);
+      single.PaintChart(painter, single.rect());
+    }
+    EXPECT_EQ(screen.Find(u"VFI 95 % (enhet 91 %)"_s).size(), shown == &r ? 1u : 0u);
+  }
 }
 
 namespace {

@@ -146,8 +146,8 @@ TEST(OpvInstance, TheVisualFieldIndexGoesOutAndComesBack) {
   EXPECT_EQ(Flag(*units, DCM_CodeValue) + '|' + Flag(*units, DCM_CodingSchemeDesignator), "%|UCUM");
   const OpvReader::Result back = OpvReader::ReadFile(path);
   ASSERT_TRUE(back.ok) << back.reason.toStdString();
-  ASSERT_TRUE(back.deviceVfi.has_value());
-  EXPECT_DOUBLE_EQ(*back.deviceVfi, 95.15);
+  ASSERT_TRUE(back.device.vfi.has_value());
+  EXPECT_DOUBLE_EQ(*back.device.vfi, 95.15);
 
   // Another device's index is read as it says; one in other units, another concept
   // or outside 0–100 % is none.
@@ -171,7 +171,7 @@ TEST(OpvInstance, TheVisualFieldIndexGoesOutAndComesBack) {
     units->putAndInsertString(DCM_CodeValue, c.unit);
     const OpvReader::Result read = OpvReader::Read(ds);
     ASSERT_TRUE(read.ok);
-    EXPECT_EQ(read.deviceVfi, c.read);
+    EXPECT_EQ(read.device.vfi, c.read);
   }
   // A field without an index (an unknown age) exports none.
   r.TestIdfPatientenAge = 0;

@@ -260,6 +260,20 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
     complete += a.contains(u"GlobalDeviationProbabilityNormalsFlag=YES"_s);
   }
   EXPECT_EQ(complete, files.size());
+  // Each instance carried the first clinic's visual field index: the second keeps
+  // it as the device's, beside the examination.
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"deviceindex"_s);
+    db.setDatabaseName(empty);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(u"SELECT count(*) FROM perimetri_utstyr WHERE vfi BETWEEN 0 AND 100"_s) && q.next())
+        << q.lastError().text().toStdString();
+    EXPECT_EQ(q.value(0).toInt(), files.size());
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(u"deviceindex"_s);
 
   // The access logs tell who exported and who imported which examinations.
   const QString demoLog = Admin({u"audit"_s, demo, u"--patient"_s, QString::number(kPatient)}).out;
