@@ -69,11 +69,14 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
   std::vector<ExaminationRecord> records;
   const CTorvaDataController& series = doc->GetController();
   std::vector<std::int32_t> numbers;
+  std::vector<std::optional<SourceDevice>> devices;  // a stored examination's, where it was imported
   for (int i = 0; i < series.ItemCount(); ++i) {
     records.push_back(series.ItemAt(i).record);
     numbers.push_back(series.ItemAt(i).lopenummer);
+    devices.push_back(numbers.back() > 0 ? SourceDevice::Read(app->Session(), numbers.back()) : std::nullopt);
   }
-  built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings, numbers);
+  built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings, numbers,
+                                        devices);
   built.trendChoices = doc->TrendChoicesOfPatient();
   if (printouts == MsgAnswer::Yes) {
     const OraSession& session = app->Session();

@@ -45,6 +45,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -530,7 +531,10 @@ void BM_SaveFloor(benchmark::State& state) {
   const QByteArray spoolPath = folder + "/klinikk.spool", markPath = folder + "/klinikk.spool.nr",
                    newMarkPath = folder + "/.klinikk.spool.nr.new";
   const int spool = ::open(spoolPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  if (spool < 0) Fail("spool");
+  // One writer of the spool at a time (the program and lumetra-admin may share it): a lock of the system's.
+  const QByteArray lockPath = spoolPath + ".lock";
+  const int spoolLock = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0600);
+  if (spool < 0 || spoolLock < 0) Fail("spool");
   sqlite3_int64 shipped = 0;
   const auto column = [&](int i) -> QVariant {
     switch (sqlite3_column_type(written, i)) {
@@ -550,6 +554,7 @@ void BM_SaveFloor(benchmark::State& state) {
       shipped = row.nr.toLongLong();
     }
     sqlite3_reset(written);
+    if (::flock(spoolLock, LOCK_EX) != 0) state.SkipWithError("spool lock");
     const QByteArray mark = QByteArray::number(shipped);
     const int next = ::open(newMarkPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int dir = ::open(folder.constData(), O_RDONLY);
@@ -568,6 +573,7 @@ void BM_SaveFloor(benchmark::State& state) {
         ::write(socket, frames.constData(), frames.size()) != frames.size() || ::ftruncate(spool, 0) != 0)
       state.SkipWithError("collector");
     ::close(socket);
+    ::flock(spoolLock, LOCK_UN);
   };
   // The rows before this benchmark are the program's to ship, not the floor's.
   {
@@ -645,6 +651,7 @@ void BM_SaveFloor(benchmark::State& state) {
   state.counters["collected_bytes_per_save"] =
       double(TheCollector().Bytes() - before) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   ::close(spool);
+  ::close(spoolLock);
   for (sqlite3_stmt* s : {next, header, point, head, log, begin, commit, written}) sqlite3_finalize(s);
 }
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);

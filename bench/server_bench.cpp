@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -219,10 +220,14 @@ PGconn* FloorConnection() {
     const QByteArray port = QByteArray::number(PgTestCluster::Shared().Port());
     const QByteArray database = clinic.database.toUtf8();
     const PgSettings settings;
+    // The workstation the database's own log rows name, as the program's session names it.
+    const QString workstation = AccessLog::Workstation();
+    const bool named = QRegularExpression(u"^[A-Za-z0-9._-]{1,63}$"_s).match(workstation).hasMatch();
     const QByteArray options = QByteArrayLiteral("-c statement_timeout=") +
                                QByteArray::number(settings.StatementSeconds()) +
                                QByteArrayLiteral("s -c lock_timeout=") + QByteArray::number(settings.LockSeconds()) +
-                               QByteArrayLiteral("s -c plan_cache_mode=force_custom_plan");
+                               QByteArrayLiteral("s -c plan_cache_mode=force_custom_plan") +
+                               (named ? " -c lumetra.arbeidsstasjon=" + workstation.toUtf8() : QByteArray());
     const char* keywords[] = {"host", "port", "dbname", "user", "password", "application_name", "options", nullptr};
     const char* values[] = {"127.0.0.1",     port.constData(), database.constData(), "BENCH", "bench passord",
                             "lumetra",       options.constData(), nullptr};

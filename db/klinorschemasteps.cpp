@@ -180,6 +180,32 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  // The source device of an imported examination (its Manufacturer, Model Name
+  // and Software Versions), kept beside the examination, whose own columns stay
+  // as they are; it leaves with the examination.
+  steps.push_back({
+      9,
+      u"the source device of an imported examination (perimetri_utstyr)"_s,
+      {
+          u"CREATE TABLE klinor.perimetri_utstyr (lopenummer INTEGER PRIMARY KEY, produsent TEXT, modell TEXT, "
+          u"programvare TEXT)"_s,
+          u"CREATE TRIGGER klinor.perimetri_utstyr_borte AFTER DELETE ON perimetriInfo "
+          u"BEGIN DELETE FROM perimetri_utstyr WHERE lopenummer = OLD.lopenummer; END"_s,
+      },
+      {
+          u"CREATE TABLE klinor.perimetri_utstyr (lopenummer integer PRIMARY KEY REFERENCES "
+          u"klinor.perimetriInfo (lopenummer) ON DELETE CASCADE, produsent text, modell text, programvare text)"_s,
+          // The clinicians there are: those of the user table with a login role.
+          u"DO $$ DECLARE r record; BEGIN FOR r IN SELECT b.brukernavn FROM klinor.bruker b "
+          u"JOIN pg_catalog.pg_roles g ON g.rolname = b.brukernavn LOOP "
+          u"EXECUTE format('GRANT SELECT, INSERT ON klinor.perimetri_utstyr TO %I', r.brukernavn); "
+          u"END LOOP; END $$"_s,
+      },
+      {},
+      {},
+      {},
+  });
+
   return steps;
 }
 

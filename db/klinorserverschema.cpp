@@ -44,6 +44,9 @@ const char* const kClinicianGrants[] = {
     "klinor.beh_gruppe, klinor.konsultasjon, klinor.bruker, klinor.skjema TO %I",
     "GRANT SELECT, INSERT, DELETE ON klinor.perimetriInfo, klinor.perimetriData TO %I",
     "GRANT USAGE ON SEQUENCE klinor.perimetriPas TO %I",
+    // From schema step 9 on (an older database takes it with the upgrade).
+    "DO $$ BEGIN IF to_regclass('klinor.perimetri_utstyr') IS NOT NULL THEN "
+    "EXECUTE format('GRANT SELECT, INSERT ON klinor.perimetri_utstyr TO %%I', %L); END IF; END $$",
     AccessLogSchema::kClinicianGrant,
     // The trend choices, where the schema has them (an older one takes them with the upgrade).
     "DO $$ BEGIN IF to_regclass('klinor.perimetri_trend') IS NOT NULL THEN "

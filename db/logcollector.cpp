@@ -15,13 +15,13 @@
 #include "platform/system/messageseam.h"
 #include "platform/system/privatefile.h"
 #include "platform/system/profilefile.h"
+#include "platform/system/systemfilelock.h"
 #include "platform/system/uitext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
-#include <QLockFile>
 #include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -133,8 +133,7 @@ void LogCollector::Ship(OraSession& session) {
       rows->Finish();
     }
     engine->Leave();
-    if (!frames.isEmpty() && !Spool(clinicId, frames, newest)) return;
-    Send(clinicId);
+    SpoolAndSend(clinicId, frames, newest);
     return;
   }
   QSqlDatabase db = engine->Database();
@@ -167,16 +166,25 @@ void LogCollector::Ship(QSqlDatabase& db, bool server, const QString& clinicId) 
     }
   }
   q.finish();
-  if (!frames.isEmpty() && !Spool(clinicId, frames, newest)) return;
-  Send(clinicId);
+  SpoolAndSend(clinicId, frames, newest);
 }
 
-bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr) {
+void LogCollector::SpoolAndSend(const QString& clinicId, const QByteArray& frames, qint64 newest) {
+  const QString spool = SpoolPath(clinicId);
+  PrivateFile::MakeFolder(spool.section(u'/', 0, -2));
+  // One lock of the spool for the copy and the send together.
+  SystemFileLock lock(spool + u".lock"_s);
+  if (!lock.TryLock(kWaitMs)) return;
+  if (!frames.isEmpty() && !Spool(clinicId, frames, newest, true)) return;
+  Send(clinicId, true);
+}
+
+bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr, bool locked) {
   const QString spool = SpoolPath(clinicId);
   PrivateFile::MakeFolder(spool.section(u'/', 0, -2));
   // One writer of the spool at a time: the program and lumetra-admin may share it.
-  QLockFile lock(spool + u".lock"_s);
-  if (!lock.tryLock(kWaitMs)) return false;
+  SystemFileLock lock(spool + u".lock"_s);
+  if (!locked && !lock.TryLock(kWaitMs)) return false;
   QFile file(spool);
   if (!file.exists() && !PrivateFile::Create(spool)) return false;
   if (!file.open(QIODevice::Append) || file.write(frames) != frames.size() || !file.flush()) return false;
@@ -186,11 +194,11 @@ bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint
   return PrivateFile::Write(spool + u".nr"_s, QByteArray::number(lastNr), true);
 }
 
-bool LogCollector::Send(const QString& clinicId) {
+bool LogCollector::Send(const QString& clinicId, bool locked) {
   if (!m_settings.Enabled()) return false;
   const QString spool = SpoolPath(clinicId);
-  QLockFile lock(spool + u".lock"_s);
-  if (QFile::exists(spool) && !lock.tryLock(kWaitMs)) return false;
+  SystemFileLock lock(spool + u".lock"_s);
+  if (!locked && QFile::exists(spool) && !lock.TryLock(kWaitMs)) return false;
   QFile file(spool);
   if (!file.open(QIODevice::ReadOnly)) return true;
   const QByteArray bytes = file.readAll();

@@ -43,12 +43,15 @@ class LogCollector {
   // of this workstation's own role come back), else an embedded database.
   void Ship(QSqlDatabase& db, bool server, const QString& clinicId);
   // Sends what waits in the clinic's spool; true when it is empty afterwards.
-  bool Send(const QString& clinicId);
+  // locked: the caller holds the spool's lock.
+  bool Send(const QString& clinicId, bool locked = false);
 
  private:
   // The number of the newest row the clinic's spool has taken (0: none yet).
   qint64 Marked(const QString& clinicId) const;
-  bool Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr);
+  bool Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr, bool locked = false);
+  // Spool (when there are frames) and Send under one lock of the spool.
+  void SpoolAndSend(const QString& clinicId, const QByteArray& frames, qint64 newest);
   bool Deliver(const QByteArray& bytes, QString& why) const;
 
   Settings m_settings;

@@ -145,6 +145,15 @@ inline constexpr char kInsertTrendValg[] =
     "insert into klinor.perimetri_trend (lopenummer,valg,grunn,bruker_no,brukernavn,endret) values"
     " (:lopenummer,:valg,:grunn,:bruker_no,:brukernavn,sysdate)";
 
+// The source device of an imported examination: its Manufacturer, Model Name and
+// Software Versions, as the instance named them.
+inline constexpr char kInsertPerimetriUtstyr[] =
+    "insert into klinor.perimetri_utstyr (lopenummer,produsent,modell,programvare) "
+    "values (:lopenummer,:produsent,:modell,:programvare)";
+
+inline constexpr char kSelectPerimetriUtstyr[] =
+    "select produsent,modell,programvare from klinor.perimetri_utstyr where lopenummer = :lopenummer";
+
 inline constexpr const char* kAll[] = {
     kSelectPasientData,
     kSelectTimeplanno,
@@ -170,6 +179,8 @@ inline constexpr const char* kAll[] = {
     kDeleteTrendValg,
     kDeleteTrendGrunnlinje,
     kInsertTrendValg,
+    kInsertPerimetriUtstyr,
+    kSelectPerimetriUtstyr,
 };
 
 }  // namespace OracleText

@@ -37,6 +37,12 @@ void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlo
   add(OracleText::kSelectPerimetriData, QString::fromUtf8(OracleText::kSelectPerimetriData));
   add(OracleText::kDeletePerimetriInfo, QString::fromUtf8(OracleText::kDeletePerimetriInfo), true);
   add(OracleText::kDeletePerimetriData, QString::fromUtf8(OracleText::kDeletePerimetriData), true);
+  // An imported examination's source device, a row of its own beside the stored
+  // examination (no transaction of its own to end); its texts go in UTF-8.
+  add(OracleText::kInsertPerimetriUtstyr, QString::fromUtf8(OracleText::kInsertPerimetriUtstyr));
+  c[QString::fromUtf8(OracleText::kInsertPerimetriUtstyr)].utf8Binds = {u"produsent"_s, u"modell"_s,
+                                                                        u"programvare"_s};
+  add(OracleText::kSelectPerimetriUtstyr, QString::fromUtf8(OracleText::kSelectPerimetriUtstyr));
 }
 
 void PerimetriCatalog::AddTrendChoices(DbCatalog& c, const QString& changedDay) {

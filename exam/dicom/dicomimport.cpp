@@ -2,7 +2,9 @@
 
 #include "exam/dicom/dicomidentity.h"
 #include "exam/dicom/dicompatient.h"
+#include "db/orasession.h"
 #include "exam/dicom/patientinstances.h"
+#include "exam/dicom/sourcedevice.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "platform/system/cp1252.h"
@@ -70,5 +72,7 @@ DicomImportResult ImportDicomFile(OraSession& session, const QString& path) {
   }
   out.stored = true;
   out.lopenummer = number;
+  if (!instance.device.Empty() && !SourceDevice::Write(session, number, instance.device))
+    out.warning = UI_TR("Lumetra", "utstyret den kom fra ble ikke lagret: %1").arg(OraErrorText(QStringLiteral("SourceDevice"), session));
   return out;
 }

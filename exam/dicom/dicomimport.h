@@ -18,6 +18,7 @@ struct DicomImportResult {
   bool stored = false;
   QString file;
   QString reason;              // why it was refused
+  QString warning;             // stored, but its source device was not
   std::int32_t patientNumber = 0;
   std::int32_t lopenummer = -1;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exam/dicom/sourcedevice.h"
 #include "exam/examinationrecord.h"
 
 #include <QDate>
@@ -32,6 +33,7 @@ class OpvReader {
     QString sex;          // Patient's Sex: "M", "F", "O" or empty
     QDate born;      // invalid when the instance gives none
     std::string sopInstanceUid;
+    SourceDevice device;  // the perimeter the instance names
     // The visual field index the device reported (%), when the instance carries one.
     std::optional<double> deviceVfi;
   };

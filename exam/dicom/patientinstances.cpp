@@ -94,24 +94,27 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
   }
   std::vector<ExaminationRecord> records;
   std::vector<std::int32_t> numbers;
+  std::vector<std::optional<SourceDevice>> devices;
   records.reserve(series.items.size());
   for (const ExaminationItem& item : series.items) {
     records.push_back(item.record);
     numbers.push_back(item.lopenummer);
+    devices.push_back(SourceDevice::Read(session, item.lopenummer));
   }
   std::optional<std::vector<TrendChoice>> choices = TrendChoices::Read(session, number);
   if (!choices) {
     out.error = UI_TR("Lumetra", "Trendvalgene kunne ikke leses: %1").arg(OraErrorText(u"TrendChoices"_s, session));
     return out;
   }
-  PatientInstances built = FromRecords(out.patient, records, settings, numbers);
+  PatientInstances built = FromRecords(out.patient, records, settings, numbers, devices);
   built.stored = stored;
   built.trendChoices = std::move(*choices);
   return built;
 }
 
 PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
-                                               const DicomSettings& settings, const std::vector<std::int32_t>& numbers) {
+                                               const DicomSettings& settings, const std::vector<std::int32_t>& numbers,
+                                               const std::vector<std::optional<SourceDevice>>& devices) {
   PatientInstances out;
   out.numbers = numbers;
   out.numbers.resize(records.size(), -1);
@@ -120,7 +123,8 @@ PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, cons
   const std::int32_t number = patient.number;
   const QByteArray stamp = ToCp1252(out.patient.surname + u", "_s + out.patient.firstName);
   const std::string_view text(stamp.constData(), static_cast<std::size_t>(stamp.size()));
-  for (ExaminationRecord r : records) {
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    ExaminationRecord r = records[k];
     SetRecordText(r.PatientName, text.substr(0, 62));
     SetRecordText(r.TestIdfPatientName, text);
     if (out.patient.born.isValid()) {
@@ -139,7 +143,13 @@ PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, cons
                         .arg(std::int16_t(r.TestIdfTestTimeMinute), 2, 10, QChar(u'0'))
                         .arg(std::int16_t(r.TestIdfTestTimeSecond), 2, 10, QChar(u'0'))
                         .arg(std::int16_t(r.TestIdfEye) == 'S' ? u"OS"_s : u"OD"_s);
-    instance.file = OpvWriter::Make(r, out.patient, settings);
+    DicomSettings own = settings;
+    if (k < devices.size() && devices[k]) {
+      own.manufacturer = devices[k]->manufacturer;
+      own.modelName = devices[k]->modelName;
+      own.softwareVersions = devices[k]->softwareVersions;
+    }
+    instance.file = OpvWriter::Make(r, out.patient, own);
     out.instances.push_back(std::move(instance));
   }
   out.ok = true;

@@ -2,6 +2,7 @@
 
 #include "exam/dicom/dicompatient.h"
 #include "exam/dicom/dicomsettings.h"
+#include "exam/dicom/sourcedevice.h"
 #include "exam/examinationrecord.h"
 #include "exam/trendchoices.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DcmFileFormat;
@@ -41,8 +43,11 @@ struct PatientInstances {
   static PatientInstances Build(OraSession& session, std::int32_t patientNumber, const DicomSettings& settings,
                                 int newest = 0);
   // The same from examinations at hand (the open patient's, stored and collected).
+  // devices: the source device of each record where it has one (an imported
+  // examination), named instead of the profile's.
   static PatientInstances FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
-                                      const DicomSettings& settings, const std::vector<std::int32_t>& numbers = {});
+                                      const DicomSettings& settings, const std::vector<std::int32_t>& numbers = {},
+                                      const std::vector<std::optional<SourceDevice>>& devices = {});
   static DicomPatient FromRegister(const PatientRecord& record);
   // The register's patient; false when the register has no such patient, or, with
   // the database's reason in failure, when the register could not be read.

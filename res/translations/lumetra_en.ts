@@ -1543,5 +1543,9 @@ They are not stored here. They are offered when the database they were collected
         <source>&amp;Forrige vindu</source>
         <translation>&amp;Previous window</translation>
     </message>
+    <message>
+        <source>utstyret den kom fra ble ikke lagret: %1</source>
+        <translation>the device it came from was not stored: %1</translation>
+    </message>
 </context>
 </TS>

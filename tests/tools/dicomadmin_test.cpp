@@ -131,7 +131,7 @@ TEST_F(DicomClinics, EachCommandLogsTheCliniciansLoginAndARefusalUnderTheNameTyp
 }
 
 // What a second clinic must read back as the first clinic exported it: the
-// measurements point by point, MD and PSD with their probabilities.
+// measurements point by point, MD and PSD with their probabilities, the device.
 QStringList Figures(const QString& path) {
   DcmFileFormat file;
   EXPECT_TRUE(file.loadFile(QFile::encodeName(path).constData()).good()) << path.toStdString();
@@ -143,7 +143,8 @@ QStringList Figures(const QString& path) {
     figures << QString::fromLatin1(DcmTag(tag).getTagName()) + u'=' + QString::fromUtf8(value.c_str());
   };
   for (const DcmTagKey& tag : {DCM_MeasurementLaterality, DCM_VisualFieldMeanSensitivity, DCM_TestPointNormalsDataFlag,
-                               DCM_VisualFieldTestNormalsFlag})
+                               DCM_VisualFieldTestNormalsFlag, DCM_Manufacturer, DCM_ManufacturerModelName,
+                               DCM_SoftwareVersions})
     add(ds, tag);
   DcmItem* results = nullptr;
   if (ds.findAndGetSequenceItem(DCM_ResultsNormalsSequence, results).good()) {
@@ -193,6 +194,15 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
                    two, u"--newest"_s, u"0"_s}, demoLogin).exitCode, 1);
   for (const QString& file : files) EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
 
+  // From another maker's perimeter: its device goes through the second clinic.
+  for (const QString& file : files) {
+    DcmFileFormat f;
+    ASSERT_TRUE(f.loadFile(QFile::encodeName(file).constData()).good());
+    f.getDataset()->putAndInsertString(DCM_Manufacturer, "Annen Produsent AS");
+    f.getDataset()->putAndInsertString(DCM_ManufacturerModelName, "Feltmåler 9");
+    f.getDataset()->putAndInsertString(DCM_SoftwareVersions, "4.2.1");
+    ASSERT_TRUE(f.saveFile(QFile::encodeName(file).constData(), EXS_LittleEndianExplicit).good());
+  }
   const AdminResult imported = Import(files);
   ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
   EXPECT_EQ(imported.out.count(u"Stored "_s), files.size());
