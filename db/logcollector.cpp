@@ -15,13 +15,13 @@
 #include "platform/system/messageseam.h"
 #include "platform/system/privatefile.h"
 #include "platform/system/profilefile.h"
+#include "platform/system/systemfilelock.h"
 #include "platform/system/uitext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
-#include <QLockFile>
 #include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -172,10 +172,9 @@ void LogCollector::Ship(QSqlDatabase& db, bool server, const QString& clinicId) 
 void LogCollector::SpoolAndSend(const QString& clinicId, const QByteArray& frames, qint64 newest) {
   const QString spool = SpoolPath(clinicId);
   PrivateFile::MakeFolder(spool.section(u'/', 0, -2));
-  // One lock of the spool for the copy and the send together: a lock file is
-  // made, written and removed each time.
-  QLockFile lock(spool + u".lock"_s);
-  if (!lock.tryLock(kWaitMs)) return;
+  // One lock of the spool for the copy and the send together.
+  SystemFileLock lock(spool + u".lock"_s);
+  if (!lock.TryLock(kWaitMs)) return;
   if (!frames.isEmpty() && !Spool(clinicId, frames, newest, true)) return;
   Send(clinicId, true);
 }
@@ -184,8 +183,8 @@ bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint
   const QString spool = SpoolPath(clinicId);
   PrivateFile::MakeFolder(spool.section(u'/', 0, -2));
   // One writer of the spool at a time: the program and lumetra-admin may share it.
-  QLockFile lock(spool + u".lock"_s);
-  if (!locked && !lock.tryLock(kWaitMs)) return false;
+  SystemFileLock lock(spool + u".lock"_s);
+  if (!locked && !lock.TryLock(kWaitMs)) return false;
   QFile file(spool);
   if (!file.exists() && !PrivateFile::Create(spool)) return false;
   if (!file.open(QIODevice::Append) || file.write(frames) != frames.size() || !file.flush()) return false;
@@ -198,8 +197,8 @@ bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint
 bool LogCollector::Send(const QString& clinicId, bool locked) {
   if (!m_settings.Enabled()) return false;
   const QString spool = SpoolPath(clinicId);
-  QLockFile lock(spool + u".lock"_s);
-  if (!locked && QFile::exists(spool) && !lock.tryLock(kWaitMs)) return false;
+  SystemFileLock lock(spool + u".lock"_s);
+  if (!locked && QFile::exists(spool) && !lock.TryLock(kWaitMs)) return false;
   QFile file(spool);
   if (!file.open(QIODevice::ReadOnly)) return true;
   const QByteArray bytes = file.readAll();

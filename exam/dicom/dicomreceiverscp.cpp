@@ -1,8 +1,10 @@
 #include "exam/dicom/dicomreceiverscp.h"
 
 #include "exam/dicom/dicomreceiver.h"
+#include "exam/dicom/dicomscan.h"
 
-#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcuid.h>
 
 #include <QFile>
 
@@ -35,10 +37,32 @@ void DicomReceiverScp::notifyRECEIVEProgress(unsigned long byteCount) {
 }
 
 OFCondition DicomReceiverScp::Find(T_DIMSE_C_FindRQ& request, T_ASC_PresentationContextID context) {
-  DcmDataset* identifier = nullptr;
-  const OFCondition received = receiveFINDRequest(request, context, identifier);
-  if (received.bad()) return received;
-  std::unique_ptr<DcmDataset> keys(identifier);
+  // The identifier's bytes go to the spool file as an instance's do (bounded,
+  // unparsed; the store request only carries the file's meta group) and are walked
+  // before DCMTK reads them: DCMTK's own reading in memory would recurse once per
+  // nested sequence and allocate what a length says.
+  T_DIMSE_C_StoreRQ carrier{};
+  carrier.MessageID = request.MessageID;
+  OFStandard::strlcpy(carrier.AffectedSOPClassUID, request.AffectedSOPClassUID, sizeof carrier.AffectedSOPClassUID);
+  dcmGenerateUniqueIdentifier(carrier.AffectedSOPInstanceUID);
+  carrier.DataSetType = request.DataSetType;
+  m_tooLarge = false;
+  QFile::remove(m_spool);
+  const OFCondition received = receiveSTORERequest(carrier, context, OFString(QFile::encodeName(m_spool).constData()));
+  std::unique_ptr<DcmFileFormat> file;
+  if (received.good() && !m_tooLarge) {
+    QFile spooled(m_spool);
+    if (spooled.open(QIODevice::ReadOnly) && spooled.size() <= m_limit + 4096 &&
+        DicomScan::File(spooled.read(m_limit + 4096)).isEmpty()) {
+      file = std::make_unique<DcmFileFormat>();
+      if (file->loadFile(OFFilename(QFile::encodeName(m_spool).constData())).bad()) file.reset();
+    }
+  }
+  QFile::remove(m_spool);
+  if (received.bad() || m_tooLarge) return received.bad() ? received : OFCondition(DIMSE_RECEIVEFAILED);
+  if (!file) return sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, nullptr,
+                                     STATUS_FIND_Error_DataSetDoesNotMatchSOPClass);
+  DcmDataset* keys = file->getDataset();
   const QString caller = QString::fromLatin1(getPeerAETitle().c_str()).trimmed();
   const std::optional<WorklistQuery> query = WorklistQuery::Read(*keys);
   if (!query) return sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, nullptr,

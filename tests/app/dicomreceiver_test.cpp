@@ -275,13 +275,16 @@ class WorklistServing : public DicomReceiving {
     DicomReceiving::TearDown();
   }
   // findscu -W with the keys; the answers it wrote, in order, and its output.
-  std::vector<std::unique_ptr<DcmFileFormat>> Find(const QString& calling, const QStringList& keys, QString* out = nullptr) {
+  std::vector<std::unique_ptr<DcmFileFormat>> Find(const QString& calling, const QStringList& keys, QString* out = nullptr,
+                                                   const QString& queryFile = {}) {
     QTemporaryDir dir;
     QStringList args = {u"-W"_s, u"-v"_s, u"-aet"_s, calling, u"-aec"_s, u"LUMETRA"_s, u"-X"_s, u"-od"_s, dir.path()};
     for (const QString& k : keys) args << u"-k"_s << k;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(u"findscu"_s, args << u"127.0.0.1"_s << QString::number(m_port));
+    args << u"127.0.0.1"_s << QString::number(m_port);
+    if (!queryFile.isEmpty()) args << queryFile;
+    p.start(u"findscu"_s, args);
     EXPECT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000));
     if (out) *out = QString::fromLocal8Bit(p.readAll());
     std::vector<std::unique_ptr<DcmFileFormat>> answers;
@@ -371,4 +374,23 @@ TEST_F(WorklistServing, AQueryTheLogCannotTakeGetsAFailureAndNoNames) {
   EXPECT_TRUE(Find(u"PERIMETER"_s, {u"PatientName"_s, u"(0040,0100)[0].Modality=OPV"_s}, &out).empty());
   EXPECT_TRUE(out.contains(u"Received Final Find Response (Failed: UnableToProcess)"_s)) << out.toStdString();
   EXPECT_FALSE(out.contains(u"HANSEN"_s)) << out.toStdString();
+}
+
+// An identifier nested deeper than the receiver reads is refused before DCMTK
+// builds it, and the receiver goes on answering.
+TEST_F(WorklistServing, AnIdentifierNestedTooDeepIsRefusedAndTheReceiverGoesOn) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  QByteArray dataset;
+  dataset.append("\x10\x00\x20\x00LO\x00\x00", 8);  // (0010,0020) Patient ID, empty: a return key
+  const QString query = m_profileDir.filePath(u"deep.dcm"_s);
+  QFile file(query);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(HostileDicom::Part10(dataset + HostileDicom::NestedSequence(40), "1.2.840.10008.1.2.1"));
+  file.close();
+  QString out;
+  EXPECT_TRUE(Find(u"PERIMETER"_s, {}, &out, query).empty());
+  EXPECT_TRUE(out.contains(u"Received Final Find Response (Error: DataSetDoesNotMatchSOPClass)"_s)) << out.toStdString();
+  EXPECT_EQ(PatientIds(Find(u"PERIMETER"_s, {u"PatientID"_s, u"(0040,0100)[0].Modality=OPV"_s})),
+            (QStringList{u"1"_s, u"2"_s}));
 }
