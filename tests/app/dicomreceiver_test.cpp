@@ -481,3 +481,27 @@ TEST_F(WorklistServing, AnInstanceTheWorklistBookedFilesItselfForThePatientWhoIs
   EXPECT_EQ(Scalar(stored).toInt(), 1);
   EXPECT_EQ(Imports(), (QStringList{u"1 PERIMETER, time 21 (0000001500000001)"_s, u"1 PERIMETER"_s}));
 }
+
+// With another patient open, the booked instance still files itself for its own
+// patient, leaving the open one's series alone; stored, it is taken even when the
+// access log refuses the import's row, and the notice says so.
+TEST_F(WorklistServing, ABookedInstanceFilesItselfBesideAnotherOpenPatientAndALogThatRefuses) {
+  AddPatient(2, u"BERG"_s, u"LIV"_s, {});
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  app->OpenPatient(2);
+  ASSERT_EQ(Items(), 0);
+  m_made->getDataset()->putAndInsertString(DCM_PatientSex, "M");
+  ASSERT_NO_FATAL_FAILURE(Alter(DCM_AccessionNumber, "0000001500000001"));
+  RefuseInserts(u"tilgangslogg"_s, u"NEW.handling = 'importert'"_s, u"the log is full"_s);
+  const QString out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(u"Received Store Response (Success)"_s)) << out.toStdString();
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo WHERE pasientnr1 = 1"_s).toInt(), 1);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo WHERE pasientnr1 = 2"_s).toInt(), 0);
+  EXPECT_EQ(Items(), 0);
+  EXPECT_TRUE(responder.Notices().last().startsWith(
+      u"En undersøkelse fra perimeteret (time 21) er lagret hos HANSEN, OLE, født 01-03-1950, pasientnummer 1. "
+      u"Tilgangsloggen tok den ikke: "_s))
+      << responder.Notices().last().toStdString();
+  EXPECT_TRUE(responder.Notices().last().contains(u"the log is full"_s)) << responder.Notices().last().toStdString();
+}
