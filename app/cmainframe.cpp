@@ -11,6 +11,8 @@
 #include "display/updatehint.h"
 #include "exam/dicom/dicomexport.h"
 #include "exam/dicom/dicomidentity.h"
+#include "exam/dicom/dicomimport.h"
+#include "exam/dicom/worklistbooking.h"
 #include "exam/dicom/dicomsender.h"
 #include "exam/dicom/dicomsettings.h"
 #include "exam/dicom/patientinstances.h"
@@ -129,6 +131,20 @@ void CMainFrame::OnDicomRefused(const QString& caller, const QString& address) {
 QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QString& caller) {
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
+  // An instance the worklist booked files itself for a patient who is not open;
+  // for the open patient it joins as any delivery does.
+  if (app && instance.ok && app->Session().IsOpen()) {
+    const WorklistBooking::Result booking =
+        WorklistBooking::Find(app->Session(), instance.accessionNumber, instance.patientId);
+    using F = WorklistBooking::Found;
+    if (booking.found == F::kRefused || booking.found == F::kFailed) {
+      ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.")
+                     .arg(booking.why));
+      return booking.why;
+    }
+    if (booking.found == F::kBooking && (!doc || doc->Patient().pasientnr1 != booking.patient))
+      return OnBookedInstance(instance, caller, booking.booking);
+  }
   // Not taken: the sender keeps the instance, and the clinician is told as for a
   // delivery on the serial line.
   if (!doc) {
@@ -176,6 +192,36 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
   }
   ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.").arg(why));
   return why;
+}
+
+QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QString& caller, std::int32_t booking) {
+  CLUMApp* app = CLUMApp::Current();
+  CLUMDoc* doc = app->m_pPatientDoc;
+  // The open patient's save runs on the same session: the instance waits with the sender.
+  if (doc && doc->IsBusy()) {
+    const QString why = UI_TR("Lumetra", "en pasient lagres nå");
+    ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.").arg(why));
+    return why;
+  }
+  OraSession& session = app->Session();
+  const DicomImportResult result = ImportDicomInstance(session, instance);
+  if (!result.stored) {
+    ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.")
+                   .arg(result.reason));
+    return result.reason;
+  }
+  // Stored: the sender hears that it was taken even when the log or the device is
+  // not, or it would send it again for nothing.
+  QString notice = UI_TR("Lumetra", "En undersøkelse fra perimeteret (time %1) er lagret hos %2, pasientnummer %3.")
+                       .arg(booking)
+                       .arg(result.patient)
+                       .arg(result.patientNumber);
+  if (!AccessLog::Write(session, AccessAction::kImported, result.patientNumber, result.lopenummer,
+                        u"%1, time %2 (%3)"_s.arg(caller.left(16)).arg(booking).arg(instance.accessionNumber)))
+    notice += u' ' + UI_TR("Lumetra", "Tilgangsloggen tok den ikke: %1").arg(OraErrorText(u"AccessLog"_s, session));
+  if (!result.warning.isEmpty()) notice += u' ' + UI_TR("Lumetra", "Men %1.").arg(result.warning);
+  ShowNotice(notice);
+  return {};
 }
 
 int CMainFrame::InitInstrument() {

@@ -39,6 +39,8 @@ class CMainFrame : public CMDIFrameWnd {
   // open patient, logged as an import, when it is theirs and new. Empty when
   // taken, else why not (the sender keeps it).
   QString OnDicomInstance(const OpvReader::Result& instance, const QString& caller);
+  // An instance whose Accession Number names a booking of a patient who is not open: stored at once.
+  QString OnBookedInstance(const OpvReader::Result& instance, const QString& caller, std::int32_t booking);
   // An association the receiver refused for its calling AE title: logged and shown.
   static void OnDicomRefused(const QString& caller, const QString& address);
   // Fil → "Eksporter DICOM…" and "Send til PACS": the open patient's examinations

@@ -34,6 +34,11 @@ inline constexpr char kSelectArbeidsliste[] =
     " and p.PASIENT_TIME_FRA >= to_date(:fra,'YYYY-MM-DD HH24:MI:SS')"
     " and p.PASIENT_TIME_FRA < to_date(:til,'YYYY-MM-DD HH24:MI:SS') order by p.PASIENT_TIME_FRA,p.id";
 
+// The patient of one booking, by its row: the booking a worklist's Accession
+// Number names.
+inline constexpr char kSelectTimePasient[] =
+    "select PASIENTNR1 from klinor.pasienter_i_timeplan where id = :id";
+
 inline constexpr char kSelectKonsKanEndres[] =
     "select konsultasjon.pasientnr1,RPAD(etternavn||','||fornavn,20),"
     " \t   to_char(fodselsdato,'DDMMYYYY'), \t   to_char(KONSDATO,'DD-MM-YYYY HH24.MI') ,"
@@ -161,6 +166,7 @@ inline constexpr const char* kAll[] = {
     kSelectTimeplanno,
     kSelectDagensPasienter,
     kSelectArbeidsliste,
+    kSelectTimePasient,
     kSelectKonsKanEndres,
     kSelectAntallPasientNavn,
     kSelectPasienterMedNavn,

@@ -59,6 +59,8 @@ DbCatalog Build() {
       u"where p.opptattkode = 1 and p.PASIENTNR1 > 0 and p.PASIENT_TIME_FRA >= cast(:fra as timestamp) and p.PASIENT_TIME_FRA < cast(:til as timestamp) "
       u"order by p.PASIENT_TIME_FRA, p.id"_s);
 
+  add(OracleText::kSelectTimePasient, u"select PASIENTNR1 from klinor.pasienter_i_timeplan where id = :id"_s);
+
   add(OracleText::kSelectKonsKanEndres,
       u"select k.pasientnr1, "_s + Name(u"p."_s) +
           u", to_char(p.fodselsdato, 'DDMMYYYY'), "

@@ -60,6 +60,8 @@ DbCatalog Build() {
       u"where p.opptattkode = 1 and p.PASIENTNR1 > 0 and p.PASIENT_TIME_FRA >= :fra and p.PASIENT_TIME_FRA < :til "
       u"order by p.PASIENT_TIME_FRA, p.id"_s);
 
+  add(OracleText::kSelectTimePasient, u"select PASIENTNR1 from klinor.pasienter_i_timeplan where id = :id"_s);
+
   add(OracleText::kSelectKonsKanEndres,
       u"select k.pasientnr1, "_s + Name(u"p."_s) +
           u", strftime('%d%m%Y', p.fodselsdato), "

@@ -5,6 +5,7 @@
 #include "db/orasession.h"
 #include "exam/dicom/patientinstances.h"
 #include "exam/dicom/sourcedevice.h"
+#include "exam/identitycomparison.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "platform/system/cp1252.h"
@@ -45,9 +46,13 @@ QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance
 }
 
 DicomImportResult ImportDicomFile(OraSession& session, const QString& path) {
-  DicomImportResult out;
+  DicomImportResult out = ImportDicomInstance(session, OpvReader::ReadFile(path));
   out.file = path;
-  OpvReader::Result instance = OpvReader::ReadFile(path);
+  return out;
+}
+
+DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance) {
+  DicomImportResult out;
   if (!instance.ok) {
     out.reason = instance.reason;
     return out;
@@ -56,6 +61,8 @@ DicomImportResult ImportDicomFile(OraSession& session, const QString& path) {
   out.reason = CheckDicomPatient(session, instance, patient);
   if (!out.reason.isEmpty()) return out;
   out.patientNumber = patient.number;
+  out.patient = IdentityComparison::Describe(IdentityComparison::OfRegister(patient.surname, patient.firstName,
+                                                                            patient.bornUnchecked ? QDate() : patient.born));
   ExaminationRecord& r = instance.record;
   const QByteArray name = ToCp1252(patient.surname + QStringLiteral(", ") + patient.firstName);
   SetRecordText(r.PatientName, std::string_view(name.constData(), static_cast<std::size_t>(name.size())));

@@ -20,6 +20,7 @@ struct DicomImportResult {
   QString reason;              // why it was refused
   QString warning;             // stored, but its source device was not
   std::int32_t patientNumber = 0;
+  QString patient;             // stored: the register's patient, "HANSEN, OLE, født 01-03-1950"
   std::int32_t lopenummer = -1;
 };
 
@@ -27,3 +28,5 @@ struct DicomImportResult {
 // reason is empty when it may join.
 QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient);
 DicomImportResult ImportDicomFile(OraSession& session, const QString& path);
+// An instance already read, as the file's.
+DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance);

@@ -122,6 +122,7 @@ OpvReader::Result OpvReader::Read(DcmDataset& ds) {
   if (ds.findAndGetOFStringArray(DCM_PatientID, id).good())
     out.patientId = QString::fromUtf8(id.c_str(), static_cast<qsizetype>(id.size()));
   out.patientName = Text(ds, DCM_PatientName);
+  out.accessionNumber = Text(ds, DCM_AccessionNumber);
   out.sex = Text(ds, DCM_PatientSex);
   out.born = DateOf(Str(ds, DCM_PatientBirthDate));
   const std::string laterality = Str(ds, DCM_MeasurementLaterality);

@@ -33,6 +33,7 @@ class OpvReader {
     QString sex;          // Patient's Sex: "M", "F", "O" or empty
     QDate born;      // invalid when the instance gives none
     std::string sopInstanceUid;
+    QString accessionNumber;  // Accession Number, without DICOM's padding spaces
     // The perimeter the instance names, with the visual field index it reported
     // (%) when the instance carries one.
     SourceDevice device;

@@ -1551,5 +1551,29 @@ They are not stored here. They are offered when the database they were collected
         <source>(enhet %1 %)</source>
         <translation>(device %1 %)</translation>
     </message>
+    <message>
+        <source>en pasient lagres nå</source>
+        <translation>a patient is being saved</translation>
+    </message>
+    <message>
+        <source>En undersøkelse fra perimeteret (time %1) er lagret hos %2, pasientnummer %3.</source>
+        <translation>An examination from the perimeter (booking %1) was stored for %2, patient number %3.</translation>
+    </message>
+    <message>
+        <source>Tilgangsloggen tok den ikke: %1</source>
+        <translation>The access log did not take it: %1</translation>
+    </message>
+    <message>
+        <source>Men %1.</source>
+        <translation>But %1.</translation>
+    </message>
+    <message>
+        <source>timeboken kunne ikke leses fra databasen: %1</source>
+        <translation>the schedule could not be read from the database: %1</translation>
+    </message>
+    <message>
+        <source>aksesjonsnummeret %1 gjelder en time for en annen pasient enn pasient-ID %2</source>
+        <translation>the accession number %1 is a booking of another patient than patient ID %2</translation>
+    </message>
 </context>
 </TS>

@@ -12,6 +12,7 @@
 #include "tests/controls/ptypair.h"
 #include "tests/db/pgtestcluster.h"
 #include "tests/exam/hostiledicom.h"
+#include "tests/exam/iodcheck.h"
 #include "tests/exam/rawstorescu.h"
 #include "tests/platform/scriptedresponder.h"
 
@@ -41,15 +42,18 @@ class DicomReceiving : public ShellFixture {
                                           {{u"Port"_s, QString::number(m_port)},
                                            {u"AETitle"_s, u"LUMETRA"_s},
                                            {u"Callers"_s, u"PERIMETER, STORESCU"_s}}));
-    std::mt19937 rng(3);
-    const ExaminationRecord r = DemoField::Make(1, QDate(1950, 3, 1), 'D',
-                                                QDateTime(QDate(2026, 11, 3), QTime(9, 30, 0)), 0.3, 1, rng);
+    m_file = m_profileDir.filePath(u"field.dcm"_s);
+    ASSERT_NO_FATAL_FAILURE(Make('D', QDateTime(QDate(2026, 11, 3), QTime(9, 30, 0)), 3));
+  }
+  // A field of patient 1 (HANSEN, OLE, born 1950-03-01), as the file storescu sends.
+  void Make(char eye, const QDateTime& tested, unsigned seed) {
+    std::mt19937 rng(seed);
+    const ExaminationRecord r = DemoField::Make(1, QDate(1950, 3, 1), eye, tested, 0.3, 1, rng);
     DicomPatient patient;
     patient.number = 1;
     patient.surname = u"HANSEN"_s;
     patient.firstName = u"OLE"_s;
     patient.born = QDate(1950, 3, 1);
-    m_file = m_profileDir.filePath(u"field.dcm"_s);
     m_made = OpvWriter::Make(r, patient, DicomSettings{});
     ASSERT_TRUE(m_made->saveFile(QFile::encodeName(m_file).constData(), EXS_LittleEndianExplicit).good());
   }
@@ -393,4 +397,87 @@ TEST_F(WorklistServing, AnIdentifierNestedTooDeepIsRefusedAndTheReceiverGoesOn) 
   EXPECT_TRUE(out.contains(u"Received Final Find Response (Error: DataSetDoesNotMatchSOPClass)"_s)) << out.toStdString();
   EXPECT_EQ(PatientIds(Find(u"PERIMETER"_s, {u"PatientID"_s, u"(0040,0100)[0].Modality=OPV"_s})),
             (QStringList{u"1"_s, u"2"_s}));
+}
+
+// An instance carrying an Accession Number the worklist served files itself for
+// its booking's patient when that patient is not open: stored at once, once,
+// logged as an import with the booking, the patient named. The register has the
+// last word: a booking of another patient, or another identity, is refused.
+TEST_F(WorklistServing, AnInstanceTheWorklistBookedFilesItselfForThePatientWhoIsNotOpen) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  const QString refused = u"Received Store Response (Error"_s;
+  const QString success = u"Received Store Response (Success)"_s;
+  const QString stored = u"SELECT count(*) FROM klinor.perimetriInfo WHERE pasientnr1 = 1"_s;
+  ASSERT_EQ(Scalar(stored).toInt(), 0);
+  DcmDataset& ds = *m_made->getDataset();
+  ds.putAndInsertString(DCM_PatientSex, "M");
+
+  // Refused, each with its reason and nothing stored or logged: the booking is
+  // another patient's, the number names another patient than the booking, the
+  // instance's identity is not the register's.
+  const struct {
+    const char* accession;
+    const char* patientId;
+    const char* born;
+    QString why;
+  } refusals[] = {
+      {"0000001600000001", "1", "19500301",
+       u"aksesjonsnummeret 0000001600000001 gjelder en time for en annen pasient enn pasient-ID 1"_s},
+      {"0000001500000002", "2", "19500301",
+       u"aksesjonsnummeret 0000001500000002 gjelder en time for en annen pasient enn pasient-ID 2"_s},
+      {"0000001500000001", "1", "19500302", u"fødselsdato"_s},
+  };
+  for (const auto& c : refusals) {
+    ds.putAndInsertString(DCM_PatientID, c.patientId);
+    ds.putAndInsertString(DCM_PatientBirthDate, c.born);
+    ASSERT_NO_FATAL_FAILURE(Alter(DCM_AccessionNumber, c.accession));
+    const QString out = Send(u"PERIMETER"_s);
+    EXPECT_TRUE(out.contains(refused)) << c.accession << out.toStdString();
+    EXPECT_TRUE(responder.Notices().last().startsWith(u"En undersøkelse fra perimeteret ble ikke tatt inn ("_s))
+        << responder.Notices().last().toStdString();
+    EXPECT_TRUE(responder.Notices().last().contains(c.why)) << responder.Notices().last().toStdString();
+  }
+  EXPECT_EQ(Scalar(stored).toInt(), 0);
+  EXPECT_TRUE(Imports().isEmpty());
+
+  // Without a number the worklist derives (a lower-case one is not one), or with
+  // one of no booking, the rules are as they were: nobody open, not taken.
+  ds.putAndInsertString(DCM_PatientBirthDate, "19500301");
+  ds.putAndInsertString(DCM_PatientID, "1");
+  for (const char* accession : {"0000001500000001 X", "000000ff00000001", "000000FF00000001", ""}) {
+    ASSERT_NO_FATAL_FAILURE(Alter(DCM_AccessionNumber, accession));
+    EXPECT_TRUE(Send(u"PERIMETER"_s).contains(refused)) << accession;
+    EXPECT_TRUE(responder.Notices().last().contains(u"ingen pasient er åpen"_s)) << accession;
+  }
+  EXPECT_EQ(Scalar(stored).toInt(), 0);
+
+  // The served number, nobody open: stored for the patient at once, and sent twice, once.
+  ASSERT_NO_FATAL_FAILURE(Alter(DCM_AccessionNumber, "0000001500000001"));
+  EXPECT_TRUE(IodErrors(m_file).isEmpty()) << IodReport(m_file).toStdString();
+  QString out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(success)) << out.toStdString();
+  EXPECT_EQ(responder.Notices().last(),
+            u"En undersøkelse fra perimeteret (time 21) er lagret hos HANSEN, OLE, født 01-03-1950, pasientnummer 1."_s);
+  EXPECT_EQ(Scalar(stored).toInt(), 1);
+  const QString number = Scalar(u"SELECT lopenummer FROM klinor.perimetriInfo WHERE pasientnr1 = 1"_s).toString();
+  EXPECT_EQ(Imports(), QStringList{u"1 PERIMETER, time 21 (0000001500000001)"_s});
+  EXPECT_EQ(Scalar(u"SELECT lopenummer FROM klinor.tilgangslogg WHERE handling = 'importert'"_s).toString(), number);
+  out = Send(u"STORESCU"_s);
+  EXPECT_TRUE(out.contains(refused)) << out.toStdString();
+  EXPECT_TRUE(responder.Notices().last().contains(u"finnes allerede i serien"_s)) << responder.Notices().last().toStdString();
+  EXPECT_EQ(Scalar(stored).toInt(), 1);
+  EXPECT_EQ(Imports().size(), 1);
+
+  // Opened, the series holds it; another field of the booking joins the open
+  // patient as any delivery does: collected, stored on command.
+  app->OpenPatient(1);
+  ASSERT_EQ(Items(), 1);
+  ASSERT_NO_FATAL_FAILURE(Make('S', QDateTime(QDate(2027, 1, 4), QTime(9, 45, 0)), 5));
+  ASSERT_NO_FATAL_FAILURE(Alter(DCM_AccessionNumber, "0000001500000001"));
+  out = Send(u"PERIMETER"_s);
+  EXPECT_TRUE(out.contains(success)) << out.toStdString();
+  ASSERT_EQ(Items(), 2);
+  EXPECT_EQ(Scalar(stored).toInt(), 1);
+  EXPECT_EQ(Imports(), (QStringList{u"1 PERIMETER, time 21 (0000001500000001)"_s, u"1 PERIMETER"_s}));
 }
