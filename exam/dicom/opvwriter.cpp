@@ -124,13 +124,14 @@ void PutReliability(DcmDataset& ds, const ExaminationRecord& r) {
   if (trials) {
     catchTrials.putAndInsertUint16(DCM_NegativeCatchTrialsQuantity, static_cast<Uint16>(negatives.total));
     catchTrials.putAndInsertUint16(DCM_FalseNegativesQuantity, static_cast<Uint16>(std::max(negatives.hits, 0)));
-    catchTrials.putAndInsertString(DCM_ExcessiveFalseNegativesDataFlag, YesNo(negatives.Known()));
-    if (negatives.Known()) catchTrials.putAndInsertString(DCM_ExcessiveFalseNegatives, YesNo(negatives.over));
     catchTrials.putAndInsertUint16(DCM_PositiveCatchTrialsQuantity, static_cast<Uint16>(positives.total));
     catchTrials.putAndInsertUint16(DCM_FalsePositivesQuantity, static_cast<Uint16>(std::max(positives.hits, 0)));
-    catchTrials.putAndInsertString(DCM_ExcessiveFalsePositivesDataFlag, YesNo(positives.Known()));
-    if (positives.Known()) catchTrials.putAndInsertString(DCM_ExcessiveFalsePositives, YesNo(positives.over));
   }
+  // Whether each rate was judged is said whatever the trials: NO where there were none.
+  catchTrials.putAndInsertString(DCM_ExcessiveFalseNegativesDataFlag, YesNo(negatives.Known()));
+  if (negatives.Known()) catchTrials.putAndInsertString(DCM_ExcessiveFalseNegatives, YesNo(negatives.over));
+  catchTrials.putAndInsertString(DCM_ExcessiveFalsePositivesDataFlag, YesNo(positives.Known()));
+  if (positives.Known()) catchTrials.putAndInsertString(DCM_ExcessiveFalsePositives, YesNo(positives.over));
   catchTrials.putAndInsertString(DCM_FalseNegativesEstimateFlag, "NO");
   catchTrials.putAndInsertString(DCM_FalsePositivesEstimateFlag, "NO");
 }

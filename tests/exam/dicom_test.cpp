@@ -70,6 +70,9 @@ TEST(OpvInstance, EveryKindPassesTheIodCheck) {
   noAge.TestIdfPatDobYear = 0;  // and the register gives no birth date either
   ExaminationRecord offGrid = Field('S');
   offGrid.PointCoordinates[0].PointCoordinateX = 30;  // a point the 24-2 model has no location for
+  ExaminationRecord noCatchTrials = Field('D');  // a programme that gives none
+  noCatchTrials.TRPosCatchTrialsHits = noCatchTrials.TRPosCatchTrialsTotal = 0;
+  noCatchTrials.TRNegCatchTrialsHits = noCatchTrials.TRNegCatchTrialsTotal = 0;
   struct Case {
     const char* name;
     ExaminationRecord record;
@@ -88,6 +91,7 @@ TEST(OpvInstance, EveryKindPassesTheIodCheck) {
       {"no age: no normals", noAge, true, "R", "NO", "NO", 54, ""},
       {"off the model's grid", offGrid, false, "L", "NO", "YES", 54, "19500314"},
       {"no birth date in the register", Field('D'), true, "R", "NO", "YES", 54, "19500314"},
+      {"no catch trials", noCatchTrials, false, "R", "NO", "YES", 54, "19500314"},
   };
   QTemporaryDir dir;
   for (const Case& c : cases) {
