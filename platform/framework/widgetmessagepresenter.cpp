@@ -84,6 +84,10 @@ QStringList WidgetMessagePresenter::OpenButtonTexts() const {
   return texts;
 }
 
+QString WidgetMessagePresenter::OpenDefaultButtonText() const {
+  return m_open && m_open->defaultButton() ? m_open->defaultButton()->text() : QString();
+}
+
 bool WidgetMessagePresenter::Press(MsgAnswer answer) const {
   if (!m_open) return false;
   const QMessageBox::StandardButton which = StandardOf(answer);

@@ -23,6 +23,8 @@ class WidgetMessagePresenter final : public MessagePresenter {
   QString OpenText() const;
   // The texts of its buttons, in the order shown.
   QStringList OpenButtonTexts() const;
+  // The text of its default button (the one Return presses), empty when it has none.
+  QString OpenDefaultButtonText() const;
   // Clicks its button for the answer, as the user would; false without a box
   // or without such a button.
   bool Press(MsgAnswer answer) const;

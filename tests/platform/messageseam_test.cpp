@@ -5,10 +5,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -78,9 +76,9 @@ MsgAnswer AnswerWithReturn(const Message& message, QString* defaultText, bool* a
   WidgetMessagePresenter presenter;
   MessagePresenter* previous = SetMessagePresenter(&presenter);
   QTimer::singleShot(0, [&presenter, defaultText, answeredByReturn] {
-    auto* box = qobject_cast<QMessageBox*>(presenter.OpenBox());
+    QDialog* box = presenter.OpenBox();
     if (!box) return;
-    if (box->defaultButton()) *defaultText = box->defaultButton()->text();
+    *defaultText = presenter.OpenDefaultButtonText();
     QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(focus, &press);
