@@ -9,6 +9,7 @@
 #include "exam/recordtext.h"
 #include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
+#include "tests/controls/printedpages.h"
 #include "tests/controls/textrecorder.h"
 
 #include <gtest/gtest.h>
@@ -460,13 +461,8 @@ TEST(ChartLayout, TheStripKeepsTheEyesColumnOpensItsMenuAtTheEntryAndMarksTheUns
   const auto texts = Paint(chart, {350, 600});
   EXPECT_EQ(texts->Find(u"Ikke lagret"_s).size(), 2u);
   ExpectClean(*texts, {350, 600});
-  const QPageLayout layout(QPageSize(QPageSize::A4), chart.PageOrientation(), QMarginsF(12, 12, 12, 12),
-                           QPageLayout::Millimeter);
-  const QRectF page(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
-  TextRecorder printed(page.size().toSize());
-  QPainter painter(&printed);
-  chart.PaintPrintedPage(painter, page, chart.PrintIdentity(), 0, 1);
-  painter.end();
+  PrintedPages printout = PrintedPages::Of(chart);
+  TextRecorder& printed = *printout.pages.at(0);
   EXPECT_EQ(printed.Find(u"Ikke lagret"_s).size(), 2u);
   // A new load forgets the marks until they are given again.
   ASSERT_TRUE(chart.LoadData(u"LUMCHART"_s, block.data()));
@@ -518,13 +514,8 @@ TEST(ChartLayout, OneWarningPerFact) {
     std::vector<std::intptr_t> block = ChartRecords::Block(cells);
     TrendChart trend;
     ASSERT_TRUE(trend.LoadData(u"LUMCHART"_s, block.data()));
-    const QPageLayout layout(QPageSize(QPageSize::A4), trend.PageOrientation(), QMarginsF(12, 12, 12, 12),
-                             QPageLayout::Millimeter);
-    const QRectF page(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
-    TextRecorder printed(page.size().toSize());
-    QPainter painter(&printed);
-    trend.PaintPrintedPage(painter, page, trend.PrintIdentity(), 0, 1);
-    painter.end();
+    PrintedPages printout = PrintedPages::Of(trend);
+    TextRecorder& printed = *printout.pages.at(0);
     const std::unique_ptr<TextRecorder> screen = Paint(trend, {672, 640});
     for (const TextRecorder* texts : {screen.get(), &printed}) {
       QStringList all;
@@ -573,13 +564,8 @@ TEST(ChartLayout, TheCliniciansChoicesShapeTheTrendAndSayWhose) {
   const std::vector<bool> regressed = {false, true, true, true, false, true, true, false, true, true, true, true};
   EXPECT_EQ(trend.Progression().regressed, regressed);
 
-  const QPageLayout layout(QPageSize(QPageSize::A4), trend.PageOrientation(), QMarginsF(12, 12, 12, 12),
-                           QPageLayout::Millimeter);
-  const QRectF page(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
-  TextRecorder printed(page.size().toSize());
-  QPainter painter(&printed);
-  trend.PaintPrintedPage(painter, page, trend.PrintIdentity(), 0, 1);
-  painter.end();
+  PrintedPages printout = PrintedPages::Of(trend);
+  TextRecorder& printed = *printout.pages.at(0);
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(screen.name);
     const std::unique_ptr<TextRecorder> shown = Paint(trend, screen.analysis);

@@ -8,6 +8,7 @@
 #include "exam/recordtext.h"
 #include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
+#include "tests/controls/printedpages.h"
 #include "tests/controls/textrecorder.h"
 
 #include <gtest/gtest.h>
@@ -162,20 +163,9 @@ TEST(DeepDefects, EveryPageShowsEveryNumberWholeWithItsSign) {
           ExpectWhole(texts, QRectF(QPointF(0, 0), QSizeF(screen)), values, 8);
         }
         SCOPED_TRACE("printed");
-        const QPageLayout layout(QPageSize(QPageSize::A4), c.chart->PageOrientation(), QMarginsF(12, 12, 12, 12),
-                                 QPageLayout::Millimeter);
-        const QRectF page(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
-        TextRecorder probe(page.size().toSize());
-        QPainter counter(&probe);
-        const int count = c.chart->PrintedPageCount(counter, page);
-        counter.end();
-        for (int index = 0; index < count; ++index) {
-          TextRecorder printed(page.size().toSize());
-          QPainter painter(&printed);
-          c.chart->PaintPrintedPage(painter, page, c.chart->PrintIdentity(), index, count);
-          painter.end();
-          ExpectWhole(printed, page, index == 0 ? values : std::vector<Expected>{}, 7);
-        }
+        const PrintedPages printout = PrintedPages::Of(*c.chart);
+        for (std::size_t index = 0; index < printout.pages.size(); ++index)
+          ExpectWhole(*printout.pages[index], printout.page, index == 0 ? values : std::vector<Expected>{}, 7);
       }
     }
   }

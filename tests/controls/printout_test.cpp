@@ -6,6 +6,7 @@
 #include "controls/charts/trendchart.h"
 #include "platform/system/uitranslation.h"
 #include "tests/controls/chartrecords.h"
+#include "tests/controls/printedpages.h"
 #include "tests/controls/referencedata.h"
 #include "tests/controls/textrecorder.h"
 
@@ -25,29 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A printed page as PagePrinter paints it: A4 less 12 mm margins, in points.
-struct Printout {
-  std::vector<std::unique_ptr<TextRecorder>> pages;
-  QRectF page;
-};
+using Printout = PrintedPages;
 
-Printout Print(ChartControl& chart) {
-  const QPageLayout layout(QPageSize(QPageSize::A4), chart.PageOrientation(), QMarginsF(12, 12, 12, 12),
-                           QPageLayout::Millimeter);
-  Printout out;
-  out.page = QRectF(QPointF(0, 0), layout.paintRect(QPageLayout::Point).size());
-  const PageIdentity identity = chart.PrintIdentity();
-  TextRecorder probe(out.page.size().toSize());
-  QPainter counter(&probe);
-  const int count = chart.PrintedPageCount(counter, out.page);
-  counter.end();
-  for (int index = 0; index < count; ++index) {
-    out.pages.push_back(std::make_unique<TextRecorder>(out.page.size().toSize()));
-    QPainter painter(out.pages.back().get());
-    chart.PaintPrintedPage(painter, out.page, identity, index, count);
-  }
-  return out;
-}
+Printout Print(ChartControl& chart) { return PrintedPages::Of(chart); }
 
 // What the program tells its charts: the clinic, the user, the open patient's
 // number in the register and the examinations marked as another's.
