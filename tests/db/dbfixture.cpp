@@ -117,7 +117,22 @@ void DbFixture::ReleaseExaminations() {
   m_lockHolder = -1;
 }
 
+void DbFixture::UseProfile(const QByteArray& contents) {
+  const QString profile = m_dir.filePath(QStringLiteral("XYZXYZ.INI"));
+  QFile f(profile);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(contents);
+  f.close();
+  if (!m_previousProfile) m_previousProfile = qgetenv("LUMETRA_PROFILE");
+  qputenv("LUMETRA_PROFILE", QFile::encodeName(profile));
+}
+
 void DbFixture::TearDown() {
+  if (m_previousProfile) {
+    if (m_previousProfile->isNull()) qunsetenv("LUMETRA_PROFILE");
+    else qputenv("LUMETRA_PROFILE", *m_previousProfile);
+    m_previousProfile.reset();
+  }
   ReleaseExaminations();
   {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 class PgTestCluster;
@@ -44,6 +45,9 @@ class DbFixture : public ::testing::Test {
   QString ClinicId();
   // Logs the session in as LEGE; fails the test otherwise.
   void Login(OraSession& session);
+  // The program's profile for this test (LUMETRA_PROFILE) with these contents,
+  // until the test ends.
+  void UseProfile(const QByteArray& contents);
   // Runs fixture SQL on the raw connection (unqualified names need klinor.).
   void Sql(const QString& sql, const QVariantList& values = {});
   QVariant Scalar(const QString& sql, const QVariantList& values = {});
@@ -63,6 +67,7 @@ class DbFixture : public ::testing::Test {
   QString m_path;
   QString m_connection;
   QString m_database;  // on the server
+  std::optional<QByteArray> m_previousProfile;  // LUMETRA_PROFILE before UseProfile
   int m_lockHolder = -1;  // the child process of HoldExaminations
   bool m_tableHeld = false;
 };

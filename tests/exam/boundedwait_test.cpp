@@ -54,13 +54,7 @@ class BoundedWait : public DbFixture {
   TestEngine Engine() const override { return TestEngine::kPostgres; }
   void SetUp() override {
     DbFixture::SetUp();
-    const QString profile = m_dir.filePath(u"XYZXYZ.INI"_s);
-    QFile f(profile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[LUM]\nStatementTimeout=2\nLockTimeout=1\nKeepaliveIdle=7\nKeepaliveInterval=2\nKeepaliveCount=4\n");
-    f.close();
-    m_oldProfile = qgetenv("LUMETRA_PROFILE");
-    qputenv("LUMETRA_PROFILE", QFile::encodeName(profile));
+    UseProfile("[LUM]\nStatementTimeout=2\nLockTimeout=1\nKeepaliveIdle=7\nKeepaliveInterval=2\nKeepaliveCount=4\n");
   }
   void TearDown() override {
     if (m_proxyGroup > 0) {
@@ -68,8 +62,6 @@ class BoundedWait : public DbFixture {
       kill(-m_proxyGroup, SIGKILL);
     }
     if (m_proxy.state() != QProcess::NotRunning) m_proxy.waitForFinished(5000);
-    if (m_oldProfile.isEmpty()) qunsetenv("LUMETRA_PROFILE");
-    else qputenv("LUMETRA_PROFILE", m_oldProfile);
     DbFixture::TearDown();
   }
   // A TCP forwarder to the server in a process group of its own, which the
@@ -85,7 +77,6 @@ class BoundedWait : public DbFixture {
   }
   QProcess m_proxy;
   pid_t m_proxyGroup = -1;
-  QByteArray m_oldProfile;
   OraSession session;
 };
 

@@ -37,13 +37,7 @@ class LockedSeries : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    const QString profile = m_dir.filePath(u"XYZXYZ.INI"_s);
-    QFile f(profile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[LUM]\nLockTimeout=1\n");
-    f.close();
-    m_oldProfile = qgetenv("LUMETRA_PROFILE");
-    qputenv("LUMETRA_PROFILE", QFile::encodeName(profile));
+    UseProfile("[LUM]\nLockTimeout=1\n");
     Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato) VALUES (?,?,?,?)"_s,
         {kPatient, u"HANSEN"_s, u"OLE"_s, u"1950-03-01 00:00:00"_s});
     Login(session);
@@ -55,8 +49,6 @@ class LockedSeries : public EngineFixture {
   void TearDown() override {
     ReleaseExaminations();
     OraLogoff(session);
-    if (m_oldProfile.isNull()) qunsetenv("LUMETRA_PROFILE");
-    else qputenv("LUMETRA_PROFILE", m_oldProfile);
     EngineFixture::TearDown();
   }
   // On a server the header table and the point table each; the file holds both.
@@ -78,7 +70,6 @@ class LockedSeries : public EngineFixture {
   }
 
   OraSession session;
-  QByteArray m_oldProfile;
 };
 
 TEST_P(LockedSeries, TheReadTellsWhatWaitedAndDeliversNoSeries) {
