@@ -1436,6 +1436,10 @@ They are not stored here. They are offered when the database they were collected
         <translation>The trend choices could not be read: %1</translation>
     </message>
     <message>
+        <source>Timebestillingen til undersøkelse nr. %1 kunne ikke leses: %2</source>
+        <translation>The worklist booking of examination no. %1 could not be read: %2</translation>
+    </message>
+    <message>
         <source>Læringseffekt</source>
         <translation>Learning effect</translation>
     </message>
@@ -2266,6 +2270,10 @@ profile&apos;s section DICOM.
     <message>
         <source>En undersøkelse kunne ikke lagres.</source>
         <translation>An examination could not be stored.</translation>
+    </message>
+    <message>
+        <source>arbeidslistebestillingen til en undersøkelse (perimetri_bestilling)</source>
+        <translation>the worklist booking of an examination (perimetri_bestilling)</translation>
     </message>
 </context>
 </TS>
