@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "app/cjournaldlg.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
@@ -111,6 +112,7 @@ class Journal : public PerimeterFixture {
   };
   AdminRun JournalCommand(const QString& what, const QStringList& files = {}) {
     QProcess p;
+    p.setProcessEnvironment(LocaleOf(u"nb_NO.UTF-8"_s));
     p.start(QStringLiteral(LUMETRA_ADMIN), QStringList{u"journal"_s, what, ConnectId()} + files);
     p.write("LEGE\n" + QByteArray(Password()) + '\n');
     p.closeWriteChannel();
@@ -584,25 +586,25 @@ TEST_F(Journal, WhatDoesNotCheckIsNamedAndSetAsideAndTakeStoresItOnceItChecks) {
   ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(listed.out.contains(u"set aside\t"_s + c.file + u'\t' + c.line + u'\n')) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains(u"lagt til side\t"_s + c.file + u'\t' + c.line + u'\n')) << listed.out.toStdString();
   }
   // The patient registered since; the register's name and birth date corrected.
   AddPatient(2, u"BERG"_s, u"LIV"_s, {});
   AdminRun taken = JournalCommand(u"take"_s, {entries[4].name});
   EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString();
-  EXPECT_TRUE(taken.out.startsWith(u"Stored %1 for patient 2 as examination "_s.arg(entries[4].name)))
+  EXPECT_TRUE(taken.out.startsWith(u"Lagret %1 for pasient 2 som undersøkelse "_s.arg(entries[4].name)))
       << taken.out.toStdString();
   EXPECT_EQ(StoredOn(2), 1);
   Sql(u"UPDATE klinor.pasient_nr SET etternavn = 'JACOBSEN', fornavn = 'ANNE', fodselsdato = '1964-06-02 00:00:00' "
       u"WHERE pasientnr1 = 3"_s);
   taken = JournalCommand(u"take"_s);  // all: one more passes now, the others are named again
   EXPECT_EQ(taken.exitCode, 1);
-  EXPECT_TRUE(taken.out.startsWith(u"Stored %1 for patient 3 as examination "_s.arg(entries[5].name)))
+  EXPECT_TRUE(taken.out.startsWith(u"Lagret %1 for pasient 3 som undersøkelse "_s.arg(entries[5].name)))
       << taken.out.toStdString();
   for (const Case& c : cases) {
     if (c.file == entries[4].name || c.file == entries[5].name) continue;
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(taken.err.contains(u"lumetra-admin: %1 not stored: %2\n"_s.arg(c.file, c.line))) << taken.err.toStdString();
+    EXPECT_TRUE(taken.err.contains(u"lumetra-admin: %1 ikke lagret: %2\n"_s.arg(c.file, c.line))) << taken.err.toStdString();
   }
   EXPECT_EQ(StoredOn(3), 1);
   EXPECT_EQ(StoredOn(1), 1);  // neither the changed nor the linked one
@@ -729,7 +731,7 @@ TEST_F(Journal, TakeLeavesAnExaminationCarryingAnotherPatientsNameToTheProgram) 
   ASSERT_EQ(Waiting(1), 1u);
   const AdminRun taken = JournalCommand(u"take"_s);
   EXPECT_EQ(taken.exitCode, 1);
-  EXPECT_TRUE(taken.err.contains(u"not stored: undersøkelsen bærer en annen pasients identitet (NILSEN, PER)"_s))
+  EXPECT_TRUE(taken.err.contains(u"ikke lagret: undersøkelsen bærer en annen pasients identitet (NILSEN, PER)"_s))
       << taken.err.toStdString();
   EXPECT_EQ(StoredOn(1), 0);
   EXPECT_EQ(Waiting(1), 1u);
