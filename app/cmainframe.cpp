@@ -22,6 +22,7 @@
 #include "exam/examinationrecord.h"
 #include "exam/identitycomparison.h"
 #include "exam/perimetripersistence.h"
+#include "exam/sourcedevicestore.h"
 #include "patients/cvelgpas.h"
 #include "platform/system/clipboardformat.h"
 #include "platform/framework/cmdichildwnd.h"
@@ -71,11 +72,16 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
   std::vector<ExaminationRecord> records;
   const CTorvaDataController& series = doc->GetController();
   std::vector<std::int32_t> numbers;
-  std::vector<std::optional<SourceDevice>> devices;  // a stored examination's, where it was imported
+  // The device an examination came from: a stored one's as the database has it,
+  // a collected one's as it came.
+  std::vector<std::optional<SourceDevice>> devices;
   for (int i = 0; i < series.ItemCount(); ++i) {
     records.push_back(series.ItemAt(i).record);
     numbers.push_back(series.ItemAt(i).lopenummer);
-    devices.push_back(numbers.back() > 0 ? SourceDevice::Read(app->Session(), numbers.back()) : std::nullopt);
+    const SourceDevice* collected = doc->DeviceOf(records.back());
+    devices.push_back(numbers.back() > 0 ? SourceDeviceStore::Read(app->Session(), numbers.back())
+                      : collected    ? std::optional<SourceDevice>(*collected)
+                                     : std::nullopt);
   }
   built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings, numbers,
                                         devices);
@@ -172,11 +178,15 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
     // On this machine's disk before the sender hears that it was taken, and logged
     // as an import just before it joins the patient: refused (the sender keeps it)
     // with the database's reason when the log cannot be written.
-    const CLUMDoc::Collected collected = doc->Collect(record, [&] {
-      return AccessLog::Write(app->Session(), AccessAction::kImported, patient.pasientnr1, -1, caller)
-                 ? QString()
-                 : OraErrorText(u"AccessLog"_s, app->Session());
-    });
+    // The device it came from travels with it to its save.
+    const CLUMDoc::Collected collected = doc->Collect(
+        record,
+        [&] {
+          return AccessLog::Write(app->Session(), AccessAction::kImported, patient.pasientnr1, -1, caller)
+                     ? QString()
+                     : OraErrorText(u"AccessLog"_s, app->Session());
+        },
+        CLUMDoc::Identity::Mark, instance.device);
     const R result = collected.result;
     if (!collected.kept) {
       why = collected.why;
@@ -210,8 +220,8 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
                    .arg(result.reason));
     return result.reason;
   }
-  // Stored: the sender hears that it was taken even when the log or the device is
-  // not, or it would send it again for nothing.
+  // Stored (with its device): the sender hears that it was taken even when the
+  // log is not, or it would send it again for nothing.
   QString notice = UI_TR("Lumetra", "En undersøkelse fra perimeteret (time %1) er lagret hos %2, pasientnummer %3.")
                        .arg(booking)
                        .arg(result.patient)
@@ -219,7 +229,6 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
   if (!AccessLog::Write(session, AccessAction::kImported, result.patientNumber, result.lopenummer,
                         u"%1, time %2 (%3)"_s.arg(caller.left(16)).arg(booking).arg(instance.accessionNumber)))
     notice += u' ' + UI_TR("Lumetra", "Tilgangsloggen tok den ikke: %1").arg(OraErrorText(u"AccessLog"_s, session));
-  if (!result.warning.isEmpty()) notice += u' ' + UI_TR("Lumetra", "Men %1.").arg(result.warning);
   ShowNotice(notice);
   return {};
 }

@@ -10,6 +10,7 @@
 
 struct ExaminationRecord;
 struct OraSession;
+struct SourceDevice;
 
 // Examinations in the database: a header row in klinor.perimetriInfo and one row
 // per test point in klinor.perimetriData, keyed by lopenummer.
@@ -19,9 +20,11 @@ struct OraSession;
 // the result is true. An examination stored already (the same patient, eye, test
 // date and time) is not stored again: newNumber is then its number. A failure
 // shows the database's reason, or with failure given puts it there and shows
-// nothing (a caller that tells of a whole batch).
+// nothing (a caller that tells of a whole batch). A device, when given and not
+// empty, is the examination's source device: its row is written in the same
+// transaction, so the examination is stored with it or not at all.
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber, QString* failure = nullptr);
+                   std::int32_t* newNumber, QString* failure = nullptr, const SourceDevice* device = nullptr);
 // The number of the patient's stored examination of the record's eye, test date
 // and time, or 0 when there is none (or the database cannot tell).
 std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record);

@@ -455,10 +455,6 @@ int DicomImport(const CommandLine& line) {
     } else if (result.stored) {
       std::cout << "Stored " << file.toStdString() << " for patient " << result.patientNumber << " as examination "
                 << result.lopenummer << '\n';
-      if (!result.warning.isEmpty()) {
-        std::cerr << "lumetra-admin: " << file.toStdString() << ": " << result.warning.toStdString() << '\n';
-        ++refused;
-      }
     } else {
       std::cerr << "lumetra-admin: " << file.toStdString() << " refused: " << result.reason.toStdString() << '\n';
       ++refused;

@@ -4,6 +4,7 @@
 #include "exam/ctorvadatacontroller.h"
 #include "db/orasession.h"
 #include "exam/dicom/opvwriter.h"
+#include "exam/sourcedevicestore.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "platform/database/dberrorhandle.h"
@@ -99,7 +100,7 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
   for (const ExaminationItem& item : series.items) {
     records.push_back(item.record);
     numbers.push_back(item.lopenummer);
-    devices.push_back(SourceDevice::Read(session, item.lopenummer));
+    devices.push_back(SourceDeviceStore::Read(session, item.lopenummer));
   }
   std::optional<std::vector<TrendChoice>> choices = TrendChoices::Read(session, number);
   if (!choices) {

@@ -2,7 +2,7 @@
 
 #include "exam/dicom/dicompatient.h"
 #include "exam/dicom/dicomsettings.h"
-#include "exam/dicom/sourcedevice.h"
+#include "exam/sourcedevice.h"
 #include "exam/examinationrecord.h"
 #include "exam/trendchoices.h"
 
