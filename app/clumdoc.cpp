@@ -201,6 +201,8 @@ QString CLUMDoc::DeviceVfis() const {
 }
 
 const SourceDevice* CLUMDoc::DeviceOf(const ExaminationRecord& record) const {
+  if (const ExaminationOrigin* origin = m_controller.OriginOf(record); origin && !origin->device.Empty())
+    return &origin->device;
   const auto found = m_devices.find(PageIdentity::MomentKey(record));
   return found != m_devices.end() ? &found->second : nullptr;
 }
@@ -226,7 +228,7 @@ QString CLUMDoc::IdentityQuestion(const ExaminationRecord& record, const Patient
 }
 
 CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::function<QString()>& gate,
-                                    Identity identity, const SourceDevice& device) {
+                                    Identity identity, const ExaminationOrigin& origin) {
   Collected collected;
   // Whose it is, by what it carried before the patient's stamp replaces it.
   const ExaminationRecord delivered = record;
@@ -242,7 +244,7 @@ CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::functi
   const CollectedJournal* journal = app ? app->Journal() : nullptr;
   // One marked as another's is kept as it came, so that a later run compares it again.
   if (journal &&
-      !journal->Write(JournalCheck::OfRegister(m_patient), differs ? delivered : record, &collected.why, device)) {
+      !journal->Write(JournalCheck::OfRegister(m_patient), differs ? delivered : record, origin, &collected.why)) {
     collected.kept = false;
     return collected;
   }
@@ -253,19 +255,13 @@ CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::functi
     return collected;
   }
   collected.result = m_controller.TryAdd(record, -1);
-  if (collected.result == CTorvaDataController::AddResult::Added) {
-    if (differs) m_controller.MarkIdentityDiffers(record, carried);
-    KeepDevice(record, device);
-  }
+  if (collected.result == CTorvaDataController::AddResult::Added) m_controller.KeepOrigin(record, origin);
+  if (differs && collected.result == CTorvaDataController::AddResult::Added)
+    m_controller.MarkIdentityDiffers(record, carried);
   return collected;
 }
 
-void CLUMDoc::KeepDevice(const ExaminationRecord& record, const SourceDevice& device) {
-  if (!device.Empty()) m_devices[PageIdentity::MomentKey(record)] = device;
-}
-
-void CLUMDoc::ForgetCollected(const ExaminationRecord& record) {
-  m_devices.erase(PageIdentity::MomentKey(record));
+void CLUMDoc::ForgetCollected(const ExaminationRecord& record) const {
   const CLUMApp* app = CLUMApp::Current();
   if (const CollectedJournal* journal = app ? app->Journal() : nullptr) journal->Remove(m_patient.pasientnr1, record);
 }
@@ -367,7 +363,11 @@ CLUMDoc::SaveOutcome CLUMDoc::StoreUnstored() {
       progress.StepIt();
       std::int32_t number = -1;
       QString reason;
-      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason, DeviceOf(record))) {
+      const ExaminationOrigin* kept = m_controller.OriginOf(record);
+      const ExaminationOrigin origin = kept ? *kept : ExaminationOrigin{};
+      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason, origin)) {
+        // Stored, its origin leaves the series' collected ones: the pages keep its device.
+        if (!origin.device.Empty()) m_devices[PageIdentity::MomentKey(record)] = origin.device;
         m_controller.SetItemLopenummer(index, number);
         if (journal) journal->Remove(m_patient.pasientnr1, record);
         ++outcome.stored;
@@ -565,9 +565,9 @@ int CLUMDoc::TakeWaiting(int* known) {
     const PatientIdentity carried = IdentityComparison::OfRecord(e.record);
     Stamp(e.record, -1);
     const bool added = m_controller.TryAdd(e.record, -1) == CTorvaDataController::AddResult::Added;
+    if (added) m_controller.KeepOrigin(e.record, e.origin);
     if (added && IdentityComparison::Compare(carried, patient).Differs())
       m_controller.MarkIdentityDiffers(e.record, carried);
-    if (added) KeepDevice(e.record, e.device);
     taken += added;
   }
   if (taken > 0) UpdateAllViews(nullptr, HintExaminationsChanged);

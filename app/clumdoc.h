@@ -56,10 +56,10 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // marked (a perimeter's: stored only after a question at the save) or as the
   // user confirmed it (a paste the user said Ja to).
   enum class Identity { Mark, Confirmed };
-  // The device it came from (a received instance's) travels with it: into the
-  // journal, and into the database with the examination at its save.
+  // What came with it (its worklist booking, the device it came from) is kept
+  // with it and stored with it.
   Collected Collect(ExaminationRecord& record, const std::function<QString()>& gate = {},
-                    Identity identity = Identity::Mark, const SourceDevice& device = {});
+                    Identity identity = Identity::Mark, const ExaminationOrigin& origin = {});
   // The open patient as the register has them.
   PatientIdentity RegisterIdentity() const;
   // The examinations joined with another identity, for the pages: one line each,
@@ -77,7 +77,7 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // when the journal refused one (those after it are not offered).
   int AddExaminations(const QByteArray& records, bool* kept = nullptr);
   // The record leaves the series unstored (removed by the user): its journal file goes too.
-  void ForgetCollected(const ExaminationRecord& record);
+  void ForgetCollected(const ExaminationRecord& record) const;
   // Stores the examinations not yet stored; true when none is left unstored but
   // those the user would not store as this patient's (marked as another's).
   // Refused (false) while the document is already asking or saving. With
@@ -145,14 +145,12 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   bool AskAndStore();
   // Throws the unstored examinations away, from the series and the journal.
   void DiscardUnstored();
-  // The device a collected examination came from, for its save and the pages.
-  void KeepDevice(const ExaminationRecord& record, const SourceDevice& device);
 
   PatientRecord m_patient;
   std::vector<TrendChoice> m_trendChoices;
-  // The source devices of the series' examinations, by the pages' moment key (the
-  // test moment, eye, device and program): read with the stored ones, and as the
-  // collected ones came.
+  // The source devices of the series' stored examinations, by the pages' moment
+  // key (the test moment, eye, device and program): read with them, and kept at
+  // the save of a collected one (the collected ones' are in their origins).
   std::map<QString, SourceDevice> m_devices;
   CTorvaDataController m_controller;
   bool m_busy = false;

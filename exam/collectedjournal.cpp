@@ -26,20 +26,27 @@ namespace {
 // A file, all numbers little-endian: this mark; the clinic's identity (32 ASCII
 // hex digits); the patient number (32 bits); the family and the given name (each
 // a 16-bit length and its UTF-8); the birth date (8 ASCII digits YYYYMMDD, zeros
-// when not known); the record; the SHA-256 of everything before it. An
-// examination that named its source device has the other mark, and after the
-// record its Manufacturer, Model Name and Software Versions (each a 16-bit length
-// and its UTF-8) and its visual field index (a byte, 1 when given, and the value
-// as a 64-bit IEEE double; zeros when not given).
+// when not known); the record; the SHA-256 of everything before it.
+// An examination with an origin has the second mark, and after the record its
+// sections, each a tag byte, a 16-bit length and that many bytes: 'B' the
+// worklist booking (the Accession Number and the Study Instance UID, each a
+// 16-bit length and its printable ASCII); 'D' the source device (its
+// Manufacturer, Model Name and Software Versions, each a 16-bit length and its
+// UTF-8, then its visual field index: a byte, 1 when given, and the value as a
+// 64-bit IEEE double, zeros when not given).
 constexpr char kMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '2'};
-constexpr char kDeviceMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '3'};
+constexpr char kOriginMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '3'};
+constexpr char kBookingTag = 'B';
+constexpr char kDeviceTag = 'D';
+constexpr qsizetype kDeviceTextLimit = 256;  // bytes of a device's text: 64 characters of a DICOM LO
 constexpr qsizetype kClinicSize = 32;
 constexpr qsizetype kHashSize = 32;
 constexpr qsizetype kNameLimit = 1024;  // bytes of one name, more than any register holds
-constexpr qsizetype kDeviceTextLimit = 256;  // bytes of a device's text: 64 characters of a DICOM LO
-constexpr qsizetype kDeviceSize = 3 * (2 + kDeviceTextLimit) + 1 + 8;
-constexpr qsizetype kLargest =
-    sizeof kMark + kClinicSize + 4 + 2 * (2 + kNameLimit) + 8 + ExaminationRecord::kSize + kDeviceSize + kHashSize;
+constexpr qsizetype kAccessionLimit = 16;
+constexpr qsizetype kUidLimit = 64;
+constexpr qsizetype kSectionsLimit = 1024;  // every section there is, with room
+constexpr qsizetype kLargest = sizeof kMark + kClinicSize + 4 + 2 * (2 + kNameLimit) + 8 + ExaminationRecord::kSize +
+                               kSectionsLimit + kHashSize;
 const QString kSuffix = u".exam"_s;
 const QString kAsideSuffix = u"-tilside"_s;
 
@@ -51,16 +58,6 @@ void PutU16(QByteArray& bytes, std::uint32_t v) {
 void PutU32(QByteArray& bytes, std::uint32_t v) {
   PutU16(bytes, v & 0xffff);
   PutU16(bytes, v >> 16);
-}
-
-// A text as its 16-bit length and its UTF-8, cut at a character's start, never inside one.
-void PutText(QByteArray& bytes, const QString& text, qsizetype limit) {
-  QByteArray utf8 = text.toUtf8();
-  qsizetype size = std::min(utf8.size(), limit);
-  while (size > 0 && size < utf8.size() && (static_cast<unsigned char>(utf8[size]) & 0xc0) == 0x80) --size;
-  utf8.truncate(size);
-  PutU16(bytes, static_cast<std::uint32_t>(utf8.size()));
-  bytes.append(utf8);
 }
 
 // Reads the fields of a file in order; any read beyond its end fails the whole.
@@ -80,13 +77,6 @@ class Fields {
     for (int k = size - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(b[k]);
     return v;
   }
-  // A text PutText wrote: false for one longer than the limit or not UTF-8 as written.
-  bool Text(qsizetype limit, QString& text) {
-    QByteArray b;
-    if (!Take(Number(2), b)) return false;
-    text = QString::fromUtf8(b);
-    return b.size() <= limit && text.toUtf8() == b;
-  }
   bool AtEnd() const { return m_ok && m_at == m_bytes.size(); }
   bool Ok() const { return m_ok; }
 
@@ -95,6 +85,88 @@ class Fields {
   qsizetype m_at = 0;
   bool m_ok = true;
 };
+
+// A short text of printable ASCII, 1 to limit characters, as a section holds it.
+bool Printable(const QByteArray& text, qsizetype limit) {
+  if (text.isEmpty() || text.size() > limit) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+void PutText(QByteArray& bytes, const QByteArray& text) {
+  PutU16(bytes, static_cast<std::uint32_t>(text.size()));
+  bytes.append(text);
+}
+
+// A text's UTF-8, at most limit bytes, cut at a character's start, never inside one.
+QByteArray Utf8(const QString& text, qsizetype limit) {
+  QByteArray utf8 = text.toUtf8();
+  qsizetype size = std::min(utf8.size(), limit);
+  while (size > 0 && size < utf8.size() && (static_cast<unsigned char>(utf8[size]) & 0xc0) == 0x80) --size;
+  utf8.truncate(size);
+  return utf8;
+}
+
+// A UTF-8 text as Utf8 wrote it: false for one longer than the limit or not UTF-8 as written.
+bool TakeUtf8(Fields& f, qsizetype limit, QString& text) {
+  QByteArray b;
+  if (!f.Take(f.Number(2), b)) return false;
+  text = QString::fromUtf8(b);
+  return b.size() <= limit && text.toUtf8() == b;
+}
+
+// The device's section; empty when it names nothing (an index outside 0–100 % is none).
+QByteArray DeviceSection(const SourceDevice& device) {
+  const bool vfi = device.vfi && *device.vfi >= 0 && *device.vfi <= 100;
+  if (device.manufacturer.isEmpty() && device.modelName.isEmpty() && device.softwareVersions.isEmpty() && !vfi)
+    return {};
+  QByteArray section;
+  for (const QString& text : {device.manufacturer, device.modelName, device.softwareVersions})
+    PutText(section, Utf8(text, kDeviceTextLimit));
+  section.append(char(vfi ? 1 : 0));
+  const double value = vfi ? *device.vfi : 0.0;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutU32(section, static_cast<std::uint32_t>(bits));
+  PutU32(section, static_cast<std::uint32_t>(bits >> 32));
+  return section;
+}
+
+// A device's section back: only the form DeviceSection writes.
+bool ReadDeviceSection(const QByteArray& section, SourceDevice& device) {
+  Fields d(section);
+  bool utf8 = true;
+  for (QString* text : {&device.manufacturer, &device.modelName, &device.softwareVersions})
+    utf8 = TakeUtf8(d, kDeviceTextLimit, *text) && utf8;
+  const std::uint32_t given = d.Number(1);
+  const std::uint64_t bits = d.Number(4) | std::uint64_t(d.Number(4)) << 32;
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  if (!d.AtEnd() || !utf8 || given > 1 || (given == 0 && bits != 0) || (given == 1 && !(value >= 0 && value <= 100)))
+    return false;
+  if (given == 1) device.vfi = value;
+  return !device.Empty();
+}
+
+// The origin's sections; empty when it has none that can be written.
+QByteArray Sections(const ExaminationOrigin& origin) {
+  QByteArray sections;
+  if (origin.booking) {
+    const QByteArray accession = origin.booking->accessionNumber.toLatin1();
+    const QByteArray uid = origin.booking->studyInstanceUid.toLatin1();
+    if (Printable(accession, kAccessionLimit) && Printable(uid, kUidLimit)) {
+      QByteArray booking;
+      PutText(booking, accession);
+      PutText(booking, uid);
+      sections.append(kBookingTag);
+      PutText(sections, booking);
+    }
+  }
+  if (const QByteArray device = DeviceSection(origin.device); !device.isEmpty()) {
+    sections.append(kDeviceTag);
+    PutText(sections, device);
+  }
+  return sections;
+}
 
 enum class Kind { kRegular, kOther, kGone };
 
@@ -181,28 +253,24 @@ QString CollectedJournal::PathOf(std::int32_t patient, const ExaminationRecord& 
 }
 
 QByteArray CollectedJournal::Encode(const QString& clinic, const Patient& patient, const ExaminationRecord& record,
-                                   const SourceDevice& device) {
-  // A VFI outside 0–100 % is none: the import reads no other.
-  const bool vfi = device.vfi && *device.vfi >= 0 && *device.vfi <= 100;
-  const bool named = !device.manufacturer.isEmpty() || !device.modelName.isEmpty() ||
-                     !device.softwareVersions.isEmpty() || vfi;
-  QByteArray bytes(named ? kDeviceMark : kMark, sizeof kMark);
+                                   const ExaminationOrigin& origin) {
+  const QByteArray sections = Sections(origin);
+  QByteArray bytes(sections.isEmpty() ? kMark : kOriginMark, sizeof kMark);
   bytes.append(clinic.toLatin1().leftJustified(kClinicSize, '\0', true));
   PutU32(bytes, static_cast<std::uint32_t>(patient.number));
-  for (const QString& name : {patient.family, patient.given}) PutText(bytes, name, kNameLimit);
+  for (const QString& name : {patient.family, patient.given}) {
+    QByteArray utf8 = name.toUtf8();
+    // Cut at a character's start, never inside one.
+    qsizetype size = std::min(utf8.size(), kNameLimit);
+    while (size > 0 && size < utf8.size() && (static_cast<unsigned char>(utf8[size]) & 0xc0) == 0x80) --size;
+    utf8.truncate(size);
+    PutU16(bytes, static_cast<std::uint32_t>(utf8.size()));
+    bytes.append(utf8);
+  }
   const bool born = patient.born.isValid() && patient.born.year() >= 1 && patient.born.year() <= 9999;
   bytes.append(born ? patient.born.toString(u"yyyyMMdd"_s).toLatin1() : QByteArray("00000000"));
   bytes.append(reinterpret_cast<const char*>(&record), ExaminationRecord::kSize);
-  if (named) {
-    for (const QString& text : {device.manufacturer, device.modelName, device.softwareVersions})
-      PutText(bytes, text, kDeviceTextLimit);
-    bytes.append(char(vfi ? 1 : 0));
-    const double value = vfi ? *device.vfi : 0.0;
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    PutU32(bytes, static_cast<std::uint32_t>(bits));
-    PutU32(bytes, static_cast<std::uint32_t>(bits >> 32));
-  }
+  bytes.append(sections);
   bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
   return bytes;
 }
@@ -214,29 +282,38 @@ bool CollectedJournal::Decode(const QByteArray& bytes, Entry& entry) {
   Fields f(body);
   QByteArray mark, clinic, born, record;
   if (!f.Take(sizeof kMark, mark)) return false;
-  const bool named = std::memcmp(mark.constData(), kDeviceMark, sizeof kMark) == 0;
-  if (!named && std::memcmp(mark.constData(), kMark, sizeof kMark) != 0) return false;
+  const bool withOrigin = std::memcmp(mark.constData(), kOriginMark, sizeof kMark) == 0;
+  if (!withOrigin && std::memcmp(mark.constData(), kMark, sizeof kMark) != 0) return false;
   f.Take(kClinicSize, clinic);
   entry.clinic = QString::fromLatin1(clinic);
   entry.patient.number = static_cast<std::int32_t>(f.Number(4));
   bool utf8 = true;
-  for (QString* name : {&entry.patient.family, &entry.patient.given}) utf8 = f.Text(kNameLimit, *name) && utf8;
+  for (QString* name : {&entry.patient.family, &entry.patient.given}) {
+    QByteArray b;
+    f.Take(f.Number(2), b);
+    *name = QString::fromUtf8(b);
+    utf8 = utf8 && b.size() <= kNameLimit && name->toUtf8() == b;
+  }
   f.Take(8, born);
   f.Take(ExaminationRecord::kSize, record);
-  entry.device = {};
-  if (named) {
-    SourceDevice& device = entry.device;
-    for (QString* text : {&device.manufacturer, &device.modelName, &device.softwareVersions})
-      utf8 = f.Text(kDeviceTextLimit, *text) && utf8;
-    const std::uint32_t given = f.Number(1);
-    const std::uint64_t bits = f.Number(4) | std::uint64_t(f.Number(4)) << 32;
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    // Only the form Encode writes: a flag of 0 with zeros, or 1 with a VFI it keeps.
-    if (given > 1 || (given == 0 && bits != 0) || (given == 1 && !(value >= 0 && value <= 100))) return false;
-    if (given == 1) device.vfi = value;
-    if (device.Empty()) return false;
+  // Each known section once, in the order they are written; one at least.
+  entry.origin = {};
+  while (withOrigin && f.Ok() && !f.AtEnd()) {
+    QByteArray tag, section;
+    if (!f.Take(1, tag) || !entry.origin.device.Empty() || !f.Take(f.Number(2), section)) return false;
+    if (tag[0] == kDeviceTag) {
+      if (!ReadDeviceSection(section, entry.origin.device)) return false;
+      continue;
+    }
+    if (tag[0] != kBookingTag || entry.origin.booking) return false;
+    Fields b(section);
+    QByteArray accession, uid;
+    b.Take(b.Number(2), accession);
+    b.Take(b.Number(2), uid);
+    if (!b.AtEnd() || !Printable(accession, kAccessionLimit) || !Printable(uid, kUidLimit)) return false;
+    entry.origin.booking = ExaminationOrigin::Booking{QString::fromLatin1(accession), QString::fromLatin1(uid)};
   }
+  if (withOrigin && entry.origin.Empty()) return false;
   if (!f.AtEnd() || !utf8 || !IsClinicFolder(entry.clinic)) return false;
   entry.patient.born = born == "00000000" ? QDate() : QDate::fromString(QString::fromLatin1(born), u"yyyyMMdd"_s);
   if (born != "00000000" && !entry.patient.born.isValid()) return false;
@@ -244,10 +321,14 @@ bool CollectedJournal::Decode(const QByteArray& bytes, Entry& entry) {
   return true;
 }
 
-bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, QString* why,
-                             const SourceDevice& device) const {
+bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, QString* why) const {
+  return Write(patient, record, ExaminationOrigin{}, why);
+}
+
+bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, const ExaminationOrigin& origin,
+                             QString* why) const {
   if (!IsClinicFolder(m_clinic)) return Tell(why, u"no clinic database is logged in to"_s);
-  return PrivateFile::Write(PathOf(patient.number, record), Encode(m_clinic, patient, record, device), true, why);
+  return PrivateFile::Write(PathOf(patient.number, record), Encode(m_clinic, patient, record, origin), true, why);
 }
 
 bool CollectedJournal::Contains(std::int32_t patient, const ExaminationRecord& record) const {

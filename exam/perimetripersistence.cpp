@@ -5,8 +5,8 @@
 #include "db/orasession.h"
 #include "db/orastatement.h"
 #include "exam/examinationrecord.h"
+#include "exam/originrows.h"
 #include "exam/perimetrifields.h"
-#include "exam/sourcedevicestore.h"
 #include "platform/database/dberrorhandle.h"
 
 #include <QString>
@@ -74,7 +74,7 @@ bool TakeStored(OraSession& session, std::int32_t patientNumber, const Examinati
 // One attempt at the save. On failure the failing pass is in pass, to be reported
 // with the session's error record, and nothing of the examination is stored.
 bool SaveOnce(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-              const SourceDevice* device, std::int32_t* newNumber, QString& pass) {
+              const ExaminationOrigin& origin, std::int32_t* newNumber, QString& pass) {
   std::int32_t number = 0;
   {
     OraStatement next;
@@ -141,8 +141,8 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
     }
   }
 
-  // The device it came from belongs to the examination: both are committed, or neither.
-  if (device && !device->Empty() && !SourceDeviceStore::Write(session, number, *device)) {
+  // What came with the examination is stored with it, or nothing is.
+  if (!OriginRows::Write(session, number, origin)) {
     pass = u"SavePerimetri pass (3) "_s;
     return TakeStored(session, patientNumber, record, newNumber);
   }
@@ -167,9 +167,9 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
 }  // namespace
 
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber, QString* failure, const SourceDevice* device) {
+                   std::int32_t* newNumber, QString* failure, const ExaminationOrigin& origin) {
   QString pass;
-  if (SaveOnce(session, patientNumber, record, device, newNumber, pass)) return true;
+  if (SaveOnce(session, patientNumber, record, origin, newNumber, pass)) return true;
   // A connection lost on the way, the commit's answer too, is made again and the
   // save runs once more: an examination whose commit went through is then found
   // by its identity and keeps its number, so nothing is stored twice.
@@ -177,7 +177,7 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
   DbErrorRecord cause;
   const bool timedOut = session.m_error && session.m_error->Get(1, cause) && cause.code == 12170;
   if (!timedOut && OraConnectionLost(session) && OraReconnect(session) &&
-      SaveOnce(session, patientNumber, record, device, newNumber, pass))
+      SaveOnce(session, patientNumber, record, origin, newNumber, pass))
     return true;
   // The database's reason to the caller when it asks for it, else in a box of its own.
   if (failure) *failure = OraErrorText(pass, session);

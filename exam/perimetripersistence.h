@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/examinationitem.h"
+#include "exam/examinationorigin.h"
 
 #include <QString>
 
@@ -10,7 +11,6 @@
 
 struct ExaminationRecord;
 struct OraSession;
-struct SourceDevice;
 
 // Examinations in the database: a header row in klinor.perimetriInfo and one row
 // per test point in klinor.perimetriData, keyed by lopenummer.
@@ -20,11 +20,10 @@ struct SourceDevice;
 // the result is true. An examination stored already (the same patient, eye, test
 // date and time) is not stored again: newNumber is then its number. A failure
 // shows the database's reason, or with failure given puts it there and shows
-// nothing (a caller that tells of a whole batch). A device, when given and not
-// empty, is the examination's source device: its row is written in the same
-// transaction, so the examination is stored with it or not at all.
+// nothing (a caller that tells of a whole batch). The origin's rows (its worklist
+// booking) are written in the same transaction: stored with it, or not at all.
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber, QString* failure = nullptr, const SourceDevice* device = nullptr);
+                   std::int32_t* newNumber, QString* failure = nullptr, const ExaminationOrigin& origin = {});
 // The number of the patient's stored examination of the record's eye, test date
 // and time, or 0 when there is none (or the database cannot tell).
 std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record);

@@ -50,7 +50,8 @@ DicomImportResult ImportDicomFile(OraSession& session, const QString& path) {
   return out;
 }
 
-DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance) {
+DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance,
+                                      const ExaminationOrigin& origin) {
   DicomImportResult out;
   if (!instance.ok) {
     out.reason = instance.reason;
@@ -74,7 +75,9 @@ DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result ins
   // Stored with the device it came from, or not at all.
   std::int32_t number = -1;
   QString failure;
-  if (!SavePerimetri(session, patient.number, r, &number, &failure, &instance.device)) {
+  ExaminationOrigin with = origin;
+  with.device = instance.device;
+  if (!SavePerimetri(session, patient.number, r, &number, &failure, with)) {
     out.reason = UI_TR("Lumetra", "databasen lagret den ikke: %1").arg(failure);
     return out;
   }

@@ -20,7 +20,9 @@ class DeviceVfi : public ShellFixture {
   std::int32_t StoreImported(ExaminationRecord r, const SourceDevice& device) {
     r.MemoryVersion = OpvReader::kImportedMemoryVersion;
     std::int32_t number = 0;
-    EXPECT_TRUE(SavePerimetri(app->Session(), 1, r, &number, nullptr, &device));
+    ExaminationOrigin origin;
+    origin.device = device;
+    EXPECT_TRUE(SavePerimetri(app->Session(), 1, r, &number, nullptr, origin));
     return number;
   }
   void ComesBackWithThePatient();
