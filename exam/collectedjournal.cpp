@@ -1,5 +1,7 @@
 #include "exam/collectedjournal.h"
 
+#include "platform/system/uitext.h"
+
 #include "exam/ctorvadatacontroller.h"
 #include "platform/system/privatefile.h"
 
@@ -327,7 +329,7 @@ bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& re
 
 bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, const ExaminationOrigin& origin,
                              QString* why) const {
-  if (!IsClinicFolder(m_clinic)) return Tell(why, u"no clinic database is logged in to"_s);
+  if (!IsClinicFolder(m_clinic)) return Tell(why, UI_TR("Lumetra", "ingen klinikkdatabase er innlogget"));
   return PrivateFile::Write(PathOf(patient.number, record), Encode(m_clinic, patient, record, origin), true, why);
 }
 
@@ -388,7 +390,7 @@ bool CollectedJournal::SetAside(const QString& name, QString* why) const {
   for (int n = 2; QFileInfo(to).exists() || QFileInfo(to).isSymLink(); ++n)
     to = m_aside + u'/' + stem + u"~%1"_s.arg(n) + kSuffix;
   // A rename moves a link itself, never what it names.
-  if (!QFile::rename(from, to)) return Tell(why, u"%1 could not be moved to %2"_s.arg(from, m_aside));
+  if (!QFile::rename(from, to)) return Tell(why, UI_TR("Lumetra", "%1 kunne ikke flyttes til %2").arg(from, m_aside));
   PrivateFile::SyncFolder(m_aside);
   PrivateFile::SyncFolder(m_folder);
   return true;
@@ -396,12 +398,12 @@ bool CollectedJournal::SetAside(const QString& name, QString* why) const {
 
 bool CollectedJournal::Discard(const QString& name, QString* why) const {
   if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u".."_s)
-    return Tell(why, u"\"%1\" is no name of a file set aside"_s.arg(name));
+    return Tell(why, UI_TR("Lumetra", "«%1» er ikke navnet på en fil som er lagt til side").arg(name));
   const QString path = m_aside + u'/' + name;
   const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return Tell(why, u"%1 is not set aside"_s.arg(name));
+  if (!info.exists() && !info.isSymLink()) return Tell(why, UI_TR("Lumetra", "%1 er ikke lagt til side").arg(name));
   const bool removed = info.isDir() && !info.isSymLink() ? QDir().rmdir(path) : QFile::remove(path);
-  if (!removed) return Tell(why, u"%1 could not be removed"_s.arg(path));
+  if (!removed) return Tell(why, UI_TR("Lumetra", "%1 kunne ikke fjernes").arg(path));
   PrivateFile::SyncFolder(m_aside);
   return true;
 }
