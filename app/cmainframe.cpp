@@ -33,6 +33,7 @@
 #include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QProgressBar>
@@ -369,6 +370,14 @@ void CMainFrame::OnDicomExport() {
                 MsgButtons::Ok, MsgIcon::Information);
   else
     ShowMessage(result.error, MsgButtons::Ok, MsgIcon::Error);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_dicomSending) {
+    event->ignore();
+    return;
+  }
+  CMDIFrameWnd::closeEvent(event);
 }
 
 void CMainFrame::OnSendToPacs() {
