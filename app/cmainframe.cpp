@@ -21,7 +21,9 @@
 #include "platform/database/dbusersession.h"
 #include "exam/examinationrecord.h"
 #include "exam/identitycomparison.h"
+#include "exam/originrows.h"
 #include "exam/perimetripersistence.h"
+#include "exam/sourcedevicestore.h"
 #include "patients/cvelgpas.h"
 #include "platform/system/clipboardformat.h"
 #include "platform/framework/cmdichildwnd.h"
@@ -31,6 +33,7 @@
 #include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QProgressBar>
@@ -71,14 +74,33 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
   std::vector<ExaminationRecord> records;
   const CTorvaDataController& series = doc->GetController();
   std::vector<std::int32_t> numbers;
-  std::vector<std::optional<SourceDevice>> devices;  // a stored examination's, where it was imported
+  // The device an examination came from and its worklist booking: a stored
+  // one's rows as the database has them, a collected one's own as it came.
+  std::vector<std::optional<SourceDevice>> devices;
+  std::vector<std::optional<ExaminationOrigin::Booking>> bookings;
   for (int i = 0; i < series.ItemCount(); ++i) {
-    records.push_back(series.ItemAt(i).record);
-    numbers.push_back(series.ItemAt(i).lopenummer);
-    devices.push_back(numbers.back() > 0 ? SourceDevice::Read(app->Session(), numbers.back()) : std::nullopt);
+    const ExaminationItem& item = series.ItemAt(i);
+    records.push_back(item.record);
+    numbers.push_back(item.lopenummer);
+    if (item.lopenummer > 0) {
+      devices.push_back(SourceDeviceStore::Read(app->Session(), item.lopenummer));
+      bool read = false;
+      bookings.push_back(OriginRows::ReadBooking(app->Session(), item.lopenummer, &read));
+      if (!read) {
+        ShowMessage(UI_TR("Lumetra", "Timebestillingen til undersøkelse nr. %1 kunne ikke leses: %2")
+                        .arg(item.lopenummer)
+                        .arg(OraErrorText(u"OriginRows"_s, app->Session())),
+                    MsgButtons::Ok, MsgIcon::Error);
+        return false;
+      }
+    } else {
+      const ExaminationOrigin* origin = series.OriginOf(item.record);
+      devices.push_back(origin && !origin->device.Empty() ? std::optional<SourceDevice>(origin->device) : std::nullopt);
+      bookings.push_back(origin ? origin->booking : std::nullopt);
+    }
   }
   built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings, numbers,
-                                        devices);
+                                        devices, bookings);
   built.trendChoices = doc->TrendChoicesOfPatient();
   if (printouts == MsgAnswer::Yes) {
     const OraSession& session = app->Session();
@@ -132,7 +154,9 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
   // An instance the worklist booked files itself for a patient who is not open;
-  // for the open patient it joins as any delivery does.
+  // for the open patient it joins as any delivery does. Either way the booking
+  // the worklist served goes with it.
+  ExaminationOrigin origin;
   if (app && instance.ok && app->Session().IsOpen()) {
     const WorklistBooking::Result booking =
         WorklistBooking::Find(app->Session(), instance.accessionNumber, instance.patientId);
@@ -142,8 +166,11 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
                      .arg(booking.why));
       return booking.why;
     }
+    if (booking.found == F::kBooking)
+      origin = WorklistBooking::Served(booking, DicomSettings::FromProfile(app->ProfilePath()).uidRoot,
+                                       app->Session().ClinicId());
     if (booking.found == F::kBooking && (!doc || doc->Patient().pasientnr1 != booking.patient))
-      return OnBookedInstance(instance, caller, booking.booking);
+      return OnBookedInstance(instance, caller, booking.booking, origin);
   }
   // Not taken: the sender keeps the instance, and the clinician is told as for a
   // delivery on the serial line.
@@ -172,11 +199,13 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
     // On this machine's disk before the sender hears that it was taken, and logged
     // as an import just before it joins the patient: refused (the sender keeps it)
     // with the database's reason when the log cannot be written.
+    // What came with it (its booking, the device it came from) travels with it to its save.
+    origin.device = instance.device;
     const CLUMDoc::Collected collected = doc->Collect(record, [&] {
       return AccessLog::Write(app->Session(), AccessAction::kImported, patient.pasientnr1, -1, caller)
                  ? QString()
                  : OraErrorText(u"AccessLog"_s, app->Session());
-    });
+    }, CLUMDoc::Identity::Mark, origin);
     const R result = collected.result;
     if (!collected.kept) {
       why = collected.why;
@@ -194,7 +223,8 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
   return why;
 }
 
-QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QString& caller, std::int32_t booking) {
+QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QString& caller, std::int32_t booking,
+                                     const ExaminationOrigin& origin) {
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app->m_pPatientDoc;
   // The open patient's save runs on the same session: the instance waits with the sender.
@@ -204,14 +234,14 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
     return why;
   }
   OraSession& session = app->Session();
-  const DicomImportResult result = ImportDicomInstance(session, instance);
+  const DicomImportResult result = ImportDicomInstance(session, instance, origin);
   if (!result.stored) {
     ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.")
                    .arg(result.reason));
     return result.reason;
   }
-  // Stored: the sender hears that it was taken even when the log or the device is
-  // not, or it would send it again for nothing.
+  // Stored (with its device): the sender hears that it was taken even when the
+  // log is not, or it would send it again for nothing.
   QString notice = UI_TR("Lumetra", "En undersøkelse fra perimeteret (time %1) er lagret hos %2, pasientnummer %3.")
                        .arg(booking)
                        .arg(result.patient)
@@ -219,7 +249,6 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
   if (!AccessLog::Write(session, AccessAction::kImported, result.patientNumber, result.lopenummer,
                         u"%1, time %2 (%3)"_s.arg(caller.left(16)).arg(booking).arg(instance.accessionNumber)))
     notice += u' ' + UI_TR("Lumetra", "Tilgangsloggen tok den ikke: %1").arg(OraErrorText(u"AccessLog"_s, session));
-  if (!result.warning.isEmpty()) notice += u' ' + UI_TR("Lumetra", "Men %1.").arg(result.warning);
   ShowNotice(notice);
   return {};
 }
@@ -341,6 +370,14 @@ void CMainFrame::OnDicomExport() {
                 MsgButtons::Ok, MsgIcon::Information);
   else
     ShowMessage(result.error, MsgButtons::Ok, MsgIcon::Error);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_dicomSending) {
+    event->ignore();
+    return;
+  }
+  CMDIFrameWnd::closeEvent(event);
 }
 
 void CMainFrame::OnSendToPacs() {

@@ -150,16 +150,25 @@ inline constexpr char kInsertTrendValg[] =
     "insert into klinor.perimetri_trend (lopenummer,valg,grunn,bruker_no,brukernavn,endret) values"
     " (:lopenummer,:valg,:grunn,:bruker_no,:brukernavn,sysdate)";
 
-// The source device of an imported examination: its Manufacturer, Model Name and
-// Software Versions, as the instance named them.
-// Software Versions, as the instance named them, and the visual field index it
-// reported (-1 for none: no index is below 0 %).
+// The source device of an imported or received examination: its Manufacturer,
+// Model Name and Software Versions, as the instance named them, and the visual
+// field index it reported (-1 for none: no index is below 0 %). Written in the
+// examination's own save.
 inline constexpr char kInsertPerimetriUtstyr[] =
     "insert into klinor.perimetri_utstyr (lopenummer,produsent,modell,programvare,vfi) "
     "values (:lopenummer,:produsent,:modell,:programvare,nullif(:vfi,-1.0))";
 
 inline constexpr char kSelectPerimetriUtstyr[] =
     "select produsent,modell,programvare,coalesce(vfi,-1) from klinor.perimetri_utstyr where lopenummer = :lopenummer";
+
+// The worklist booking an examination was made for: the Accession Number and the
+// Study Instance UID the worklist served.
+inline constexpr char kInsertPerimetriBestilling[] =
+    "insert into klinor.perimetri_bestilling (lopenummer,aksesjonsnummer,studie_uid) "
+    "values (:lopenummer,:aksesjonsnummer,:studie_uid)";
+
+inline constexpr char kSelectPerimetriBestilling[] =
+    "select aksesjonsnummer,studie_uid from klinor.perimetri_bestilling where lopenummer = :lopenummer";
 
 inline constexpr const char* kAll[] = {
     kSelectPasientData,
@@ -189,6 +198,8 @@ inline constexpr const char* kAll[] = {
     kInsertTrendValg,
     kInsertPerimetriUtstyr,
     kSelectPerimetriUtstyr,
+    kInsertPerimetriBestilling,
+    kSelectPerimetriBestilling,
 };
 
 }  // namespace OracleText

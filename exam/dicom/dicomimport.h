@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/dicom/opvreader.h"
+#include "exam/examinationorigin.h"
 
 #include <QString>
 
@@ -10,7 +11,8 @@ struct DicomPatient;
 struct OraSession;
 
 // lumetra-admin dicom-import: one OPV file into the register. The instance joins
-// the patient whose pasientnr1 is its Patient ID and is stored at once; it is
+// the patient whose pasientnr1 is its Patient ID and is stored at once, with the
+// device it came from in the same transaction; it is
 // refused, and nothing stored, when it is not OPV, names no patient of the
 // register, gives another birth date, or its eye and test moment are already in
 // the patient's series (so the same file imported twice is stored once).
@@ -18,7 +20,6 @@ struct DicomImportResult {
   bool stored = false;
   QString file;
   QString reason;              // why it was refused
-  QString warning;             // stored, but its source device was not
   std::int32_t patientNumber = 0;
   QString patient;             // stored: the register's patient, "HANSEN, OLE, født 01-03-1950"
   std::int32_t lopenummer = -1;
@@ -28,5 +29,7 @@ struct DicomImportResult {
 // reason is empty when it may join.
 QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient);
 DicomImportResult ImportDicomFile(OraSession& session, const QString& path);
-// An instance already read, as the file's.
-DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance);
+// An instance already read, as the file's; what came with it (the worklist
+// booking it was made for) is stored in the examination's transaction.
+DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance,
+                                      const ExaminationOrigin& origin = {});

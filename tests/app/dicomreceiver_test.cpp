@@ -2,12 +2,18 @@
 #include "app/cmainframe.h"
 #include "db/accesslogaudit.h"
 #include "exam/collectedjournal.h"
+#include "exam/dicom/opvreader.h"
 #include "demo/demofield.h"
+#include "exam/dicom/dicomexport.h"
 #include "exam/dicom/dicomuid.h"
+#include "exam/dicom/opvuids.h"
+#include "exam/dicom/patientinstances.h"
+#include "exam/dicom/printoutpdf.h"
 #include "exam/dicom/opvwriter.h"
 #include "platform/system/systemclock.h"
 #include "exam/recordtext.h"
 #include "platform/system/profilefile.h"
+#include "res/resource.h"
 #include "tests/app/shellfixture.h"
 #include "tests/controls/ptypair.h"
 #include "tests/db/pgtestcluster.h"
@@ -21,8 +27,11 @@
 #include <dcmtk/dcmdata/dcpath.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -505,3 +514,292 @@ TEST_F(WorklistServing, ABookedInstanceFilesItselfBesideAnotherOpenPatientAndALo
       << responder.Notices().last().toStdString();
   EXPECT_TRUE(responder.Notices().last().contains(u"the log is full"_s)) << responder.Notices().last().toStdString();
 }
+
+// The booking a worklist served stays with its examinations, whichever way they
+// are stored (at once for a patient who is not open, from the journal after a
+// run ended, by the save), and their export is in the booking's study with its
+// Accession Number, printouts too; another examination of the day without a
+// booking keeps the day's study. A removed examination takes its booking along.
+TEST_F(WorklistServing, TheServedStudyAndAccessionNumberStayWithTheExaminationsAndTheirExport) {
+  ASSERT_TRUE(StartUp());
+  std::string served;
+  {
+    ScriptedResponder responder;
+    QString out;
+    const auto answers = Find(u"PERIMETER"_s,
+                              {u"PatientID=1"_s, u"AccessionNumber"_s, u"StudyInstanceUID"_s,
+                               u"(0040,0100)[0].ScheduledProcedureStepStartDate=20270104"_s},
+                              &out);
+    ASSERT_EQ(answers.size(), 1u) << out.toStdString();
+    ASSERT_EQ(Get(*answers[0]->getDataset(), "AccessionNumber"), "0000001500000001");  // row 21, patient 1
+    served = Get(*answers[0]->getDataset(), "StudyInstanceUID");
+    ASSERT_TRUE(DicomUid::Valid(served)) << served;
+  }
+  const auto send = [&](char eye, int minute, unsigned seed, const char* accession) {
+    Make(eye, QDateTime(QDate(2027, 1, 4), QTime(9, 30).addSecs(60 * minute)), seed);
+    m_made->getDataset()->putAndInsertString(DCM_PatientSex, "M");
+    Alter(DCM_AccessionNumber, accession);
+    const QString out = Send(u"PERIMETER"_s);
+    EXPECT_TRUE(out.contains(u"Received Store Response (Success)"_s)) << out.toStdString();
+  };
+  const QString bookings = u"SELECT count(*) FROM klinor.perimetri_bestilling b JOIN klinor.perimetriInfo i ON "
+                           u"i.lopenummer = b.lopenummer WHERE b.aksesjonsnummer = '0000001500000001' AND "
+                           u"b.studie_uid = ?"_s;
+  {
+    ScriptedResponder responder;
+    send('D', 0, 3, "0000001500000001");  // nobody open: stored at once
+    EXPECT_EQ(Scalar(bookings, {QString::fromStdString(served)}).toInt(), 1);
+    app->OpenPatient(1);
+    ASSERT_EQ(Items(), 1);
+    send('S', 15, 5, "0000001500000001");  // joins the open patient, collected
+    send('D', 45, 7, nullptr);             // of the same day, booked by nobody
+    ASSERT_EQ(Items(), 3);
+    EXPECT_EQ(Scalar(bookings, {QString::fromStdString(served)}).toInt(), 1);
+  }
+
+  // Fil → "Eksporter DICOM…" while two wait collected: each in its study.
+  QTemporaryDir out;
+  const auto study = [&](const QString& file) {
+    DcmFileFormat f;
+    EXPECT_TRUE(f.loadFile(QFile::encodeName(file).constData()).good()) << file.toStdString();
+    return std::pair(Get(*f.getDataset(), "AccessionNumber"), Get(*f.getDataset(), "StudyInstanceUID"));
+  };
+  const std::pair<std::string, std::string> booked{"0000001500000001", served};
+  const DicomSettings settings = DicomSettings::FromProfile(m_profile);
+  ExaminationRecord unbooked{};
+  for (int k = 0; k < Doc()->GetController().ItemCount(); ++k)
+    if (std::int16_t(Doc()->GetController().ItemAt(k).record.TestIdfTestTimeMinute) == 15 &&
+        std::int16_t(Doc()->GetController().ItemAt(k).record.TestIdfTestTimeHour) == 10)
+      unbooked = Doc()->GetController().ItemAt(k).record;
+  const std::pair<std::string, std::string> ofTheDay{"", OpvUids::Of(settings.uidRoot, 1, unbooked).study};
+  ASSERT_NE(ofTheDay.second, served);
+  const QString d0930 = u"1_20270104_093000_OD.dcm"_s, s0945 = u"1_20270104_094500_OS.dcm"_s,
+                d1015 = u"1_20270104_101500_OD.dcm"_s;
+  app->MainFrame()->m_chooseDicomFolder = [&] { return out.filePath(u"collected"_s); };
+  {
+    ScriptedResponder exported;
+    exported.Expect(u"Ta med utskriftene av undersøkelsene?"_s, MsgAnswer::No);
+    exported.Expect(u"3 DICOM-filer ble skrevet til %1."_s.arg(out.filePath(u"collected"_s)));
+    app->MainFrame()->ExecuteCommand(ID_FIL_EKSPORTER_DICOM);
+  }
+  const QDir collected(out.filePath(u"collected"_s));
+  EXPECT_EQ(study(collected.filePath(d0930)), booked);
+  EXPECT_EQ(study(collected.filePath(s0945)), booked);
+  EXPECT_EQ(study(collected.filePath(d1015)), ofTheDay);
+
+  // The run ends with them collected; the next start stores them from the journal.
+  Restart();
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: 2):\n"
+                     u"HANSEN, OLE (pasientnr. 1): 2\n\nLagre dem nå?"_s,
+                     MsgAnswer::Yes);
+    ASSERT_TRUE(StartUp());
+  }
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo WHERE pasientnr1 = 1"_s).toInt(), 3);
+  EXPECT_EQ(Scalar(bookings, {QString::fromStdString(served)}).toInt(), 2);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 2);
+
+  // One more of the booking joins the open patient and is stored by the save.
+  {
+    ScriptedResponder responder;
+    app->OpenPatient(1);
+    ASSERT_EQ(Items(), 3);
+    send('S', 70, 9, "0000001500000001");
+    ASSERT_EQ(Items(), 4);
+    app->MainFrame()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+    EXPECT_EQ(responder.Notices().last(), u"1 undersøkelse ble lagret."_s);
+  }
+  EXPECT_EQ(Scalar(bookings, {QString::fromStdString(served)}).toInt(), 3);
+
+  // dicom-export's way, from the database: the same studies; the printouts in their examination's.
+  const DicomExportResult all = ExportPatientDicom(app->Session(), 1, out.filePath(u"all"_s), settings, 0,
+                                                   [&](PatientInstances& built) { PrintoutPdf::AddTo(built, settings, u"LEGE"_s); });
+  ASSERT_TRUE(all.ok) << all.error.toStdString();
+  const QDir dir(out.filePath(u"all"_s));
+  EXPECT_EQ(study(dir.filePath(d0930)), booked);
+  EXPECT_EQ(study(dir.filePath(s0945)), booked);
+  EXPECT_EQ(study(dir.filePath(u"1_20270104_104000_OS.dcm"_s)), booked);
+  EXPECT_EQ(study(dir.filePath(d1015)), ofTheDay);
+  EXPECT_EQ(study(dir.filePath(u"1_20270104_093000_OD_single.pdf.dcm"_s)), booked);
+  EXPECT_EQ(study(dir.filePath(u"1_20270104_101500_OD_single.pdf.dcm"_s)), ofTheDay);
+  for (const QString& file : {d0930, d1015})
+    EXPECT_TRUE(IodErrors(dir.filePath(file)).isEmpty()) << IodReport(dir.filePath(file)).toStdString();
+
+  // Removed from the series (Escape first keeps it), the examination takes its booking along.
+  const std::int32_t first =
+      Scalar(u"SELECT min(lopenummer) FROM klinor.perimetri_bestilling"_s).toInt();
+  CTorvaDataController& series = Doc()->GetController();
+  for (int entry = 1; entry <= series.GetEntryCount(); ++entry)
+    if (series.GetLopenummer(entry) == first) series.SetCurrentEntry(entry);
+  ASSERT_EQ(series.GetLopenummer(series.GetCurrentEntry()), first);
+  {
+    ScriptedResponder responder;
+    responder.ExpectEscape(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::No);
+    app->MainFrame()->ExecuteCommand(ID_EDIT_CUT);
+    EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 3);
+    responder.Expect(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::Yes);
+    app->MainFrame()->ExecuteCommand(ID_EDIT_CUT);
+  }
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 2);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling WHERE lopenummer = ?"_s, {first}).toInt(), 0);
+}
+// Another maker's perimeter, on every engine: the device its instance names
+// (Manufacturer, Model Name, Software Versions, its own visual field index) goes
+// with the received examination into the journal, into the database in the
+// examination's own save, and out again with its export.
+class ReceivedDevice : public DicomReceiving, public ::testing::WithParamInterface<TestEngine> {
+ protected:
+  TestEngine Engine() const override { return GetParam(); }
+  // A field of patient 1 tested then, as that perimeter sends it: its index 88.5 %.
+  void MakeFromDevice(const QDateTime& tested, unsigned seed) {
+    ASSERT_NO_FATAL_FAILURE(Make('D', tested, seed));
+    DcmDataset& ds = *m_made->getDataset();
+    ds.putAndInsertString(DCM_Manufacturer, "Nordlys Optikk AS");
+    ds.putAndInsertString(DCM_ManufacturerModelName, "Feltmåler 9");
+    ds.putAndInsertString(DCM_SoftwareVersions, "7.1");
+    DcmItem *index = nullptr, *observation = nullptr;
+    ASSERT_TRUE(ds.findAndGetSequenceItem(DCM_VisualFieldGlobalResultsIndexSequence, index, 0).good());
+    ASSERT_TRUE(index->findAndGetSequenceItem(DCM_DataObservationSequence, observation, 0).good());
+    ASSERT_TRUE(observation->tagExists(DCM_NumericValue));
+    observation->putAndInsertString(DCM_NumericValue, "88.5");
+    ASSERT_NO_FATAL_FAILURE(Alter(DCM_PatientComments, "from another maker"));
+  }
+  // The stored examinations' device rows: "maker|model|software|index".
+  QStringList StoredDevices() {
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    EXPECT_TRUE(q.exec(u"SELECT u.produsent, u.modell, u.programvare, u.vfi FROM klinor.perimetri_utstyr u "
+                       u"JOIN klinor.perimetriInfo i ON i.lopenummer = u.lopenummer ORDER BY u.lopenummer"_s))
+        << q.lastError().text().toStdString();
+    QStringList rows;
+    while (q.next())
+      rows << u"%1|%2|%3|%4"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   QString::number(q.value(3).toDouble(), 'f', 1));
+    return rows;
+  }
+  int Stored() { return Scalar(u"SELECT count(*) FROM klinor.perimetriInfo"_s).toInt(); }
+  // The open patient through Fil → "Eksporter DICOM…", without printouts: the files written.
+  QStringList Export(const QString& folder) {
+    ScriptedResponder responder;
+    Main()->m_chooseDicomFolder = [folder] { return folder; };
+    responder.Expect(u"Ta med utskriftene av undersøkelsene?"_s, MsgAnswer::No);
+    responder.Expect({});
+    Main()->ExecuteCommand(ID_FIL_EKSPORTER_DICOM);
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList({u"*.dcm"_s}, QDir::Files, QDir::Name))
+      files << QDir(folder).filePath(name);
+    return files;
+  }
+  const QString kRow = u"Nordlys Optikk AS|Feltmåler 9|7.1|88.5"_s;
+  const QString kSuccess = u"Received Store Response (Success)"_s;
+};
+
+// Stored on command and at the question when the program closes: each keeps its
+// device, the pages show its index from the moment it joins, and the export of
+// the reopened patient names the device again.
+TEST_P(ReceivedDevice, AReceivedInstanceIsStoredWithItsDeviceAndExportedWithIt) {
+  const struct {
+    const char* how;
+    QTime tested;
+    bool atClose;
+  } cases[] = {{"stored on command", QTime(9, 30), false}, {"stored at the closing question", QTime(10, 30), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(StartUp());
+    ScriptedResponder responder;
+    app->OpenPatient(1);
+    ASSERT_NO_FATAL_FAILURE(MakeFromDevice(QDateTime(QDate(2026, 11, 3), c.tested), 7));
+    const QString out = Send(u"PERIMETER"_s);
+    ASSERT_TRUE(out.contains(kSuccess)) << out.toStdString();
+    ASSERT_TRUE(Doc()->GetController().HasUnstored());
+    EXPECT_TRUE(Doc()->DeviceVfis().endsWith(u"\t88.50"_s)) << Doc()->DeviceVfis().toStdString();
+    if (c.atClose) {
+      responder.Expect(SaveQuestionOfHansen(1), MsgAnswer::Yes);
+      Main()->close();
+    } else {
+      Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+      EXPECT_FALSE(Doc()->GetController().HasUnstored());
+    }
+    EXPECT_EQ(responder.Notices().value(responder.Notices().size() - 1), u"1 undersøkelse ble lagret."_s);
+    Restart();
+  }
+  EXPECT_EQ(StoredDevices(), QStringList({kRow, kRow}));
+
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  app->OpenPatient(1);
+  EXPECT_EQ(Doc()->DeviceVfis().count(u"\t88.50"_s), 2) << Doc()->DeviceVfis().toStdString();
+  QTemporaryDir out;
+  const QStringList files = Export(out.path());
+  ASSERT_EQ(files.size(), 2);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
+    const OpvReader::Result back = OpvReader::ReadFile(file);
+    ASSERT_TRUE(back.ok) << back.reason.toStdString();
+    EXPECT_EQ(back.device.manufacturer, u"Nordlys Optikk AS"_s);
+    EXPECT_EQ(back.device.modelName, u"Feltmåler 9"_s);
+    EXPECT_EQ(back.device.softwareVersions, u"7.1"_s);
+  }
+}
+
+// A Lumetra that received the instance and was killed before it stored it: the
+// journal kept the device with the examination, and the next start stores both.
+TEST_P(ReceivedDevice, AKillAfterTheSuccessLosesNotTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(MakeFromDevice(QDateTime(QDate(2026, 11, 3), QTime(9, 30)), 7));
+  {
+    QProcess child;
+    child.start(QStringLiteral(LUMETRA_COLLECTOR), {u"1"_s});
+    ASSERT_TRUE(child.waitForStarted());
+    child.write(QByteArray(Password()) + '\n');
+    ASSERT_TRUE(WaitFor([&child] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
+    const QString out = Send(u"PERIMETER"_s);
+    ASSERT_TRUE(out.contains(kSuccess)) << out.toStdString();
+    child.kill();  // SIGKILL, nothing runs after it
+    ASSERT_TRUE(child.waitForFinished(10000));
+  }
+  EXPECT_EQ(Stored(), 0);
+  const std::vector<CollectedJournal::Entry> waiting = CollectedJournal(ClinicId()).Waiting(1);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].origin.device, (SourceDevice{u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5}));
+
+  ScriptedResponder responder;
+  responder.Expect(u"Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: 1):\n"
+                   u"HANSEN, OLE (pasientnr. 1): 1\n\nLagre dem nå?"_s,
+                   MsgAnswer::Yes);
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(responder.Notices().value(0), u"1 undersøkelse ble lagret:\nHANSEN, OLE (pasientnr. 1): 1"_s);
+  EXPECT_EQ(StoredDevices(), QStringList{kRow});
+  EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());
+}
+
+// A device row the database refuses fails the examination's save whole: nothing
+// of it is stored or logged as stored, the message gives the database's reason,
+// and it stays collected and on this machine's disk until a save can take both.
+TEST_P(ReceivedDevice, ADeviceRowTheDatabaseRefusesStoresNothingOfTheExamination) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  app->OpenPatient(1);
+  ASSERT_NO_FATAL_FAILURE(MakeFromDevice(QDateTime(QDate(2026, 11, 3), QTime(9, 30)), 7));
+  ASSERT_TRUE(Send(u"PERIMETER"_s).contains(kSuccess));
+  const QString reason = RefuseInserts(u"perimetri_utstyr"_s, u"NEW.lopenummer > 0"_s, u"the device table is full"_s);
+  responder.Expect(u"Undersøkelsen ble ikke lagret:\n"_s + reason);
+  Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_TRUE(StoredDevices().isEmpty());
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret'"_s).toInt(), 0);
+  EXPECT_TRUE(Doc()->GetController().HasUnstored());
+  EXPECT_EQ(CollectedJournal(ClinicId()).Waiting(1).size(), 1u);
+
+  // The database takes it again: one examination, with its device, logged once.
+  Sql(Embedded() ? u"DROP TRIGGER klinor.refuse_perimetri_utstyr"_s : u"DROP TRIGGER refuse ON klinor.perimetri_utstyr"_s);
+  Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  EXPECT_FALSE(Doc()->GetController().HasUnstored());
+  EXPECT_EQ(Stored(), 1);
+  EXPECT_EQ(StoredDevices(), QStringList{kRow});
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret'"_s).toInt(), 1);
+  EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());
+}
+
+LUMETRA_ON_EVERY_ENGINE(ReceivedDevice);

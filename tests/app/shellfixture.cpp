@@ -70,6 +70,13 @@ bool ShellFixture::StartUp(const std::function<void(CInnlogg*)>& look) {
   return app->InitInstance();
 }
 
+void ShellFixture::Restart() {
+  app->CloseAllDocuments();
+  app->ExitInstance();
+  app.reset();
+  app = std::make_unique<CLUMApp>();
+}
+
 void ShellFixture::AddPatient(int number, const QString& surname, const QString& first, const QString& born) {
   Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato) VALUES (?,?,?,?)"_s,
       {number, surname, first, born.isEmpty() ? QVariant() : QVariant(born)});

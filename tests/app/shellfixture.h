@@ -22,6 +22,8 @@ class ShellFixture : public DbFixture {
   // Runs the start-up; the login dialog, when it comes, is shown to look (when
   // given) and answered with the fixture user's name and password.
   bool StartUp(const std::function<void(CInnlogg*)>& look = {});
+  // Ends the run as it stands (no question is asked) and makes a new application object.
+  void Restart();
   // Patient rows for OpenPatient.
   void AddPatient(int number, const QString& surname, const QString& first, const QString& born);
   // The profile at the fixture's database and patient 1, OLE HANSEN (born 1 March
