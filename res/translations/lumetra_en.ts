@@ -2275,5 +2275,49 @@ profile&apos;s section DICOM.
         <source>arbeidslistebestillingen til en undersøkelse (perimetri_bestilling)</source>
         <translation>the worklist booking of an examination (perimetri_bestilling)</translation>
     </message>
+    <message>
+        <source>loggsamleren %1 er på en annen maskin: den tar TLS med CA-en i CaFile (seksjon LOGG), eller Tls=off</source>
+        <translation>the log collector %1 is on another machine: it takes TLS with the CA in CaFile (section LOGG), or Tls=off</translation>
+    </message>
+    <message>
+        <source>serveren svarer ikke</source>
+        <translation>the server does not answer</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslMode er «%1»; den tar disable, allow, prefer, require, verify-ca eller verify-full</source>
+        <translation>the profile&apos;s LUM/SslMode is &quot;%1&quot;; it takes disable, allow, prefer, require, verify-ca or verify-full</translation>
+    </message>
+    <message>
+        <source>identifikatorens sslmode=%1 kunne la forbindelsen til en server utenfor denne maskinen gå uten TLS og bære passordet i klartekst; bruk sslmode=verify-full eller require (eller utelat den), eller sslmode=disable bare for en server på et betrodd nett</source>
+        <translation>the identifier&apos;s sslmode=%1 could let the connection to a server off this machine go without TLS and carry the password in the clear; use sslmode=verify-full or require (or leave it out), or sslmode=disable only for a server on a trusted network</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslMode=%1 kunne la forbindelsen til en server utenfor denne maskinen gå uten TLS og bære passordet i klartekst; sett LUM/SslMode til verify-full (med LUM/SslRootCert) eller require, eller til disable bare for en server på et betrodd nett</source>
+        <translation>the profile&apos;s LUM/SslMode=%1 could let the connection to a server off this machine go without TLS and carry the password in the clear; set LUM/SslMode to verify-full (with LUM/SslRootCert) or require, or to disable only for a server on a trusted network</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslRootCert (%1) inneholder &apos;;&apos;, som forbindelsens valg ikke kan bære</source>
+        <translation>the profile&apos;s LUM/SslRootCert (%1) holds a &apos;;&apos;, which the connection options cannot carry</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslRootCert nevner %1, som ikke kan leses</source>
+        <translation>the profile&apos;s LUM/SslRootCert names %1, which cannot be read</translation>
+    </message>
+    <message>
+        <source>klinikkserveren tilbød ikke SCRAM med kanalbinding over TLS, så passordet ble ikke sendt; dens pg_hba.conf må be om scram-sha-256: %1</source>
+        <translation>the clinic server did not offer SCRAM with channel binding over TLS, so the password was not sent; its pg_hba.conf must ask for scram-sha-256: %1</translation>
+    </message>
+    <message>
+        <source>klinikkserverens sertifikat ble ikke godtatt (sslmode=%1, CA-sertifikat %2): %3</source>
+        <translation>the clinic server&apos;s certificate was not accepted (sslmode=%1, CA certificate %2): %3</translation>
+    </message>
+    <message>
+        <source>ingen TLS-forbindelse til klinikkserveren (sslmode=%1): %2</source>
+        <translation>no TLS connection to the clinic server (sslmode=%1): %2</translation>
+    </message>
+    <message>
+        <source>%1 er ingen mappe</source>
+        <translation>%1 is not a folder</translation>
+    </message>
 </context>
 </TS>
