@@ -4,6 +4,7 @@
 #include "app/cmainframe.h"
 #include "controls/wire/wireframe.h"
 #include "exam/collectedjournal.h"
+#include "exam/examinationorigin.h"
 #include "exam/examinationrecord.h"
 #include "exam/recordtext.h"
 #include "exam/perimetripersistence.h"
@@ -787,4 +788,25 @@ TEST_F(Journal, WhatCannotBeCheckedNowWaitsNamedNeitherOfferedNorSetAside) {
   ASSERT_TRUE(StartUp());
   EXPECT_EQ(StoredOn(1), 2);
   EXPECT_EQ(Waiting(), 0u);
+}
+
+// "journal take" stores a waiting examination with the worklist booking it came
+// with, in its own transaction; one without a booking gets no booking row.
+TEST_F(Journal, TakeStoresAWaitingExaminationWithTheBookingItCameWith) {
+  const CollectedJournal journal(ClinicId());
+  const ExaminationOrigin booked{
+      ExaminationOrigin::Booking{u"0000001500000001"_s, u"2.25.302251927429436543218376548727364598172"_s}};
+  const CollectedJournal::Patient hansen{1, u"HANSEN"_s, u"OLE"_s, QDate(1950, 3, 1)};
+  ASSERT_TRUE(journal.Write(hansen, Exam('D', 2026, 12, 1), booked));
+  ASSERT_TRUE(journal.Write(hansen, Exam('S', 2026, 12, 1, 5)));
+  const AdminRun taken = JournalCommand(u"take"_s);
+  EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString() << taken.out.toStdString();
+  EXPECT_EQ(StoredOn(1), 2);
+  EXPECT_EQ(Waiting(), 0u);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 1);
+  EXPECT_EQ(Scalar(u"SELECT i.TestIdfEye FROM klinor.perimetri_bestilling b JOIN klinor.perimetriInfo i ON "
+                   u"i.lopenummer = b.lopenummer WHERE b.aksesjonsnummer = '0000001500000001' AND "
+                   u"b.studie_uid = '2.25.302251927429436543218376548727364598172'"_s)
+                .toInt(),
+            int('D'));
 }
