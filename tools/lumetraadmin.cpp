@@ -7,6 +7,7 @@
 #include "db/orasession.h"
 #include "exam/dicom/dicomexport.h"
 #include "exam/dicom/dicomimport.h"
+#include "exam/dicom/dicompull.h"
 #include "exam/dicom/dicomsender.h"
 #include "exam/dicom/dicomsettings.h"
 #include "exam/dicom/printoutpdf.h"
@@ -22,6 +23,7 @@
 #include "tools/clinicfile.h"
 #include "tools/journalcommands.h"
 #include "tools/commandline.h"
+#include "tools/dicompullcommand.h"
 #include "tools/serveradmin.h"
 #include "tools/worklistserve.h"
 
@@ -85,6 +87,13 @@ const char kUsage[] =
     "                                          the patient's examinations to a PACS\n"
     "  lumetra-admin dicom-import CONNECT-ID FILE...\n"
     "                                          OPV files into the register, stored at once\n"
+    "  lumetra-admin dicom-pull CONNECT-ID --patient NR [--since YYYY-MM-DD] [--from AET@HOST:PORT]\n"
+    "                                          [--take-spelling NAME]\n"
+    "                                          the patient's OPV from the PACS (the profile's Pull\n"
+    "                                          keys, else the send keys), each stored as dicom-import\n"
+    "                                          stores it; a name spelled otherwise than the register's\n"
+    "                                          is asked about on a terminal, else left until the pull\n"
+    "                                          names that spelling with --take-spelling\n"
     "  lumetra-admin worklist-serve CONNECT-ID\n"
     "                                          the Modality Worklist of the schedule on the profile's\n"
     "                                          port and AE title (section DICOM) for its Callers,\n"
@@ -467,6 +476,42 @@ int DicomImport(const CommandLine& line) {
   return refused == 0 ? 0 : 1;
 }
 
+int DicomPullFromPacs(const CommandLine& line) {
+  const QString connectId = line.Arguments()[0];
+  const QString patientText = line.Value(u"--patient"_s), sinceText = line.Value(u"--since"_s);
+  if (patientText.isEmpty()) return Usage();
+  DicomPullCommand::Request request;
+  if (!PatientNumber(patientText, request.patient)) return 1;
+  if (line.Has(u"--since"_s)) {
+    request.since = QDate::fromString(sinceText, u"yyyy-MM-dd"_s);
+    if (!request.since.isValid()) return Fail(u"--since takes a date YYYY-MM-DD, not \"%1\"."_s.arg(sinceText));
+  }
+  request.takeSpelling = line.Value(u"--take-spelling"_s);
+  const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
+  DicomPeer pacs;
+  if (line.Has(u"--from"_s)) {
+    if (!DicomPeer::Parse(line.Value(u"--from"_s), pacs))
+      return Fail(u"--from takes AET@HOST:PORT, not \"%1\"."_s.arg(line.Value(u"--from"_s)));
+  } else if (!DicomPull::PacsOf(settings, pacs)) {
+    return Fail(u"No PACS to pull from: set PullAETitle, PullHost and PullPort (or the Peer keys) in section "
+                u"DICOM of the profile, or give --from AET@HOST:PORT."_s);
+  }
+  request.command = u"lumetra-admin dicom-pull %1 --patient %2"_s.arg(connectId).arg(request.patient);
+  if (request.since.isValid()) request.command += u" --since "_s + sinceText;
+  if (line.Has(u"--from"_s)) request.command += u" --from "_s + pacs.Text();
+  OraSession session;
+  if (!ClinicianLogin(session, connectId, u"dicom-pull"_s)) return 1;
+  DicomPullCommand::Ask ask;
+  if (IsTerminal())
+    ask = [](const QString& question) {
+      std::cout << question.toStdString() << std::flush;
+      std::string answer;
+      if (!std::getline(std::cin, answer)) return false;
+      return answer == "y" || answer == "Y" || answer == "yes" || answer == "j" || answer == "J" || answer == "ja";
+    };
+  return DicomPullCommand::Run(session, settings, pacs, request, ask, std::cout, std::cerr);
+}
+
 int Journal(const CommandLine& line) {
   QStringList args = line.Arguments();
   const QString what = args.takeFirst();
@@ -554,6 +599,8 @@ int main(int argc, char* argv[]) {
        DicomExport},
       {u"dicom-send"_s, {value("--patient"), value("--to"), value("--calling")}, 1, 1, DicomSend},
       {u"dicom-import"_s, {}, 2, std::numeric_limits<int>::max(), DicomImport},
+      {u"dicom-pull"_s, {value("--patient"), value("--since"), value("--from"), value("--take-spelling")}, 1, 1,
+       DicomPullFromPacs},
       {u"worklist-serve"_s, {}, 1, 1, ServeWorklist},
       {u"journal"_s, {}, 2, std::numeric_limits<int>::max(), Journal},
   };
