@@ -1,6 +1,8 @@
 #include "tools/dicompullcommand.h"
 
 #include "exam/dicom/dicompull.h"
+#include "platform/system/uitext.h"
+#include "tools/journalcommands.h"
 
 #include <atomic>
 #include <csignal>
@@ -13,31 +15,36 @@ namespace {
 std::atomic<bool> g_stop{false};
 extern "C" void OnSignal(int) { g_stop = true; }
 
-void Print(std::ostream& out, std::ostream& err, const DicomPullOutcome& o) {
+void Print(std::ostream& out, std::ostream& err, std::int32_t patient, const DicomPullOutcome& o) {
   using Kind = DicomPullOutcome::Kind;
-  const std::string name = o.name.toStdString(), reason = o.reason.toStdString();
   switch (o.kind) {
     case Kind::kStored:
-      out << "Stored " << name << " as examination " << o.lopenummer << std::endl;
-      if (!o.reason.isEmpty()) err << "lumetra-admin: " << name << ": " << reason << std::endl;
+      out << JournalCommands::StoredText(o.name, patient, o.lopenummer).toStdString() << std::endl;
+      if (!o.reason.isEmpty()) err << "lumetra-admin: " << u"%1: %2"_s.arg(o.name, o.reason).toStdString() << std::endl;
       break;
     case Kind::kAlreadyHere:
-      out << "Already here: " << name << std::endl;
+      out << UI_TR("Lumetra", "Fantes allerede: %1").arg(o.name).toStdString() << std::endl;
       break;
     case Kind::kSpelling:
-      out << "Left " << name << ": " << reason << std::endl;
+      out << UI_TR("Lumetra", "Venter: %1: %2").arg(o.name, o.reason).toStdString() << std::endl;
       break;
     case Kind::kRefused:
-      err << "lumetra-admin: refused " << name << ": " << reason << std::endl;
+      err << "lumetra-admin: " << UI_TR("Lumetra", "%1 avvist: %2").arg(o.name, o.reason).toStdString() << std::endl;
       break;
   }
 }
 
 void Summary(std::ostream& out, const DicomPullSummary& s, const DicomPeer& pacs, std::int32_t patient) {
-  out << "Found " << s.found << " OPV instances of patient " << patient << " at " << pacs.Text().toStdString() << ": "
-      << s.stored << " new stored, " << s.alreadyHere << " already here, " << s.refused.size() << " refused";
-  if (!s.spelling.empty()) out << ", " << s.spelling.size() << " left for the spelling of the name";
-  out << (s.cancelled ? "; cancelled, what was taken before stays stored\n" : "\n");
+  QString text = UI_TR("Lumetra", "Fant %1 OPV-instanser av pasient %2 i %3: %4 nye lagret, %5 fantes allerede, %6 avvist")
+                     .arg(s.found)
+                     .arg(patient)
+                     .arg(pacs.Text())
+                     .arg(s.stored)
+                     .arg(s.alreadyHere)
+                     .arg(s.refused.size());
+  if (!s.spelling.empty()) text += UI_TR("Lumetra", ", %1 venter fordi navnet er stavet annerledes").arg(s.spelling.size());
+  if (s.cancelled) text += UI_TR("Lumetra", "; avbrutt, det som ble hentet før, er lagret");
+  out << text.toStdString() << '\n';
 }
 
 }  // namespace
@@ -49,7 +56,7 @@ int DicomPullCommand::Run(OraSession& session, const DicomSettings& settings, co
   auto* const previousTerm = std::signal(SIGTERM, OnSignal);
   DicomPullOptions options;
   options.since = request.since;
-  options.outcome = [&](const DicomPullOutcome& o) { Print(out, err, o); };
+  options.outcome = [&](const DicomPullOutcome& o) { Print(out, err, request.patient, o); };
   options.cancelled = [] { return g_stop.load(); };
   DicomPull pull(session, settings, pacs);
   DicomPullSummary summary = pull.Run(request.patient, options);
@@ -58,7 +65,7 @@ int DicomPullCommand::Run(OraSession& session, const DicomSettings& settings, co
   for (DicomSpelling& s : summary.spelling) {
     bool yes = !request.takeSpelling.isEmpty() && s.patientName == request.takeSpelling;
     if (!yes && ask && !g_stop)
-      yes = ask(u"%1: the PACS spells the name \"%2\", the register \"%3\". Take it as the register's patient? [y/N] "_s
+      yes = ask(UI_TR("Lumetra", "%1: PACS staver navnet «%2», registeret «%3». Ta den inn som registerets pasient? [j/N] ")
                     .arg(s.name, s.delivered, s.registered));
     (yes ? take : left).push_back(std::move(s));
   }
@@ -75,7 +82,9 @@ int DicomPullCommand::Run(OraSession& session, const DicomSettings& settings, co
   if (!summary.ok) err << "lumetra-admin: " << summary.error.toStdString() << '\n';
   if (summary.ok || summary.found > 0) Summary(out, summary, pacs, request.patient);
   for (const DicomSpelling& s : summary.spelling)
-    out << "To take " << s.name.toStdString() << " under the register's name: " << request.command.toStdString()
-        << " --take-spelling '" << s.patientName.toStdString() << "'\n";
+    out << UI_TR("Lumetra", "For å ta inn %1 under registerets navn: %2 --take-spelling '%3'")
+               .arg(s.name, request.command, s.patientName)
+               .toStdString()
+        << '\n';
   return summary.ok && summary.refused.isEmpty() && summary.spelling.empty() && !summary.cancelled ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -111,6 +112,19 @@ class CollectedLog : public EngineFixture {
     return comparison;
   }
   QSqlDatabase Raw() { return QSqlDatabase::database(m_connection, false); }
+  // The collector holds every row of the log once, in order, the spool nothing,
+  // and the log agrees with the copy.
+  void ExpectEveryRowOnceInOrder(const QString& spool) {
+    const int rows = LogRows();
+    const QByteArrayList lines = m_collector.Lines(rows);
+    ASSERT_EQ(lines.size(), rows);
+    for (int k = 0; k < rows; ++k)
+      EXPECT_EQ(SyslogFrame::RowOf(lines[k])->nr.toInt(), k + 1) << lines[k].toStdString();
+    EXPECT_EQ(QFile(spool).size(), 0);
+    const AccessLogAudit::Comparison clean = Against(Raw());
+    EXPECT_TRUE(clean.findings.isEmpty()) << clean.findings.join(u'\n').toStdString();
+    EXPECT_EQ(clean.checked, rows);
+  }
   // Puts the rows back as they were, numbers, times and links too.
   void Restore(const std::vector<AccessLogAudit::Row>& rows) {
     if (Embedded()) AsWriter({});
@@ -186,7 +200,7 @@ TEST_P(CollectedLog, TheCopyFindsEachChangeTheChainAloneCannot) {
     ASSERT_TRUE(AccessLogAudit::Against(db, Server(), {swapped}, reordered, error));
     ASSERT_EQ(reordered.findings.size(), 1);
     EXPECT_EQ(reordered.firstRow.toInt(), 2);
-    EXPECT_TRUE(reordered.findings[0].endsWith(u"out of order"_s)) << reordered.findings[0].toStdString();
+    EXPECT_TRUE(reordered.findings[0].endsWith(u"i feil rekkefølge"_s)) << reordered.findings[0].toStdString();
   }
 
   // Each case on the log as the morning left it.
@@ -207,15 +221,15 @@ TEST_P(CollectedLog, TheCopyFindsEachChangeTheChainAloneCannot) {
     QString finding;
   } cases[] = {
       {"a row altered, the later links made again", {u"UPDATE klinor.tilgangslogg SET detalj = 'Serie' WHERE nr = 4"_s},
-       false, 4, u"row 4 was altered: detalj is \"Serie\", the copy has \"Single"_s},
+       false, 4, u"rad 4 ble endret: detalj er \"Serie\", kopien har \"Single"_s},
       {"a row removed, the later ones renumbered",
        {u"DELETE FROM klinor.tilgangslogg WHERE nr = 2"_s, u"UPDATE klinor.tilgangslogg SET nr = -nr WHERE nr > 2"_s,
         u"UPDATE klinor.tilgangslogg SET nr = -nr - 1 WHERE nr < 0"_s},
-       false, 2, u"row 2 was altered: "_s},
+       false, 2, u"rad 2 ble endret: "_s},
       {"the newest rows removed", {u"DELETE FROM klinor.tilgangslogg WHERE nr > 2"_s}, false, 3,
-       u"rows 3 to 4 are in the copy, the log ends at row 2"_s},
-      {"the log emptied", {u"DELETE FROM klinor.tilgangslogg"_s}, true, 1, u"the log is empty"_s},
-      {"a row added", {added}, false, 5, u"row 5 is not in the copy"_s},
+       u"radene 3 til 4 er i kopien, loggen slutter ved rad 2"_s},
+      {"the log emptied", {u"DELETE FROM klinor.tilgangslogg"_s}, true, 1, u"loggen er tom"_s},
+      {"a row added", {added}, false, 5, u"rad 5 er ikke i kopien"_s},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +262,7 @@ TEST_P(CollectedLog, AnOlderCopyOfTheDatabaseIsOlderThanTheCollectorsCopy) {
   const AccessLogAudit::Comparison found = Against(Raw());
   ASSERT_FALSE(found.findings.isEmpty());
   EXPECT_EQ(found.firstRow.toInt(), 5);
-  EXPECT_TRUE(found.findings[0].contains(u"an older copy of the database was put back"_s))
+  EXPECT_TRUE(found.findings[0].contains(u"en eldre kopi av databasen ble satt tilbake"_s))
       << found.findings[0].toStdString();
 }
 
@@ -273,14 +287,25 @@ TEST_P(CollectedLog, RowsWaitWhileTheCollectorIsAwayAndReachItInOrder) {
   EXPECT_GT(QFile(spool).size(), 0);
   ASSERT_EQ(m_collector.Start(), QString());
   ASSERT_TRUE(AccessLog::Write(session, AccessAction::kLogout));
-  const int rows = LogRows();
-  const QByteArrayList lines = m_collector.Lines(rows);
-  ASSERT_EQ(lines.size(), rows);
-  for (int k = 0; k < rows; ++k) EXPECT_EQ(SyslogFrame::RowOf(lines[k])->nr.toInt(), k + 1) << lines[k].toStdString();
+  ExpectEveryRowOnceInOrder(spool);
+}
+
+// The spool's record of what it holds cannot be written (a folder in the place
+// of its new file): the rows it took are taken out again, so that the next copy
+// adds them once; the collector gets each row once, in order.
+TEST_P(CollectedLog, ARowTheSpoolCouldNotRecordReachesTheCollectorOnce) {
+  Morning(6);
+  ASSERT_EQ(m_collector.Lines(4).size(), 4);
+  const QString spool = LogCollector::Process().SpoolPath(session.ClinicId());
+  const QFileInfo info(spool + u".nr"_s);
+  const QString blocked = info.absolutePath() + u"/."_s + info.fileName() + u".new"_s;
+  ASSERT_TRUE(QDir().mkdir(blocked));
+  ASSERT_TRUE(AccessLog::Write(session, AccessAction::kPatientOpened, 42));
   EXPECT_EQ(QFile(spool).size(), 0);
-  const AccessLogAudit::Comparison clean = Against(Raw());
-  EXPECT_TRUE(clean.findings.isEmpty()) << clean.findings.join(u'\n').toStdString();
-  EXPECT_EQ(clean.checked, rows);
+  ASSERT_TRUE(QDir().rmdir(blocked));
+  ASSERT_TRUE(AccessLog::Write(session, AccessAction::kLogout));
+  ASSERT_EQ(LogRows(), 6);
+  ExpectEveryRowOnceInOrder(spool);
 }
 
 LUMETRA_ON_EVERY_ENGINE(CollectedLog);
@@ -300,7 +325,7 @@ TEST_P(ServerCollectedLog, ARowOfAChangeWithoutTheProgramIsNamedApartNotAsTamper
   const AccessLogAudit::Comparison found = Against(Raw());
   EXPECT_TRUE(found.findings.isEmpty()) << found.findings.join(u'\n').toStdString();
   ASSERT_EQ(found.outside.size(), 1);
-  EXPECT_TRUE(found.outside[0].startsWith(u"row 5: lagret of examination"_s)) << found.outside[0].toStdString();
+  EXPECT_TRUE(found.outside[0].startsWith(u"rad 5: lagret av undersøkelse"_s)) << found.outside[0].toStdString();
   EXPECT_EQ(found.checked, rows - 1);
 }
 

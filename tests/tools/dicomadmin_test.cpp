@@ -1,5 +1,6 @@
 #include "db/orasession.h"
 #include "exam/dicom/dicompull.h"
+#include "tests/platform/localeenvironment.h"
 #include "exam/dicom/opvreader.h"
 #include "platform/system/profilefile.h"
 #include "tests/exam/hostiledicom.h"
@@ -46,11 +47,9 @@ struct AdminResult {
 
 AdminResult Admin(const QStringList& args, const QByteArray& input = {}, const QString& profile = {}) {
   QProcess p;
-  if (!profile.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LUMETRA_PROFILE"_s, profile);
-    p.setProcessEnvironment(env);
-  }
+  QProcessEnvironment env = LocaleOf(u"nb_NO.UTF-8"_s);
+  if (!profile.isEmpty()) env.insert(u"LUMETRA_PROFILE"_s, profile);
+  p.setProcessEnvironment(env);
   p.start(QStringLiteral(LUMETRA_ADMIN), args);
   p.write(input);
   p.closeWriteChannel();
@@ -76,8 +75,8 @@ class DicomClinics : public ::testing::Test {
     empty = dir.filePath(u"empty.db"_s);
     const AdminResult made = Admin({u"demo"_s, demo});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    const auto user = QRegularExpression(u"User: +(\\S+)"_s).match(made.out);
-    const auto password = QRegularExpression(u"Password: +(\\S+)"_s).match(made.out);
+    const auto user = QRegularExpression(u"Bruker: +(\\S+)"_s).match(made.out);
+    const auto password = QRegularExpression(u"Passord: +(\\S+)"_s).match(made.out);
     ASSERT_TRUE(user.hasMatch() && password.hasMatch());
     demoLogin = (user.captured(1) + u'\n' + password.captured(1) + u'\n').toUtf8();
     ASSERT_EQ(Admin({u"create"_s, empty}).exitCode, 0);
@@ -175,7 +174,7 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
   const QStringList files = Files(first);
   ASSERT_GT(files.size(), 4);
-  EXPECT_TRUE(exported.out.endsWith(u"Wrote %1 DICOM files to %2: all %1 examinations of patient %3\n"_s
+  EXPECT_TRUE(exported.out.endsWith(u"Skrev %1 DICOM-filer til %2: alle %1 undersøkelsene av pasient %3\n"_s
                                         .arg(files.size()).arg(first).arg(kPatient)))
       << exported.out.toStdString();
   // The newest two by test moment, and the summary says of how many.
@@ -183,7 +182,7 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   const AdminResult newest = Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, QString::number(kPatient),
                                     u"--out"_s, two, u"--newest"_s, u"2"_s}, demoLogin);
   ASSERT_EQ(newest.exitCode, 0) << newest.err.toStdString();
-  EXPECT_TRUE(newest.out.endsWith(u"Wrote 2 DICOM files to %1: the newest 2 of the %2 examinations of patient %3\n"_s
+  EXPECT_TRUE(newest.out.endsWith(u"Skrev 2 DICOM-filer til %1: de 2 nyeste av de %2 undersøkelsene av pasient %3\n"_s
                                       .arg(two).arg(files.size()).arg(kPatient)))
       << newest.out.toStdString();
   QStringList moments;  // the file names' test moments, YYYYMMDD_HHMMSS
@@ -208,12 +207,12 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   }
   const AdminResult imported = Import(files);
   ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-  EXPECT_EQ(imported.out.count(u"Stored "_s), files.size());
+  EXPECT_EQ(imported.out.count(u"Lagret "_s), files.size());
   // The same files again: each is already in the series and nothing more is stored.
   const AdminResult again = Import(files);
   EXPECT_NE(again.exitCode, 0);
-  EXPECT_EQ(again.err.count(u" refused: "_s), files.size()) << again.err.toStdString();
-  EXPECT_EQ(again.out.count(u"Stored "_s), 0);
+  EXPECT_EQ(again.err.count(u" avvist: "_s), files.size()) << again.err.toStdString();
+  EXPECT_EQ(again.out.count(u"Lagret "_s), 0);
 
   ASSERT_EQ(Export(empty, emptyLogin, second).exitCode, 0);
   const QStringList back = Files(second);
@@ -373,7 +372,7 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
     const AdminResult result = Import({c.file});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains(c.file) && result.err.contains(QString::fromStdString(c.reason))) << result.err.toStdString();
-    EXPECT_FALSE(result.out.contains(u"Stored"_s));
+    EXPECT_FALSE(result.out.contains(u"Lagret"_s));
     EXPECT_FALSE(result.err.contains(u"ORA-"_s)) << result.err.toStdString();  // the reason alone, no database line
   }
   // Nothing of them reached the register: the good file is the first one stored,
@@ -384,7 +383,7 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
   const QString same = Altered(lower, dir.filePath(u"o.dcm"_s), DCM_PatientSex, "O");
   const AdminResult stored = Import({same});
   EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
-  EXPECT_TRUE(stored.out.contains(u"as examination"_s));
+  EXPECT_TRUE(stored.out.contains(u"som undersøkelse"_s));
 }
 
 AdminResult Send(const QString& db, const QByteArray& login, const QString& to) {
@@ -402,7 +401,7 @@ TEST_F(DicomClinics, APacsReceivesEveryInstanceOfThePatient) {
 
   const AdminResult sent = Send(demo, demoLogin, u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs.DicomPort()));
   ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
-  EXPECT_TRUE(sent.out.contains(u"Sent %1 instances"_s.arg(expected))) << sent.out.toStdString();
+  EXPECT_TRUE(sent.out.contains(u"Sendte %1 instanser"_s.arg(expected))) << sent.out.toStdString();
   EXPECT_EQ(sent.out.count(u".dcm: sendt\n"_s), expected) << sent.out.toStdString();  // a line an instance
   const QJsonArray found =
       QJsonDocument::fromJson(pacs.Rest(u"/tools/find"_s, R"({"Level":"Instance","Query":{"PatientID":"10001"}})"))
@@ -427,7 +426,7 @@ TEST_F(DicomClinics, AStoppedPacsIsAClearFailureAndNothingCountsAsSent) {
   const int nobody = PgTestCluster::FreePort();
   const AdminResult sent = Send(demo, demoLogin, u"TESTPACS@127.0.0.1:%1"_s.arg(nobody));
   EXPECT_NE(sent.exitCode, 0);
-  EXPECT_FALSE(sent.out.contains(u"Sent"_s));
+  EXPECT_FALSE(sent.out.contains(u"Sendte"_s));
   EXPECT_TRUE(sent.err.contains(u"TESTPACS@127.0.0.1:%1"_s.arg(nobody))) << sent.err.toStdString();
   EXPECT_TRUE(sent.err.contains(u"_OD.dcm: "_s) && sent.err.contains(u"_OS.dcm: "_s)) << sent.err.toStdString();
   EXPECT_EQ(Admin({u"dicom-send"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--to"_s, u"nohost"_s}, demoLogin)
@@ -612,7 +611,7 @@ TEST_F(DicomClinics, WorklistServeAnswersTheDaysScheduleUntilStopped) {
                                         {{u"Port"_s, QString::number(port)}, {u"AETitle"_s, u"LUMETRA"_s},
                                          {u"Callers"_s, u"PERIMETER"_s}}));
   QProcess server;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = EnglishEnvironment();
   env.insert(u"LUMETRA_PROFILE"_s, profile);
   server.setProcessEnvironment(env);
   server.start(QStringLiteral(LUMETRA_ADMIN), {u"worklist-serve"_s, u"sqlite:"_s + demo});
@@ -749,13 +748,13 @@ TEST_F(DicomPulls, APullStoresTheNewFieldsOnceRefusesTheStrangerAndLeavesTheSpel
   const AdminResult pulled = Admin(pull, emptyLogin, profile);
   EXPECT_EQ(pulled.exitCode, 1);  // one refused, one left
   const QString pacsText = PacsText();
-  EXPECT_TRUE(pulled.out.contains(u"Found %1 OPV instances of patient 10001 at %2: %3 new stored, 2 already here, "
-                                  u"1 refused, 1 left for the spelling of the name\n"_s
+  EXPECT_TRUE(pulled.out.contains(u"Fant %1 OPV-instanser av pasient 10001 i %2: %3 nye lagret, 2 fantes allerede, "
+                                  u"1 avvist, 1 venter fordi navnet er stavet annerledes\n"_s
                                       .arg(n + 1).arg(pacsText).arg(n - 3)))
       << pulled.out.toStdString() << pulled.err.toStdString();
-  EXPECT_EQ(pulled.out.count(u"Stored "_s), n - 3);
-  EXPECT_EQ(pulled.out.count(u"Already here: "_s), 2);
-  EXPECT_EQ(pulled.err.count(u"refused "_s), 1) << pulled.err.toStdString();
+  EXPECT_EQ(pulled.out.count(u"Lagret "_s), n - 3);
+  EXPECT_EQ(pulled.out.count(u"Fantes allerede: "_s), 2);
+  EXPECT_EQ(pulled.err.count(u" avvist: "_s), 1) << pulled.err.toStdString();
   EXPECT_TRUE(pulled.err.contains(u"fødselsdatoen 01-01-1901 stemmer ikke med registerets"_s)) << pulled.err.toStdString();
   const QString delivered = name.value(0) + u"S, "_s + name.value(1), registered = name.value(0) + u", "_s + name.value(1);
   EXPECT_TRUE(pulled.out.contains(u"navnet %1 er stavet annerledes enn registerets %2"_s.arg(delivered, registered)))
@@ -765,19 +764,19 @@ TEST_F(DicomPulls, APullStoresTheNewFieldsOnceRefusesTheStrangerAndLeavesTheSpel
 
   // Again: nothing more is stored.
   const AdminResult again = Admin(pull, emptyLogin, profile);
-  EXPECT_TRUE(again.out.contains(u": 0 new stored, %1 already here, 1 refused, 1 left"_s.arg(n - 1)))
+  EXPECT_TRUE(again.out.contains(u": 0 nye lagret, %1 fantes allerede, 1 avvist, 1 venter"_s.arg(n - 1)))
       << again.out.toStdString() << again.err.toStdString();
-  EXPECT_EQ(again.out.count(u"Stored "_s), 0);
+  EXPECT_EQ(again.out.count(u"Lagret "_s), 0);
   EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after2"_s)), n - 1);
 
   // Another spelling named takes nothing; the one named is taken, once.
-  EXPECT_EQ(Admin(pull + QStringList{u"--take-spelling"_s, u"NOBODY^ELSE"_s}, emptyLogin, profile).out.count(u"Stored "_s), 0);
+  EXPECT_EQ(Admin(pull + QStringList{u"--take-spelling"_s, u"NOBODY^ELSE"_s}, emptyLogin, profile).out.count(u"Lagret "_s), 0);
   const AdminResult taken = Admin(pull + QStringList{u"--take-spelling"_s, spelt}, emptyLogin, profile);
-  EXPECT_EQ(taken.out.count(u"Stored "_s), 1) << taken.out.toStdString() << taken.err.toStdString();
-  EXPECT_TRUE(taken.out.contains(u": 1 new stored, %1 already here, 1 refused\n"_s.arg(n - 1))) << taken.out.toStdString();
+  EXPECT_EQ(taken.out.count(u"Lagret "_s), 1) << taken.out.toStdString() << taken.err.toStdString();
+  EXPECT_TRUE(taken.out.contains(u": 1 nye lagret, %1 fantes allerede, 1 avvist\n"_s.arg(n - 1))) << taken.out.toStdString();
   EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after3"_s)), n);
   const AdminResult last = Admin(pull + QStringList{u"--take-spelling"_s, spelt}, emptyLogin, profile);
-  EXPECT_TRUE(last.out.contains(u": 0 new stored, %1 already here, 1 refused\n"_s.arg(n))) << last.out.toStdString();
+  EXPECT_TRUE(last.out.contains(u": 0 nye lagret, %1 fantes allerede, 1 avvist\n"_s.arg(n))) << last.out.toStdString();
   EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after4"_s)), n);
 
   // Logged: each pull as a search of the PACS, each stored field as an import from it.
@@ -795,16 +794,16 @@ TEST_F(DicomPulls, APullByMoveTakesTheFieldsThroughTheOwnReceiver) {
   const QStringList pull{u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s, u"--since"_s, u"1990-01-01"_s};
   const AdminResult pulled = Admin(pull, emptyLogin, profile);
   EXPECT_EQ(pulled.exitCode, 0) << pulled.err.toStdString();
-  EXPECT_EQ(pulled.out.count(u"Stored "_s), files.size()) << pulled.out.toStdString() << pulled.err.toStdString();
+  EXPECT_EQ(pulled.out.count(u"Lagret "_s), files.size()) << pulled.out.toStdString() << pulled.err.toStdString();
   EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), files.size());
   const AdminResult again = Admin(pull, emptyLogin, profile);
-  EXPECT_EQ(again.out.count(u"Stored "_s), 0);
-  EXPECT_TRUE(again.out.contains(u": 0 new stored, %1 already here, 0 refused\n"_s.arg(files.size())))
+  EXPECT_EQ(again.out.count(u"Lagret "_s), 0);
+  EXPECT_TRUE(again.out.contains(u": 0 nye lagret, %1 fantes allerede, 0 avvist\n"_s.arg(files.size())))
       << again.out.toStdString() << again.err.toStdString();
   // A since-date after every study finds nothing.
   const AdminResult none = Admin({u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s, u"--since"_s,
                                   u"2099-01-01"_s}, emptyLogin, profile);
-  EXPECT_TRUE(none.out.contains(u"Found 0 OPV instances"_s)) << none.out.toStdString() << none.err.toStdString();
+  EXPECT_TRUE(none.out.contains(u"Fant 0 OPV-instanser"_s)) << none.out.toStdString() << none.err.toStdString();
 }
 
 // A PACS that is down: a clear failure naming it, nothing stored; a bad --since
@@ -816,7 +815,7 @@ TEST_F(DicomPulls, APullFromAPacsThatIsDownFailsAndStoresNothing) {
       Admin({u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s}, emptyLogin, profile);
   EXPECT_EQ(pulled.exitCode, 1);
   EXPECT_TRUE(pulled.err.contains(u"TESTPACS@127.0.0.1:%1 svarte ikke som ventet"_s.arg(nobody))) << pulled.err.toStdString();
-  EXPECT_FALSE(pulled.out.contains(u"Stored"_s));
+  EXPECT_FALSE(pulled.out.contains(u"Lagret"_s));
   EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), 0);
   for (const QStringList& bad : {QStringList{u"--since"_s, u"01.01.2020"_s}, QStringList{u"--from"_s, u"nohost"_s}}) {
     const AdminResult refused =
