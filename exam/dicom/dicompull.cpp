@@ -105,7 +105,7 @@ class Pulling {
     QStringList warnings;
     if (!result.warning.isEmpty()) warnings << result.warning;
     if (!AccessLog::Write(m_session, AccessAction::kImported, result.patientNumber, result.lopenummer,
-                          UI_TR("Lumetra", "fra PACS %1").arg(m_pacs.Text())))
+                          u"fra PACS %1"_s.arg(m_pacs.Text())))
       warnings << UI_TR("Lumetra", "tilgangsloggen tok den ikke: %1").arg(OraErrorText(u"AccessLog"_s, m_session));
     outcome.reason = warnings.join(u"; "_s);
     ++m_summary.stored;
@@ -194,8 +194,9 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
   if (!Registered(m_session, patientNumber, patient, out.error)) return out;
   // Logged before anything is asked: without its row nothing is pulled.
   const QString since = options.since.isValid() ? options.since.toString(u"yyyy-MM-dd"_s) : QString();
-  const QString detail = since.isEmpty() ? UI_TR("Lumetra", "PACS %1: OPV").arg(m_pacs.Text())
-                                         : UI_TR("Lumetra", "PACS %1: OPV fra %2").arg(m_pacs.Text(), since);
+  // The log's own words, whatever the user's language.
+  const QString detail = since.isEmpty() ? u"PACS %1: OPV"_s.arg(m_pacs.Text())
+                                         : u"PACS %1: OPV fra %2"_s.arg(m_pacs.Text(), since);
   if (!AccessLog::Write(m_session, AccessAction::kSearched, patientNumber, -1, detail)) {
     out.error = UI_TR("Lumetra", "Tilgangsloggen tok ikke søket, og ingenting ble hentet: %1")
                     .arg(OraErrorText(u"AccessLog"_s, m_session));
