@@ -9,7 +9,7 @@
 #include "controls/charts/pageidentity.h"
 #include "exam/collectedjournal.h"
 #include "exam/dicom/opvreader.h"
-#include "exam/dicom/sourcedevice.h"
+#include "exam/sourcedevicestore.h"
 #include "exam/identitycomparison.h"
 #include "exam/journalcheck.h"
 #include "exam/perimetripersistence.h"
@@ -117,15 +117,12 @@ bool CLUMDoc::LoadExaminations() {
   // More than the series holds: the newest, with room for today's, and the user is told.
   const std::size_t stored = series.items.size();
   const int older = m_olderLeftOut = CTorvaDataController::KeepNewest(series.items);
-  // An imported examination's device may have reported its own index: read beside it.
-  QStringList deviceVfis;
+  // An imported examination's device is read beside it: the pages show its own index.
   for (const ExaminationItem& item : series.items) {
     if (item.record.MemoryVersion != OpvReader::kImportedMemoryVersion) continue;
-    const std::optional<SourceDevice> device = SourceDevice::Read(*session, item.lopenummer);
-    if (device && device->vfi)
-      deviceVfis << PageIdentity::MomentKey(item.record) + u'\t' + QString::number(*device->vfi, 'f', 2);
+    std::optional<SourceDevice> device = SourceDeviceStore::Read(*session, item.lopenummer);
+    if (device && !device->Empty()) m_devices[PageIdentity::MomentKey(item.record)] = std::move(*device);
   }
-  m_deviceVfis = deviceVfis.join(u'\n');
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.
@@ -191,6 +188,23 @@ PatientIdentity CLUMDoc::RegisterIdentity() const {
                                         FromCp1252(QByteArray(m_patient.fornavn)),
                                         QDate(m_patient.fodselsaar, m_patient.fodselsmaaned, m_patient.fodselsdag),
                                         m_patient.kjonn == 1 ? u"M"_s : m_patient.kjonn == 2 ? u"F"_s : QString());
+}
+
+QString CLUMDoc::DeviceVfis() const {
+  QStringList lines;
+  for (int k = 0; k < m_controller.ItemCount(); ++k) {
+    const ExaminationRecord& record = m_controller.ItemAt(k).record;
+    if (const SourceDevice* device = DeviceOf(record); device && device->vfi)
+      lines << PageIdentity::MomentKey(record) + u'\t' + QString::number(*device->vfi, 'f', 2);
+  }
+  return lines.join(u'\n');
+}
+
+const SourceDevice* CLUMDoc::DeviceOf(const ExaminationRecord& record) const {
+  if (const ExaminationOrigin* origin = m_controller.OriginOf(record); origin && !origin->device.Empty())
+    return &origin->device;
+  const auto found = m_devices.find(PageIdentity::MomentKey(record));
+  return found != m_devices.end() ? &found->second : nullptr;
 }
 
 QString CLUMDoc::IdentityMarks() const {
@@ -349,9 +363,11 @@ CLUMDoc::SaveOutcome CLUMDoc::StoreUnstored() {
       progress.StepIt();
       std::int32_t number = -1;
       QString reason;
-      const ExaminationOrigin* origin = m_controller.OriginOf(record);
-      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason,
-                        origin ? *origin : ExaminationOrigin{})) {
+      const ExaminationOrigin* kept = m_controller.OriginOf(record);
+      const ExaminationOrigin origin = kept ? *kept : ExaminationOrigin{};
+      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason, origin)) {
+        // Stored, its origin leaves the series' collected ones: the pages keep its device.
+        if (!origin.device.Empty()) m_devices[PageIdentity::MomentKey(record)] = origin.device;
         m_controller.SetItemLopenummer(index, number);
         if (journal) journal->Remove(m_patient.pasientnr1, record);
         ++outcome.stored;

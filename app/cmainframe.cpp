@@ -23,6 +23,7 @@
 #include "exam/identitycomparison.h"
 #include "exam/originrows.h"
 #include "exam/perimetripersistence.h"
+#include "exam/sourcedevicestore.h"
 #include "patients/cvelgpas.h"
 #include "platform/system/clipboardformat.h"
 #include "platform/framework/cmdichildwnd.h"
@@ -32,6 +33,7 @@
 #include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QProgressBar>
@@ -72,15 +74,16 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
   std::vector<ExaminationRecord> records;
   const CTorvaDataController& series = doc->GetController();
   std::vector<std::int32_t> numbers;
-  std::vector<std::optional<SourceDevice>> devices;  // a stored examination's, where it was imported
-  // The worklist booking: a stored examination's row, a collected one's own.
+  // The device an examination came from and its worklist booking: a stored
+  // one's rows as the database has them, a collected one's own as it came.
+  std::vector<std::optional<SourceDevice>> devices;
   std::vector<std::optional<ExaminationOrigin::Booking>> bookings;
   for (int i = 0; i < series.ItemCount(); ++i) {
     const ExaminationItem& item = series.ItemAt(i);
     records.push_back(item.record);
     numbers.push_back(item.lopenummer);
-    devices.push_back(numbers.back() > 0 ? SourceDevice::Read(app->Session(), numbers.back()) : std::nullopt);
     if (item.lopenummer > 0) {
+      devices.push_back(SourceDeviceStore::Read(app->Session(), item.lopenummer));
       bool read = false;
       bookings.push_back(OriginRows::ReadBooking(app->Session(), item.lopenummer, &read));
       if (!read) {
@@ -92,6 +95,7 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
       }
     } else {
       const ExaminationOrigin* origin = series.OriginOf(item.record);
+      devices.push_back(origin && !origin->device.Empty() ? std::optional<SourceDevice>(origin->device) : std::nullopt);
       bookings.push_back(origin ? origin->booking : std::nullopt);
     }
   }
@@ -195,6 +199,8 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
     // On this machine's disk before the sender hears that it was taken, and logged
     // as an import just before it joins the patient: refused (the sender keeps it)
     // with the database's reason when the log cannot be written.
+    // What came with it (its booking, the device it came from) travels with it to its save.
+    origin.device = instance.device;
     const CLUMDoc::Collected collected = doc->Collect(record, [&] {
       return AccessLog::Write(app->Session(), AccessAction::kImported, patient.pasientnr1, -1, caller)
                  ? QString()
@@ -234,8 +240,8 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
                    .arg(result.reason));
     return result.reason;
   }
-  // Stored: the sender hears that it was taken even when the log or the device is
-  // not, or it would send it again for nothing.
+  // Stored (with its device): the sender hears that it was taken even when the
+  // log is not, or it would send it again for nothing.
   QString notice = UI_TR("Lumetra", "En undersøkelse fra perimeteret (time %1) er lagret hos %2, pasientnummer %3.")
                        .arg(booking)
                        .arg(result.patient)
@@ -243,7 +249,6 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
   if (!AccessLog::Write(session, AccessAction::kImported, result.patientNumber, result.lopenummer,
                         u"%1, time %2 (%3)"_s.arg(caller.left(16)).arg(booking).arg(instance.accessionNumber)))
     notice += u' ' + UI_TR("Lumetra", "Tilgangsloggen tok den ikke: %1").arg(OraErrorText(u"AccessLog"_s, session));
-  if (!result.warning.isEmpty()) notice += u' ' + UI_TR("Lumetra", "Men %1.").arg(result.warning);
   ShowNotice(notice);
   return {};
 }
@@ -365,6 +370,14 @@ void CMainFrame::OnDicomExport() {
                 MsgButtons::Ok, MsgIcon::Information);
   else
     ShowMessage(result.error, MsgButtons::Ok, MsgIcon::Error);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_dicomSending) {
+    event->ignore();
+    return;
+  }
+  CMDIFrameWnd::closeEvent(event);
 }
 
 void CMainFrame::OnSendToPacs() {

@@ -65,4 +65,7 @@ class CMainFrame : public CMDIFrameWnd {
 
  protected:
   bool event(QEvent* e) override;
+  // The program does not close while a send runs: its progress window stands
+  // until the send has ended, and the patient's questions wait until then.
+  void closeEvent(QCloseEvent* event) override;
 };

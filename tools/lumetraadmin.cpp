@@ -492,10 +492,6 @@ int DicomImport(const CommandLine& line) {
       ++refused;
     } else if (result.stored) {
       std::cout << JournalCommands::StoredText(file, result.patientNumber, result.lopenummer).toStdString() << '\n';
-      if (!result.warning.isEmpty()) {
-        Fail(u"%1: %2"_s.arg(file, result.warning));
-        ++refused;
-      }
     } else {
       Fail(UI_TR("Lumetra", "%1 avvist: %2").arg(file, result.reason));
       ++refused;

@@ -102,12 +102,9 @@ class Pulling {
       return Refuse(outcome, result.reason);
     }
     outcome.lopenummer = result.lopenummer;
-    QStringList warnings;
-    if (!result.warning.isEmpty()) warnings << result.warning;
     if (!AccessLog::Write(m_session, AccessAction::kImported, result.patientNumber, result.lopenummer,
                           u"fra PACS %1"_s.arg(m_pacs.Text())))
-      warnings << UI_TR("Lumetra", "tilgangsloggen tok den ikke: %1").arg(OraErrorText(u"AccessLog"_s, m_session));
-    outcome.reason = warnings.join(u"; "_s);
+      outcome.reason = UI_TR("Lumetra", "tilgangsloggen tok den ikke: %1").arg(OraErrorText(u"AccessLog"_s, m_session));
     ++m_summary.stored;
     Report(outcome, DicomPullOutcome::Kind::kStored);
   }

@@ -740,10 +740,6 @@ The examination of %2 was not added.</translation>
         <translation>the examination (same eye and test moment) is already in the series</translation>
     </message>
     <message>
-        <source>databasen lagret den ikke</source>
-        <translation>the database did not store it</translation>
-    </message>
-    <message>
         <source>Ingenting ble sendt til %1: %2</source>
         <translation>Nothing was sent to %1: %2</translation>
     </message>
@@ -1548,10 +1544,6 @@ They are not stored here. They are offered when the database they were collected
         <translation>&amp;Previous window</translation>
     </message>
     <message>
-        <source>utstyret den kom fra ble ikke lagret: %1</source>
-        <translation>the device it came from was not stored: %1</translation>
-    </message>
-    <message>
         <source>(enhet %1 %)</source>
         <translation>(device %1 %)</translation>
     </message>
@@ -1566,10 +1558,6 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>Tilgangsloggen tok den ikke: %1</source>
         <translation>The access log did not take it: %1</translation>
-    </message>
-    <message>
-        <source>Men %1.</source>
-        <translation>But %1.</translation>
     </message>
     <message>
         <source>timeboken kunne ikke leses fra databasen: %1</source>
@@ -2160,6 +2148,10 @@ They are not stored here. They are offered when the database they were collected
     <message>
         <source>arbeidslistebestillingen til en undersøkelse (perimetri_bestilling)</source>
         <translation>the worklist booking of an examination (perimetri_bestilling)</translation>
+    </message>
+    <message>
+        <source>databasen lagret den ikke: %1</source>
+        <translation>the database did not store it: %1</translation>
     </message>
     <message>
         <source>navnet %1 er stavet annerledes enn registerets %2</source>

@@ -102,6 +102,22 @@ class DicomClinics : public ::testing::Test {
   AdminResult Import(const QStringList& files) {
     return Admin(QStringList{u"dicom-import"_s, u"sqlite:"_s + empty} + files, emptyLogin);
   }
+  // Runs fixture SQL on the empty clinic; a query's first value (-1 for none).
+  int Sql(const QString& sql) {
+    int value = -1;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"dicomclinics-sql"_s);
+      db.setDatabaseName(empty);
+      EXPECT_TRUE(db.open());
+      QSqlQuery q(db);
+      EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+      if (q.next()) value = q.value(0).toInt();
+      q.finish();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(u"dicomclinics-sql"_s);
+    return value;
+  }
 
   QTemporaryDir dir;
   QString demo, empty;
@@ -366,7 +382,12 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
        QString(u"navnet OLSEN, KARI stemmer ikke med registerets "_s + registered).toStdString()},
       {"another sex", Altered(good, dir.filePath(u"x.dcm"_s), DCM_PatientSex, otherSex.constData()),
        u"kjønnet %1 stemmer ikke med registerets %2"_s.arg(QString::fromLatin1(otherSex), sex).toStdString()},
+      // The file itself is good: the database refuses its device's row.
+      {"its device's row refused", good, "databasen lagret den ikke: the device table takes no rows"},
   };
+  // The device's row goes with the examination's: a refused one stores neither.
+  Sql(u"CREATE TRIGGER refuse_device BEFORE INSERT ON perimetri_utstyr "
+      u"BEGIN SELECT RAISE(ABORT, 'the device table takes no rows'); END"_s);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const AdminResult result = Import({c.file});
@@ -375,6 +396,8 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
     EXPECT_FALSE(result.out.contains(u"Lagret"_s));
     EXPECT_FALSE(result.err.contains(u"ORA-"_s)) << result.err.toStdString();  // the reason alone, no database line
   }
+  EXPECT_EQ(Sql(u"SELECT count(*) FROM perimetriInfo"_s), 0);
+  Sql(u"DROP TRIGGER refuse_device"_s);
   // Nothing of them reached the register: the good file is the first one stored,
   // its ID padded and its name in small letters and the sex O, which decides nothing.
   const QString padded = Altered(good, dir.filePath(u"pad.dcm"_s), DCM_PatientID, " 10001 ");
@@ -384,6 +407,8 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
   const AdminResult stored = Import({same});
   EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
   EXPECT_TRUE(stored.out.contains(u"som undersøkelse"_s));
+  EXPECT_EQ(Sql(u"SELECT count(*) FROM perimetriInfo"_s), 1);
+  EXPECT_EQ(Sql(u"SELECT count(*) FROM perimetri_utstyr JOIN perimetriInfo USING (lopenummer)"_s), 1);
 }
 
 AdminResult Send(const QString& db, const QByteArray& login, const QString& to) {
