@@ -2150,6 +2150,302 @@ They are not stored here. They are offered when the database they were collected
         <translation>the worklist booking of an examination (perimetri_bestilling)</translation>
     </message>
     <message>
+        <source>loggsamleren %1 er på en annen maskin: den tar TLS med CA-en i CaFile (seksjon LOGG), eller Tls=off</source>
+        <translation>the log collector %1 is on another machine: it takes TLS with the CA in CaFile (section LOGG), or Tls=off</translation>
+    </message>
+    <message>
+        <source>serveren svarer ikke</source>
+        <translation>the server does not answer</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslMode er «%1»; den tar disable, allow, prefer, require, verify-ca eller verify-full</source>
+        <translation>the profile&apos;s LUM/SslMode is &quot;%1&quot;; it takes disable, allow, prefer, require, verify-ca or verify-full</translation>
+    </message>
+    <message>
+        <source>identifikatorens sslmode=%1 kunne la forbindelsen til en server utenfor denne maskinen gå uten TLS og bære passordet i klartekst; bruk sslmode=verify-full eller require (eller utelat den), eller sslmode=disable bare for en server på et betrodd nett</source>
+        <translation>the identifier&apos;s sslmode=%1 could let the connection to a server off this machine go without TLS and carry the password in the clear; use sslmode=verify-full or require (or leave it out), or sslmode=disable only for a server on a trusted network</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslMode=%1 kunne la forbindelsen til en server utenfor denne maskinen gå uten TLS og bære passordet i klartekst; sett LUM/SslMode til verify-full (med LUM/SslRootCert) eller require, eller til disable bare for en server på et betrodd nett</source>
+        <translation>the profile&apos;s LUM/SslMode=%1 could let the connection to a server off this machine go without TLS and carry the password in the clear; set LUM/SslMode to verify-full (with LUM/SslRootCert) or require, or to disable only for a server on a trusted network</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslRootCert (%1) inneholder &apos;;&apos;, som forbindelsens valg ikke kan bære</source>
+        <translation>the profile&apos;s LUM/SslRootCert (%1) holds a &apos;;&apos;, which the connection options cannot carry</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslRootCert nevner %1, som ikke kan leses</source>
+        <translation>the profile&apos;s LUM/SslRootCert names %1, which cannot be read</translation>
+    </message>
+    <message>
+        <source>klinikkserveren tilbød ikke SCRAM med kanalbinding over TLS, så passordet ble ikke sendt; dens pg_hba.conf må be om scram-sha-256: %1</source>
+        <translation>the clinic server did not offer SCRAM with channel binding over TLS, so the password was not sent; its pg_hba.conf must ask for scram-sha-256: %1</translation>
+    </message>
+    <message>
+        <source>klinikkserverens sertifikat ble ikke godtatt (sslmode=%1, CA-sertifikat %2): %3</source>
+        <translation>the clinic server&apos;s certificate was not accepted (sslmode=%1, CA certificate %2): %3</translation>
+    </message>
+    <message>
+        <source>ingen TLS-forbindelse til klinikkserveren (sslmode=%1): %2</source>
+        <translation>no TLS connection to the clinic server (sslmode=%1): %2</translation>
+    </message>
+    <message>
+        <source>%1 er ingen mappe</source>
+        <translation>%1 is not a folder</translation>
+    </message>
+    <message>
+        <source>Bruk: lumetra-analyse [--points] POST...
+      lumetra-analyse --series [--values td|sensitivity] [--all-fields] [--permutations N]
+                      [--seed S] POST...
+      lumetra-analyse --events POST...
+      lumetra-analyse --events --limits [--from RETEST.csv]
+      lumetra-analyse --pdf UT --analysis single|odos|trend POST...
+  Leser filer med undersøkelsesposter (15200 byte hver) og skriver CSV til standard ut.
+  Standard: én rad per post: eye, date, time, age, ms, mtd, gh, md, md_level, psd,
+    psd_level, vfi. ms og mtd er postens egne (normal PointBaseNorm); gh, md og psd
+    kommer fra den normative 24-2-modellen (tomme der den ikke dekker noe punkt eller alderen
+    er ukjent; nivåer bare for et fullstendig 24-2-felt). vfi er synsfeltindeksen i %
+    (Bengtsson &amp; Heijl 2008, fem eksentrisitetsområder), bare for et fullstendig 24-2-felt
+    med kjent alder.
+  --points  én rad per punkt modellen dekker: record, x, y, sensitivity, td, td_level,
+    pd, pd_level, vfi_percent, vfi_weight (x og y i grader slik de er registrert).
+  Et nivå er det minste av 0.5, 1, 2, 5 (%) som verdien passerer den normative grensen for,
+    100 når ingen, tomt ved en blindflekkposisjon.
+  --series  postene er én serie av ett øye (ordnet etter testdato og -tid):
+    punktvis lineær regresjon, én rad per posisjon (x, y, stigning i dB/år, ensidig
+    p), så en tom linje og PoPLR som poplr_s, poplr_p, permutations, med synsfelt-
+    indeksen mot alder: vfi_fields, vfi_slope (%/år), vfi_slope_ci_low og
+    vfi_slope_ci_high (tosidig 95 %), vfi_p_one_sided (for en nedgang) og
+    vfi_projected_5y (% fem år etter det siste feltet; tomt under 5 felt eller 2 år).
+  --values td|sensitivity  det regresjonen kjører på: totalavvik fra den normative
+    24-2-modellen (standard; felt uten kjent alder utelates) eller sensitiviteten.
+  --all-fields  også upålitelige felt (standard: utelatt, slik trendanalysen gjør).
+  --permutations N  besøksrekkefølger for PoPLR (standard 5000); --seed S  deres frø.
+  --events  postene er én serie av ett øye: hendelsesbasert progresjon på mønster-
+    avviket til 24-2-feltet mot test-retest-grenser, én rad per felt i testrekkefølge:
+    date, time, role (baseline, followup, unreliable), flagged (de flaggede posisjonene i en
+    oppfølging som «x y» i grader slik de er registrert, skilt med ;), state (den høyeste
+    hendelsen nådd til da: tom, possible, likely).
+  --events --limits  test-retest-grensene som bin_low, bin_high, pairs, limit (dB);
+    --from RETEST.csv beregner dem fra en tabell over retest-felt (id, eye, date, time,
+    age, type, fpr, fnr, fl, duration, l1..l54) i stedet for å skrive ut de medfølgende.
+  --pdf UT --analysis single|odos|trend  lager utskriften av analysen til UT:
+    single: den første posten; odos: et høyre og et venstre øye; trend: ett øyes serie.
+  Avslutningsstatus: 0 ved suksess, 2 for gale argumenter eller en fil som ikke er en post.
+</source>
+        <translation>Usage: lumetra-analyse [--points] RECORD...
+       lumetra-analyse --series [--values td|sensitivity] [--all-fields] [--permutations N]
+                       [--seed S] RECORD...
+       lumetra-analyse --events RECORD...
+       lumetra-analyse --events --limits [--from RETEST.csv]
+       lumetra-analyse --pdf OUT --analysis single|odos|trend RECORD...
+  Reads examination record files (15200 bytes each) and writes CSV to standard output.
+  Default: one row per record: eye, date, time, age, ms, mtd, gh, md, md_level, psd,
+    psd_level, vfi. ms and mtd are the record&apos;s own (normal PointBaseNorm); gh, md and psd
+    come from the normative 24-2 model (empty where it covers no point or the age is
+    unknown; levels only for a complete 24-2 field). vfi is the visual field index in %
+    (Bengtsson &amp; Heijl 2008, five eccentricity regions), for a complete 24-2 field of
+    known age only.
+  --points  one row per point the model covers: record, x, y, sensitivity, td, td_level,
+    pd, pd_level, vfi_percent, vfi_weight (x and y in degrees as recorded).
+  A level is the smallest of 0.5, 1, 2, 5 (%) whose normative limit the value passes,
+    100 when none, empty at a blind-spot location.
+  --series  the records are one series of one eye (ordered by test date and time):
+    pointwise linear regression, one row per location (x, y, slope in dB/year, one-sided
+    p), then an empty line and PoPLR as poplr_s, poplr_p, permutations, with the visual
+    field index against age: vfi_fields, vfi_slope (%/year), vfi_slope_ci_low and
+    vfi_slope_ci_high (two-sided 95 %), vfi_p_one_sided (of a decline) and
+    vfi_projected_5y (% five years after the last field; empty under 5 fields or 2 years).
+  --values td|sensitivity  what the regression runs on: total deviation from the normative
+    24-2 model (default; fields without a known age are left out) or the sensitivity.
+  --all-fields  unreliable fields too (default: left out, as the trend analysis does).
+  --permutations N  visit orders for PoPLR (default 5000); --seed S  their seed.
+  --events  the records are one series of one eye: event-based progression on the pattern
+    deviation of the 24-2 field against test-retest limits, one row per field in test order:
+    date, time, role (baseline, followup, unreliable), flagged (the flagged locations of a
+    follow-up as &quot;x y&quot; in degrees as recorded, separated by ;), state (the highest event
+    reached by then: empty, possible, likely).
+  --events --limits  the test-retest limits as bin_low, bin_high, pairs, limit (dB);
+    --from RETEST.csv computes them from a table of retest fields (id, eye, date, time,
+    age, type, fpr, fnr, fl, duration, l1..l54) instead of printing the shipped ones.
+  --pdf OUT --analysis single|odos|trend  renders the printout of the analysis to OUT:
+    single: the first record; odos: a right and a left eye; trend: one eye&apos;s series.
+  Exit status: 0 on success, 2 for bad arguments or a file that is not a record.
+</translation>
+    </message>
+    <message>
+        <source>%1: kan ikke leses (%2)</source>
+        <translation>%1: cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>%1: avkortet: %2 av 15200 byte</source>
+        <translation>%1: truncated: %2 of 15200 bytes</translation>
+    </message>
+    <message>
+        <source>%1: ikke en undersøkelsespost (lengre enn 15200 byte)</source>
+        <translation>%1: not an examination record (longer than 15200 bytes)</translation>
+    </message>
+    <message>
+        <source>%1: ikke en undersøkelsespost (øye, testdato eller antall punkter utenfor området)</source>
+        <translation>%1: not an examination record (eye, test date or point count out of range)</translation>
+    </message>
+    <message>
+        <source>%1: postene er ikke alle av ett øye</source>
+        <translation>%1: the records are not all of one eye</translation>
+    </message>
+    <message>
+        <source>--series: ingen regresjon (minst tre felt på ulike dager med felles 24-2-posisjoner%1%2)</source>
+        <translation>--series: no regression (at least three fields on different days with common 24-2 locations%1%2)</translation>
+    </message>
+    <message>
+        <source>, upålitelige felt utelatt</source>
+        <translation>, unreliable fields left out</translation>
+    </message>
+    <message>
+        <source>, alderen kjent</source>
+        <translation>, the age known</translation>
+    </message>
+    <message>
+        <source>--from vil ha et filnavn</source>
+        <translation>--from wants a file name</translation>
+    </message>
+    <message>
+        <source>--permutations vil ha et tall fra 0 til 10000000</source>
+        <translation>--permutations wants a number 0 to 10000000</translation>
+    </message>
+    <message>
+        <source>--seed vil ha et ikke-negativt tall</source>
+        <translation>--seed wants a non-negative number</translation>
+    </message>
+    <message>
+        <source>--values vil ha td eller sensitivity</source>
+        <translation>--values wants td or sensitivity</translation>
+    </message>
+    <message>
+        <source>--pdf vil ha et filnavn</source>
+        <translation>--pdf wants a file name</translation>
+    </message>
+    <message>
+        <source>--analysis vil ha single, odos eller trend</source>
+        <translation>--analysis wants single, odos or trend</translation>
+    </message>
+    <message>
+        <source>ukjent valg %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>--limits og --from hører bare sammen med --events</source>
+        <translation>--limits and --from go with --events alone</translation>
+    </message>
+    <message>
+        <source>--from hører sammen med --limits</source>
+        <translation>--from goes with --limits</translation>
+    </message>
+    <message>
+        <source>--events hører ikke sammen med --points, --series eller --pdf</source>
+        <translation>--events goes with none of --points, --series, --pdf</translation>
+    </message>
+    <message>
+        <source>--pdf vil ha --analysis single, odos eller trend</source>
+        <translation>--pdf wants --analysis single, odos or trend</translation>
+    </message>
+    <message>
+        <source>--analysis hører sammen med --pdf</source>
+        <translation>--analysis goes with --pdf</translation>
+    </message>
+    <message>
+        <source>--pdf hører verken sammen med --series eller --points</source>
+        <translation>--pdf goes with neither --series nor --points</translation>
+    </message>
+    <message>
+        <source>--values og --all-fields hører sammen med --series</source>
+        <translation>--values and --all-fields go with --series</translation>
+    </message>
+    <message>
+        <source>%1: kan ikke leses</source>
+        <translation>%1: cannot be read</translation>
+    </message>
+    <message>
+        <source>%1: ikke en tabell over felt (id, eye, date, time, age, type, fpr, fnr, fl, duration, l1..l54)</source>
+        <translation>%1: not a table of fields (id, eye, date, time, age, type, fpr, fnr, fl, duration, l1..l54)</translation>
+    </message>
+    <message>
+        <source>%1: linje %2 har ikke 64 kolonner</source>
+        <translation>%1: line %2 has not 64 columns</translation>
+    </message>
+    <message>
+        <source>%1: linje %2 er ikke et 24-2-felt med kjent alder</source>
+        <translation>%1: line %2 is not a 24-2 field of known age</translation>
+    </message>
+    <message>
+        <source>--events: et pålitelig felt er ikke et helt 24-2-felt</source>
+        <translation>--events: a reliable field is not a whole 24-2 field</translation>
+    </message>
+    <message>
+        <source>--events: alderen ved et pålitelig felt er ukjent</source>
+        <translation>--events: the age at a reliable field is unknown</translation>
+    </message>
+    <message>
+        <source>--events: færre enn to pålitelige felt</source>
+        <translation>--events: fewer than two reliable fields</translation>
+    </message>
+    <message>
+        <source>--analysis odos vil ha et høyre og et venstre øye</source>
+        <translation>--analysis odos wants a right and a left eye</translation>
+    </message>
+    <message>
+        <source>--analysis trend vil ha postene til ett øye</source>
+        <translation>--analysis trend wants the records of one eye</translation>
+    </message>
+    <message>
+        <source>kan ikke skrive %1</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>Bruk: perimeter-sim --device ENHET [--type 1|2|3] [--baud N] [--parity N|E|O|M|S] [--data-bits 7|8]
+                    [--stop-bits 1|2] [--demo N | FIL...] [--corrupt]
+  Sender hver post (en FIL på 15200 byte, eller N genererte 24-2-felt) som én ramme
+  og venter på ACK; en NAK sender rammen igjen, opptil tre ganger. Linjen har som standard
+  mottakernes egne standardverdier: 9600 baud, 8 databiter, jevn paritet, 1 stoppbit.
+  Ventetiden på et svar følger av linjehastigheten og rammestørrelsen.
+  --corrupt  sender den første rammen med feil CRC rett før den gode
+  Avslutningsstatus: 0 når hver ramme ble kvittert, 1 ellers, 2 for gale argumenter.
+</source>
+        <translation>Usage: perimeter-sim --device DEV [--type 1|2|3] [--baud N] [--parity N|E|O|M|S] [--data-bits 7|8]
+                     [--stop-bits 1|2] [--demo N | FILE...] [--corrupt]
+  Sends each record (a FILE of 15200 bytes, or N generated 24-2 fields) as one frame
+  and waits for ACK; a NAK sends the frame again, up to three times. The line defaults
+  to the receivers&apos; own defaults: 9600 baud, 8 data bits, even parity, 1 stop bit.
+  The wait for an answer follows from the line speed and the frame size.
+  --corrupt  sends the first frame with a wrong CRC right before the good one
+  Exit status: 0 when every frame was acknowledged, 1 otherwise, 2 for bad arguments.
+</translation>
+    </message>
+    <message>
+        <source>%1 er ikke en undersøkelsespost på 15200 byte</source>
+        <translation>%1 is not a 15200-byte examination record</translation>
+    </message>
+    <message>
+        <source>kan ikke åpne %1: %2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>ramme 1 (ødelagt): %1</source>
+        <translation>frame 1 (corrupted): %1</translation>
+    </message>
+    <message>
+        <source>ingen NAK</source>
+        <translation>no NAK</translation>
+    </message>
+    <message>
+        <source>intet svar</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>ramme %1: %2</source>
+        <translation>frame %1: %2</translation>
+    </message>
+    <message>
         <source>databasen lagret den ikke: %1</source>
         <translation>the database did not store it: %1</translation>
     </message>
