@@ -2450,6 +2450,10 @@ They are not stored here. They are offered when the database they were collected
         <translation>the database did not store it: %1</translation>
     </message>
     <message>
+        <source>pasient %s, %s-%s-%s %s:%s:%s, øye %s: undersøkelser %s</source>
+        <translation>patient %s, %s-%s-%s %s:%s:%s, eye %s: examinations %s</translation>
+    </message>
+    <message>
         <source>navnet %1 er stavet annerledes enn registerets %2</source>
         <translation>the name %1 is spelled otherwise than the register&apos;s %2</translation>
     </message>
