@@ -2563,5 +2563,9 @@ profile&apos;s section DICOM.
         <source>databasen lagret den ikke: %1</source>
         <translation>the database did not store it: %1</translation>
     </message>
+    <message>
+        <source>pasient %s, %s-%s-%s %s:%s:%s, øye %s: undersøkelser %s</source>
+        <translation>patient %s, %s-%s-%s %s:%s:%s, eye %s: examinations %s</translation>
+    </message>
 </context>
 </TS>
