@@ -77,7 +77,7 @@ void Sums(const Centred& c, const double* __restrict years, std::size_t first, d
 void Slopes(const double* __restrict sxy, const double* __restrict syys, double sxx, int n, double* __restrict ts,
             double* __restrict presets) {
   constexpr double kNoT = std::numeric_limits<double>::quiet_NaN();
-  for (std::size_t l = 0; l < kLanes; ++l) {
+  for (std::size_t l = 0; l < kLanes; ++l) {  // vectorised
     const double syy = syys[l];
     const double slope = sxy[l] / sxx;
     const double rss = syy - slope * sxy[l];
@@ -92,7 +92,7 @@ void Slopes(const double* __restrict sxy, const double* __restrict syys, double 
 // A group's p: the CDF's where the location has a t, else the one it had.
 void Choose(const double* __restrict ts, const double* __restrict presets, const double* __restrict cdfs,
             double* __restrict ps) {
-  for (std::size_t l = 0; l < kLanes; ++l) {
+  for (std::size_t l = 0; l < kLanes; ++l) {  // vectorised
     const double t = ts[l], preset = presets[l], cdf = cdfs[l];
     ps[l] = t != t ? preset : cdf;
   }

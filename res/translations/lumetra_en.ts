@@ -1720,120 +1720,6 @@ They are not stored here. They are offered when the database they were collected
         <translation>Discarded %1</translation>
     </message>
     <message>
-        <source>Bruk:
-  lumetra-admin create DB [--group NAVN]  lag en tom klinikkdatabase
-  lumetra-admin demo DB [--group NAVN]    lag demoklinikken; skriver ut brukeren og passordet
-  lumetra-admin add-user DB NAVN NUMMER   legg til en bruker; passordet leses to ganger
-                                          fra terminalen eller standard inn
-  lumetra-admin upgrade DB                oppdater en klinikkdatabase med en eldre
-                                          skjemaversjon, i én transaksjon
-  lumetra-admin profile KOBLINGS-ID [--profile FIL]
-                                          skriv databasens koblingsidentifikator i profilen
-                                          (for en innebygd database: sqlite:STI,
-                                          for en klinikkserver: postgresql://VERT:PORT/DATABASE,
-                                          en primær og dens reserver: VERT1:PORT1,VERT2:PORT2)
-  lumetra-admin audit DB [--patient NR] [--user NAVN] [--since ÅÅÅÅ-MM-DD]
-                                          tilgangsloggen som CSV (tider i UTC), eldste først
-  lumetra-admin audit-verify DB [--against FIL [FIL...]]
-                                          kontroller tilgangsloggens hashkjede og, med
-                                          --against, loggsamlerens kopi; avslutter med 1
-                                          og nevner den første raden som ikke passer
-  lumetra-admin backup DB MÅL             en konsistent kopi av den innebygde databasen mens
-                                          arbeidsstasjonene arbeider, med filens egne rettigheter,
-                                          kontrollert slik verify kontrollerer
-  lumetra-admin restore KOPI DB           sett en sikkerhetskopi på plass, med en rad i
-                                          tilgangsloggen som nevner den og dens nyeste rad
-  lumetra-admin verify DB                 integritet, skjemaversjon, tilgangsloggens kjede og
-                                          antall undersøkelser; avslutter med 1 ved en feil
-  lumetra-admin dicom-export KOBLINGS-ID --patient NR --out MAPPE [--newest N] [--reports]
-                                          pasientens undersøkelser som DICOM-filer, alle
-                                          eller de N nyeste; med --reports også utskriftene
-  lumetra-admin dicom-send KOBLINGS-ID --patient NR --to AET@VERT:PORT [--calling AET]
-                                          pasientens undersøkelser til et PACS
-  lumetra-admin dicom-import KOBLINGS-ID FIL...
-                                          OPV-filer inn i registeret, lagret straks
-  lumetra-admin worklist-serve KOBLINGS-ID
-                                          arbeidslisten (Modality Worklist) over timeplanen på
-                                          profilens port og AE-tittel (seksjon DICOM) for dens
-                                          Callers, til den avbrytes; tar ikke imot undersøkelser
-  lumetra-admin journal list KOBLINGS-ID  de innsamlede undersøkelsene på denne maskinen som
-                                          venter eller ble lagt til side, med grunnen
-  lumetra-admin journal take KOBLINGS-ID [FIL...]
-                                          kontroller dem igjen (alle, eller filene som nevnes)
-                                          og lagre dem som nå passerer
-  lumetra-admin journal discard KOBLINGS-ID FIL...
-                                          slett filer som ble lagt til side
-  lumetra-admin --help
-En eksisterende databasefil overskrives aldri. En ny (med sin -wal og -shm) er
-for eieren alene (0600), eller med --group for eieren og den gruppen (0660).
-En fil som ikke er en tekstprofil, skrives aldri som en. Et valg en kommando
-ikke kjenner, avvises før noe lages; etter -- er hvert ord et argument.
-På en klinikkserver er DB postgresql://ADMIN@VERT:PORT[,VERT:PORT...]/DATABASE (av flere
-verter den som tar imot skriving): create lager klinor-skjemaet i den eksisterende
-databasen, add-user en innloggingsrolle med en klinikers rettigheter.
-Administratorens passord kommer fra PGPASSWORD eller ~/.pgpass, ellers spørres det etter.
-Kommandoene dicom, worklist-serve og journal logger inn som kliniker: brukernavnet og
-passordet leses fra terminalen eller standard inn, én linje hver. DICOM-innstillingene
-deres er profilens seksjon DICOM.
-</source>
-        <translation>Usage:
-  lumetra-admin create DB [--group NAME]  create an empty clinic database
-  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password
-  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice
-                                          from the terminal or standard input
-  lumetra-admin upgrade DB                bring a clinic database of an older schema
-                                          version up to date, in one transaction
-  lumetra-admin profile CONNECT-ID [--profile FILE]
-                                          write the database connect identifier
-                                          (for an embedded database: sqlite:PATH,
-                                          for a clinic server: postgresql://HOST:PORT/DATABASE,
-                                          a primary and its standbys: HOST1:PORT1,HOST2:PORT2)
-  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]
-                                          the access log as CSV (times in UTC), oldest first
-  lumetra-admin audit-verify DB [--against FILE [FILE...]]
-                                          check the access log&apos;s hash chain and, with
-                                          --against, the log collector&apos;s copy; exits 1
-                                          naming the first row that does not fit
-  lumetra-admin backup DB DEST            a consistent copy of the embedded database while
-                                          workstations run, with the file&apos;s own rights,
-                                          checked as verify checks
-  lumetra-admin restore BACKUP DB         put a backup in place, with an access-log row
-                                          naming it and its newest row
-  lumetra-admin verify DB                 integrity, schema version, access-log chain and
-                                          the number of examinations; exits 1 on a fault
-  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]
-                                          the patient&apos;s examinations as DICOM files, all
-                                          or the newest N; with --reports their printouts too
-  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]
-                                          the patient&apos;s examinations to a PACS
-  lumetra-admin dicom-import CONNECT-ID FILE...
-                                          OPV files into the register, stored at once
-  lumetra-admin worklist-serve CONNECT-ID
-                                          the Modality Worklist of the schedule on the profile&apos;s
-                                          port and AE title (section DICOM) for its Callers,
-                                          until interrupted; takes no examinations
-  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that
-                                          wait or were set aside, with the reason
-  lumetra-admin journal take CONNECT-ID [FILE...]
-                                          check them again (all, or the files named) and
-                                          store those that pass now
-  lumetra-admin journal discard CONNECT-ID FILE...
-                                          delete files that were set aside
-  lumetra-admin --help
-An existing database file is never overwritten. A new one (with its -wal and -shm)
-is for its owner alone (0600), or with --group for its owner and that group (0660).
-A file that is not a text profile is never written as one. An option a command
-does not know is refused before anything is made; after -- every word is an argument.
-On a clinic server DB is postgresql://ADMIN@HOST:PORT[,HOST:PORT...]/DATABASE (of several
-hosts, the one that takes writes): create makes the klinor schema in that existing
-database, add-user a login role with a clinician&apos;s grants. The
-administrator&apos;s password comes from PGPASSWORD or ~/.pgpass, else it is asked for.
-The dicom, worklist-serve and journal commands log in as a clinician: the user name and the password are read
-from the terminal or standard input, one line each. Their DICOM settings are the
-profile&apos;s section DICOM.
-</translation>
-    </message>
-    <message>
         <source>Laget klinor-skjemaet i %1</source>
         <translation>Created the klinor schema in %1</translation>
     </message>
@@ -2562,6 +2448,270 @@ profile&apos;s section DICOM.
     <message>
         <source>databasen lagret den ikke: %1</source>
         <translation>the database did not store it: %1</translation>
+    </message>
+    <message>
+        <source>pasient %s, %s-%s-%s %s:%s:%s, øye %s: undersøkelser %s</source>
+        <translation>patient %s, %s-%s-%s %s:%s:%s, eye %s: examinations %s</translation>
+    </message>
+    <message>
+        <source>navnet %1 er stavet annerledes enn registerets %2</source>
+        <translation>the name %1 is spelled otherwise than the register&apos;s %2</translation>
+    </message>
+    <message>
+        <source>tilgangsloggen tok den ikke: %1</source>
+        <translation>the access log did not take it: %1</translation>
+    </message>
+    <message>
+        <source>finnes allerede hos pasienten</source>
+        <translation>the patient has it already</translation>
+    </message>
+    <message>
+        <source>Pasientregisteret kunne ikke leses: %1</source>
+        <translation>The patient register could not be read: %1</translation>
+    </message>
+    <message>
+        <source>%1: lagret</source>
+        <translation>%1: stored</translation>
+    </message>
+    <message>
+        <source>%1: lagret, men %2</source>
+        <translation>%1: stored, but %2</translation>
+    </message>
+    <message>
+        <source>%1: finnes allerede hos pasienten</source>
+        <translation>%1: the patient has it already</translation>
+    </message>
+    <message>
+        <source>%1: venter, %2</source>
+        <translation>%1: waiting, %2</translation>
+    </message>
+    <message>
+        <source>%1: avvist, %2</source>
+        <translation>%1: refused, %2</translation>
+    </message>
+    <message>
+        <source>Funnet i PACS: %1. Nye, lagret: %2. Fantes allerede: %3. Avvist: %4.</source>
+        <translation>Found in the PACS: %1. New, stored: %2. Here already: %3. Refused: %4.</translation>
+    </message>
+    <message>
+        <source>Venter fordi navnet er stavet annerledes: %1.</source>
+        <translation>Waiting because the name is spelled otherwise: %1.</translation>
+    </message>
+    <message>
+        <source>Avbrutt: det som ble hentet før, er lagret.</source>
+        <translation>Cancelled: what was fetched before is stored.</translation>
+    </message>
+    <message>
+        <source>Tilgangsloggen tok ikke søket, og ingenting ble hentet: %1</source>
+        <translation>The access log did not take the search, and nothing was fetched: %1</translation>
+    </message>
+    <message>
+        <source>Ingen midlertidig mappe: %1</source>
+        <translation>No temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>Mottakeren for C-MOVE kunne ikke lytte på port %1: %2</source>
+        <translation>The receiver for C-MOVE could not listen on port %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 svarte ikke som ventet: %2</source>
+        <translation>%1 did not answer as expected: %2</translation>
+    </message>
+    <message>
+        <source>PACS sendte den ikke</source>
+        <translation>the PACS did not send it</translation>
+    </message>
+    <message>
+        <source>Forbindelsen med %1 ble brutt: %2</source>
+        <translation>The connection with %1 broke: %2</translation>
+    </message>
+    <message>
+        <source>PACS svarte med status 0x%1</source>
+        <translation>the PACS answered with status 0x%1</translation>
+    </message>
+    <message>
+        <source>svaret er større enn %1 byte</source>
+        <translation>the answer is larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>svaret var tomt</source>
+        <translation>the answer was empty</translation>
+    </message>
+    <message>
+        <source>PACS tilbyr ikke %1</source>
+        <translation>the PACS does not offer %1</translation>
+    </message>
+    <message>
+        <source>PACS svarte på noe annet enn det ble spurt om</source>
+        <translation>the PACS answered something other than what it was asked</translation>
+    </message>
+    <message>
+        <source>PACS svarte med mer enn %1 treff</source>
+        <translation>the PACS answered with more than %1 matches</translation>
+    </message>
+    <message>
+        <source>Fantes allerede: %1</source>
+        <translation>Here already: %1</translation>
+    </message>
+    <message>
+        <source>Venter: %1: %2</source>
+        <translation>Waiting: %1: %2</translation>
+    </message>
+    <message>
+        <source>Fant %1 OPV-instanser av pasient %2 i %3: %4 nye lagret, %5 fantes allerede, %6 avvist</source>
+        <translation>Found %1 OPV instances of patient %2 at %3: %4 new stored, %5 here already, %6 refused</translation>
+    </message>
+    <message>
+        <source>, %1 venter fordi navnet er stavet annerledes</source>
+        <translation>, %1 waiting because the name is spelled otherwise</translation>
+    </message>
+    <message>
+        <source>; avbrutt, det som ble hentet før, er lagret</source>
+        <translation>; cancelled, what was fetched before is stored</translation>
+    </message>
+    <message>
+        <source>%1: PACS staver navnet «%2», registeret «%3». Ta den inn som registerets pasient? [j/N] </source>
+        <translation>%1: the PACS spells the name &quot;%2&quot;, the register &quot;%3&quot;. Take it as the register&apos;s patient? [y/N] </translation>
+    </message>
+    <message>
+        <source>For å ta inn %1 under registerets navn: %2 --take-spelling &apos;%3&apos;</source>
+        <translation>To take %1 under the register&apos;s name: %2 --take-spelling &apos;%3&apos;</translation>
+    </message>
+    <message>
+        <source>Bruk:
+  lumetra-admin create DB [--group NAVN]  lag en tom klinikkdatabase
+  lumetra-admin demo DB [--group NAVN]    lag demoklinikken; skriver ut brukeren og passordet
+  lumetra-admin add-user DB NAVN NUMMER   legg til en bruker; passordet leses to ganger
+                                          fra terminalen eller standard inn
+  lumetra-admin upgrade DB                oppdater en klinikkdatabase med en eldre
+                                          skjemaversjon, i én transaksjon
+  lumetra-admin profile KOBLINGS-ID [--profile FIL]
+                                          skriv databasens koblingsidentifikator i profilen
+                                          (for en innebygd database: sqlite:STI,
+                                          for en klinikkserver: postgresql://VERT:PORT/DATABASE,
+                                          en primær og dens reserver: VERT1:PORT1,VERT2:PORT2)
+  lumetra-admin audit DB [--patient NR] [--user NAVN] [--since ÅÅÅÅ-MM-DD]
+                                          tilgangsloggen som CSV (tider i UTC), eldste først
+  lumetra-admin audit-verify DB [--against FIL [FIL...]]
+                                          kontroller tilgangsloggens hashkjede og, med
+                                          --against, loggsamlerens kopi; avslutter med 1
+                                          og nevner den første raden som ikke passer
+  lumetra-admin backup DB MÅL             en konsistent kopi av den innebygde databasen mens
+                                          arbeidsstasjonene arbeider, med filens egne rettigheter,
+                                          kontrollert slik verify kontrollerer
+  lumetra-admin restore KOPI DB           sett en sikkerhetskopi på plass, med en rad i
+                                          tilgangsloggen som nevner den og dens nyeste rad
+  lumetra-admin verify DB                 integritet, skjemaversjon, tilgangsloggens kjede og
+                                          antall undersøkelser; avslutter med 1 ved en feil
+  lumetra-admin dicom-export KOBLINGS-ID --patient NR --out MAPPE [--newest N] [--reports]
+                                          pasientens undersøkelser som DICOM-filer, alle
+                                          eller de N nyeste; med --reports også utskriftene
+  lumetra-admin dicom-send KOBLINGS-ID --patient NR --to AET@VERT:PORT [--calling AET]
+                                          pasientens undersøkelser til et PACS
+  lumetra-admin dicom-import KOBLINGS-ID FIL...
+                                          OPV-filer inn i registeret, lagret straks
+  lumetra-admin dicom-pull KOBLINGS-ID --patient NR [--since ÅÅÅÅ-MM-DD] [--from AET@VERT:PORT]
+                                          [--take-spelling NAVN]
+                                          pasientens OPV fra PACS (profilens Pull-nøkler, ellers
+                                          sendenøklene), hver lagret slik dicom-import lagrer;
+                                          et navn stavet annerledes enn registerets spørres om
+                                          på en terminal, ellers blir det stående til hentingen
+                                          nevner den stavemåten med --take-spelling
+  lumetra-admin worklist-serve KOBLINGS-ID
+                                          arbeidslisten (Modality Worklist) over timeplanen på
+                                          profilens port og AE-tittel (seksjon DICOM) for dens
+                                          Callers, til den avbrytes; tar ikke imot undersøkelser
+  lumetra-admin journal list KOBLINGS-ID  de innsamlede undersøkelsene på denne maskinen som
+                                          venter eller ble lagt til side, med grunnen
+  lumetra-admin journal take KOBLINGS-ID [FIL...]
+                                          kontroller dem igjen (alle, eller filene som nevnes)
+                                          og lagre dem som nå passerer
+  lumetra-admin journal discard KOBLINGS-ID FIL...
+                                          slett filer som ble lagt til side
+  lumetra-admin --help
+En eksisterende databasefil overskrives aldri. En ny (med sin -wal og -shm) er
+for eieren alene (0600), eller med --group for eieren og den gruppen (0660).
+En fil som ikke er en tekstprofil, skrives aldri som en. Et valg en kommando
+ikke kjenner, avvises før noe lages; etter -- er hvert ord et argument.
+På en klinikkserver er DB postgresql://ADMIN@VERT:PORT[,VERT:PORT...]/DATABASE (av flere
+verter den som tar imot skriving): create lager klinor-skjemaet i den eksisterende
+databasen, add-user en innloggingsrolle med en klinikers rettigheter.
+Administratorens passord kommer fra PGPASSWORD eller ~/.pgpass, ellers spørres det etter.
+Kommandoene dicom, worklist-serve og journal logger inn som kliniker: brukernavnet og
+passordet leses fra terminalen eller standard inn, én linje hver. DICOM-innstillingene
+deres er profilens seksjon DICOM.
+</source>
+        <translation>Usage:
+  lumetra-admin create DB [--group NAME]  create an empty clinic database
+  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password
+  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice
+                                          from the terminal or standard input
+  lumetra-admin upgrade DB                bring a clinic database of an older schema
+                                          version up to date, in one transaction
+  lumetra-admin profile CONNECT-ID [--profile FILE]
+                                          write the database connect identifier
+                                          (for an embedded database: sqlite:PATH,
+                                          for a clinic server: postgresql://HOST:PORT/DATABASE,
+                                          a primary and its standbys: HOST1:PORT1,HOST2:PORT2)
+  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]
+                                          the access log as CSV (times in UTC), oldest first
+  lumetra-admin audit-verify DB [--against FILE [FILE...]]
+                                          check the access log&apos;s hash chain and, with
+                                          --against, the log collector&apos;s copy; exits 1
+                                          naming the first row that does not fit
+  lumetra-admin backup DB DEST            a consistent copy of the embedded database while
+                                          workstations run, with the file&apos;s own rights,
+                                          checked as verify checks
+  lumetra-admin restore BACKUP DB         put a backup in place, with an access-log row
+                                          naming it and its newest row
+  lumetra-admin verify DB                 integrity, schema version, access-log chain and
+                                          the number of examinations; exits 1 on a fault
+  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]
+                                          the patient&apos;s examinations as DICOM files, all
+                                          or the newest N; with --reports their printouts too
+  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]
+                                          the patient&apos;s examinations to a PACS
+  lumetra-admin dicom-import CONNECT-ID FILE...
+                                          OPV files into the register, stored at once
+  lumetra-admin dicom-pull CONNECT-ID --patient NR [--since YYYY-MM-DD] [--from AET@HOST:PORT]
+                                          [--take-spelling NAME]
+                                          the patient&apos;s OPV from the PACS (the profile&apos;s Pull
+                                          keys, else the send keys), each stored as dicom-import
+                                          stores it; a name spelled otherwise than the register&apos;s
+                                          is asked about on a terminal, else left until the pull
+                                          names that spelling with --take-spelling
+  lumetra-admin worklist-serve CONNECT-ID
+                                          the Modality Worklist of the schedule on the profile&apos;s
+                                          port and AE title (section DICOM) for its Callers,
+                                          until interrupted; takes no examinations
+  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that
+                                          wait or were set aside, with the reason
+  lumetra-admin journal take CONNECT-ID [FILE...]
+                                          check them again (all, or the files named) and
+                                          store those that pass now
+  lumetra-admin journal discard CONNECT-ID FILE...
+                                          delete files that were set aside
+  lumetra-admin --help
+An existing database file is never overwritten. A new one (with its -wal and -shm)
+is for its owner alone (0600), or with --group for its owner and that group (0660).
+A file that is not a text profile is never written as one. An option a command
+does not know is refused before anything is made; after -- every word is an argument.
+On a clinic server DB is postgresql://ADMIN@HOST:PORT[,HOST:PORT...]/DATABASE (of several
+hosts, the one that takes writes): create makes the klinor schema in that existing
+database, add-user a login role with a clinician&apos;s grants. The
+administrator&apos;s password comes from PGPASSWORD or ~/.pgpass, else it is asked for.
+The dicom, worklist-serve and journal commands log in as a clinician: the user name and the password are read
+from the terminal or standard input, one line each. Their DICOM settings are the
+profile&apos;s section DICOM.
+</translation>
+    </message>
+    <message>
+        <source>--from tar AET@VERT:PORT, ikke «%1».</source>
+        <translation>--from takes AET@HOST:PORT, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Ingen PACS å hente fra: sett PullAETitle, PullHost og PullPort (eller Peer-nøklene) i profilens seksjon DICOM, eller gi --from AET@VERT:PORT.</source>
+        <translation>No PACS to fetch from: set PullAETitle, PullHost and PullPort (or the Peer keys) in section DICOM of the profile, or give --from AET@HOST:PORT.</translation>
     </message>
 </context>
 </TS>
