@@ -287,6 +287,11 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     } else {
       retrieved = pacs.Get(keys, files, failure);
     }
+    if (!retrieved && !pacs.isConnected()) {
+      // Not this instance's fault: the pull ends here, what was taken stays.
+      out.error = UI_TR("Lumetra", "Forbindelsen med %1 ble brutt: %2").arg(m_pacs.Text(), failure);
+      return out;
+    }
     if (files.empty()) {
       DicomPullOutcome outcome;
       outcome.name = QString::fromStdString(one.instance);
@@ -294,10 +299,6 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     }
     for (const QByteArray& file : files) pulling.Take(file, one.instance);
     if (options.progress) options.progress(++done, total);
-    if (!pacs.isConnected()) {
-      out.error = UI_TR("Lumetra", "Forbindelsen med %1 ble brutt: %2").arg(m_pacs.Text(), failure);
-      return out;
-    }
   }
   pacs.Close();
   out.ok = true;

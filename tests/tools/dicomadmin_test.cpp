@@ -881,3 +881,31 @@ TEST_F(DicomPulls, ACancelledPullKeepsWhatItTook) {
   }
   EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), 1);
 }
+
+// The PACS goes away after the first instance: the pull ends there with the
+// reason, what was taken stays, and nothing after it counts as refused.
+TEST_F(DicomPulls, APacsThatGoesAwayMidPullEndsItAndKeepsWhatWasTaken) {
+  const QString profile = StartPacs(files, false);
+  ASSERT_FALSE(profile.isEmpty());
+  const QString pacsText = PacsText();
+  {
+    OraSession session;
+    ASSERT_EQ(OraLogin(session, u"sqlite:"_s + empty, u"OLA"_s, u"hemmelig"_s).kind, OraLoginResult::kOpen);
+    const DicomSettings settings = DicomSettings::FromProfile(profile);
+    DicomPeer peer;
+    ASSERT_TRUE(DicomPull::PacsOf(settings, peer));
+    DicomPullOptions options;
+    options.outcome = [&](const DicomPullOutcome& o) {
+      if (o.kind == DicomPullOutcome::Kind::kStored) pacs.reset();  // stopped and gone
+    };
+    DicomPull pull(session, settings, peer);
+    const DicomPullSummary summary = pull.Run(10001, options);
+    EXPECT_FALSE(summary.ok);
+    EXPECT_EQ(summary.found, files.size());
+    EXPECT_EQ(summary.stored, 1);
+    EXPECT_TRUE(summary.refused.isEmpty()) << summary.refused.join(u'\n').toStdString();
+    EXPECT_TRUE(summary.error.startsWith(u"Forbindelsen med %1 ble brutt: "_s.arg(pacsText)))
+        << summary.error.toStdString();
+  }
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), 1);
+}
