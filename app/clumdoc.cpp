@@ -58,6 +58,15 @@ QString KnownText(int known) {
       .arg(known);
 }
 
+// The pages' line for a stored examination whose source device reported its own
+// visual field index: the record's moment key, a tab and the index; else empty.
+QString DeviceVfiLine(OraSession& session, const ExaminationRecord& record, std::int32_t lopenummer) {
+  if (record.MemoryVersion != OpvReader::kImportedMemoryVersion) return {};
+  const std::optional<SourceDevice> device = SourceDevice::Read(session, lopenummer);
+  if (!device || !device->vfi) return {};
+  return PageIdentity::MomentKey(record) + u'\t' + QString::number(*device->vfi, 'f', 2);
+}
+
 void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord& record) {
   using R = CTorvaDataController::AddResult;
   switch (result) {
@@ -119,12 +128,8 @@ bool CLUMDoc::LoadExaminations() {
   const int older = m_olderLeftOut = CTorvaDataController::KeepNewest(series.items);
   // An imported examination's device may have reported its own index: read beside it.
   QStringList deviceVfis;
-  for (const ExaminationItem& item : series.items) {
-    if (item.record.MemoryVersion != OpvReader::kImportedMemoryVersion) continue;
-    const std::optional<SourceDevice> device = SourceDevice::Read(*session, item.lopenummer);
-    if (device && device->vfi)
-      deviceVfis << PageIdentity::MomentKey(item.record) + u'\t' + QString::number(*device->vfi, 'f', 2);
-  }
+  for (const ExaminationItem& item : series.items)
+    if (const QString line = DeviceVfiLine(*session, item.record, item.lopenummer); !line.isEmpty()) deviceVfis << line;
   m_deviceVfis = deviceVfis.join(u'\n');
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
@@ -159,6 +164,28 @@ void CLUMDoc::Stamp(ExaminationRecord& record, std::int32_t lopenummer) const {
   record.PatientBirthMonth = static_cast<std::int16_t>(m_patient.fodselsmaaned);
   record.PatientBirthYear = static_cast<std::int16_t>(m_patient.fodselsaar);
   if (lopenummer >= 0) record.SourceMark = 4;
+}
+
+bool CLUMDoc::HoldsCollected(const ExaminationRecord& record) const {
+  const auto key = CTorvaDataController::DateTimeKey(record);
+  if (!key) return false;
+  for (int i = 0; i < m_controller.ItemCount(); ++i) {
+    const ExaminationItem& item = m_controller.ItemAt(i);
+    if (item.lopenummer == -1 && item.record.TestIdfEye == record.TestIdfEye &&
+        CTorvaDataController::DateTimeKey(item.record) == key)
+      return true;
+  }
+  return false;
+}
+
+bool CLUMDoc::JoinStored(std::int32_t lopenummer) {
+  OraSession* session = SessionOf();
+  ExaminationRecord record{};
+  if (!session || !ReadPerimetriWhole(*session, lopenummer, &record)) return false;
+  if (OfferExamination(record, lopenummer) != CTorvaDataController::AddResult::Added) return false;
+  if (const QString line = DeviceVfiLine(*session, record, lopenummer); !line.isEmpty())
+    m_deviceVfis += (m_deviceVfis.isEmpty() ? QString() : u"\n"_s) + line;
+  return true;
 }
 
 CTorvaDataController::AddResult CLUMDoc::OfferExamination(ExaminationRecord& record, std::int32_t lopenummer) {

@@ -4,6 +4,7 @@
 #include "app/cdummydoc.h"
 #include "app/clumapp.h"
 #include "app/cjournaldlg.h"
+#include "app/pacspull.h"
 #include "app/clumdoc.h"
 #include "db/accesslog.h"
 #include "db/orasession.h"
@@ -31,6 +32,7 @@
 #include "platform/system/windowmessage.h"
 #include "res/resource.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QProgressBar>
@@ -252,12 +254,21 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
   const bool removable = current && !app->m_pPatientDoc->IsBusy();
   switch (id) {
     case ID_FIL_EKSPORTER_DICOM:
-      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending);
+      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomBusy);
       else OnDicomExport();
       return true;
     case ID_FIL_SEND_PACS:
-      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending);
-      else OnSendToPacs();
+      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomBusy);
+      else {
+        OnSendToPacs();
+        CloseIfAsked();
+      }
+      return true;
+    case ID_FIL_HENT_PACS:
+      if (ui)
+        ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !app->m_pPatientDoc->IsLeaving() &&
+                   !m_dicomBusy && PacsPull::Configured(app->ProfilePath()));
+      else OnPullFromPacs();
       return true;
     case ID_INNSAMLING_JOURNAL:
       if (ui) ui->Enable(app && app->Journal());
@@ -320,7 +331,7 @@ void CMainFrame::OnJournal() {
 }
 
 void CMainFrame::OnDicomExport() {
-  if (m_dicomSending) return;
+  if (m_dicomBusy) return;
   PatientInstances built;
   DicomSettings settings;
   if (!BuildOpenPatient(built, settings)) return;
@@ -344,7 +355,7 @@ void CMainFrame::OnDicomExport() {
 }
 
 void CMainFrame::OnSendToPacs() {
-  if (m_dicomSending) return;
+  if (m_dicomBusy) return;
   CLUMApp* app = CLUMApp::Current();
   if (!app) return;
   DicomPeer peer;
@@ -359,7 +370,7 @@ void CMainFrame::OnSendToPacs() {
   if (!LogDicom(AccessAction::kDicomSent, u"til "_s + peer.Text())) return;
   // The association runs beside the user interface; the progress window lets
   // messages run and keeps the commands away until it ends.
-  m_dicomSending = true;
+  m_dicomBusy = true;
   UpdateCommandStates();
   CProgressDlg progress(IDS_SEND_TIL_PACS);
   progress.Create(nullptr);
@@ -382,7 +393,7 @@ void CMainFrame::OnSendToPacs() {
   }
   worker.join();
   progress.DestroyWindow();
-  m_dicomSending = false;
+  m_dicomBusy = false;
   UpdateCommandStates();
   if (result.ok) {
     ShowMessage(UI_TR("Lumetra", "%1 instanser ble sendt til %2.").arg(result.sent).arg(peer.Text()) + LeftOutNote(),
@@ -392,6 +403,38 @@ void CMainFrame::OnSendToPacs() {
   QStringList lines = result.failures.mid(0, 20);
   if (result.failures.size() > 20) lines << UI_TR("Lumetra", "… og %1 til").arg(result.failures.size() - 20);
   ShowMessage(result.error + u"\n\n"_s + lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Error);
+}
+
+void CMainFrame::OnPullFromPacs() {
+  CLUMApp* app = CLUMApp::Current();
+  if (m_dicomBusy || !app) return;
+  m_dicomBusy = true;
+  UpdateCommandStates();
+  // Retrieved by C-MOVE, the instances arrive on the receiver's port: the pull
+  // listens there itself while it runs.
+  const bool receiving = m_dicom != nullptr;
+  if (receiving && DicomSettings::FromProfile(app->ProfilePath()).pullMove) m_dicom.reset();
+  PacsPull::Run(*app, [this] { return m_closeAfterDicom; });
+  if (receiving && !m_dicom) InitDicomReceiver();
+  m_dicomBusy = false;
+  UpdateCommandStates();
+  CloseIfAsked();
+}
+
+void CMainFrame::CloseIfAsked() {
+  if (!m_closeAfterDicom || m_dicomBusy) return;
+  m_closeAfterDicom = false;
+  close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_dicomBusy) {
+    // A send finishes, a pull stops at its next instance; the window closes after.
+    m_closeAfterDicom = true;
+    event->ignore();
+    return;
+  }
+  CMDIFrameWnd::closeEvent(event);
 }
 
 void CMainFrame::OnEditCopy() {

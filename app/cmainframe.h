@@ -47,6 +47,9 @@ class CMainFrame : public CMDIFrameWnd {
   // (stored and collected) and, as the user chooses, their printouts.
   void OnDicomExport();
   void OnSendToPacs();
+  // Fil → "Hent fra PACS": the open patient's earlier fields (PacsPull). A close
+  // of the window while it runs stops it between instances and closes after it.
+  void OnPullFromPacs();
   // Innsamling > Innsamlede undersøkelser: what waits or was set aside on this machine.
   void OnJournal();
   // Where the export goes; a folder dialog unless set (the tests set it).
@@ -57,9 +60,15 @@ class CMainFrame : public CMDIFrameWnd {
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   VideroruInputWrapper m_input;
   std::unique_ptr<DicomReceiver> m_dicom;
-  bool m_dicomSending = false;
+  bool m_dicomBusy = false;  // a send or a pull runs
+  bool m_closeAfterDicom = false;  // the window was closed meanwhile: closed when it ends
   CopiedRecords m_copied;  // the sources of what this program put on the clipboard
 
  protected:
   bool event(QEvent* e) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The close asked for while a send or pull ran, once it ended.
+  void CloseIfAsked();
 };
