@@ -241,7 +241,7 @@ QString CLUMDoc::IdentityQuestion(const ExaminationRecord& record, const Patient
 }
 
 CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::function<QString()>& gate,
-                                    Identity identity) {
+                                    Identity identity, const ExaminationOrigin& origin) {
   Collected collected;
   // Whose it is, by what it carried before the patient's stamp replaces it.
   const ExaminationRecord delivered = record;
@@ -256,7 +256,8 @@ CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::functi
   const CLUMApp* app = CLUMApp::Current();
   const CollectedJournal* journal = app ? app->Journal() : nullptr;
   // One marked as another's is kept as it came, so that a later run compares it again.
-  if (journal && !journal->Write(JournalCheck::OfRegister(m_patient), differs ? delivered : record, &collected.why)) {
+  if (journal &&
+      !journal->Write(JournalCheck::OfRegister(m_patient), differs ? delivered : record, origin, &collected.why)) {
     collected.kept = false;
     return collected;
   }
@@ -267,6 +268,7 @@ CLUMDoc::Collected CLUMDoc::Collect(ExaminationRecord& record, const std::functi
     return collected;
   }
   collected.result = m_controller.TryAdd(record, -1);
+  if (collected.result == CTorvaDataController::AddResult::Added) m_controller.KeepOrigin(record, origin);
   if (differs && collected.result == CTorvaDataController::AddResult::Added)
     m_controller.MarkIdentityDiffers(record, carried);
   return collected;
@@ -374,7 +376,9 @@ CLUMDoc::SaveOutcome CLUMDoc::StoreUnstored() {
       progress.StepIt();
       std::int32_t number = -1;
       QString reason;
-      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason)) {
+      const ExaminationOrigin* origin = m_controller.OriginOf(record);
+      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason,
+                        origin ? *origin : ExaminationOrigin{})) {
         m_controller.SetItemLopenummer(index, number);
         if (journal) journal->Remove(m_patient.pasientnr1, record);
         ++outcome.stored;
@@ -572,6 +576,7 @@ int CLUMDoc::TakeWaiting(int* known) {
     const PatientIdentity carried = IdentityComparison::OfRecord(e.record);
     Stamp(e.record, -1);
     const bool added = m_controller.TryAdd(e.record, -1) == CTorvaDataController::AddResult::Added;
+    if (added) m_controller.KeepOrigin(e.record, e.origin);
     if (added && IdentityComparison::Compare(carried, patient).Differs())
       m_controller.MarkIdentityDiffers(e.record, carried);
     taken += added;

@@ -60,8 +60,9 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // marked (a perimeter's: stored only after a question at the save) or as the
   // user confirmed it (a paste the user said Ja to).
   enum class Identity { Mark, Confirmed };
+  // What came with it (its worklist booking) is kept with it and stored with it.
   Collected Collect(ExaminationRecord& record, const std::function<QString()>& gate = {},
-                    Identity identity = Identity::Mark);
+                    Identity identity = Identity::Mark, const ExaminationOrigin& origin = {});
   // The open patient as the register has them.
   PatientIdentity RegisterIdentity() const;
   // The examinations joined with another identity, for the pages: one line each,

@@ -22,6 +22,7 @@
 #include "platform/database/dbusersession.h"
 #include "exam/examinationrecord.h"
 #include "exam/identitycomparison.h"
+#include "exam/originrows.h"
 #include "exam/perimetripersistence.h"
 #include "patients/cvelgpas.h"
 #include "platform/system/clipboardformat.h"
@@ -74,13 +75,30 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
   const CTorvaDataController& series = doc->GetController();
   std::vector<std::int32_t> numbers;
   std::vector<std::optional<SourceDevice>> devices;  // a stored examination's, where it was imported
+  // The worklist booking: a stored examination's row, a collected one's own.
+  std::vector<std::optional<ExaminationOrigin::Booking>> bookings;
   for (int i = 0; i < series.ItemCount(); ++i) {
-    records.push_back(series.ItemAt(i).record);
-    numbers.push_back(series.ItemAt(i).lopenummer);
+    const ExaminationItem& item = series.ItemAt(i);
+    records.push_back(item.record);
+    numbers.push_back(item.lopenummer);
     devices.push_back(numbers.back() > 0 ? SourceDevice::Read(app->Session(), numbers.back()) : std::nullopt);
+    if (item.lopenummer > 0) {
+      bool read = false;
+      bookings.push_back(OriginRows::ReadBooking(app->Session(), item.lopenummer, &read));
+      if (!read) {
+        ShowMessage(UI_TR("Lumetra", "Timebestillingen til undersøkelse nr. %1 kunne ikke leses: %2")
+                        .arg(item.lopenummer)
+                        .arg(OraErrorText(u"OriginRows"_s, app->Session())),
+                    MsgButtons::Ok, MsgIcon::Error);
+        return false;
+      }
+    } else {
+      const ExaminationOrigin* origin = series.OriginOf(item.record);
+      bookings.push_back(origin ? origin->booking : std::nullopt);
+    }
   }
   built = PatientInstances::FromRecords(PatientInstances::FromRegister(doc->Patient()), records, settings, numbers,
-                                        devices);
+                                        devices, bookings);
   built.trendChoices = doc->TrendChoicesOfPatient();
   if (printouts == MsgAnswer::Yes) {
     const OraSession& session = app->Session();
@@ -134,7 +152,9 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app ? app->m_pPatientDoc : nullptr;
   // An instance the worklist booked files itself for a patient who is not open;
-  // for the open patient it joins as any delivery does.
+  // for the open patient it joins as any delivery does. Either way the booking
+  // the worklist served goes with it.
+  ExaminationOrigin origin;
   if (app && instance.ok && app->Session().IsOpen()) {
     const WorklistBooking::Result booking =
         WorklistBooking::Find(app->Session(), instance.accessionNumber, instance.patientId);
@@ -144,8 +164,11 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
                      .arg(booking.why));
       return booking.why;
     }
+    if (booking.found == F::kBooking)
+      origin = WorklistBooking::Served(booking, DicomSettings::FromProfile(app->ProfilePath()).uidRoot,
+                                       app->Session().ClinicId());
     if (booking.found == F::kBooking && (!doc || doc->Patient().pasientnr1 != booking.patient))
-      return OnBookedInstance(instance, caller, booking.booking);
+      return OnBookedInstance(instance, caller, booking.booking, origin);
   }
   // Not taken: the sender keeps the instance, and the clinician is told as for a
   // delivery on the serial line.
@@ -178,7 +201,7 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
       return AccessLog::Write(app->Session(), AccessAction::kImported, patient.pasientnr1, -1, caller)
                  ? QString()
                  : OraErrorText(u"AccessLog"_s, app->Session());
-    });
+    }, CLUMDoc::Identity::Mark, origin);
     const R result = collected.result;
     if (!collected.kept) {
       why = collected.why;
@@ -196,7 +219,8 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
   return why;
 }
 
-QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QString& caller, std::int32_t booking) {
+QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QString& caller, std::int32_t booking,
+                                     const ExaminationOrigin& origin) {
   CLUMApp* app = CLUMApp::Current();
   CLUMDoc* doc = app->m_pPatientDoc;
   // The open patient's save runs on the same session: the instance waits with the sender.
@@ -206,7 +230,7 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
     return why;
   }
   OraSession& session = app->Session();
-  const DicomImportResult result = ImportDicomInstance(session, instance);
+  const DicomImportResult result = ImportDicomInstance(session, instance, origin);
   if (!result.stored) {
     ShowNotice(UI_TR("Lumetra", "En undersøkelse fra perimeteret ble ikke tatt inn (%1). Perimeteret beholder den.")
                    .arg(result.reason));

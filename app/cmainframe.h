@@ -3,6 +3,7 @@
 #include "acquisition/videroruinputwrapper.h"
 #include "app/copiedrecords.h"
 #include "exam/dicom/dicomreceiver.h"
+#include "exam/examinationorigin.h"
 #include "platform/framework/cmdiframewnd.h"
 
 #include <functional>
@@ -39,8 +40,10 @@ class CMainFrame : public CMDIFrameWnd {
   // open patient, logged as an import, when it is theirs and new. Empty when
   // taken, else why not (the sender keeps it).
   QString OnDicomInstance(const OpvReader::Result& instance, const QString& caller);
-  // An instance whose Accession Number names a booking of a patient who is not open: stored at once.
-  QString OnBookedInstance(const OpvReader::Result& instance, const QString& caller, std::int32_t booking);
+  // An instance whose Accession Number names a booking of a patient who is not
+  // open: stored at once, with the booking the worklist served.
+  QString OnBookedInstance(const OpvReader::Result& instance, const QString& caller, std::int32_t booking,
+                           const ExaminationOrigin& origin);
   // An association the receiver refused for its calling AE title: logged and shown.
   static void OnDicomRefused(const QString& caller, const QString& address);
   // Fil → "Eksporter DICOM…" and "Send til PACS": the open patient's examinations

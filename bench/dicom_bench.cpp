@@ -3,6 +3,10 @@
 // same analyses computed, the same elements made by copying those of an
 // instance built before (the least making them takes), and the same encode and
 // write of a new instance each time.
+// Each iteration writes a file of its own name out of a ring, as an export
+// writes new files: rewriting one file truncates pages the disk may still be
+// taking from the previous iteration, and the truncation waits for that write,
+// which makes the wall time of either side the disk's under other I/O.
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/normativeanalysis.h"
 #include "controls/analysis/normativemodel.h"
@@ -29,6 +33,21 @@ ExaminationRecord Field() {
   return DemoField::Make(10001, QDate(1950, 1, 1), 'D', QDateTime(QDate(2024, 5, 6), QTime(10, 0)), 0.4, 1, rng);
 }
 
+// File names in a temporary folder, taken in turn: by the time a name comes
+// round again the disk has long taken what was written under it.
+class FileRing {
+ public:
+  QByteArray Next() {
+    m_next = (m_next + 1) % kFiles;
+    return QFile::encodeName(m_dir.filePath(QStringLiteral("e%1.dcm").arg(m_next)));
+  }
+
+ private:
+  static constexpr int kFiles = 64;
+  QTemporaryDir m_dir;
+  int m_next = 0;
+};
+
 DicomPatient Patient() {
   DicomPatient p;
   p.number = 10001;
@@ -39,22 +58,20 @@ DicomPatient Patient() {
 }
 
 void BM_ExportExamination(benchmark::State& state) {
-  QTemporaryDir dir;
-  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("e.dcm")));
+  FileRing files;
   const ExaminationRecord record = Field();
   const DicomPatient patient = Patient();
   for (auto _ : state) {
     auto file = OpvWriter::Make(record, patient, DicomSettings{});
-    if (file->saveFile(path.constData(), EXS_LittleEndianExplicit).bad()) state.SkipWithError("save failed");
+    if (file->saveFile(files.Next().constData(), EXS_LittleEndianExplicit).bad()) state.SkipWithError("save failed");
   }
 }
 BENCHMARK(BM_ExportExamination)->Unit(benchmark::kMicrosecond);
 
 // Floor: the analyses the instance carries, its elements copied from one built
-// before the loop, and that new instance written to the same file.
+// before the loop, and that new instance written to a file of the same ring.
 void BM_ExportExaminationFloor(benchmark::State& state) {
-  QTemporaryDir dir;
-  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("e.dcm")));
+  FileRing files;
   const ExaminationRecord record = Field();
   const NormativeModel& model = NormativeModel::Builtin24d2();
   const auto built = OpvWriter::Make(record, Patient(), DicomSettings{});
@@ -63,7 +80,7 @@ void BM_ExportExaminationFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(FieldAnalysis::Of(record));
     benchmark::DoNotOptimize(VisualFieldIndex::Of(normative, model));
     DcmFileFormat file(*built);
-    if (file.saveFile(path.constData(), EXS_LittleEndianExplicit).bad()) state.SkipWithError("save failed");
+    if (file.saveFile(files.Next().constData(), EXS_LittleEndianExplicit).bad()) state.SkipWithError("save failed");
   }
 }
 BENCHMARK(BM_ExportExaminationFloor)->Unit(benchmark::kMicrosecond);

@@ -15,7 +15,12 @@
 
 using namespace Qt::StringLiterals;
 
-QString AccessLog::Workstation() { return QSysInfo::machineHostName(); }
+QString AccessLog::Workstation() {
+  // Asked of the system once: a process's rows keep one name, the one its
+  // collector copy looks them up by.
+  static const QString name = QSysInfo::machineHostName();
+  return name;
+}
 
 bool AccessLog::Write(OraSession& session, AccessAction action, std::int32_t patient, std::int32_t lopenummer,
                       const QString& detail) {

@@ -217,6 +217,34 @@ std::vector<KlinorSchemaStep> Build() {
       {},
   });
 
+  // The worklist booking an examination was made for: the Accession Number and
+  // Study Instance UID the worklist served, kept beside the examination so that
+  // its export names the booked study; the row leaves with the examination.
+  steps.push_back({
+      11,
+      u"the worklist booking of an examination (perimetri_bestilling)"_s,
+      {
+          u"CREATE TABLE klinor.perimetri_bestilling (lopenummer INTEGER PRIMARY KEY "
+          u"REFERENCES perimetriInfo (lopenummer) ON DELETE CASCADE, "
+          u"aksesjonsnummer TEXT NOT NULL CHECK (length(aksesjonsnummer) BETWEEN 1 AND 16), "
+          u"studie_uid TEXT NOT NULL CHECK (length(studie_uid) BETWEEN 1 AND 64))"_s,
+      },
+      {
+          u"CREATE TABLE klinor.perimetri_bestilling (lopenummer integer PRIMARY KEY REFERENCES "
+          u"klinor.perimetriInfo (lopenummer) ON DELETE CASCADE, "
+          u"aksesjonsnummer text NOT NULL CHECK (length(aksesjonsnummer) BETWEEN 1 AND 16), "
+          u"studie_uid text NOT NULL CHECK (length(studie_uid) BETWEEN 1 AND 64))"_s,
+          // The clinicians there are: those of the user table with a login role.
+          u"DO $$ DECLARE r record; BEGIN FOR r IN SELECT b.brukernavn FROM klinor.bruker b "
+          u"JOIN pg_catalog.pg_roles g ON g.rolname = b.brukernavn LOOP "
+          u"EXECUTE format('GRANT SELECT, INSERT ON klinor.perimetri_bestilling TO %I', r.brukernavn); "
+          u"END LOOP; END $$"_s,
+      },
+      {},
+      {},
+      {},
+  });
+
   return steps;
 }
 

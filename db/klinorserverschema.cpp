@@ -51,6 +51,9 @@ const char* const kClinicianGrants[] = {
     // The trend choices, where the schema has them (an older one takes them with the upgrade).
     "DO $$ BEGIN IF to_regclass('klinor.perimetri_trend') IS NOT NULL THEN "
     "EXECUTE format('GRANT SELECT, INSERT, DELETE ON klinor.perimetri_trend TO %%I', %L); END IF; END $$",
+    // The worklist bookings of examinations, from schema step 11 on.
+    "DO $$ BEGIN IF to_regclass('klinor.perimetri_bestilling') IS NOT NULL THEN "
+    "EXECUTE format('GRANT SELECT, INSERT ON klinor.perimetri_bestilling TO %%I', %L); END IF; END $$",
 };
 
 // Runs a statement that the server builds from bound values with format():

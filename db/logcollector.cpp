@@ -15,6 +15,7 @@
 #include "platform/system/messageseam.h"
 #include "platform/system/privatefile.h"
 #include "platform/system/profilefile.h"
+#include "platform/system/spoolfile.h"
 #include "platform/system/systemfilelock.h"
 #include "platform/system/uitext.h"
 
@@ -28,8 +29,17 @@
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -112,6 +122,7 @@ void LogCollector::Ship(OraSession& session) {
     // The rows read on a statement SQLite keeps prepared on the engine's own
     // connection (its positional placeholders bound by slot): a save pays no parse.
     const QString& clinicId = engine->ClinicId();
+    if (!Lock(clinicId)) return;
     const qint64 last = Marked(clinicId);
     const QByteArray workstation = AccessLog::Workstation().toUtf8();
     DbErrorHandle error;
@@ -134,19 +145,37 @@ void LogCollector::Ship(OraSession& session) {
     }
     engine->Leave();
     SpoolAndSend(clinicId, frames, newest);
+    Unlock();
     return;
   }
   QSqlDatabase db = engine->Database();
   Ship(db, dynamic_cast<PostgresEngine*>(engine) != nullptr, engine->ClinicId());
 }
 
+LogCollector::LogCollector() = default;
+LogCollector::~LogCollector() = default;
+
+bool LogCollector::Lock(const QString& clinicId) {
+  const QString path = SpoolPath(clinicId) + u".lock"_s;
+  if (!m_lock || m_lockPath != path) {
+    m_lock.reset();
+    if (!PrivateFile::MakeFolder(path.section(u'/', 0, -2))) return false;
+    m_lock = std::make_unique<SystemFileLock>(path);
+    m_lockPath = path;
+  }
+  return m_lock->TryLock(kWaitMs);
+}
+
+void LogCollector::Unlock() {
+  if (m_lock) m_lock->Unlock();
+}
+
 qint64 LogCollector::Marked(const QString& clinicId) const {
-  QFile mark(SpoolPath(clinicId) + u".nr"_s);
-  return mark.open(QIODevice::ReadOnly) ? mark.readAll().trimmed().toLongLong() : 0;
+  return PrivateFile::ReadSmall(SpoolPath(clinicId) + u".nr"_s).trimmed().toLongLong();
 }
 
 void LogCollector::Ship(QSqlDatabase& db, bool server, const QString& clinicId) {
-  if (!m_settings.Enabled() || !db.isOpen()) return;
+  if (!m_settings.Enabled() || !db.isOpen() || !Lock(clinicId)) return;
   // The number of the newest row in the spool's record: the rows after it are new.
   const qint64 last = Marked(clinicId);
   QSqlQuery q(db);
@@ -167,50 +196,54 @@ void LogCollector::Ship(QSqlDatabase& db, bool server, const QString& clinicId) 
   }
   q.finish();
   SpoolAndSend(clinicId, frames, newest);
+  Unlock();
 }
 
 void LogCollector::SpoolAndSend(const QString& clinicId, const QByteArray& frames, qint64 newest) {
-  const QString spool = SpoolPath(clinicId);
-  PrivateFile::MakeFolder(spool.section(u'/', 0, -2));
-  // One lock of the spool for the copy and the send together.
-  SystemFileLock lock(spool + u".lock"_s);
-  if (!lock.TryLock(kWaitMs)) return;
-  if (!frames.isEmpty() && !Spool(clinicId, frames, newest, true)) return;
-  Send(clinicId, true);
+  const QString path = SpoolPath(clinicId);
+  SpoolFile spool(path);
+  if (!spool.Open()) {
+    m_lock.reset();  // the folder is gone: made again, with its lock, at the next ship
+    return;
+  }
+  if (!frames.isEmpty()) {
+    const qint64 before = spool.Size();
+    if (!spool.Append(frames)) return;
+    // The rows are in the spool before the record says so: a stop between the
+    // two puts them in once more, never not at all. A record that cannot be
+    // written takes them out again, so that the next ship adds them once.
+    if (!PrivateFile::Write(path + u".nr"_s, QByteArray::number(newest), true)) {
+      spool.CutTo(before);
+      return;
+    }
+  }
+  SendSpool(spool, frames);
 }
 
-bool LogCollector::Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr, bool locked) {
-  const QString spool = SpoolPath(clinicId);
-  PrivateFile::MakeFolder(spool.section(u'/', 0, -2));
-  // One writer of the spool at a time: the program and lumetra-admin may share it.
-  SystemFileLock lock(spool + u".lock"_s);
-  if (!locked && !lock.TryLock(kWaitMs)) return false;
-  QFile file(spool);
-  if (!file.exists() && !PrivateFile::Create(spool)) return false;
-  if (!file.open(QIODevice::Append) || file.write(frames) != frames.size() || !file.flush()) return false;
-  file.close();
-  // The rows are in the spool before the record says so: a stop between the two
-  // puts them in once more, never not at all.
-  return PrivateFile::Write(spool + u".nr"_s, QByteArray::number(lastNr), true);
-}
-
-bool LogCollector::Send(const QString& clinicId, bool locked) {
+bool LogCollector::Send(const QString& clinicId) {
   if (!m_settings.Enabled()) return false;
-  const QString spool = SpoolPath(clinicId);
-  SystemFileLock lock(spool + u".lock"_s);
-  if (!locked && QFile::exists(spool) && !lock.TryLock(kWaitMs)) return false;
-  QFile file(spool);
-  if (!file.open(QIODevice::ReadOnly)) return true;
-  const QByteArray bytes = file.readAll();
-  file.close();
-  if (bytes.isEmpty()) return true;
+  const QString path = SpoolPath(clinicId);
+  if (!QFile::exists(path)) return true;
+  if (!Lock(clinicId)) return false;
+  SpoolFile spool(path);
+  const bool sent = spool.Open() && SendSpool(spool, {});
+  Unlock();
+  return sent;
+}
+
+bool LogCollector::SendSpool(SpoolFile& spool, const QByteArray& added) {
+  if (spool.Size() == 0) return true;
+  // While the collector is waited for, nothing is read: a save's cost does not
+  // grow with what waits.
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (now < m_nextTry) return false;
+  QByteArray waiting;
+  const bool onlyAdded = spool.Size() == added.size();
+  if (!onlyAdded && !spool.ReadAll(waiting)) return false;
   QString why = m_settings.refusal;
-  if (why.isEmpty() && Deliver(bytes, why)) {
+  if (why.isEmpty() && Deliver(onlyAdded ? added : waiting, why)) {
     // Taken whole; the lock kept anything else from coming in meanwhile.
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.close();
+    spool.CutTo(0);
     m_nextTry = 0;
     m_told = false;
     return true;
@@ -227,31 +260,10 @@ bool LogCollector::Send(const QString& clinicId, bool locked) {
   return false;
 }
 
-bool LogCollector::Deliver(const QByteArray& bytes, QString& why) const {
-  // A plain connection without the TLS socket: making one asks for the TLS
-  // backends each time, which costs a save more than the rest of its copy.
-  QSslSocket* secure = nullptr;
-  std::unique_ptr<QAbstractSocket> made;
-  if (m_settings.tls) made.reset(secure = new QSslSocket);
-  else made = std::make_unique<QTcpSocket>();
-  QAbstractSocket& socket = *made;
-  if (secure) {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(QSslCertificate::fromPath(m_settings.caFile));
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    secure->setSslConfiguration(tls);
-    secure->connectToHostEncrypted(m_settings.host, static_cast<quint16>(m_settings.port));
-    if (!secure->waitForEncrypted(kWaitMs)) {
-      why = secure->errorString();
-      return false;
-    }
-  } else {
-    socket.connectToHost(m_settings.host, static_cast<quint16>(m_settings.port));
-    if (!socket.waitForConnected(kWaitMs)) {
-      why = socket.errorString();
-      return false;
-    }
-  }
+namespace {
+
+// The bytes written on a connected socket, all of them taken before it closes.
+bool WriteAndClose(QAbstractSocket& socket, const QByteArray& bytes, QString& why) {
   if (socket.write(bytes) != bytes.size()) {
     why = socket.errorString();
     return false;
@@ -265,4 +277,77 @@ bool LogCollector::Deliver(const QByteArray& bytes, QString& why) const {
   socket.disconnectFromHost();
   if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(kWaitMs);
   return true;
+}
+
+#ifdef Q_OS_LINUX
+// The bytes over a plain connection on the system's socket, the connect and
+// each send bounded by the wait (SO_SNDTIMEO bounds a connect too): what Qt's
+// socket adds (its event notifications, the peer's address asked back) costs a
+// save more than the rest of its copy.
+bool PlainSend(const QString& host, int port, const QByteArray& bytes, QString& why) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const QByteArray service = QByteArray::number(port);
+  if (const int rc = ::getaddrinfo(QUrl::toAce(host).constData(), service.constData(), &hints, &found); rc != 0) {
+    why = QString::fromLocal8Bit(::gai_strerror(rc));
+    return false;
+  }
+  const timeval wait{kWaitMs / 1000, (kWaitMs % 1000) * 1000};
+  int fd = -1;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0 || ::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+      why = QString::fromLocal8Bit(std::strerror(errno));
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ::freeaddrinfo(found);
+  if (fd < 0) return false;
+  const char* at = bytes.constData();
+  for (qsizetype left = bytes.size(); left > 0;) {
+    const ssize_t sent = ::send(fd, at, static_cast<size_t>(left), MSG_NOSIGNAL);
+    if (sent <= 0) {
+      why = QString::fromLocal8Bit(std::strerror(sent < 0 ? errno : EPIPE));
+      ::close(fd);
+      return false;
+    }
+    at += sent;
+    left -= sent;
+  }
+  ::close(fd);
+  return true;
+}
+#else
+bool PlainSend(const QString& host, int port, const QByteArray& bytes, QString& why) {
+  QTcpSocket socket;
+  socket.connectToHost(host, static_cast<quint16>(port));
+  if (!socket.waitForConnected(kWaitMs)) {
+    why = socket.errorString();
+    return false;
+  }
+  return WriteAndClose(socket, bytes, why);
+}
+#endif
+
+}  // namespace
+
+bool LogCollector::Deliver(const QByteArray& bytes, QString& why) const {
+  // A plain connection without the TLS socket: making one asks for the TLS
+  // backends each time, which costs a save more than the rest of its copy.
+  if (!m_settings.tls) return PlainSend(m_settings.host, m_settings.port, bytes, why);
+  QSslSocket socket;
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setCaCertificates(QSslCertificate::fromPath(m_settings.caFile));
+  tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  socket.setSslConfiguration(tls);
+  socket.connectToHostEncrypted(m_settings.host, static_cast<quint16>(m_settings.port));
+  if (!socket.waitForEncrypted(kWaitMs)) {
+    why = socket.errorString();
+    return false;
+  }
+  return WriteAndClose(socket, bytes, why);
 }

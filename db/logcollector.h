@@ -3,6 +3,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
+class SpoolFile;
+class SystemFileLock;
 struct OraSession;
 
 // The copy of the access log outside the database: each row this workstation
@@ -43,19 +47,32 @@ class LogCollector {
   // of this workstation's own role come back), else an embedded database.
   void Ship(QSqlDatabase& db, bool server, const QString& clinicId);
   // Sends what waits in the clinic's spool; true when it is empty afterwards.
-  // locked: the caller holds the spool's lock.
-  bool Send(const QString& clinicId, bool locked = false);
+  bool Send(const QString& clinicId);
+
+  LogCollector();
+  ~LogCollector();
 
  private:
-  // The number of the newest row the clinic's spool has taken (0: none yet).
+  // Takes the lock of the clinic's spool (one writer at a time: the program and
+  // lumetra-admin may share it); the lock's file stays open between ships.
+  bool Lock(const QString& clinicId);
+  void Unlock();
+  // The number of the newest row the clinic's spool has taken (0: none yet);
+  // read under the lock, since another writer of the spool moves it too.
   qint64 Marked(const QString& clinicId) const;
-  bool Spool(const QString& clinicId, const QByteArray& frames, qint64 lastNr, bool locked = false);
-  // Spool (when there are frames) and Send under one lock of the spool.
+  // Under the lock: the frames (rows up to newest) added to the spool, and what
+  // waits there sent.
   void SpoolAndSend(const QString& clinicId, const QByteArray& frames, qint64 newest);
+  // Under the lock: the spool's bytes to the collector, and the spool emptied
+  // when they were taken. added: the bytes just appended, sent as they are when
+  // nothing waited before them.
+  bool SendSpool(SpoolFile& spool, const QByteArray& added);
   bool Deliver(const QByteArray& bytes, QString& why) const;
 
   Settings m_settings;
   QString m_folder;
+  QString m_lockPath;
+  std::unique_ptr<SystemFileLock> m_lock;
   qint64 m_nextTry = 0;  // msecs since the epoch before which no send is tried
   bool m_told = false;   // the user was told that the collector does not answer
 };

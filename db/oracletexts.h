@@ -161,6 +161,15 @@ inline constexpr char kInsertPerimetriUtstyr[] =
 inline constexpr char kSelectPerimetriUtstyr[] =
     "select produsent,modell,programvare,coalesce(vfi,-1) from klinor.perimetri_utstyr where lopenummer = :lopenummer";
 
+// The worklist booking an examination was made for: the Accession Number and the
+// Study Instance UID the worklist served.
+inline constexpr char kInsertPerimetriBestilling[] =
+    "insert into klinor.perimetri_bestilling (lopenummer,aksesjonsnummer,studie_uid) "
+    "values (:lopenummer,:aksesjonsnummer,:studie_uid)";
+
+inline constexpr char kSelectPerimetriBestilling[] =
+    "select aksesjonsnummer,studie_uid from klinor.perimetri_bestilling where lopenummer = :lopenummer";
+
 inline constexpr const char* kAll[] = {
     kSelectPasientData,
     kSelectTimeplanno,
@@ -189,6 +198,8 @@ inline constexpr const char* kAll[] = {
     kInsertTrendValg,
     kInsertPerimetriUtstyr,
     kSelectPerimetriUtstyr,
+    kInsertPerimetriBestilling,
+    kSelectPerimetriBestilling,
 };
 
 }  // namespace OracleText

@@ -43,6 +43,9 @@ void PerimetriCatalog::Add(DbCatalog& c, const QString& storedDate, bool textSlo
   c[QString::fromUtf8(OracleText::kInsertPerimetriUtstyr)].utf8Binds = {u"produsent"_s, u"modell"_s,
                                                                         u"programvare"_s};
   add(OracleText::kSelectPerimetriUtstyr, QString::fromUtf8(OracleText::kSelectPerimetriUtstyr));
+  // The worklist booking of an examination, written in the examination's own transaction.
+  add(OracleText::kInsertPerimetriBestilling, QString::fromUtf8(OracleText::kInsertPerimetriBestilling), true);
+  add(OracleText::kSelectPerimetriBestilling, QString::fromUtf8(OracleText::kSelectPerimetriBestilling));
 }
 
 void PerimetriCatalog::AddTrendChoices(DbCatalog& c, const QString& changedDay) {

@@ -27,11 +27,21 @@ namespace {
 // hex digits); the patient number (32 bits); the family and the given name (each
 // a 16-bit length and its UTF-8); the birth date (8 ASCII digits YYYYMMDD, zeros
 // when not known); the record; the SHA-256 of everything before it.
+// An examination with an origin has the second mark, and after the record its
+// sections, each a tag byte, a 16-bit length and that many bytes: 'B' the
+// worklist booking (the Accession Number and the Study Instance UID, each a
+// 16-bit length and its printable ASCII).
 constexpr char kMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '2'};
+constexpr char kOriginMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '3'};
+constexpr char kBookingTag = 'B';
 constexpr qsizetype kClinicSize = 32;
 constexpr qsizetype kHashSize = 32;
 constexpr qsizetype kNameLimit = 1024;  // bytes of one name, more than any register holds
-constexpr qsizetype kLargest = sizeof kMark + kClinicSize + 4 + 2 * (2 + kNameLimit) + 8 + ExaminationRecord::kSize + kHashSize;
+constexpr qsizetype kAccessionLimit = 16;
+constexpr qsizetype kUidLimit = 64;
+constexpr qsizetype kSectionsLimit = 1024;  // every section there is, with room
+constexpr qsizetype kLargest = sizeof kMark + kClinicSize + 4 + 2 * (2 + kNameLimit) + 8 + ExaminationRecord::kSize +
+                               kSectionsLimit + kHashSize;
 const QString kSuffix = u".exam"_s;
 const QString kAsideSuffix = u"-tilside"_s;
 
@@ -70,6 +80,34 @@ class Fields {
   qsizetype m_at = 0;
   bool m_ok = true;
 };
+
+// A short text of printable ASCII, 1 to limit characters, as a section holds it.
+bool Printable(const QByteArray& text, qsizetype limit) {
+  if (text.isEmpty() || text.size() > limit) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+void PutText(QByteArray& bytes, const QByteArray& text) {
+  PutU16(bytes, static_cast<std::uint32_t>(text.size()));
+  bytes.append(text);
+}
+
+// The origin's sections; empty when it has none that can be written.
+QByteArray Sections(const ExaminationOrigin& origin) {
+  QByteArray sections;
+  if (origin.booking) {
+    const QByteArray accession = origin.booking->accessionNumber.toLatin1();
+    const QByteArray uid = origin.booking->studyInstanceUid.toLatin1();
+    if (Printable(accession, kAccessionLimit) && Printable(uid, kUidLimit)) {
+      QByteArray booking;
+      PutText(booking, accession);
+      PutText(booking, uid);
+      sections.append(kBookingTag);
+      PutText(sections, booking);
+    }
+  }
+  return sections;
+}
 
 enum class Kind { kRegular, kOther, kGone };
 
@@ -155,8 +193,10 @@ QString CollectedJournal::PathOf(std::int32_t patient, const ExaminationRecord& 
   return m_folder + u'/' + BaseName(patient, record) + kSuffix;
 }
 
-QByteArray CollectedJournal::Encode(const QString& clinic, const Patient& patient, const ExaminationRecord& record) {
-  QByteArray bytes(kMark, sizeof kMark);
+QByteArray CollectedJournal::Encode(const QString& clinic, const Patient& patient, const ExaminationRecord& record,
+                                   const ExaminationOrigin& origin) {
+  const QByteArray sections = Sections(origin);
+  QByteArray bytes(sections.isEmpty() ? kMark : kOriginMark, sizeof kMark);
   bytes.append(clinic.toLatin1().leftJustified(kClinicSize, '\0', true));
   PutU32(bytes, static_cast<std::uint32_t>(patient.number));
   for (const QString& name : {patient.family, patient.given}) {
@@ -171,6 +211,7 @@ QByteArray CollectedJournal::Encode(const QString& clinic, const Patient& patien
   const bool born = patient.born.isValid() && patient.born.year() >= 1 && patient.born.year() <= 9999;
   bytes.append(born ? patient.born.toString(u"yyyyMMdd"_s).toLatin1() : QByteArray("00000000"));
   bytes.append(reinterpret_cast<const char*>(&record), ExaminationRecord::kSize);
+  bytes.append(sections);
   bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
   return bytes;
 }
@@ -181,7 +222,9 @@ bool CollectedJournal::Decode(const QByteArray& bytes, Entry& entry) {
   if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.last(kHashSize)) return false;
   Fields f(body);
   QByteArray mark, clinic, born, record;
-  if (!f.Take(sizeof kMark, mark) || std::memcmp(mark.constData(), kMark, sizeof kMark) != 0) return false;
+  if (!f.Take(sizeof kMark, mark)) return false;
+  const bool withOrigin = std::memcmp(mark.constData(), kOriginMark, sizeof kMark) == 0;
+  if (!withOrigin && std::memcmp(mark.constData(), kMark, sizeof kMark) != 0) return false;
   f.Take(kClinicSize, clinic);
   entry.clinic = QString::fromLatin1(clinic);
   entry.patient.number = static_cast<std::int32_t>(f.Number(4));
@@ -194,6 +237,19 @@ bool CollectedJournal::Decode(const QByteArray& bytes, Entry& entry) {
   }
   f.Take(8, born);
   f.Take(ExaminationRecord::kSize, record);
+  // Each known section once, in the order they are written; one at least.
+  entry.origin = {};
+  while (withOrigin && f.Ok() && !f.AtEnd()) {
+    QByteArray tag, section;
+    if (!f.Take(1, tag) || tag[0] != kBookingTag || entry.origin.booking || !f.Take(f.Number(2), section)) return false;
+    Fields b(section);
+    QByteArray accession, uid;
+    b.Take(b.Number(2), accession);
+    b.Take(b.Number(2), uid);
+    if (!b.AtEnd() || !Printable(accession, kAccessionLimit) || !Printable(uid, kUidLimit)) return false;
+    entry.origin.booking = ExaminationOrigin::Booking{QString::fromLatin1(accession), QString::fromLatin1(uid)};
+  }
+  if (withOrigin && entry.origin.Empty()) return false;
   if (!f.AtEnd() || !utf8 || !IsClinicFolder(entry.clinic)) return false;
   entry.patient.born = born == "00000000" ? QDate() : QDate::fromString(QString::fromLatin1(born), u"yyyyMMdd"_s);
   if (born != "00000000" && !entry.patient.born.isValid()) return false;
@@ -202,8 +258,13 @@ bool CollectedJournal::Decode(const QByteArray& bytes, Entry& entry) {
 }
 
 bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, QString* why) const {
+  return Write(patient, record, ExaminationOrigin{}, why);
+}
+
+bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, const ExaminationOrigin& origin,
+                             QString* why) const {
   if (!IsClinicFolder(m_clinic)) return Tell(why, u"no clinic database is logged in to"_s);
-  return PrivateFile::Write(PathOf(patient.number, record), Encode(m_clinic, patient, record), true, why);
+  return PrivateFile::Write(PathOf(patient.number, record), Encode(m_clinic, patient, record, origin), true, why);
 }
 
 bool CollectedJournal::Contains(std::int32_t patient, const ExaminationRecord& record) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exam/examinationorigin.h"
 #include "exam/examinationrecord.h"
 
 #include <QDate>
@@ -11,12 +12,13 @@
 // The examinations collected and not yet stored, kept on this machine's disk: one
 // owner-only file per examination, for one clinic database, in a folder named by
 // the clinic's identity (ClinicIdentity). A file carries the clinic, the patient
-// it was collected for as the register had them, the record and a SHA-256 of all
-// of that. An examination is written here, and synced, before the perimeter is
-// told it was taken; its file goes when it is stored. What a crash, a kill or a
-// database that went away leaves here is offered again at the next start and
-// when the patient is opened. What cannot be stored is moved to the folder
-// beside it ("IDENTITY-tilside"), kept until the user takes or discards it.
+// it was collected for as the register had them, the record, what came with it
+// (its worklist booking) and a SHA-256 of all of that. An examination is written
+// here, and synced, before the perimeter is told it was taken; its file goes when
+// it is stored. What a crash, a kill or a database that went away leaves here is
+// offered again at the next start and when the patient is opened. What cannot be
+// stored is moved to the folder beside it ("IDENTITY-tilside"), kept until the
+// user takes or discards it.
 class CollectedJournal {
  public:
   // The patient an examination was collected for, as the register named them.
@@ -32,6 +34,7 @@ class CollectedJournal {
     QString clinic;  // the identity it was collected for
     Patient patient;
     ExaminationRecord record{};
+    ExaminationOrigin origin;  // what came with it (its worklist booking)
   };
   // What is wrong with a file as it lies: nothing; not whole or not as written
   // (its checksum, its form or its name); collected for another clinic; not a
@@ -46,7 +49,8 @@ class CollectedJournal {
   // A file's bytes for the examination collected for the patient of the clinic,
   // and back: false for bytes that are not exactly such a file (its checksum, its
   // form, a name that is not UTF-8).
-  static QByteArray Encode(const QString& clinic, const Patient& patient, const ExaminationRecord& record);
+  static QByteArray Encode(const QString& clinic, const Patient& patient, const ExaminationRecord& record,
+                           const ExaminationOrigin& origin = {});
   static bool Decode(const QByteArray& bytes, Entry& entry);
 
   // The journal of the clinic in the user's data folder ("Lumetra/innsamlet").
@@ -62,6 +66,9 @@ class CollectedJournal {
   // Writes and syncs the examination; false (with the reason) when it is not on
   // the disk, a full disk among others.
   bool Write(const Patient& patient, const ExaminationRecord& record, QString* why = nullptr) const;
+  // The same with what came with it, kept in the file beside the record.
+  bool Write(const Patient& patient, const ExaminationRecord& record, const ExaminationOrigin& origin,
+             QString* why = nullptr) const;
   bool Contains(std::int32_t patient, const ExaminationRecord& record) const;
   // Removes the examination's file; true when none is left.
   bool Remove(std::int32_t patient, const ExaminationRecord& record) const;

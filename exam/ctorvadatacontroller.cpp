@@ -197,12 +197,27 @@ const PatientIdentity* CTorvaDataController::DifferingIdentity(const Examination
   return it == m_differing.end() ? nullptr : &it->second;
 }
 
+void CTorvaDataController::KeepOrigin(const ExaminationRecord& record, const ExaminationOrigin& origin) {
+  const auto key = DateTimeKey(record);
+  if (!key) return;
+  if (origin.Empty()) m_origins.erase(*key);
+  else m_origins[*key] = origin;
+}
+
+const ExaminationOrigin* CTorvaDataController::OriginOf(const ExaminationRecord& record) const {
+  const auto key = DateTimeKey(record);
+  const auto it = key ? m_origins.find(*key) : m_origins.end();
+  return it == m_origins.end() ? nullptr : &it->second;
+}
+
 void CTorvaDataController::PruneMarks() {
-  std::erase_if(m_differing, [this](const auto& mark) {
+  const auto unstored = [this](std::int64_t moment) {
     for (const ExaminationItem& item : m_items)
-      if (item.lopenummer == ExaminationItem::kNotStored && DateTimeKey(item.record) == mark.first) return false;
-    return true;
-  });
+      if (item.lopenummer == ExaminationItem::kNotStored && DateTimeKey(item.record) == moment) return true;
+    return false;
+  };
+  std::erase_if(m_differing, [&](const auto& mark) { return !unstored(mark.first); });
+  std::erase_if(m_origins, [&](const auto& origin) { return !unstored(origin.first); });
 }
 
 std::vector<std::int32_t> CTorvaDataController::BuildRows() const {

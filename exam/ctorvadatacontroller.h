@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/examinationitem.h"
+#include "exam/examinationorigin.h"
 #include "exam/examinationrecord.h"
 #include "exam/patientidentity.h"
 #include "exam/seriesroom.h"
@@ -107,6 +108,12 @@ class CTorvaDataController {
   // The identity the examination carried, when it is marked; else none.
   const PatientIdentity* DifferingIdentity(const ExaminationRecord& record) const;
   bool HasDifferingIdentity() const { return !m_differing.empty(); }
+  // What a collected examination brought beside its record (its worklist
+  // booking), for its save: kept by test moment as the marks are, and gone with
+  // the examination when it leaves the series unstored.
+  void KeepOrigin(const ExaminationRecord& record, const ExaminationOrigin& origin);
+  // The collected examination's origin; none when it brought nothing.
+  const ExaminationOrigin* OriginOf(const ExaminationRecord& record) const;
 
   // The items a printout shows, in entry order: every one of the series, the two
   // eyes of the entry's row, the trend of the entry's eye and program, or the entry.
@@ -138,6 +145,7 @@ class CTorvaDataController {
   void PruneMarks();
 
   std::map<std::int64_t, PatientIdentity> m_differing;  // by test moment
+  std::map<std::int64_t, ExaminationOrigin> m_origins;  // by test moment
   ExaminationRecord m_odosLeft{};
   ExaminationRecord m_odosRight{};
 };

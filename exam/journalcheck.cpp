@@ -198,7 +198,7 @@ bool JournalCheck::Store(OraSession& session, const CollectedJournal& journal, c
                  .arg(IdentityComparison::Describe(carried));
     return false;
   }
-  if (!SavePerimetri(session, entry.patient.number, entry.record, &number, &reason)) return false;
+  if (!SavePerimetri(session, entry.patient.number, entry.record, &number, &reason, entry.origin)) return false;
   journal.Forget(entry);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "db/orasession.h"
 #include "db/orastatement.h"
 #include "exam/examinationrecord.h"
+#include "exam/originrows.h"
 #include "exam/perimetrifields.h"
 #include "platform/database/dberrorhandle.h"
 
@@ -73,7 +74,7 @@ bool TakeStored(OraSession& session, std::int32_t patientNumber, const Examinati
 // One attempt at the save. On failure the failing pass is in pass, to be reported
 // with the session's error record, and nothing of the examination is stored.
 bool SaveOnce(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-              std::int32_t* newNumber, QString& pass) {
+              const ExaminationOrigin& origin, std::int32_t* newNumber, QString& pass) {
   std::int32_t number = 0;
   {
     OraStatement next;
@@ -140,9 +141,15 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
     }
   }
 
+  // What came with the examination is stored with it, or nothing is.
+  if (!OriginRows::Write(session, number, origin)) {
+    pass = u"SavePerimetri pass (3) "_s;
+    return TakeStored(session, patientNumber, record, newNumber);
+  }
+
   // The log row is part of the store: both are committed, or neither.
   if (!AccessLog::Write(session, AccessAction::kStored, patientNumber, number)) {
-    pass = u"SavePerimetri pass (3) "_s;
+    pass = u"SavePerimetri pass (4) "_s;
     return TakeStored(session, patientNumber, record, newNumber);
   }
 
@@ -151,7 +158,7 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
   // a statement prepared on the way), so a header refused as stored already may
   // be refused only there.
   if (!OraCommit(session)) {
-    pass = u"SavePerimetri pass (4) "_s;
+    pass = u"SavePerimetri pass (5) "_s;
     return TakeStored(session, patientNumber, record, newNumber);
   }
   return true;
@@ -160,9 +167,9 @@ bool SaveOnce(OraSession& session, std::int32_t patientNumber, const Examination
 }  // namespace
 
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber, QString* failure) {
+                   std::int32_t* newNumber, QString* failure, const ExaminationOrigin& origin) {
   QString pass;
-  if (SaveOnce(session, patientNumber, record, newNumber, pass)) return true;
+  if (SaveOnce(session, patientNumber, record, origin, newNumber, pass)) return true;
   // A connection lost on the way, the commit's answer too, is made again and the
   // save runs once more: an examination whose commit went through is then found
   // by its identity and keeps its number, so nothing is stored twice.
@@ -170,7 +177,7 @@ bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const Examin
   DbErrorRecord cause;
   const bool timedOut = session.m_error && session.m_error->Get(1, cause) && cause.code == 12170;
   if (!timedOut && OraConnectionLost(session) && OraReconnect(session) &&
-      SaveOnce(session, patientNumber, record, newNumber, pass))
+      SaveOnce(session, patientNumber, record, origin, newNumber, pass))
     return true;
   // The database's reason to the caller when it asks for it, else in a box of its own.
   if (failure) *failure = OraErrorText(pass, session);

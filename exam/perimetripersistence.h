@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/examinationitem.h"
+#include "exam/examinationorigin.h"
 
 #include <QString>
 
@@ -19,9 +20,10 @@ struct OraSession;
 // the result is true. An examination stored already (the same patient, eye, test
 // date and time) is not stored again: newNumber is then its number. A failure
 // shows the database's reason, or with failure given puts it there and shows
-// nothing (a caller that tells of a whole batch).
+// nothing (a caller that tells of a whole batch). The origin's rows (its worklist
+// booking) are written in the same transaction: stored with it, or not at all.
 bool SavePerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record,
-                   std::int32_t* newNumber, QString* failure = nullptr);
+                   std::int32_t* newNumber, QString* failure = nullptr, const ExaminationOrigin& origin = {});
 // The number of the patient's stored examination of the record's eye, test date
 // and time, or 0 when there is none (or the database cannot tell).
 std::int32_t FindStoredPerimetri(OraSession& session, std::int32_t patientNumber, const ExaminationRecord& record);

@@ -51,7 +51,8 @@ DicomImportResult ImportDicomFile(OraSession& session, const QString& path) {
   return out;
 }
 
-DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance) {
+DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance,
+                                      const ExaminationOrigin& origin) {
   DicomImportResult out;
   if (!instance.ok) {
     out.reason = instance.reason;
@@ -73,7 +74,7 @@ DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result ins
     r.PatientBirthYear = static_cast<std::int16_t>(patient.born.year());
   }
   std::int32_t number = -1;
-  if (!SavePerimetri(session, patient.number, r, &number)) {
+  if (!SavePerimetri(session, patient.number, r, &number, nullptr, origin)) {
     out.reason = UI_TR("Lumetra", "databasen lagret den ikke");
     return out;
   }

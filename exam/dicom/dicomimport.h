@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/dicom/opvreader.h"
+#include "exam/examinationorigin.h"
 
 #include <QString>
 
@@ -28,5 +29,7 @@ struct DicomImportResult {
 // reason is empty when it may join.
 QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient);
 DicomImportResult ImportDicomFile(OraSession& session, const QString& path);
-// An instance already read, as the file's.
-DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance);
+// An instance already read, as the file's; what came with it (the worklist
+// booking it was made for) is stored in the examination's transaction.
+DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result instance,
+                                      const ExaminationOrigin& origin = {});

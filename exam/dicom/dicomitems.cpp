@@ -69,7 +69,7 @@ void PutText(DcmItem& item, const DcmTagKey& tag, const QString& text) {
 }
 
 void PutPatientAndStudy(DcmItem& ds, const DicomPatient& p, const std::string& studyUid, const QDate& date,
-                        const QTime& time) {
+                        const QTime& time, const std::string& accessionNumber) {
   const std::string day = Date(date);
   PutText(ds, DCM_PatientName, p.surname + u'^' + p.firstName);
   ds.putAndInsertString(DCM_PatientID, std::to_string(p.number).c_str());
@@ -82,7 +82,7 @@ void PutPatientAndStudy(DcmItem& ds, const DicomPatient& p, const std::string& s
   ds.putAndInsertString(DCM_StudyTime, Time(p.StudyTime(date, time)).c_str());
   ds.putAndInsertString(DCM_ReferringPhysicianName, "");
   ds.putAndInsertString(DCM_StudyID, day.c_str());
-  ds.putAndInsertString(DCM_AccessionNumber, "");
+  ds.putAndInsertString(DCM_AccessionNumber, accessionNumber.c_str());
   ds.putAndInsertString(DCM_StudyDescription, "Perimetri");
 }
 

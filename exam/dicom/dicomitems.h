@@ -24,9 +24,10 @@ void PutCode(DcmItem& item, const char* value, const char* scheme, const char* m
 DcmItem& Append(DcmItem& item, const DcmTagKey& sequence);
 void PutText(DcmItem& item, const DcmTagKey& tag, const QString& text);
 // The Patient module, and the General Study module of the study of the day of a
-// test at the time: its time is the day's first test.
+// test at the time: its time is the day's first test. The Accession Number is the
+// worklist booking's, empty without one.
 void PutPatientAndStudy(DcmItem& item, const DicomPatient& patient, const std::string& studyUid, const QDate& day,
-                        const QTime& time);
+                        const QTime& time, const std::string& accessionNumber = {});
 // The patient of an instance of the record: the register's, with the record's
 // birth date, marked as unchecked, where the register has none.
 DicomPatient PatientOf(const DicomPatient& registered, const QDate& recordBirth);

@@ -3,6 +3,8 @@
 #include "exam/dicom/dicomuid.h"
 #include "exam/examinationrecord.h"
 
+#include <algorithm>
+
 namespace {
 
 QByteArray Day(const ExaminationRecord& r) {
@@ -20,10 +22,23 @@ QByteArray Moment(const ExaminationRecord& r) {
 
 }  // namespace
 
-OpvUids OpvUids::Of(const QString& root, std::int32_t patientNumber, const ExaminationRecord& r) {
+bool OpvUids::Usable(const ExaminationOrigin::Booking& booking) {
+  const QByteArray accession = booking.accessionNumber.toLatin1();
+  return DicomUid::Valid(booking.studyInstanceUid.toStdString()) && !accession.isEmpty() && accession.size() <= 16 &&
+         std::all_of(accession.begin(), accession.end(), [](char c) { return c > ' ' && c < 127 && c != '\\'; });
+}
+
+OpvUids OpvUids::Of(const QString& root, std::int32_t patientNumber, const ExaminationRecord& r,
+                    const ExaminationOrigin::Booking* booking) {
   const QByteArray patient = QByteArray::number(patientNumber);
   OpvUids u;
-  u.study = DicomUid::FromName(root, "lumetra/study/" + patient + '/' + Day(r));
+  // The worklist's study wins over the study of the day.
+  if (booking && Usable(*booking)) {
+    u.study = booking->studyInstanceUid.toStdString();
+    u.accessionNumber = booking->accessionNumber.toStdString();
+  } else {
+    u.study = DicomUid::FromName(root, "lumetra/study/" + patient + '/' + Day(r));
+  }
   u.measurementSeries = DicomUid::FromName(root, "lumetra/series/opv/" + patient + '/' + Moment(r));
   u.reportSeries = DicomUid::FromName(root, "lumetra/series/pdf/" + patient + '/' + Moment(r));
   u.instance = DicomUid::FromName(root, "lumetra/opv/" + patient + '/' + Moment(r));

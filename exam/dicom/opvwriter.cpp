@@ -296,16 +296,17 @@ int OpvWriter::GoldmannSize(double area) {
 }
 
 std::unique_ptr<DcmFileFormat> OpvWriter::Make(const ExaminationRecord& r, const DicomPatient& patient,
-                                               const DicomSettings& settings) {
+                                               const DicomSettings& settings,
+                                               const ExaminationOrigin::Booking* booking) {
   auto file = std::make_unique<DcmFileFormat>();
   DcmDataset& ds = *file->getDataset();
-  const OpvUids uids = OpvUids::Of(settings.uidRoot, patient.number, r);
+  const OpvUids uids = OpvUids::Of(settings.uidRoot, patient.number, r, booking);
   ds.putAndInsertString(DCM_SpecificCharacterSet, "ISO_IR 192");
   ds.putAndInsertString(DCM_SOPClassUID, kSopClass);
   ds.putAndInsertString(DCM_SOPInstanceUID, uids.instance.c_str());
   const QDate birth(std::int16_t(r.TestIdfPatDobYear), std::int16_t(r.TestIdfPatDobMonth),
                     std::int16_t(r.TestIdfPatDobDay));
-  PutPatientAndStudy(ds, PatientOf(patient, birth), uids.study, TestDate(r), TestTime(r));
+  PutPatientAndStudy(ds, PatientOf(patient, birth), uids.study, TestDate(r), TestTime(r), uids.accessionNumber);
   PutSeries(ds, uids);
   ds.putAndInsertString(DCM_SeriesDate, Date(TestDate(r)).c_str());
   ds.putAndInsertString(DCM_SeriesTime, Time(TestTime(r)).c_str());

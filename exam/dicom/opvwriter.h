@@ -2,6 +2,7 @@
 
 #include "exam/dicom/dicompatient.h"
 #include "exam/dicom/dicomsettings.h"
+#include "exam/examinationorigin.h"
 
 #include <memory>
 
@@ -13,6 +14,8 @@ struct ExaminationRecord;
 // to DICOM's units and codes, the reliability counts, and the normative analysis
 // (TD and PD per point, MD and PSD with their probabilities, the visual field
 // index) where the shipped model applies; where it does not, the normals flags say NO.
+// An examination of a worklist booking is in the booking's study, with its
+// Accession Number.
 class OpvWriter {
  public:
   static constexpr const char* kSopClass = "1.2.840.10008.5.1.4.1.1.80.1";
@@ -20,7 +23,8 @@ class OpvWriter {
   static constexpr const char* kVfiCode = "111852";
 
   static std::unique_ptr<DcmFileFormat> Make(const ExaminationRecord& record, const DicomPatient& patient,
-                                             const DicomSettings& settings);
+                                             const DicomSettings& settings,
+                                             const ExaminationOrigin::Booking* booking = nullptr);
 
   // Record units to DICOM units and back.
   static double CandelaFromApostilb(double asb);

@@ -4,6 +4,7 @@
 #include "exam/ctorvadatacontroller.h"
 #include "db/orasession.h"
 #include "exam/dicom/opvwriter.h"
+#include "exam/originrows.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "platform/database/dberrorhandle.h"
@@ -95,18 +96,28 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
   std::vector<ExaminationRecord> records;
   std::vector<std::int32_t> numbers;
   std::vector<std::optional<SourceDevice>> devices;
+  std::vector<std::optional<ExaminationOrigin::Booking>> bookings;
   records.reserve(series.items.size());
   for (const ExaminationItem& item : series.items) {
     records.push_back(item.record);
     numbers.push_back(item.lopenummer);
     devices.push_back(SourceDevice::Read(session, item.lopenummer));
+    // An examination's study is never guessed: a booking the database does not give fails the export.
+    bool read = false;
+    bookings.push_back(OriginRows::ReadBooking(session, item.lopenummer, &read));
+    if (!read) {
+      out.error = UI_TR("Lumetra", "Timebestillingen til undersøkelse nr. %1 kunne ikke leses: %2")
+                      .arg(item.lopenummer)
+                      .arg(OraErrorText(u"OriginRows"_s, session));
+      return out;
+    }
   }
   std::optional<std::vector<TrendChoice>> choices = TrendChoices::Read(session, number);
   if (!choices) {
     out.error = UI_TR("Lumetra", "Trendvalgene kunne ikke leses: %1").arg(OraErrorText(u"TrendChoices"_s, session));
     return out;
   }
-  PatientInstances built = FromRecords(out.patient, records, settings, numbers, devices);
+  PatientInstances built = FromRecords(out.patient, records, settings, numbers, devices, bookings);
   built.stored = stored;
   built.trendChoices = std::move(*choices);
   return built;
@@ -114,10 +125,13 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
 
 PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
                                                const DicomSettings& settings, const std::vector<std::int32_t>& numbers,
-                                               const std::vector<std::optional<SourceDevice>>& devices) {
+                                               const std::vector<std::optional<SourceDevice>>& devices,
+                                               const std::vector<std::optional<ExaminationOrigin::Booking>>& bookings) {
   PatientInstances out;
   out.numbers = numbers;
   out.numbers.resize(records.size(), -1);
+  out.bookings = bookings;
+  out.bookings.resize(records.size());
   out.patient = patient;
   for (const ExaminationRecord& r : records) NoteTest(out.patient, r);
   const std::int32_t number = patient.number;
@@ -149,7 +163,7 @@ PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, cons
       own.modelName = devices[k]->modelName;
       own.softwareVersions = devices[k]->softwareVersions;
     }
-    instance.file = OpvWriter::Make(r, out.patient, own);
+    instance.file = OpvWriter::Make(r, out.patient, own, out.bookings[k] ? &*out.bookings[k] : nullptr);
     out.instances.push_back(std::move(instance));
   }
   out.ok = true;

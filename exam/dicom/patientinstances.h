@@ -3,6 +3,7 @@
 #include "exam/dicom/dicompatient.h"
 #include "exam/dicom/dicomsettings.h"
 #include "exam/dicom/sourcedevice.h"
+#include "exam/examinationorigin.h"
 #include "exam/examinationrecord.h"
 #include "exam/trendchoices.h"
 
@@ -37,6 +38,8 @@ struct PatientInstances {
   // choices of the trend among them: what the trend printouts honour.
   std::vector<std::int32_t> numbers;
   std::vector<TrendChoice> trendChoices;
+  // The worklist booking of each of the first instances where it has one: its study.
+  std::vector<std::optional<ExaminationOrigin::Booking>> bookings;
 
   // Every stored examination of the patient, or with newest above 0 the newest
   // that many by test moment.
@@ -44,10 +47,12 @@ struct PatientInstances {
                                 int newest = 0);
   // The same from examinations at hand (the open patient's, stored and collected).
   // devices: the source device of each record where it has one (an imported
-  // examination), named instead of the profile's.
+  // examination), named instead of the profile's; bookings: the worklist booking
+  // of each record where it has one, whose study it is in.
   static PatientInstances FromRecords(const DicomPatient& patient, const std::vector<ExaminationRecord>& records,
                                       const DicomSettings& settings, const std::vector<std::int32_t>& numbers = {},
-                                      const std::vector<std::optional<SourceDevice>>& devices = {});
+                                      const std::vector<std::optional<SourceDevice>>& devices = {},
+                                      const std::vector<std::optional<ExaminationOrigin::Booking>>& bookings = {});
   static DicomPatient FromRegister(const PatientRecord& record);
   // The register's patient; false when the register has no such patient, or, with
   // the database's reason in failure, when the register could not be read.

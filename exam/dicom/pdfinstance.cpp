@@ -14,10 +14,11 @@ using namespace DicomItems;
 
 std::unique_ptr<DcmFileFormat> PdfInstance::Make(const QByteArray& pdf, const ExaminationRecord& r,
                                                  const DicomPatient& patient, const DicomSettings& settings,
-                                                 const QString& analysis, const QString& title) {
+                                                 const QString& analysis, const QString& title,
+                                                 const ExaminationOrigin::Booking* booking) {
   auto file = std::make_unique<DcmFileFormat>();
   DcmDataset& ds = *file->getDataset();
-  const OpvUids uids = OpvUids::Of(settings.uidRoot, patient.number, r);
+  const OpvUids uids = OpvUids::Of(settings.uidRoot, patient.number, r, booking);
   const std::string day = Date(QDate(std::int16_t(r.TestIdfTestDateYear), std::int16_t(r.TestIdfTestDateMonth),
                                      std::int16_t(r.TestIdfTestDateDay)));
   const std::string time = Time(QTime(std::int16_t(r.TestIdfTestTimeHour), std::int16_t(r.TestIdfTestTimeMinute),
@@ -31,7 +32,8 @@ std::unique_ptr<DcmFileFormat> PdfInstance::Make(const QByteArray& pdf, const Ex
                      QDate(std::int16_t(r.TestIdfTestDateYear), std::int16_t(r.TestIdfTestDateMonth),
                            std::int16_t(r.TestIdfTestDateDay)),
                      QTime(std::int16_t(r.TestIdfTestTimeHour), std::int16_t(r.TestIdfTestTimeMinute),
-                           std::int16_t(r.TestIdfTestTimeSecond)));
+                           std::int16_t(r.TestIdfTestTimeSecond)),
+                     uids.accessionNumber);
   ds.putAndInsertString(DCM_Modality, "DOC");
   ds.putAndInsertString(DCM_SeriesInstanceUID, uids.reportSeries.c_str());
   ds.putAndInsertString(DCM_SeriesNumber, "2");

@@ -98,7 +98,11 @@ void PrintoutPdf::AddTo(PatientInstances& built, const DicomSettings& settings, 
     if (pdf.isEmpty()) return;
     PatientInstances::Instance instance;
     instance.name = Stem(of, analysis);
-    instance.file = PdfInstance::Make(pdf, *records.back(), built.patient, settings, analysis, title);
+    // In the study of the examination it is a printout of.
+    const auto at = static_cast<std::size_t>(&of - built.instances.data());
+    const auto& booking = at < built.bookings.size() ? built.bookings[at] : std::nullopt;
+    instance.file = PdfInstance::Make(pdf, *records.back(), built.patient, settings, analysis, title,
+                                      booking ? &*booking : nullptr);
     added.push_back(std::move(instance));
   };
   std::map<std::tuple<int, int, int>, std::pair<std::size_t, std::size_t>> days;  // left, right + 1

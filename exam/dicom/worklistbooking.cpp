@@ -52,3 +52,14 @@ WorklistBooking::Result WorklistBooking::Find(OraSession& session, const QString
   out.found = Found::kBooking;
   return out;
 }
+
+ExaminationOrigin WorklistBooking::Served(const Result& found, const QString& uidRoot, const QString& clinicId) {
+  ExaminationOrigin origin;
+  if (found.found != Found::kBooking) return origin;
+  WorklistEntry entry;
+  entry.booking = found.booking;
+  entry.patient = found.patient;
+  origin.booking = ExaminationOrigin::Booking{WorklistQuery::AccessionNumber(entry),
+                                              QString::fromStdString(WorklistQuery::StudyUid(entry, uidRoot, clinicId))};
+  return origin;
+}

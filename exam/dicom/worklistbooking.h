@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exam/examinationorigin.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -29,4 +31,7 @@ class WorklistBooking {
   // The booking's row and patient number of a text the worklist derives exactly.
   static bool Decode(const QString& accession, std::int32_t* booking, std::int32_t* patient);
   static Result Find(OraSession& session, const QString& accession, const QString& patientId);
+  // What the worklist served for the booking found: its Accession Number and the
+  // Study Instance UID derived under the clinic's UID root and identity.
+  static ExaminationOrigin Served(const Result& found, const QString& uidRoot, const QString& clinicId);
 };

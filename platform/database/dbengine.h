@@ -21,7 +21,7 @@ class DbEngine {
  public:
   // The klinor schema version this program works on (klinor.skjema.versjon on a
   // server, PRAGMA user_version of a file): the last of the schema's upgrade steps.
-  static constexpr int kSchemaVersion = 10;
+  static constexpr int kSchemaVersion = 11;
 
   virtual ~DbEngine();
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #else
+#include <fcntl.h>
 #include <io.h>
 #endif
 
@@ -66,6 +67,24 @@ bool PrivateFile::Create(const QString& path, QString* why) {
   return true;
 }
 
+QByteArray PrivateFile::ReadSmall(const QString& path, int limit) {
+  QByteArray bytes(limit, Qt::Uninitialized);
+#ifdef Q_OS_UNIX
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = ::read(fd, bytes.data(), static_cast<size_t>(limit));
+  ::close(fd);
+#else
+  const int fd = _wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_RDONLY | _O_BINARY);
+  if (fd < 0) return {};
+  const int n = _read(fd, bytes.data(), static_cast<unsigned>(limit));
+  _close(fd);
+#endif
+  if (n <= 0) return {};
+  bytes.truncate(static_cast<qsizetype>(n));
+  return bytes;
+}
+
 bool PrivateFile::SyncFolder(const QString& folder) {
 #ifdef Q_OS_UNIX
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -85,9 +104,10 @@ bool PrivateFile::Write(const QString& path, const QByteArray& bytes, bool sync,
   if (!MakeFolder(folder, why)) return false;
   // A name of its own beside the target: a crash leaves at most this file, never a torn target.
   const QString temporary = folder + u"/."_s + info.fileName() + u".new"_s;
-  QFile::remove(temporary);
   QFile file(temporary);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+  // One a crash left behind is removed first (only then: a write pays no extra call).
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly) &&
+      (!QFile::remove(temporary) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))) {
     Tell(why, file.errorString());
     return false;
   }

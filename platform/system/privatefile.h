@@ -19,6 +19,9 @@ class PrivateFile {
   // Makes an empty 0600 file at a path where none exists (for a writer that
   // opens by name afterwards, which keeps the mode of what it finds).
   static bool Create(const QString& path, QString* why = nullptr);
+  // A small file (a mark, a number) read whole with the system's calls alone:
+  // at most limit bytes of it; empty when it is missing or cannot be read.
+  static QByteArray ReadSmall(const QString& path, int limit = 64);
   // Makes the folder's changes (a file made, renamed or removed) durable.
   static bool SyncFolder(const QString& folder);
 };

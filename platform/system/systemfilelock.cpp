@@ -55,3 +55,12 @@ bool SystemFileLock::TryLock(int waitMs) {
   }
 #endif
 }
+
+void SystemFileLock::Unlock() {
+#ifdef Q_OS_WIN
+  OVERLAPPED at{};
+  if (m_handle) UnlockFileEx(static_cast<HANDLE>(m_handle), 0, 1, 0, &at);
+#else
+  if (m_fd >= 0) ::flock(m_fd, LOCK_UN);
+#endif
+}

@@ -15,6 +15,8 @@ class SystemFileLock {
   // Takes the lock, waiting up to waitMs while another process holds it; false
   // when it was not given (or the file could not be opened).
   bool TryLock(int waitMs);
+  // Lets go of the lock and keeps the file open for the next TryLock.
+  void Unlock();
 
  private:
   QString m_path;

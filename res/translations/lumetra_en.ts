@@ -1436,6 +1436,10 @@ They are not stored here. They are offered when the database they were collected
         <translation>The trend choices could not be read: %1</translation>
     </message>
     <message>
+        <source>Timebestillingen til undersøkelse nr. %1 kunne ikke leses: %2</source>
+        <translation>The worklist booking of examination no. %1 could not be read: %2</translation>
+    </message>
+    <message>
         <source>Læringseffekt</source>
         <translation>Learning effect</translation>
     </message>

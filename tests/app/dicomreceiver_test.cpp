@@ -3,11 +3,16 @@
 #include "db/accesslogaudit.h"
 #include "exam/collectedjournal.h"
 #include "demo/demofield.h"
+#include "exam/dicom/dicomexport.h"
 #include "exam/dicom/dicomuid.h"
+#include "exam/dicom/opvuids.h"
+#include "exam/dicom/patientinstances.h"
+#include "exam/dicom/printoutpdf.h"
 #include "exam/dicom/opvwriter.h"
 #include "platform/system/systemclock.h"
 #include "exam/recordtext.h"
 #include "platform/system/profilefile.h"
+#include "res/resource.h"
 #include "tests/app/shellfixture.h"
 #include "tests/controls/ptypair.h"
 #include "tests/db/pgtestcluster.h"
@@ -504,4 +509,134 @@ TEST_F(WorklistServing, ABookedInstanceFilesItselfBesideAnotherOpenPatientAndALo
       u"Tilgangsloggen tok den ikke: "_s))
       << responder.Notices().last().toStdString();
   EXPECT_TRUE(responder.Notices().last().contains(u"the log is full"_s)) << responder.Notices().last().toStdString();
+}
+
+// The booking a worklist served stays with its examinations, whichever way they
+// are stored (at once for a patient who is not open, from the journal after a
+// run ended, by the save), and their export is in the booking's study with its
+// Accession Number, printouts too; another examination of the day without a
+// booking keeps the day's study. A removed examination takes its booking along.
+TEST_F(WorklistServing, TheServedStudyAndAccessionNumberStayWithTheExaminationsAndTheirExport) {
+  ASSERT_TRUE(StartUp());
+  std::string served;
+  {
+    ScriptedResponder responder;
+    QString out;
+    const auto answers = Find(u"PERIMETER"_s,
+                              {u"PatientID=1"_s, u"AccessionNumber"_s, u"StudyInstanceUID"_s,
+                               u"(0040,0100)[0].ScheduledProcedureStepStartDate=20270104"_s},
+                              &out);
+    ASSERT_EQ(answers.size(), 1u) << out.toStdString();
+    ASSERT_EQ(Get(*answers[0]->getDataset(), "AccessionNumber"), "0000001500000001");  // row 21, patient 1
+    served = Get(*answers[0]->getDataset(), "StudyInstanceUID");
+    ASSERT_TRUE(DicomUid::Valid(served)) << served;
+  }
+  const auto send = [&](char eye, int minute, unsigned seed, const char* accession) {
+    Make(eye, QDateTime(QDate(2027, 1, 4), QTime(9, 30).addSecs(60 * minute)), seed);
+    m_made->getDataset()->putAndInsertString(DCM_PatientSex, "M");
+    Alter(DCM_AccessionNumber, accession);
+    const QString out = Send(u"PERIMETER"_s);
+    EXPECT_TRUE(out.contains(u"Received Store Response (Success)"_s)) << out.toStdString();
+  };
+  const QString bookings = u"SELECT count(*) FROM klinor.perimetri_bestilling b JOIN klinor.perimetriInfo i ON "
+                           u"i.lopenummer = b.lopenummer WHERE b.aksesjonsnummer = '0000001500000001' AND "
+                           u"b.studie_uid = ?"_s;
+  {
+    ScriptedResponder responder;
+    send('D', 0, 3, "0000001500000001");  // nobody open: stored at once
+    EXPECT_EQ(Scalar(bookings, {QString::fromStdString(served)}).toInt(), 1);
+    app->OpenPatient(1);
+    ASSERT_EQ(Items(), 1);
+    send('S', 15, 5, "0000001500000001");  // joins the open patient, collected
+    send('D', 45, 7, nullptr);             // of the same day, booked by nobody
+    ASSERT_EQ(Items(), 3);
+    EXPECT_EQ(Scalar(bookings, {QString::fromStdString(served)}).toInt(), 1);
+  }
+
+  // Fil → "Eksporter DICOM…" while two wait collected: each in its study.
+  QTemporaryDir out;
+  const auto study = [&](const QString& file) {
+    DcmFileFormat f;
+    EXPECT_TRUE(f.loadFile(QFile::encodeName(file).constData()).good()) << file.toStdString();
+    return std::pair(Get(*f.getDataset(), "AccessionNumber"), Get(*f.getDataset(), "StudyInstanceUID"));
+  };
+  const std::pair<std::string, std::string> booked{"0000001500000001", served};
+  const DicomSettings settings = DicomSettings::FromProfile(m_profile);
+  ExaminationRecord unbooked{};
+  for (int k = 0; k < Doc()->GetController().ItemCount(); ++k)
+    if (std::int16_t(Doc()->GetController().ItemAt(k).record.TestIdfTestTimeMinute) == 15 &&
+        std::int16_t(Doc()->GetController().ItemAt(k).record.TestIdfTestTimeHour) == 10)
+      unbooked = Doc()->GetController().ItemAt(k).record;
+  const std::pair<std::string, std::string> ofTheDay{"", OpvUids::Of(settings.uidRoot, 1, unbooked).study};
+  ASSERT_NE(ofTheDay.second, served);
+  const QString d0930 = u"1_20270104_093000_OD.dcm"_s, s0945 = u"1_20270104_094500_OS.dcm"_s,
+                d1015 = u"1_20270104_101500_OD.dcm"_s;
+  app->MainFrame()->m_chooseDicomFolder = [&] { return out.filePath(u"collected"_s); };
+  {
+    ScriptedResponder exported;
+    exported.Expect(u"Ta med utskriftene av undersøkelsene?"_s, MsgAnswer::No);
+    exported.Expect(u"3 DICOM-filer ble skrevet til %1."_s.arg(out.filePath(u"collected"_s)));
+    app->MainFrame()->ExecuteCommand(ID_FIL_EKSPORTER_DICOM);
+  }
+  const QDir collected(out.filePath(u"collected"_s));
+  EXPECT_EQ(study(collected.filePath(d0930)), booked);
+  EXPECT_EQ(study(collected.filePath(s0945)), booked);
+  EXPECT_EQ(study(collected.filePath(d1015)), ofTheDay);
+
+  // The run ends with them collected; the next start stores them from the journal.
+  Restart();
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: 2):\n"
+                     u"HANSEN, OLE (pasientnr. 1): 2\n\nLagre dem nå?"_s,
+                     MsgAnswer::Yes);
+    ASSERT_TRUE(StartUp());
+  }
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetriInfo WHERE pasientnr1 = 1"_s).toInt(), 3);
+  EXPECT_EQ(Scalar(bookings, {QString::fromStdString(served)}).toInt(), 2);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 2);
+
+  // One more of the booking joins the open patient and is stored by the save.
+  {
+    ScriptedResponder responder;
+    app->OpenPatient(1);
+    ASSERT_EQ(Items(), 3);
+    send('S', 70, 9, "0000001500000001");
+    ASSERT_EQ(Items(), 4);
+    app->MainFrame()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+    EXPECT_EQ(responder.Notices().last(), u"1 undersøkelse ble lagret."_s);
+  }
+  EXPECT_EQ(Scalar(bookings, {QString::fromStdString(served)}).toInt(), 3);
+
+  // dicom-export's way, from the database: the same studies; the printouts in their examination's.
+  const DicomExportResult all = ExportPatientDicom(app->Session(), 1, out.filePath(u"all"_s), settings, 0,
+                                                   [&](PatientInstances& built) { PrintoutPdf::AddTo(built, settings, u"LEGE"_s); });
+  ASSERT_TRUE(all.ok) << all.error.toStdString();
+  const QDir dir(out.filePath(u"all"_s));
+  EXPECT_EQ(study(dir.filePath(d0930)), booked);
+  EXPECT_EQ(study(dir.filePath(s0945)), booked);
+  EXPECT_EQ(study(dir.filePath(u"1_20270104_104000_OS.dcm"_s)), booked);
+  EXPECT_EQ(study(dir.filePath(d1015)), ofTheDay);
+  EXPECT_EQ(study(dir.filePath(u"1_20270104_093000_OD_single.pdf.dcm"_s)), booked);
+  EXPECT_EQ(study(dir.filePath(u"1_20270104_101500_OD_single.pdf.dcm"_s)), ofTheDay);
+  for (const QString& file : {d0930, d1015})
+    EXPECT_TRUE(IodErrors(dir.filePath(file)).isEmpty()) << IodReport(dir.filePath(file)).toStdString();
+
+  // Removed from the series (Escape first keeps it), the examination takes its booking along.
+  const std::int32_t first =
+      Scalar(u"SELECT min(lopenummer) FROM klinor.perimetri_bestilling"_s).toInt();
+  CTorvaDataController& series = Doc()->GetController();
+  for (int entry = 1; entry <= series.GetEntryCount(); ++entry)
+    if (series.GetLopenummer(entry) == first) series.SetCurrentEntry(entry);
+  ASSERT_EQ(series.GetLopenummer(series.GetCurrentEntry()), first);
+  {
+    ScriptedResponder responder;
+    responder.ExpectEscape(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::No);
+    app->MainFrame()->ExecuteCommand(ID_EDIT_CUT);
+    EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 3);
+    responder.Expect(u"Fjerne innsamlet perimetri ?"_s, MsgAnswer::Yes);
+    app->MainFrame()->ExecuteCommand(ID_EDIT_CUT);
+  }
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 2);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling WHERE lopenummer = ?"_s, {first}).toInt(), 0);
 }

@@ -68,13 +68,6 @@ class Journal : public PerimeterFixture {
   void FrameDuringTheSaveQuestion(bool leaving, MsgAnswer answer, int storedForTheFirst);
   // A collecting run that took two frames (ACK) and was killed before it stored them.
   void KilledAfterTwoAcks();
-  // Ends the run as it stands (no question is asked) and makes a new application object.
-  void Restart() {
-    app->CloseAllDocuments();
-    app->ExitInstance();
-    app.reset();
-    app = std::make_unique<CLUMApp>();
-  }
   // Moves the database away or back with its write-ahead log, as one moves a database.
   static bool MoveDatabase(const QString& from, const QString& to) {
     for (const QString& suffix : {u"-wal"_s, u"-shm"_s})

@@ -103,3 +103,10 @@ ExaminationRecord Exam(char eye, int year, int month, int day, int minute) {
   r.PtNrMax = 2;
   return r;
 }
+
+void ShellFixture::Restart() {
+  app->CloseAllDocuments();
+  app->ExitInstance();
+  app.reset();
+  app = std::make_unique<CLUMApp>();
+}

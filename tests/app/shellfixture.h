@@ -27,6 +27,8 @@ class ShellFixture : public DbFixture {
   // The profile at the fixture's database and patient 1, OLE HANSEN (born 1 March
   // 1950), and with two patients also patient 2, LIV BERG (no birth date).
   void SetUpClinic(int patients);
+  // Ends the run as it stands (no question is asked) and makes a new application object.
+  void Restart();
   CMainFrame* Main() { return app->MainFrame(); }
   CLUMDoc* Doc() { return app->m_pPatientDoc; }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,4 +69,62 @@ TEST(CollectedJournalElsewhere, NoClinicWritesNothing) {
   EXPECT_TRUE(QDir(root.path()).isEmpty());
   const CollectedJournal climbing(u"../x"_s, root.path());
   EXPECT_EQ(QFileInfo(climbing.Folder()).path(), root.path());
+}
+
+// An examination made for a worklist booking keeps the booking in its file: the
+// second mark, and after the record the booking's section (tag 'B', its length,
+// then the Accession Number and the Study Instance UID each after its length, all
+// little-endian), read back as written. Without a booking the file is of the first
+// form, byte for byte as before.
+TEST(CollectedJournalOrigin, TheBookingTravelsInTheFileAndOnlyTheFormWrittenIsRead) {
+  QTemporaryDir root;
+  const CollectedJournal journal(kOurs, root.path());
+  const CollectedJournal::Patient patient{1, u"HANSEN"_s, u"OLE"_s, QDate(1950, 3, 1)};
+  const ExaminationOrigin booked{ExaminationOrigin::Booking{u"0000001500000001"_s, u"2.25.1234"_s}};
+  ASSERT_TRUE(journal.Write(patient, Exam(1), booked));
+  ASSERT_TRUE(journal.Write(patient, Exam(2)));
+  const std::vector<CollectedJournal::Entry> waiting = journal.Waiting();
+  ASSERT_EQ(waiting.size(), 2u);
+  EXPECT_EQ(waiting[0].origin, booked);
+  EXPECT_TRUE(waiting[1].origin.Empty());
+
+  QFile file(journal.Folder() + u'/' + waiting[0].name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  constexpr qsizetype kHead = 65, kRecord = 15200, kHash = 32;
+  EXPECT_EQ(bytes.left(8), QByteArray("LUMJRNL3"));
+  const QByteArray section = QByteArray::fromHex("42" "1d00" "1000" "30303030303031353030303030303031" "0900"
+                                                 "322e32352e31323334");
+  EXPECT_EQ(bytes.mid(kHead + kRecord, bytes.size() - kHead - kRecord - kHash).toHex(), section.toHex());
+  QFile plain(journal.Folder() + u'/' + waiting[1].name);
+  ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+  const QByteArray plainBytes = plain.readAll();
+  EXPECT_EQ(plainBytes.left(8), QByteArray("LUMJRNL2"));
+  EXPECT_EQ(plainBytes.size(), kHead + kRecord + kHash);
+
+  // Sections the writer does not write are not read: the checksum made to agree each time.
+  const QByteArray body = bytes.first(kHead + kRecord);
+  const auto with = [](QByteArray b) { return b + QCryptographicHash::hash(b, QCryptographicHash::Sha256); };
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } refused[] = {
+      {"second form, no section", with(body)},
+      {"first form with a section", with(QByteArray("LUMJRNL2") + body.mid(8) + section)},
+      {"the booking twice", with(body + section + section)},
+      {"an unknown tag", with(body + QByteArray("Z") + section.mid(1))},
+      {"a section cut short", with(body + section.chopped(1))},
+      {"a space in the Accession Number",
+       with(body + QByteArray::fromHex("42" "1d00" "1000" "30303030303031353030303030303020" "0900"
+                                       "322e32352e31323334"))},
+      {"an empty Study Instance UID",
+       with(body + QByteArray::fromHex("42" "1400" "1000" "30303030303031353030303030303031" "0000"))},
+  };
+  for (const auto& c : refused) {
+    CollectedJournal::Entry entry;
+    EXPECT_FALSE(CollectedJournal::Decode(c.bytes, entry)) << c.what;
+  }
+  CollectedJournal::Entry entry;
+  ASSERT_TRUE(CollectedJournal::Decode(bytes, entry));
+  EXPECT_EQ(CollectedJournal::Encode(entry.clinic, entry.patient, entry.record, entry.origin), bytes);
 }

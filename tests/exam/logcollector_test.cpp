@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -111,6 +112,19 @@ class CollectedLog : public EngineFixture {
     return comparison;
   }
   QSqlDatabase Raw() { return QSqlDatabase::database(m_connection, false); }
+  // The collector holds every row of the log once, in order, the spool nothing,
+  // and the log agrees with the copy.
+  void ExpectEveryRowOnceInOrder(const QString& spool) {
+    const int rows = LogRows();
+    const QByteArrayList lines = m_collector.Lines(rows);
+    ASSERT_EQ(lines.size(), rows);
+    for (int k = 0; k < rows; ++k)
+      EXPECT_EQ(SyslogFrame::RowOf(lines[k])->nr.toInt(), k + 1) << lines[k].toStdString();
+    EXPECT_EQ(QFile(spool).size(), 0);
+    const AccessLogAudit::Comparison clean = Against(Raw());
+    EXPECT_TRUE(clean.findings.isEmpty()) << clean.findings.join(u'\n').toStdString();
+    EXPECT_EQ(clean.checked, rows);
+  }
   // Puts the rows back as they were, numbers, times and links too.
   void Restore(const std::vector<AccessLogAudit::Row>& rows) {
     if (Embedded()) AsWriter({});
@@ -273,14 +287,25 @@ TEST_P(CollectedLog, RowsWaitWhileTheCollectorIsAwayAndReachItInOrder) {
   EXPECT_GT(QFile(spool).size(), 0);
   ASSERT_EQ(m_collector.Start(), QString());
   ASSERT_TRUE(AccessLog::Write(session, AccessAction::kLogout));
-  const int rows = LogRows();
-  const QByteArrayList lines = m_collector.Lines(rows);
-  ASSERT_EQ(lines.size(), rows);
-  for (int k = 0; k < rows; ++k) EXPECT_EQ(SyslogFrame::RowOf(lines[k])->nr.toInt(), k + 1) << lines[k].toStdString();
+  ExpectEveryRowOnceInOrder(spool);
+}
+
+// The spool's record of what it holds cannot be written (a folder in the place
+// of its new file): the rows it took are taken out again, so that the next copy
+// adds them once; the collector gets each row once, in order.
+TEST_P(CollectedLog, ARowTheSpoolCouldNotRecordReachesTheCollectorOnce) {
+  Morning(6);
+  ASSERT_EQ(m_collector.Lines(4).size(), 4);
+  const QString spool = LogCollector::Process().SpoolPath(session.ClinicId());
+  const QFileInfo info(spool + u".nr"_s);
+  const QString blocked = info.absolutePath() + u"/."_s + info.fileName() + u".new"_s;
+  ASSERT_TRUE(QDir().mkdir(blocked));
+  ASSERT_TRUE(AccessLog::Write(session, AccessAction::kPatientOpened, 42));
   EXPECT_EQ(QFile(spool).size(), 0);
-  const AccessLogAudit::Comparison clean = Against(Raw());
-  EXPECT_TRUE(clean.findings.isEmpty()) << clean.findings.join(u'\n').toStdString();
-  EXPECT_EQ(clean.checked, rows);
+  ASSERT_TRUE(QDir().rmdir(blocked));
+  ASSERT_TRUE(AccessLog::Write(session, AccessAction::kLogout));
+  ASSERT_EQ(LogRows(), 6);
+  ExpectEveryRowOnceInOrder(spool);
 }
 
 LUMETRA_ON_EVERY_ENGINE(CollectedLog);

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mend) bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
   CollectedJournal::Entry entry;
   if (!CollectedJournal::Decode(bytes, entry)) return 0;
-  if (CollectedJournal::Encode(entry.clinic, entry.patient, entry.record) != bytes) {
+  if (CollectedJournal::Encode(entry.clinic, entry.patient, entry.record, entry.origin) != bytes) {
     std::fprintf(stderr, "a decoded file is not the one the journal writes for it\n");
     std::abort();
   }

@@ -4,6 +4,7 @@
 #include "db/klinorserverschema.h"
 #include "db/orasession.h"
 #include "exam/examinationrecord.h"
+#include "exam/originrows.h"
 #include "exam/perimetripersistence.h"
 #include "exam/trendchoices.h"
 #include "platform/database/dberrorhandle.h"
@@ -483,6 +484,108 @@ TEST_P(ServerChainUpgrade, RowsBeforeAndAfterTheUpgradeMakeOneChain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ServerChainUpgrade, ::testing::Values(TestEngine::kPostgres), EngineName);
+
+// A clinic database of schema version 10, with the clinician LEGE from before.
+class BookingUpgrade : public SchemaUpgrade {
+ protected:
+  void SetUp() override {
+    SchemaUpgrade::SetUp();
+    const SchemaEngine engine = Sqlite() ? SchemaEngine::kSqlite : SchemaEngine::kPostgres;
+    for (const QString& sql : KlinorSchemaSteps::Statements(engine, 1, 10)) Sql(sql);
+    Sql(Sqlite() ? u"PRAGMA klinor.user_version = 10"_s : u"update klinor.skjema set versjon = 10"_s);
+  }
+  int Count(const QString& sql) {
+    QSqlQuery q(Db());
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+  }
+  // An examination of the patient, as the clinician stores it with its booking.
+  static ExaminationRecord Exam(char eye, int minute) {
+    ExaminationRecord r{};
+    r.TestIdfEye = eye;
+    r.TestIdfTestDateYear = 2027;
+    r.TestIdfTestDateMonth = 1;
+    r.TestIdfTestDateDay = 4;
+    r.TestIdfTestTimeHour = 9;
+    r.TestIdfTestTimeMinute = static_cast<std::int16_t>(minute);
+    r.PtNrMax = 3;
+    return r;
+  }
+  static ExaminationOrigin Booked(const QString& accession) {
+    return {ExaminationOrigin::Booking{accession, u"2.25.302251927429436543218376548727364598172"_s}};
+  }
+};
+
+// The booking table comes with the upgrade of a version-10 database; a clinician
+// of before and one added after write it with their examinations; a booking row
+// the database refuses stores nothing of the examination; a removed examination
+// takes its booking along.
+TEST_P(BookingUpgrade, TheBookingTableComesWithTheUpgradeAndTheClinicianWritesItWithTheExamination) {
+  EXPECT_EQ(Version(), 10);
+  const AdminRun upgraded = Upgrade();
+  ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err.toStdString();
+  EXPECT_EQ(upgraded.out.count(u"the worklist booking of an examination (perimetri_bestilling)"_s), 1)
+      << upgraded.out.toStdString();
+  EXPECT_FALSE(upgraded.out.contains(u"perimetri_utstyr"_s)) << upgraded.out.toStdString();
+  EXPECT_EQ(Version(), DbEngine::kSchemaVersion);
+  QString error;
+  QSqlDatabase db = Db();
+  ASSERT_TRUE(Sqlite() ? KlinorSchema::AddUser(db, u"lege2"_s, 8, u"annet passord"_s, error)
+                       : KlinorServerSchema::AddUser(db, u"lege2"_s, 8, u"annet passord"_s, error))
+      << error.toStdString();
+
+  const struct {
+    QString user, password;
+    char eye;
+  } clinicians[] = {{u"lege"_s, u"riktig passord"_s, 'D'}, {u"lege2"_s, u"annet passord"_s, 'S'}};
+  std::vector<std::int32_t> numbers;
+  for (const auto& c : clinicians) {
+    OraSession session;
+    const QString id = Sqlite() ? u"sqlite:"_s + m_path : m_cluster.ConnectId(m_database);
+    ASSERT_EQ(OraLogin(session, id, c.user, c.password).kind, OraLoginResult::kOpen) << c.user.toStdString();
+    std::int32_t number = 0;
+    QString failure;
+    ASSERT_TRUE(SavePerimetri(session, 42, Exam(c.eye, c.eye == 'D' ? 30 : 45), &number, &failure,
+                              Booked(u"0000001500000001"_s)))
+        << failure.toStdString();
+    numbers.push_back(number);
+    bool read = false;
+    const auto booking = OriginRows::ReadBooking(session, number, &read);
+    EXPECT_TRUE(read);
+    ASSERT_TRUE(booking.has_value()) << c.user.toStdString();
+    EXPECT_EQ(booking->accessionNumber, u"0000001500000001"_s);
+    EXPECT_EQ(booking->studyInstanceUid, u"2.25.302251927429436543218376548727364598172"_s);
+    OraLogoff(session);
+  }
+  EXPECT_EQ(Count(u"select count(*) from klinor.perimetri_bestilling where aksesjonsnummer = '0000001500000001' and "
+                  u"studie_uid = '2.25.302251927429436543218376548727364598172'"_s),
+            2);
+
+  OraSession session;
+  ASSERT_EQ(Login(session), QString());
+  // An Accession Number longer than the table takes: neither the examination nor its log row is stored.
+  const int logRows = Count(u"select count(*) from klinor.tilgangslogg"_s);
+  std::int32_t refused = 0;
+  QString failure;
+  EXPECT_FALSE(SavePerimetri(session, 42, Exam('D', 50), &refused, &failure, Booked(u"0000001500000001X"_s)));
+  EXPECT_TRUE(failure.contains(u"aksesjonsnummer"_s)) << failure.toStdString();
+  EXPECT_EQ(Count(u"select count(*) from klinor.perimetriInfo"_s), 2);
+  EXPECT_EQ(Count(u"select count(*) from klinor.perimetri_bestilling"_s), 2);
+  EXPECT_EQ(Count(u"select count(*) from klinor.tilgangslogg"_s), logRows);
+  // Without a booking, no row.
+  std::int32_t plain = 0;
+  ASSERT_TRUE(SavePerimetri(session, 42, Exam('D', 55), &plain));
+  bool read = false;
+  EXPECT_FALSE(OriginRows::ReadBooking(session, plain, &read).has_value());
+  EXPECT_TRUE(read);
+  // Removed by the clinician, an examination takes its booking along and leaves the other's.
+  ASSERT_TRUE(DeleteSinglePerimetriExamination(session, numbers[0], 42)) << OraErrorText(u"x"_s, session).toStdString();
+  EXPECT_EQ(Count(u"select count(*) from klinor.perimetri_bestilling"_s), 1);
+  EXPECT_EQ(Count(u"select count(*) from klinor.perimetri_bestilling where lopenummer = %1"_s.arg(numbers[1])), 1);
+  OraLogoff(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BookingUpgrade, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
+                         EngineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaUpgrade, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
                          EngineName);
