@@ -90,6 +90,10 @@ void CProgressDlg::OnCancel() {
     label->setText(UI_TR("Lumetra", "Avbryter …"));
 }
 
+void CProgressDlg::SetText(const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_PROGRESS_TEXT)); label && !m_cancelled) label->setText(text);
+}
+
 void CProgressDlg::PumpMessages() { QApplication::processEvents(); }
 
 void CProgressDlg::ReEnableOwner() {

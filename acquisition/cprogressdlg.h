@@ -22,6 +22,8 @@ class CProgressDlg : public CDialog {
   void SetStep(int step);
   int StepIt();
   void UpdatePercent(int position);
+  // Words in place of the percent until the next one (work whose size is not known yet).
+  void SetText(const QString& text);
   void PumpMessages();
   void ReEnableOwner();
   bool DestroyWindow();

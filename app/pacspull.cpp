@@ -3,6 +3,7 @@
 #include "acquisition/cprogressdlg.h"
 #include "app/clumapp.h"
 #include "app/clumdoc.h"
+#include "db/orasession.h"
 #include "display/updatehint.h"
 #include "exam/dicom/dicomsettings.h"
 #include "exam/identitycomparison.h"
@@ -23,12 +24,16 @@ CLUMDoc* OpenDoc(CLUMApp& app, std::int32_t patient) {
 
 // One pull beside its progress window. Each stored instance joins the open
 // series as it comes; unseen counts those the series could not show.
+// A database gone between two instances (a file moved away, a server lost)
+// stops the pull there: each of the rest would fail the same way. gone says why.
 DicomPullSummary WithProgress(CLUMApp& app, std::int32_t patient, const std::function<bool()>& stop, int& unseen,
-                              const std::function<DicomPullSummary(const DicomPullOptions&)>& run) {
+                              QString& gone, const std::function<DicomPullSummary(const DicomPullOptions&)>& run) {
   CProgressDlg progress(IDS_HENT_FRA_PACS);
   progress.SetCancellable();
   progress.Create(nullptr);
   progress.SetRange(0, 0);  // moving until the PACS has said how many there are
+  progress.SetText(UI_TR("Lumetra", "Spør PACS …"));
+  progress.PumpMessages();  // shown, and the menu it came from gone, before the PACS is asked
   DicomPullOptions options;
   options.progress = [&](int done, int total) {
     progress.SetRange(0, total);
@@ -46,7 +51,10 @@ DicomPullSummary WithProgress(CLUMApp& app, std::int32_t patient, const std::fun
   };
   options.cancelled = [&] {
     progress.PumpMessages();
-    return progress.Cancelled() || (stop && stop());
+    if (progress.Cancelled() || (stop && stop())) return true;
+    if (OraRevive(app.Session())) return false;
+    gone = OraErrorText(u"DicomPull"_s, app.Session());
+    return true;
   };
   // What the open patient holds collected is stored from there, never a second time from the PACS.
   options.held = [&](const ExaminationRecord& record) {
@@ -66,8 +74,9 @@ QString UnseenNote(int unseen) {
 }
 
 // The counts, then each refused instance with its reason, then what the series does not show.
-QString SummaryText(const DicomPullSummary& summary, int unseen) {
+QString SummaryText(const DicomPullSummary& summary, int unseen, const QString& gone) {
   QString text = summary.Text();
+  if (!gone.isEmpty()) text += u"\n\n"_s + UI_TR("Lumetra", "Databasen kan ikke nås: %1").arg(gone);
   if (!summary.refused.isEmpty()) {
     QStringList lines = summary.refused.mid(0, 20);
     if (summary.refused.size() > 20) lines << UI_TR("Lumetra", "… og %1 til").arg(summary.refused.size() - 20);
@@ -76,9 +85,9 @@ QString SummaryText(const DicomPullSummary& summary, int unseen) {
   return text + UnseenNote(unseen);
 }
 
-void ShowSummary(const DicomPullSummary& summary, int unseen) {
-  ShowMessage(SummaryText(summary, unseen), MsgButtons::Ok,
-              summary.ok && summary.refused.isEmpty() ? MsgIcon::Information : MsgIcon::Warning);
+void ShowSummary(const DicomPullSummary& summary, int unseen, const QString& gone) {
+  ShowMessage(SummaryText(summary, unseen, gone), MsgButtons::Ok,
+              summary.ok && summary.refused.isEmpty() && gone.isEmpty() ? MsgIcon::Information : MsgIcon::Warning);
 }
 }  // namespace
 
@@ -113,21 +122,23 @@ void PacsPull::Run(CLUMApp& app, const std::function<bool()>& stop) {
   const QString who = IdentityComparison::Describe(doc->RegisterIdentity());
   DicomPull pull(app.Session(), settings, pacs);
   int unseen = 0;
-  const DicomPullSummary summary =
-      WithProgress(app, patient, stop, unseen, [&](const DicomPullOptions& o) { return pull.Run(patient, o); });
-  // Closing: what differs in its spelling stays in the PACS, asked about at no close.
-  if (summary.spelling.empty() || (stop && stop())) {
-    ShowSummary(summary, unseen);
+  QString gone;
+  const DicomPullSummary summary = WithProgress(app, patient, stop, unseen, gone,
+                                                [&](const DicomPullOptions& o) { return pull.Run(patient, o); });
+  // Closing, or the database gone: what differs in its spelling stays in the PACS, unasked.
+  if (summary.spelling.empty() || !gone.isEmpty() || (stop && stop())) {
+    ShowSummary(summary, unseen, gone);
     return;
   }
   Message ask;
-  ask.text = SummaryText(summary, unseen) + u"\n\n"_s + SpellingQuestion(summary.spelling, who);
+  ask.text = SummaryText(summary, unseen, gone) + u"\n\n"_s + SpellingQuestion(summary.spelling, who);
   ask.buttons = MsgButtons::YesNo;
   ask.icon = MsgIcon::Question;
   ask.safe = MsgAnswer::No;  // another person's fields would join the patient
   if (ShowMessage(std::move(ask)) != MsgAnswer::Yes || (stop && stop())) return;
   unseen = 0;
-  const DicomPullSummary taken = WithProgress(
-      app, patient, stop, unseen, [&](const DicomPullOptions& o) { return pull.TakeSpelling(patient, summary.spelling, o); });
-  ShowSummary(taken, unseen);
+  const DicomPullSummary taken =
+      WithProgress(app, patient, stop, unseen, gone,
+                   [&](const DicomPullOptions& o) { return pull.TakeSpelling(patient, summary.spelling, o); });
+  ShowSummary(taken, unseen, gone);
 }

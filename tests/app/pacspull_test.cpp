@@ -11,6 +11,7 @@
 #include "platform/system/profilefile.h"
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
+#include "tests/db/pgtestcluster.h"
 #include "tests/exam/iodcheck.h"
 #include "tests/platform/scriptedresponder.h"
 #include "tests/tools/orthancserver.h"
@@ -21,13 +22,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <functional>
-#include <iostream>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -290,8 +291,11 @@ TEST_F(PacsPullMenu, ACancelStopsBetweenInstancesAndKeepsWhatWasTaken) {
       EXPECT_FALSE(Main()->Action(ID_FIL_SEND_PACS)->isEnabled());
       for (int id : {ID_FIL_HENT_PACS, ID_FIL_SEND_PACS, ID_FIL_EKSPORTER_DICOM}) Main()->ExecuteCommand(id);
       EXPECT_TRUE(qobject_cast<QPushButton*>(dialog->GetDlgItem(CDialog::IDCANCEL))->isVisible());
+      EXPECT_EQ(dialog->windowTitle(), u"Hent fra PACS"_s);
       cancel(dialog);
-      EXPECT_TRUE(dialog->isVisible());  // open until the pull has stopped
+      EXPECT_TRUE(dialog->isVisible());  // open until the pull has stopped, saying so
+      EXPECT_EQ(qobject_cast<QLabel*>(dialog->GetDlgItem(IDC_PROGRESS_TEXT))->text(), u"Avbryter …"_s);
+      EXPECT_FALSE(dialog->GetDlgItem(CDialog::IDCANCEL)->isEnabled());
       checked = true;
     });
     ScriptedResponder responder;
@@ -381,4 +385,64 @@ TEST_F(PacsPullMenu, APacsThatIsDownIsSaidAndNothingIsStored) {
   }
   EXPECT_EQ(Stored(), 0);
   EXPECT_TRUE(Main()->Action(ID_FIL_HENT_PACS)->isEnabled());
+}
+
+// Where the PACS offers only C-MOVE, the instances come to the receiver's port:
+// the program's receiver gives it to the pull while it runs and serves again after.
+TEST_F(PacsPullMenu, TheMoveModeLendsTheReceiversPortToThePull) {
+  const int port = PgTestCluster::FreePort();
+  pacs = std::make_unique<OrthancServer>(QJsonObject{
+      {u"DicomModalities"_s, QJsonObject{{u"lumetra"_s, QJsonArray{u"LUMETRA"_s, u"127.0.0.1"_s, port}}}}});
+  ASSERT_TRUE(pacs->Error().isEmpty()) << pacs->Error().toStdString();
+  Put({Field('D', QDate(2023, 4, 3), 10), Field('S', QDate(2023, 4, 3), 11)});
+  UsePacs();
+  ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
+                                        {{u"Port"_s, QString::number(port)},
+                                         {u"AETitle"_s, u"LUMETRA"_s},
+                                         {u"Callers"_s, u"PERIMETER"_s},
+                                         {u"PullRetrieve"_s, u"move"_s}}));
+  OpenWithStored();
+  ASSERT_TRUE(Main()->m_dicom && Main()->m_dicom->IsRunning());
+  AtProgress at([&] { return Stored() > 0; }, [&](CProgressDlg*) { EXPECT_EQ(Main()->m_dicom, nullptr); });
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Funnet i PACS: 2. Nye, lagret: 2. Fantes allerede: 0. Avvist: 0."_s);
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+  }
+  EXPECT_TRUE(at.Acted());
+  EXPECT_EQ(Stored(), 2);
+  EXPECT_EQ(Shown(), std::make_pair(2, 0));
+  ASSERT_TRUE(Main()->m_dicom && Main()->m_dicom->IsRunning());
+}
+
+// The clinic's file taken away while the pull runs: the pull stops at the next
+// instance and says why, with no box for each of the rest; the file put back,
+// the next pull takes the rest.
+TEST_F(PacsPullMenu, TheDatabaseGoneMidwayStopsThePull) {
+  StartPacs();
+  Put({Field('D', QDate(2023, 4, 3), 10), Field('S', QDate(2023, 4, 3), 11), Field('D', QDate(2020, 2, 5), 10)});
+  UsePacs();
+  OpenWithStored();
+  const auto move = [this](const QString& from, const QString& to) {
+    for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s})
+      if (QFile::exists(from + suffix)) ASSERT_TRUE(QFile::rename(from + suffix, to + suffix));
+  };
+  AtProgress at([&] { return Stored() > 0; }, [&](CProgressDlg*) { move(m_path, m_path + u".borte"_s); });
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Funnet i PACS: 3. Nye, lagret: 1. Fantes allerede: 0. Avvist: 0. Avbrutt: det som ble hentet "
+                     u"før, er lagret.\n\nDatabasen kan ikke nås: ORA-03135: connection lost contact: the database "
+                     u"file \"%1\" was deleted or replaced after login"_s.arg(m_path));
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+  }
+  ASSERT_TRUE(at.Acted());
+  move(m_path + u".borte"_s, m_path);
+  EXPECT_EQ(Stored(), 1);
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Funnet i PACS: 3. Nye, lagret: 2. Fantes allerede: 1. Avvist: 0."_s);
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+  }
+  EXPECT_EQ(Stored(), 3);
+  EXPECT_EQ(Shown(), std::make_pair(3, 0));
 }
