@@ -9,7 +9,7 @@
 #include "controls/charts/pageidentity.h"
 #include "exam/collectedjournal.h"
 #include "exam/dicom/opvreader.h"
-#include "exam/dicom/sourcedevice.h"
+#include "exam/sourcedevicestore.h"
 #include "exam/identitycomparison.h"
 #include "exam/journalcheck.h"
 #include "exam/perimetripersistence.h"
@@ -56,15 +56,6 @@ QString UnconfirmedText(int count) {
 QString KnownText(int known) {
   return UI_TR("Lumetra", "%1 av de innsamlede undersøkelsene fantes fra før i databasen og ble ikke lagret på nytt.")
       .arg(known);
-}
-
-// The pages' line for a stored examination whose source device reported its own
-// visual field index: the record's moment key, a tab and the index; else empty.
-QString DeviceVfiLine(OraSession& session, const ExaminationRecord& record, std::int32_t lopenummer) {
-  if (record.MemoryVersion != OpvReader::kImportedMemoryVersion) return {};
-  const std::optional<SourceDevice> device = SourceDevice::Read(session, lopenummer);
-  if (!device || !device->vfi) return {};
-  return PageIdentity::MomentKey(record) + u'\t' + QString::number(*device->vfi, 'f', 2);
 }
 
 void ShowRefusal(CTorvaDataController::AddResult result, const ExaminationRecord& record) {
@@ -126,11 +117,8 @@ bool CLUMDoc::LoadExaminations() {
   // More than the series holds: the newest, with room for today's, and the user is told.
   const std::size_t stored = series.items.size();
   const int older = m_olderLeftOut = CTorvaDataController::KeepNewest(series.items);
-  // An imported examination's device may have reported its own index: read beside it.
-  QStringList deviceVfis;
-  for (const ExaminationItem& item : series.items)
-    if (const QString line = DeviceVfiLine(*session, item.record, item.lopenummer); !line.isEmpty()) deviceVfis << line;
-  m_deviceVfis = deviceVfis.join(u'\n');
+  // An imported examination's device is read beside it: the pages show its own index.
+  for (const ExaminationItem& item : series.items) KeepDevice(*session, item.record, item.lopenummer);
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.
@@ -166,6 +154,12 @@ void CLUMDoc::Stamp(ExaminationRecord& record, std::int32_t lopenummer) const {
   if (lopenummer >= 0) record.SourceMark = 4;
 }
 
+void CLUMDoc::KeepDevice(OraSession& session, const ExaminationRecord& record, std::int32_t lopenummer) {
+  if (record.MemoryVersion != OpvReader::kImportedMemoryVersion) return;
+  std::optional<SourceDevice> device = SourceDeviceStore::Read(session, lopenummer);
+  if (device && !device->Empty()) m_devices[PageIdentity::MomentKey(record)] = std::move(*device);
+}
+
 bool CLUMDoc::HoldsCollected(const ExaminationRecord& record) const {
   const auto key = CTorvaDataController::DateTimeKey(record);
   if (!key) return false;
@@ -183,8 +177,7 @@ bool CLUMDoc::JoinStored(std::int32_t lopenummer) {
   ExaminationRecord record{};
   if (!session || !ReadPerimetriWhole(*session, lopenummer, &record)) return false;
   if (OfferExamination(record, lopenummer) != CTorvaDataController::AddResult::Added) return false;
-  if (const QString line = DeviceVfiLine(*session, record, lopenummer); !line.isEmpty())
-    m_deviceVfis += (m_deviceVfis.isEmpty() ? QString() : u"\n"_s) + line;
+  KeepDevice(*session, record, lopenummer);
   return true;
 }
 
@@ -218,6 +211,23 @@ PatientIdentity CLUMDoc::RegisterIdentity() const {
                                         FromCp1252(QByteArray(m_patient.fornavn)),
                                         QDate(m_patient.fodselsaar, m_patient.fodselsmaaned, m_patient.fodselsdag),
                                         m_patient.kjonn == 1 ? u"M"_s : m_patient.kjonn == 2 ? u"F"_s : QString());
+}
+
+QString CLUMDoc::DeviceVfis() const {
+  QStringList lines;
+  for (int k = 0; k < m_controller.ItemCount(); ++k) {
+    const ExaminationRecord& record = m_controller.ItemAt(k).record;
+    if (const SourceDevice* device = DeviceOf(record); device && device->vfi)
+      lines << PageIdentity::MomentKey(record) + u'\t' + QString::number(*device->vfi, 'f', 2);
+  }
+  return lines.join(u'\n');
+}
+
+const SourceDevice* CLUMDoc::DeviceOf(const ExaminationRecord& record) const {
+  if (const ExaminationOrigin* origin = m_controller.OriginOf(record); origin && !origin->device.Empty())
+    return &origin->device;
+  const auto found = m_devices.find(PageIdentity::MomentKey(record));
+  return found != m_devices.end() ? &found->second : nullptr;
 }
 
 QString CLUMDoc::IdentityMarks() const {
@@ -376,9 +386,11 @@ CLUMDoc::SaveOutcome CLUMDoc::StoreUnstored() {
       progress.StepIt();
       std::int32_t number = -1;
       QString reason;
-      const ExaminationOrigin* origin = m_controller.OriginOf(record);
-      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason,
-                        origin ? *origin : ExaminationOrigin{})) {
+      const ExaminationOrigin* kept = m_controller.OriginOf(record);
+      const ExaminationOrigin origin = kept ? *kept : ExaminationOrigin{};
+      if (SavePerimetri(*session, m_patient.pasientnr1, record, &number, &reason, origin)) {
+        // Stored, its origin leaves the series' collected ones: the pages keep its device.
+        if (!origin.device.Empty()) m_devices[PageIdentity::MomentKey(record)] = origin.device;
         m_controller.SetItemLopenummer(index, number);
         if (journal) journal->Remove(m_patient.pasientnr1, record);
         ++outcome.stored;

@@ -4,6 +4,7 @@
 #include "exam/collectedjournal.h"
 #include "exam/ctorvadatacontroller.h"
 #include "exam/patientidentity.h"
+#include "exam/sourcedevice.h"
 #include "exam/trendchoices.h"
 #include "patients/patientrecord.h"
 #include "platform/framework/cdocument.h"
@@ -14,9 +15,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 struct ExaminationRecord;
+struct OraSession;
 
 // The open patient: the patient record and the series of examinations, stored
 // and collected.
@@ -60,7 +63,8 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   // marked (a perimeter's: stored only after a question at the save) or as the
   // user confirmed it (a paste the user said Ja to).
   enum class Identity { Mark, Confirmed };
-  // What came with it (its worklist booking) is kept with it and stored with it.
+  // What came with it (its worklist booking, the device it came from) is kept
+  // with it and stored with it.
   Collected Collect(ExaminationRecord& record, const std::function<QString()>& gate = {},
                     Identity identity = Identity::Mark, const ExaminationOrigin& origin = {});
   // The open patient as the register has them.
@@ -70,7 +74,9 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   QString IdentityMarks() const;
   // The imported examinations whose source device reported a visual field index,
   // for the pages: one line each, the record's moment key, a tab and the index.
-  const QString& DeviceVfis() const { return m_deviceVfis; }
+  QString DeviceVfis() const;
+  // The source device of an examination of the series, none when it named none.
+  const SourceDevice* DeviceOf(const ExaminationRecord& record) const;
   // The question before an examination marked as another's is stored.
   QString IdentityQuestion(const ExaminationRecord& record, const PatientIdentity& delivered) const;
   // Adds whole records in order (a paste), each kept in the journal; refusals
@@ -126,6 +132,8 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   void OnCloseDocument() override;
 
  private:
+  // The source device of a stored, imported examination, kept for the pages.
+  void KeepDevice(OraSession& session, const ExaminationRecord& record, std::int32_t lopenummer);
   // What one save did.
   struct SaveOutcome {
     int stored = 0;
@@ -149,7 +157,10 @@ class CLUMDoc : public CDocument, public SeriesDocument {
 
   PatientRecord m_patient;
   std::vector<TrendChoice> m_trendChoices;
-  QString m_deviceVfis;
+  // The source devices of the series' stored examinations, by the pages' moment
+  // key (the test moment, eye, device and program): read with them, and kept at
+  // the save of a collected one (the collected ones' are in their origins).
+  std::map<QString, SourceDevice> m_devices;
   CTorvaDataController m_controller;
   bool m_busy = false;
   int m_olderLeftOut = 0;

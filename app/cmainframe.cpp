@@ -24,6 +24,7 @@
 #include "exam/identitycomparison.h"
 #include "exam/originrows.h"
 #include "exam/perimetripersistence.h"
+#include "exam/sourcedevicestore.h"
 #include "patients/cvelgpas.h"
 #include "platform/system/clipboardformat.h"
 #include "platform/framework/cmdichildwnd.h"
@@ -74,15 +75,16 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
   std::vector<ExaminationRecord> records;
   const CTorvaDataController& series = doc->GetController();
   std::vector<std::int32_t> numbers;
-  std::vector<std::optional<SourceDevice>> devices;  // a stored examination's, where it was imported
-  // The worklist booking: a stored examination's row, a collected one's own.
+  // The device an examination came from and its worklist booking: a stored
+  // one's rows as the database has them, a collected one's own as it came.
+  std::vector<std::optional<SourceDevice>> devices;
   std::vector<std::optional<ExaminationOrigin::Booking>> bookings;
   for (int i = 0; i < series.ItemCount(); ++i) {
     const ExaminationItem& item = series.ItemAt(i);
     records.push_back(item.record);
     numbers.push_back(item.lopenummer);
-    devices.push_back(numbers.back() > 0 ? SourceDevice::Read(app->Session(), numbers.back()) : std::nullopt);
     if (item.lopenummer > 0) {
+      devices.push_back(SourceDeviceStore::Read(app->Session(), item.lopenummer));
       bool read = false;
       bookings.push_back(OriginRows::ReadBooking(app->Session(), item.lopenummer, &read));
       if (!read) {
@@ -94,6 +96,7 @@ bool BuildOpenPatient(PatientInstances& built, DicomSettings& settings) {
       }
     } else {
       const ExaminationOrigin* origin = series.OriginOf(item.record);
+      devices.push_back(origin && !origin->device.Empty() ? std::optional<SourceDevice>(origin->device) : std::nullopt);
       bookings.push_back(origin ? origin->booking : std::nullopt);
     }
   }
@@ -197,6 +200,8 @@ QString CMainFrame::OnDicomInstance(const OpvReader::Result& instance, const QSt
     // On this machine's disk before the sender hears that it was taken, and logged
     // as an import just before it joins the patient: refused (the sender keeps it)
     // with the database's reason when the log cannot be written.
+    // What came with it (its booking, the device it came from) travels with it to its save.
+    origin.device = instance.device;
     const CLUMDoc::Collected collected = doc->Collect(record, [&] {
       return AccessLog::Write(app->Session(), AccessAction::kImported, patient.pasientnr1, -1, caller)
                  ? QString()
@@ -236,8 +241,8 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
                    .arg(result.reason));
     return result.reason;
   }
-  // Stored: the sender hears that it was taken even when the log or the device is
-  // not, or it would send it again for nothing.
+  // Stored (with its device): the sender hears that it was taken even when the
+  // log is not, or it would send it again for nothing.
   QString notice = UI_TR("Lumetra", "En undersøkelse fra perimeteret (time %1) er lagret hos %2, pasientnummer %3.")
                        .arg(booking)
                        .arg(result.patient)
@@ -245,7 +250,6 @@ QString CMainFrame::OnBookedInstance(const OpvReader::Result& instance, const QS
   if (!AccessLog::Write(session, AccessAction::kImported, result.patientNumber, result.lopenummer,
                         u"%1, time %2 (%3)"_s.arg(caller.left(16)).arg(booking).arg(instance.accessionNumber)))
     notice += u' ' + UI_TR("Lumetra", "Tilgangsloggen tok den ikke: %1").arg(OraErrorText(u"AccessLog"_s, session));
-  if (!result.warning.isEmpty()) notice += u' ' + UI_TR("Lumetra", "Men %1.").arg(result.warning);
   ShowNotice(notice);
   return {};
 }
@@ -276,22 +280,19 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
   const bool current = app && app->m_pPatientDoc && app->m_pPatientDoc->GetController().GetCurrentEntry() > 0;
   // Removing waits while the document saves: the save walks the series as it stands.
   const bool removable = current && !app->m_pPatientDoc->IsBusy();
+  // The DICOM commands take the open patient while it is not saving, one at a time.
+  const bool dicomFree = app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending && !m_dicomPulling;
   switch (id) {
     case ID_FIL_EKSPORTER_DICOM:
-      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomBusy);
+      if (ui) ui->Enable(dicomFree);
       else OnDicomExport();
       return true;
     case ID_FIL_SEND_PACS:
-      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomBusy);
-      else {
-        OnSendToPacs();
-        CloseIfAsked();
-      }
+      if (ui) ui->Enable(dicomFree);
+      else OnSendToPacs();
       return true;
     case ID_FIL_HENT_PACS:
-      if (ui)
-        ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !app->m_pPatientDoc->IsLeaving() &&
-                   !m_dicomBusy && PacsPull::Configured(app->ProfilePath()));
+      if (ui) ui->Enable(dicomFree && !app->m_pPatientDoc->IsLeaving() && PacsPull::Configured(app->ProfilePath()));
       else OnPullFromPacs();
       return true;
     case ID_INNSAMLING_JOURNAL:
@@ -355,7 +356,7 @@ void CMainFrame::OnJournal() {
 }
 
 void CMainFrame::OnDicomExport() {
-  if (m_dicomBusy) return;
+  if (m_dicomSending || m_dicomPulling) return;
   PatientInstances built;
   DicomSettings settings;
   if (!BuildOpenPatient(built, settings)) return;
@@ -379,7 +380,7 @@ void CMainFrame::OnDicomExport() {
 }
 
 void CMainFrame::OnSendToPacs() {
-  if (m_dicomBusy) return;
+  if (m_dicomSending || m_dicomPulling) return;
   CLUMApp* app = CLUMApp::Current();
   if (!app) return;
   DicomPeer peer;
@@ -394,7 +395,7 @@ void CMainFrame::OnSendToPacs() {
   if (!LogDicom(AccessAction::kDicomSent, u"til "_s + peer.Text())) return;
   // The association runs beside the user interface; the progress window lets
   // messages run and keeps the commands away until it ends.
-  m_dicomBusy = true;
+  m_dicomSending = true;
   UpdateCommandStates();
   CProgressDlg progress(IDS_SEND_TIL_PACS);
   progress.Create(nullptr);
@@ -417,7 +418,7 @@ void CMainFrame::OnSendToPacs() {
   }
   worker.join();
   progress.DestroyWindow();
-  m_dicomBusy = false;
+  m_dicomSending = false;
   UpdateCommandStates();
   if (result.ok) {
     ShowMessage(UI_TR("Lumetra", "%1 instanser ble sendt til %2.").arg(result.sent).arg(peer.Text()) + LeftOutNote(),
@@ -431,30 +432,29 @@ void CMainFrame::OnSendToPacs() {
 
 void CMainFrame::OnPullFromPacs() {
   CLUMApp* app = CLUMApp::Current();
-  if (m_dicomBusy || !app) return;
-  m_dicomBusy = true;
+  if (m_dicomSending || m_dicomPulling || !app) return;
+  m_dicomPulling = true;
   UpdateCommandStates();
   // Retrieved by C-MOVE, the instances arrive on the receiver's port: the pull
   // listens there itself while it runs.
   const bool receiving = m_dicom != nullptr;
   if (receiving && DicomSettings::FromProfile(app->ProfilePath()).pullMove) m_dicom.reset();
-  PacsPull::Run(*app, [this] { return m_closeAfterDicom; });
+  PacsPull::Run(*app, [this] { return m_closeAfterPull; });
   if (receiving && !m_dicom) InitDicomReceiver();
-  m_dicomBusy = false;
+  m_dicomPulling = false;
   UpdateCommandStates();
   CloseIfAsked();
 }
 
 void CMainFrame::CloseIfAsked() {
-  if (!m_closeAfterDicom || m_dicomBusy) return;
-  m_closeAfterDicom = false;
+  if (!m_closeAfterPull || m_dicomPulling) return;
+  m_closeAfterPull = false;
   close();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (m_dicomBusy) {
-    // A send finishes, a pull stops at its next instance; the window closes after.
-    m_closeAfterDicom = true;
+  if (m_dicomSending || m_dicomPulling) {
+    m_closeAfterPull = m_dicomPulling;
     event->ignore();
     return;
   }

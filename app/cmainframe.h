@@ -63,15 +63,19 @@ class CMainFrame : public CMDIFrameWnd {
   bool OnCmdMsg(int id, CCmdUI* ui) override;
   VideroruInputWrapper m_input;
   std::unique_ptr<DicomReceiver> m_dicom;
-  bool m_dicomBusy = false;  // a send or a pull runs
-  bool m_closeAfterDicom = false;  // the window was closed meanwhile: closed when it ends
+  bool m_dicomSending = false;
+  bool m_dicomPulling = false;
+  bool m_closeAfterPull = false;  // the window was closed while a pull ran: closed when it ends
   CopiedRecords m_copied;  // the sources of what this program put on the clipboard
 
  protected:
   bool event(QEvent* e) override;
+  // The program does not close while a send runs: its progress window stands
+  // until the send has ended, and the patient's questions wait until then. A
+  // pull stops at its next instance and the window closes after it.
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // The close asked for while a send or pull ran, once it ended.
+  // The close asked for while a pull ran, once it ended.
   void CloseIfAsked();
 };

@@ -1,6 +1,7 @@
 #include "db/accesslogaudit.h"
 
 #include "db/accesslog.h"
+#include "platform/system/uitext.h"
 #include "db/logcollector.h"
 #include "db/syslogframe.h"
 #include "db/oracletexts.h"
@@ -77,7 +78,7 @@ bool Insert(QSqlDatabase& db, bool server, AccessAction action, const QString& u
   const DbCatalog& catalog = server ? PostgresCatalog() : SqliteCatalog();
   const auto entry = catalog.constFind(oracle);
   if (entry == catalog.constEnd()) {
-    error = u"no form of the access log's insert"_s;
+    error = UI_TR("Lumetra", "ingen form for tilgangsloggens innsetting");
     return false;
   }
   // An embedded connection that cannot link the row in SQL has the program link it.
@@ -173,10 +174,10 @@ bool AccessLogAudit::Verify(QSqlDatabase& db, bool server, Verdict& verdict, QSt
     if (broken) return;
     QString why;
     if (r.nr.toLongLong() != expected)
-      why = expected == 1 ? u"the log does not begin with row 1"_s
-                          : u"row %1 is missing before it"_s.arg(expected);
+      why = expected == 1 ? UI_TR("Lumetra", "loggen begynner ikke med rad 1")
+                          : UI_TR("Lumetra", "rad %1 mangler foran den").arg(expected);
     else if (r.hash.toString() != LinkOf(previous, r))
-      why = u"its hash does not match its fields and the previous row's hash"_s;
+      why = UI_TR("Lumetra", "hashen stemmer ikke med feltene og den forrige radens hash");
     if (!why.isEmpty()) {
       broken = true;
       verdict.brokenRow = r.nr;
@@ -195,7 +196,7 @@ bool AccessLogAudit::Verify(QSqlDatabase& db, bool server, Verdict& verdict, QSt
   if (verdict.intact && verdict.checked == 0 && ClinicIdentity::Read(db, !server, clinic, why)) {
     verdict.intact = false;
     verdict.brokenRow = 1;
-    verdict.why = u"the log is empty, but the database is clinic %1's: its log was emptied"_s.arg(clinic);
+    verdict.why = UI_TR("Lumetra", "loggen er tom, men databasen tilhører klinikk %1: loggen ble tømt").arg(clinic);
   }
   return true;
 }
@@ -241,7 +242,7 @@ QString Difference(const AccessLogAudit::Row& a, const AccessLogAudit::Row& b) {
                          b.lopenummer, b.detalj, b.hash};
   for (int i = 0; i < 10; ++i)
     if (fa[i].isNull() != fb[i].isNull() || (!fa[i].isNull() && fa[i].toString() != fb[i].toString()))
-      return u"%1 is %2, the copy has %3"_s.arg(names[i], Shown(fa[i]), Shown(fb[i]));
+      return UI_TR("Lumetra", "%1 er %2, kopien har %3").arg(names[i], Shown(fa[i]), Shown(fb[i]));
   return {};
 }
 
@@ -258,7 +259,7 @@ bool AccessLogAudit::Against(QSqlDatabase& db, bool server, const QStringList& f
   for (const QString& path : files) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-      error = u"cannot read %1: %2"_s.arg(path, file.errorString());
+      error = UI_TR("Lumetra", "kan ikke lese %1: %2").arg(path, file.errorString());
       return false;
     }
     while (!file.atEnd()) {
@@ -268,13 +269,15 @@ bool AccessLogAudit::Against(QSqlDatabase& db, bool server, const QStringList& f
       const auto known = copy.find(nr);
       if (known != copy.end()) {
         if (!Difference(known->second, *row).isEmpty() && !found.count(nr))
-          found[nr] = u"row %1 stands twice in the copy with other fields"_s.arg(nr);
+          found[nr] = UI_TR("Lumetra", "rad %1 står to ganger i kopien med andre felt").arg(nr);
         continue;
       }
       const QString workstation = row->arbeidsstasjon.toString();
       const qint64 before = lastOfWorkstation.value(workstation, 0);
       if (nr < before)
-        found[nr] = u"row %1 came to the collector after row %2 of the same workstation: out of order"_s.arg(nr).arg(before);
+        found[nr] = UI_TR("Lumetra", "rad %1 kom til loggsamleren etter rad %2 fra samme arbeidsstasjon: i feil rekkefølge")
+                        .arg(nr)
+                        .arg(before);
       else
         lastOfWorkstation[workstation] = nr;
       copy.emplace(nr, *row);
@@ -291,29 +294,35 @@ bool AccessLogAudit::Against(QSqlDatabase& db, bool server, const QStringList& f
     const auto sent = copy.find(nr);
     if (sent == copy.end()) {
       if (r.detalj.toString() == QLatin1StringView(kOutsideDetail))
-        result.outside << u"row %1: %2 of examination %3, written by the database for %4 without the program"_s.arg(nr)
+        result.outside << UI_TR("Lumetra", "rad %1: %2 av undersøkelse %3, skrevet av databasen for %4 uten programmet")
+                              .arg(nr)
                               .arg(r.handling.toString(), r.lopenummer.toString(), r.brukernavn.toString());
       else if (!found.count(nr))
-        found[nr] = u"row %1 is not in the copy: added to the log, or never sent"_s.arg(nr);
+        found[nr] = UI_TR("Lumetra", "rad %1 er ikke i kopien: lagt til i loggen, eller aldri sendt").arg(nr);
       return;
     }
     const QString difference = Difference(r, sent->second);
-    if (!difference.isEmpty()) found[nr] = u"row %1 was altered: %2"_s.arg(nr).arg(difference);
+    if (!difference.isEmpty()) found[nr] = UI_TR("Lumetra", "rad %1 ble endret: %2").arg(nr).arg(difference);
     else if (!found.count(nr)) ++result.checked;
   }, error);
   if (!read) return false;
   const qint64 copyNewest = copy.empty() ? 0 : copy.rbegin()->first;
   if (rows == 0 && !copy.empty()) {
-    found[1] = u"the log is empty: the copy holds %1 rows, up to row %2 (the log was emptied)"_s.arg(copy.size()).arg(copyNewest);
+    found[1] = UI_TR("Lumetra", "loggen er tom: kopien har %1 rader, til og med rad %2 (loggen ble tømt)")
+                   .arg(copy.size())
+                   .arg(copyNewest);
   } else {
     for (const auto& [nr, row] : copy) {
       if (inLog.count(nr) || found.count(nr)) continue;
       if (nr > newest) {
-        found[nr] = u"rows %1 to %2 are in the copy, the log ends at row %3: its newest rows were removed, or an "
-                    u"older copy of the database was put back"_s.arg(nr).arg(copyNewest).arg(newest);
+        found[nr] = UI_TR("Lumetra", "radene %1 til %2 er i kopien, loggen slutter ved rad %3: de nyeste radene ble "
+                                     "fjernet, eller en eldre kopi av databasen ble satt tilbake")
+                        .arg(nr)
+                        .arg(copyNewest)
+                        .arg(newest);
         break;
       }
-      found[nr] = u"row %1 is missing: the copy has it (%2 by %3)"_s.arg(nr).arg(row.handling.toString(),
+      found[nr] = UI_TR("Lumetra", "rad %1 mangler: kopien har den (%2 av %3)").arg(nr).arg(row.handling.toString(),
                                                                               row.brukernavn.toString());
     }
   }

@@ -6,6 +6,7 @@
 #include "platform/database/clinicidentity.h"
 #include "platform/database/passwordhash.h"
 #include "platform/database/sqliteengine.h"
+#include "platform/system/uitext.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -17,6 +18,21 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+QString NotAClinicDatabase(const QString& path, const QString& reason) {
+  return UI_TR("Lumetra", "%1 er ingen klinikkdatabase: %2").arg(path, reason);
+}
+
+QString NoClinicVersion(const QString& path, int version) {
+  return UI_TR("Lumetra", "%1 er ingen klinikkdatabase (skjemaversjon %2).").arg(path).arg(version);
+}
+
+QString MadeByANewerLumetra(const QString& path, int version) {
+  return UI_TR("Lumetra", "%1 ble laget av en nyere Lumetra (skjemaversjon %2; denne kjenner %3).")
+      .arg(path)
+      .arg(version)
+      .arg(SqliteEngine::kSchemaVersion);
+}
 
 QString ErrorOf(const QSqlQuery& q) {
   return q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
@@ -77,7 +93,7 @@ QStringList KlinorSchema::Statements(int version) {
 
 bool KlinorSchema::Create(const QString& path, QString& error) {
   if (QFileInfo::exists(path)) {
-    error = u"%1 exists already; it is left as it is."_s.arg(path);
+    error = UI_TR("Lumetra", "%1 finnes allerede; den blir stående som den er.").arg(path);
     return false;
   }
   const QString name = u"lumetra-schema"_s;
@@ -106,24 +122,24 @@ bool KlinorSchema::Open(const QString& connectionName, const QString& path, QStr
 
 bool KlinorSchema::OpenCurrent(const QString& connectionName, const QString& path, QString& error) {
   if (!Open(connectionName, path, error)) {
-    error = u"%1 is not a clinic database: %2"_s.arg(path, error);
+    error = NotAClinicDatabase(path, error);
     return false;
   }
   int version = -1;
   {
     QSqlQuery q(QSqlDatabase::database(connectionName, false));
     if (q.exec(u"PRAGMA klinor.user_version"_s) && q.next()) version = q.value(0).toInt();
-    else error = u"%1 is not a clinic database: %2"_s.arg(path, ErrorOf(q));
+    else error = NotAClinicDatabase(path, ErrorOf(q));
   }
   if (version == SqliteEngine::kSchemaVersion) return true;
   if (version >= 0) {
-    error = version > SqliteEngine::kSchemaVersion
-                ? u"%1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s.arg(path)
-                      .arg(version).arg(SqliteEngine::kSchemaVersion)
+    error = version > SqliteEngine::kSchemaVersion ? MadeByANewerLumetra(path, version)
             : version >= KlinorSchemaSteps::kFirstVersion
-                ? u"%1 has the older schema version %2; bring it to version %3 with: lumetra-admin upgrade %1"_s
-                      .arg(path).arg(version).arg(SqliteEngine::kSchemaVersion)
-                : u"%1 is not a clinic database (schema version %2)."_s.arg(path).arg(version);
+                ? UI_TR("Lumetra", "%1 har den eldre skjemaversjonen %2; gi den versjon %3 med: lumetra-admin upgrade %1")
+                      .arg(path)
+                      .arg(version)
+                      .arg(SqliteEngine::kSchemaVersion)
+                : NoClinicVersion(path, version);
   }
   QSqlDatabase::database(connectionName, false).close();
   QSqlDatabase::removeDatabase(connectionName);
@@ -133,12 +149,12 @@ bool KlinorSchema::OpenCurrent(const QString& connectionName, const QString& pat
 bool KlinorSchema::AddUser(QSqlDatabase& db, const QString& name, int number, const QString& password,
                            QString& error) {
   if (name.trimmed().isEmpty() || password.isEmpty()) {
-    error = u"The user name and the password must not be empty."_s;
+    error = UI_TR("Lumetra", "Brukernavnet og passordet kan ikke være tomme.");
     return false;
   }
   const QByteArray hash = PasswordHash::Make(password);
   if (hash.isEmpty()) {
-    error = u"The password could not be hashed."_s;
+    error = UI_TR("Lumetra", "Passordet kunne ikke hashes.");
     return false;
   }
   QSqlQuery q(db);
@@ -155,12 +171,12 @@ bool KlinorSchema::AddUser(QSqlDatabase& db, const QString& name, int number, co
 
 bool KlinorSchema::Upgrade(const QString& path, QStringList& applied, QString& error) {
   if (!QFileInfo(path).isFile()) {
-    error = u"%1 does not exist."_s.arg(path);
+    error = UI_TR("Lumetra", "%1 finnes ikke.").arg(path);
     return false;
   }
   const QString name = u"lumetra-upgrade"_s;
   if (!Open(name, path, error)) {
-    error = u"%1 is not a clinic database: %2"_s.arg(path, error);
+    error = NotAClinicDatabase(path, error);
     return false;
   }
   bool ok = false;
@@ -174,11 +190,10 @@ bool KlinorSchema::Upgrade(const QString& path, QStringList& applied, QString& e
     if (!ok) error = u"%1: %2"_s.arg(path, ErrorOf(q));
     q.finish();
     if (ok && version > SqliteEngine::kSchemaVersion) {
-      error = u"%1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s.arg(path)
-                  .arg(version).arg(SqliteEngine::kSchemaVersion);
+      error = MadeByANewerLumetra(path, version);
       ok = false;
     } else if (ok && version < KlinorSchemaSteps::kFirstVersion) {
-      error = u"%1 is not a clinic database (schema version %2)."_s.arg(path).arg(version);
+      error = NoClinicVersion(path, version);
       ok = false;
     }
     ok = ok && KlinorSchemaSteps::Apply(db, SchemaEngine::kSqlite, version, applied, error);

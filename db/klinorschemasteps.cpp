@@ -1,6 +1,7 @@
 #include "db/klinorschemasteps.h"
 
 #include "db/accesslogschema.h"
+#include "platform/system/uitext.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,7 +24,7 @@ std::vector<KlinorSchemaStep> Build() {
 
   steps.push_back({
       2,
-      u"an examination (patient, test date and time, eye) is stored at most once"_s,
+      UI_TEXT("Lumetra", "en undersøkelse (pasient, testdato og -tid, øye) lagres høyst én gang"),
       {u"CREATE UNIQUE INDEX klinor.perimetriInfo_identitet ON perimetriInfo ("_s + kIdentity + u')'},
       {u"CREATE UNIQUE INDEX perimetriInfo_identitet ON klinor.perimetriInfo ("_s + kIdentity + u')'},
       u"select printf('patient %d, %04d-%02d-%02d %02d:%02d:%02d, eye %s: examinations %s', "
@@ -41,13 +42,14 @@ std::vector<KlinorSchemaStep> Build() {
       u"string_agg(lopenummer::text, ', ' order by lopenummer)) "
       u"from klinor.perimetriInfo group by "_s +
           kIdentity + u" having count(*) > 1 order by "_s + kIdentity,
-      u"klinor.perimetriInfo holds examinations more than once (the same patient, test date and "
-      u"time and eye); remove the copies and upgrade again:\n  %1"_s,
+      UI_TEXT("Lumetra",
+              "klinor.perimetriInfo har undersøkelser mer enn én gang (samme pasient, testdato og -tid og øye); "
+              "fjern kopiene og oppdater igjen:\n  %1"),
   });
 
   steps.push_back({
       3,
-      u"the access log (tilgangslogg) with its hash chain; point rows bound to their examination"_s,
+      UI_TEXT("Lumetra", "tilgangsloggen (tilgangslogg) med sin hashkjede; punktrader bundet til sin undersøkelse"),
       AccessLogSchema::SqliteStep(),
       AccessLogSchema::ServerStep(),
       {},
@@ -61,7 +63,7 @@ std::vector<KlinorSchemaStep> Build() {
   // small: these keep to the indexes, so a check stays a probe as they grow.
   steps.push_back({
       4,
-      u"point rows checked against their examination once per statement"_s,
+      UI_TEXT("Lumetra", "punktrader kontrollert mot sin undersøkelse én gang per setning"),
       {},
       {
           u"ALTER TABLE klinor.perimetriData DROP CONSTRAINT perimetriData_hode"_s,
@@ -104,7 +106,7 @@ std::vector<KlinorSchemaStep> Build() {
 
   steps.push_back({
       5,
-      u"the access log's link computed in the trigger itself"_s,
+      UI_TEXT("Lumetra", "tilgangsloggens lenke beregnet i selve triggeren"),
       {},
       AccessLogSchema::ServerChainInPlaceStep(),
       {},
@@ -116,7 +118,7 @@ std::vector<KlinorSchemaStep> Build() {
   // path or server name reaches it. The file's header takes it too (ClinicIdentity).
   steps.push_back({
       6,
-      u"the clinic's identity"_s,
+      UI_TEXT("Lumetra", "klinikkens identitet"),
       {
           u"CREATE TABLE klinor.klinikk (rad INTEGER PRIMARY KEY CHECK (rad = 1), identitet TEXT NOT NULL)"_s,
           u"INSERT INTO klinor.klinikk VALUES (1, lower(hex(randomblob(16))))"_s,
@@ -136,7 +138,7 @@ std::vector<KlinorSchemaStep> Build() {
 
   steps.push_back({
       7,
-      u"a clinic server logs stored and removed examinations itself; a workstation logs only its own events"_s,
+      UI_TEXT("Lumetra", "en klinikkserver logger lagrede og fjernede undersøkelser selv; en arbeidsstasjon logger bare sine egne hendelser"),
       {},
       AccessLogSchema::ServerOwnRowsStep(),
       {},
@@ -150,7 +152,7 @@ std::vector<KlinorSchemaStep> Build() {
   // server's time, whatever the workstation sends; the clinicians have it.
   steps.push_back({
       8,
-      u"the clinician's choices of the trend (perimetri_trend)"_s,
+      UI_TEXT("Lumetra", "klinikerens valg for trenden (perimetri_trend)"),
       {
           u"CREATE TABLE klinor.perimetri_trend (lopenummer INTEGER PRIMARY KEY "
           u"REFERENCES perimetriInfo (lopenummer) ON DELETE CASCADE, "
@@ -185,7 +187,7 @@ std::vector<KlinorSchemaStep> Build() {
   // as they are; it leaves with the examination.
   steps.push_back({
       9,
-      u"the source device of an imported examination (perimetri_utstyr)"_s,
+      UI_TEXT("Lumetra", "kildeapparatet til en importert undersøkelse (perimetri_utstyr)"),
       {
           u"CREATE TABLE klinor.perimetri_utstyr (lopenummer INTEGER PRIMARY KEY, produsent TEXT, modell TEXT, "
           u"programvare TEXT)"_s,
@@ -209,7 +211,7 @@ std::vector<KlinorSchemaStep> Build() {
   // The visual field index the source device reported, beside the device.
   steps.push_back({
       10,
-      u"the source device's own visual field index (perimetri_utstyr.vfi)"_s,
+      UI_TEXT("Lumetra", "kildeapparatets egen synsfeltindeks (perimetri_utstyr.vfi)"),
       {u"ALTER TABLE klinor.perimetri_utstyr ADD COLUMN vfi REAL"_s},
       {u"ALTER TABLE klinor.perimetri_utstyr ADD COLUMN vfi real"_s},
       {},
@@ -222,7 +224,7 @@ std::vector<KlinorSchemaStep> Build() {
   // its export names the booked study; the row leaves with the examination.
   steps.push_back({
       11,
-      u"the worklist booking of an examination (perimetri_bestilling)"_s,
+      UI_TEXT("Lumetra", "arbeidslistebestillingen til en undersøkelse (perimetri_bestilling)"),
       {
           u"CREATE TABLE klinor.perimetri_bestilling (lopenummer INTEGER PRIMARY KEY "
           u"REFERENCES perimetriInfo (lopenummer) ON DELETE CASCADE, "
@@ -284,7 +286,7 @@ bool KlinorSchemaSteps::Apply(QSqlDatabase& db, SchemaEngine engine, int from, Q
       QStringList found;
       while (q.next()) found << q.value(0).toString();
       if (!found.isEmpty()) {
-        error = step.blockedText.arg(found.join(u"\n  "_s));
+        error = Translated(step.blockedText).arg(found.join(u"\n  "_s));
         return false;
       }
     }

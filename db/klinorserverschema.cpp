@@ -1,6 +1,7 @@
 #include "db/klinorserverschema.h"
 
 #include "db/accesslogschema.h"
+#include "platform/system/uitext.h"
 #include "db/klinorschemasteps.h"
 
 #include "db/perimetricolumns.h"
@@ -136,14 +137,16 @@ bool KlinorServerSchema::Upgrade(QSqlDatabase& db, QStringList& applied, QString
   bool ok = q.exec(u"LOCK TABLE klinor.skjema IN ACCESS EXCLUSIVE MODE"_s) &&
             q.exec(u"select max(versjon) from klinor.skjema"_s) && q.next();
   const int version = ok && !q.value(0).isNull() ? q.value(0).toInt() : -1;
-  if (!ok) error = u"the database %1 holds no klinor schema: %2"_s.arg(db.databaseName(), ErrorOf(q));
+  if (!ok) error = UI_TR("Lumetra", "databasen %1 har intet klinor-skjema: %2").arg(db.databaseName(), ErrorOf(q));
   q.finish();
   if (ok && version > PostgresEngine::kSchemaVersion) {
-    error = u"the database %1 was made by a newer Lumetra (schema version %2; this one knows %3)."_s
-                .arg(db.databaseName()).arg(version).arg(PostgresEngine::kSchemaVersion);
+    error = UI_TR("Lumetra", "databasen %1 ble laget av en nyere Lumetra (skjemaversjon %2; denne kjenner %3).")
+                .arg(db.databaseName())
+                .arg(version)
+                .arg(PostgresEngine::kSchemaVersion);
     ok = false;
   } else if (ok && version < KlinorSchemaSteps::kFirstVersion) {
-    error = u"the database %1 holds no klinor schema version."_s.arg(db.databaseName());
+    error = UI_TR("Lumetra", "databasen %1 har ingen versjon av klinor-skjemaet.").arg(db.databaseName());
     ok = false;
   }
   ok = ok && KlinorSchemaSteps::Apply(db, SchemaEngine::kPostgres, version, applied, error);
@@ -167,7 +170,8 @@ bool KlinorServerSchema::Create(QSqlDatabase& db, QString& error) {
     return false;
   }
   if (exists.value(0).toInt() > 0) {
-    error = u"the database %1 holds a klinor schema already; it is left as it is."_s.arg(db.databaseName());
+    error = UI_TR("Lumetra", "databasen %1 har allerede et klinor-skjema; det blir stående som det er.")
+                .arg(db.databaseName());
     return false;
   }
   exists.finish();
@@ -218,16 +222,16 @@ bool KlinorServerSchema::AddUser(QSqlDatabase& db, const QString& name, int numb
                                  const QString& password, QString& error) {
   const QString role = PostgresEngine::RoleName(name);
   if (role.isEmpty() || password.isEmpty()) {
-    error = u"The user name and the password must not be empty."_s;
+    error = UI_TR("Lumetra", "Brukernavnet og passordet kan ikke være tomme.");
     return false;
   }
   if (!IsRoleName(role)) {
-    error = u"A user name is a letter followed by at most 29 letters, digits or _."_s;
+    error = UI_TR("Lumetra", "Et brukernavn er en bokstav fulgt av høyst 29 bokstaver, sifre eller _.");
     return false;
   }
   QByteArray verifier = PgClient::ScramVerifier(db, role, password);
   if (verifier.isEmpty()) {
-    error = u"The password could not be made into a SCRAM verifier."_s;
+    error = UI_TR("Lumetra", "Passordet kunne ikke gjøres om til en SCRAM-verifikator.");
     return false;
   }
   QSqlQuery current(db);

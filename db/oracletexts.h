@@ -150,10 +150,10 @@ inline constexpr char kInsertTrendValg[] =
     "insert into klinor.perimetri_trend (lopenummer,valg,grunn,bruker_no,brukernavn,endret) values"
     " (:lopenummer,:valg,:grunn,:bruker_no,:brukernavn,sysdate)";
 
-// The source device of an imported examination: its Manufacturer, Model Name and
-// Software Versions, as the instance named them.
-// Software Versions, as the instance named them, and the visual field index it
-// reported (-1 for none: no index is below 0 %).
+// The source device of an imported or received examination: its Manufacturer,
+// Model Name and Software Versions, as the instance named them, and the visual
+// field index it reported (-1 for none: no index is below 0 %). Written in the
+// examination's own save.
 inline constexpr char kInsertPerimetriUtstyr[] =
     "insert into klinor.perimetri_utstyr (lopenummer,produsent,modell,programvare,vfi) "
     "values (:lopenummer,:produsent,:modell,:programvare,nullif(:vfi,-1.0))";

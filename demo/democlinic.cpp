@@ -1,5 +1,7 @@
 #include "demo/democlinic.h"
 
+#include "platform/system/uitext.h"
+
 #include "db/orasession.h"
 #include "exam/examinationrecord.h"
 #include "exam/perimetripersistence.h"
@@ -109,7 +111,7 @@ bool DemoClinic::BuildOnServer(QSqlDatabase& db, const QString& connectId, Resul
   QString undo;
   if (!KlinorServerSchema::Remove(db, roleMade ? QStringList{PostgresEngine::RoleName(result.userName)} : QStringList{},
                                   undo))
-    error += u"\nWhat the demo made could not all be removed: "_s + undo;
+    error += u'\n' + UI_TR("Lumetra", "Det demoen laget, kunne ikke fjernes helt: %1").arg(undo);
   return false;
 }
 
@@ -208,7 +210,7 @@ bool DemoClinic::Fill(QSqlDatabase& db, const QString& connectId, Result& result
   const OraLoginResult login =
       OraLogin(session, connectId, result.userName, result.password);
   if (login.kind != OraLoginResult::kOpen) {
-    error = u"The demo user could not log in."_s;
+    error = UI_TR("Lumetra", "Demobrukeren kunne ikke logge inn.");
     return false;
   }
   int testNumber = 1;
@@ -239,7 +241,7 @@ bool DemoClinic::Fill(QSqlDatabase& db, const QString& connectId, Result& result
                                                     courses[eye == 'D' ? 0 : 1], testNumber++, rng);
         std::int32_t number = 0;
         if (!SavePerimetri(session, p.number, r, &number)) {
-          error = u"An examination could not be stored."_s;
+          error = UI_TR("Lumetra", "En undersøkelse kunne ikke lagres.");
           return false;
         }
         ++result.examinations;

@@ -1,5 +1,7 @@
 #include "exam/collectedjournal.h"
 
+#include "platform/system/uitext.h"
+
 #include "exam/ctorvadatacontroller.h"
 #include "platform/system/privatefile.h"
 
@@ -30,10 +32,15 @@ namespace {
 // An examination with an origin has the second mark, and after the record its
 // sections, each a tag byte, a 16-bit length and that many bytes: 'B' the
 // worklist booking (the Accession Number and the Study Instance UID, each a
-// 16-bit length and its printable ASCII).
+// 16-bit length and its printable ASCII); 'D' the source device (its
+// Manufacturer, Model Name and Software Versions, each a 16-bit length and its
+// UTF-8, then its visual field index: a byte, 1 when given, and the value as a
+// 64-bit IEEE double, zeros when not given).
 constexpr char kMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '2'};
 constexpr char kOriginMark[8] = {'L', 'U', 'M', 'J', 'R', 'N', 'L', '3'};
 constexpr char kBookingTag = 'B';
+constexpr char kDeviceTag = 'D';
+constexpr qsizetype kDeviceTextLimit = 256;  // bytes of a device's text: 64 characters of a DICOM LO
 constexpr qsizetype kClinicSize = 32;
 constexpr qsizetype kHashSize = 32;
 constexpr qsizetype kNameLimit = 1024;  // bytes of one name, more than any register holds
@@ -92,6 +99,56 @@ void PutText(QByteArray& bytes, const QByteArray& text) {
   bytes.append(text);
 }
 
+// A text's UTF-8, at most limit bytes, cut at a character's start, never inside one.
+QByteArray Utf8(const QString& text, qsizetype limit) {
+  QByteArray utf8 = text.toUtf8();
+  qsizetype size = std::min(utf8.size(), limit);
+  while (size > 0 && size < utf8.size() && (static_cast<unsigned char>(utf8[size]) & 0xc0) == 0x80) --size;
+  utf8.truncate(size);
+  return utf8;
+}
+
+// A UTF-8 text as Utf8 wrote it: false for one longer than the limit or not UTF-8 as written.
+bool TakeUtf8(Fields& f, qsizetype limit, QString& text) {
+  QByteArray b;
+  if (!f.Take(f.Number(2), b)) return false;
+  text = QString::fromUtf8(b);
+  return b.size() <= limit && text.toUtf8() == b;
+}
+
+// The device's section; empty when it names nothing (an index outside 0–100 % is none).
+QByteArray DeviceSection(const SourceDevice& device) {
+  const bool vfi = device.vfi && *device.vfi >= 0 && *device.vfi <= 100;
+  if (device.manufacturer.isEmpty() && device.modelName.isEmpty() && device.softwareVersions.isEmpty() && !vfi)
+    return {};
+  QByteArray section;
+  for (const QString& text : {device.manufacturer, device.modelName, device.softwareVersions})
+    PutText(section, Utf8(text, kDeviceTextLimit));
+  section.append(char(vfi ? 1 : 0));
+  const double value = vfi ? *device.vfi : 0.0;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutU32(section, static_cast<std::uint32_t>(bits));
+  PutU32(section, static_cast<std::uint32_t>(bits >> 32));
+  return section;
+}
+
+// A device's section back: only the form DeviceSection writes.
+bool ReadDeviceSection(const QByteArray& section, SourceDevice& device) {
+  Fields d(section);
+  bool utf8 = true;
+  for (QString* text : {&device.manufacturer, &device.modelName, &device.softwareVersions})
+    utf8 = TakeUtf8(d, kDeviceTextLimit, *text) && utf8;
+  const std::uint32_t given = d.Number(1);
+  const std::uint64_t bits = d.Number(4) | std::uint64_t(d.Number(4)) << 32;
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  if (!d.AtEnd() || !utf8 || given > 1 || (given == 0 && bits != 0) || (given == 1 && !(value >= 0 && value <= 100)))
+    return false;
+  if (given == 1) device.vfi = value;
+  return !device.Empty();
+}
+
 // The origin's sections; empty when it has none that can be written.
 QByteArray Sections(const ExaminationOrigin& origin) {
   QByteArray sections;
@@ -105,6 +162,10 @@ QByteArray Sections(const ExaminationOrigin& origin) {
       sections.append(kBookingTag);
       PutText(sections, booking);
     }
+  }
+  if (const QByteArray device = DeviceSection(origin.device); !device.isEmpty()) {
+    sections.append(kDeviceTag);
+    PutText(sections, device);
   }
   return sections;
 }
@@ -241,7 +302,12 @@ bool CollectedJournal::Decode(const QByteArray& bytes, Entry& entry) {
   entry.origin = {};
   while (withOrigin && f.Ok() && !f.AtEnd()) {
     QByteArray tag, section;
-    if (!f.Take(1, tag) || tag[0] != kBookingTag || entry.origin.booking || !f.Take(f.Number(2), section)) return false;
+    if (!f.Take(1, tag) || !entry.origin.device.Empty() || !f.Take(f.Number(2), section)) return false;
+    if (tag[0] == kDeviceTag) {
+      if (!ReadDeviceSection(section, entry.origin.device)) return false;
+      continue;
+    }
+    if (tag[0] != kBookingTag || entry.origin.booking) return false;
     Fields b(section);
     QByteArray accession, uid;
     b.Take(b.Number(2), accession);
@@ -263,7 +329,7 @@ bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& re
 
 bool CollectedJournal::Write(const Patient& patient, const ExaminationRecord& record, const ExaminationOrigin& origin,
                              QString* why) const {
-  if (!IsClinicFolder(m_clinic)) return Tell(why, u"no clinic database is logged in to"_s);
+  if (!IsClinicFolder(m_clinic)) return Tell(why, UI_TR("Lumetra", "ingen klinikkdatabase er innlogget"));
   return PrivateFile::Write(PathOf(patient.number, record), Encode(m_clinic, patient, record, origin), true, why);
 }
 
@@ -324,7 +390,7 @@ bool CollectedJournal::SetAside(const QString& name, QString* why) const {
   for (int n = 2; QFileInfo(to).exists() || QFileInfo(to).isSymLink(); ++n)
     to = m_aside + u'/' + stem + u"~%1"_s.arg(n) + kSuffix;
   // A rename moves a link itself, never what it names.
-  if (!QFile::rename(from, to)) return Tell(why, u"%1 could not be moved to %2"_s.arg(from, m_aside));
+  if (!QFile::rename(from, to)) return Tell(why, UI_TR("Lumetra", "%1 kunne ikke flyttes til %2").arg(from, m_aside));
   PrivateFile::SyncFolder(m_aside);
   PrivateFile::SyncFolder(m_folder);
   return true;
@@ -332,12 +398,12 @@ bool CollectedJournal::SetAside(const QString& name, QString* why) const {
 
 bool CollectedJournal::Discard(const QString& name, QString* why) const {
   if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name == u".."_s)
-    return Tell(why, u"\"%1\" is no name of a file set aside"_s.arg(name));
+    return Tell(why, UI_TR("Lumetra", "«%1» er ikke navnet på en fil som er lagt til side").arg(name));
   const QString path = m_aside + u'/' + name;
   const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return Tell(why, u"%1 is not set aside"_s.arg(name));
+  if (!info.exists() && !info.isSymLink()) return Tell(why, UI_TR("Lumetra", "%1 er ikke lagt til side").arg(name));
   const bool removed = info.isDir() && !info.isSymLink() ? QDir().rmdir(path) : QFile::remove(path);
-  if (!removed) return Tell(why, u"%1 could not be removed"_s.arg(path));
+  if (!removed) return Tell(why, UI_TR("Lumetra", "%1 kunne ikke fjernes").arg(path));
   PrivateFile::SyncFolder(m_aside);
   return true;
 }

@@ -13,12 +13,12 @@
 // owner-only file per examination, for one clinic database, in a folder named by
 // the clinic's identity (ClinicIdentity). A file carries the clinic, the patient
 // it was collected for as the register had them, the record, what came with it
-// (its worklist booking) and a SHA-256 of all of that. An examination is written
-// here, and synced, before the perimeter is told it was taken; its file goes when
-// it is stored. What a crash, a kill or a database that went away leaves here is
-// offered again at the next start and when the patient is opened. What cannot be
-// stored is moved to the folder beside it ("IDENTITY-tilside"), kept until the
-// user takes or discards it.
+// (its worklist booking, its source device) and a SHA-256 of all of that. An
+// examination is written here, and synced, before the perimeter is told it was
+// taken; its file goes when it is stored. What a crash, a kill or a database that
+// went away leaves here is offered again at the next start and when the patient
+// is opened. What cannot be stored is moved to the folder beside it
+// ("IDENTITY-tilside"), kept until the user takes or discards it.
 class CollectedJournal {
  public:
   // The patient an examination was collected for, as the register named them.
@@ -34,7 +34,7 @@ class CollectedJournal {
     QString clinic;  // the identity it was collected for
     Patient patient;
     ExaminationRecord record{};
-    ExaminationOrigin origin;  // what came with it (its worklist booking)
+    ExaminationOrigin origin;  // what came with it (its worklist booking, its source device)
   };
   // What is wrong with a file as it lies: nothing; not whole or not as written
   // (its checksum, its form or its name); collected for another clinic; not a

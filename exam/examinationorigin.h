@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exam/sourcedevice.h"
+
 #include <QString>
 
 #include <optional>
@@ -16,7 +18,9 @@ struct ExaminationOrigin {
     bool operator==(const Booking&) const = default;
   };
   std::optional<Booking> booking;
+  // The perimeter a received or imported instance came from, as it named itself.
+  SourceDevice device;
 
-  bool Empty() const { return !booking; }
+  bool Empty() const { return !booking && device.Empty(); }
   bool operator==(const ExaminationOrigin&) const = default;
 };

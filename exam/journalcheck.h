@@ -41,9 +41,9 @@ class JournalCheck {
   // The line of a message or a listing: what it is and why.
   static QString Line(const Checked& checked);
 
-  // Stores an entry that passed, with its row in the access log (an examination
-  // stored already is found, not stored twice); its file goes. False with the
-  // database's reason, the file left as it is.
+  // Stores an entry that passed, with its source device and its row in the
+  // access log (an examination stored already is found, not stored twice); its
+  // file goes. False with the database's reason, the file left as it is.
   static bool Store(OraSession& session, const CollectedJournal& journal, const CollectedJournal::Entry& entry,
                     std::int32_t& number, QString& reason);
 

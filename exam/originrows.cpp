@@ -2,6 +2,7 @@
 
 #include "db/oracletexts.h"
 #include "db/orastatement.h"
+#include "exam/sourcedevicestore.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ constexpr int kUidBytes = 64;
 }  // namespace
 
 bool OriginRows::Write(OraSession& session, std::int32_t lopenummer, const ExaminationOrigin& origin) {
+  if (!origin.device.Empty() && !SourceDeviceStore::Write(session, lopenummer, origin.device)) return false;
   if (!origin.booking) return true;
   const QByteArray accession = origin.booking->accessionNumber.toLatin1();
   const QByteArray study = origin.booking->studyInstanceUid.toLatin1();

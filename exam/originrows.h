@@ -8,7 +8,8 @@
 struct OraSession;
 
 // The rows an examination's origin keeps beside the stored examination, keyed by
-// its number: the worklist booking (klinor.perimetri_bestilling).
+// its number: the worklist booking (klinor.perimetri_bestilling) and the source
+// device (klinor.perimetri_utstyr, SourceDeviceStore).
 class OriginRows {
  public:
   // Writes the origin's rows in the session's transaction (the save's, which

@@ -3,6 +3,7 @@
 #include "db/accesslogaudit.h"
 #include "db/klinorschema.h"
 #include "platform/database/pgconnectid.h"
+#include "platform/system/uitext.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ int WithDatabase(const QString& connectId, const ServerAdmin::PasswordPrompt& pr
     QSqlDatabase db = admin.Database();
     return work(db, true);
   }
-  if (!QFileInfo(connectId).isFile()) return Fail(u"%1 does not exist."_s.arg(connectId));
+  if (!QFileInfo(connectId).isFile()) return Fail(UI_TR("Lumetra", "%1 finnes ikke.").arg(connectId));
   const QString name = u"lumetra-admin-audit"_s;
   int rc = 1;
   if (KlinorSchema::Open(name, connectId, error)) {
@@ -56,12 +57,12 @@ int Audit(const QStringList& args, const ServerAdmin::PasswordPrompt& prompt) {
     if (option == u"--patient"_s) {
       bool numeric = false;
       filter.patient = value.toInt(&numeric);
-      if (!numeric || filter.patient < 0) return Fail(u"--patient takes a patient number, not \"%1\"."_s.arg(value));
+      if (!numeric || filter.patient < 0) return Fail(UI_TR("Lumetra", "--patient tar et pasientnummer, ikke «%1».").arg(value));
     } else if (option == u"--user"_s) {
       filter.user = value.trimmed();
     } else if (option == u"--since"_s) {
       if (!QDate::fromString(value, u"yyyy-MM-dd"_s).isValid())
-        return Fail(u"--since takes a date YYYY-MM-DD, not \"%1\"."_s.arg(value));
+        return Fail(UI_TR("Lumetra", "--since tar en dato ÅÅÅÅ-MM-DD, ikke «%1».").arg(value));
       filter.since = value;
     } else {
       return 2;
@@ -87,30 +88,45 @@ int Verify(const QStringList& args, const ServerAdmin::PasswordPrompt& prompt) {
     if (!AccessLogAudit::Verify(db, server, verdict, error)) return Fail(error);
     int rc = 0;
     if (verdict.intact) {
-      std::cout << "The access log's chain is intact: " << verdict.checked << " rows checked.\n";
+      std::cout << UI_TR("Lumetra", "Tilgangsloggens kjede er hel: %1 rader kontrollert.").arg(verdict.checked).toStdString()
+                << '\n';
     } else {
-      std::cout << verdict.checked << " rows checked; row " << verdict.brokenRow.toString().toStdString()
-                << " does not fit: " << verdict.why.toStdString() << ".\n";
+      std::cout << UI_TR("Lumetra", "%1 rader kontrollert; rad %2 passer ikke: %3.")
+                       .arg(verdict.checked)
+                       .arg(verdict.brokenRow.toString(), verdict.why)
+                       .toStdString()
+                << '\n';
       rc = 1;
     }
     if (copies.isEmpty()) {
-      std::cout << "Only the chain's own consistency was checked: whoever can write the database can rebuild a "
-                   "chain. Check the log against the log collector's copy with --against FILE.\n";
+      std::cout << UI_TR("Lumetra",
+                         "Bare kjedens egen sammenheng ble kontrollert: den som kan skrive i databasen, kan bygge en "
+                         "kjede på nytt. Kontroller loggen mot loggsamlerens kopi med --against FIL.")
+                       .toStdString()
+                << '\n';
       return rc;
     }
     AccessLogAudit::Comparison comparison;
     if (!AccessLogAudit::Against(db, server, copies, comparison, error)) return Fail(error);
     for (const QString& line : comparison.outside)
-      std::cout << "Not in the copy, as it should not be: " << line.toStdString() << ".\n";
+      std::cout << UI_TR("Lumetra", "Ikke i kopien, som den ikke skal være: %1.").arg(line).toStdString() << '\n';
     if (comparison.findings.isEmpty()) {
-      std::cout << "The access log agrees with the collector's copy: " << comparison.checked << " rows found as sent ("
-                << comparison.copied << " in the copy).\n";
+      std::cout << UI_TR("Lumetra", "Tilgangsloggen stemmer med loggsamlerens kopi: %1 rader funnet slik de ble sendt "
+                                    "(%2 i kopien).")
+                       .arg(comparison.checked)
+                       .arg(comparison.copied)
+                       .toStdString()
+                << '\n';
       return rc;
     }
-    std::cout << "The access log does not agree with the collector's copy; the first row that does not fit is row "
-              << comparison.firstRow.toString().toStdString() << ":\n";
+    std::cout << UI_TR("Lumetra", "Tilgangsloggen stemmer ikke med loggsamlerens kopi; den første raden som ikke passer, "
+                                  "er rad %1:")
+                     .arg(comparison.firstRow.toString())
+                     .toStdString()
+              << '\n';
     for (const QString& line : comparison.findings.mid(0, 50)) std::cout << "  " << line.toStdString() << '\n';
-    if (comparison.findings.size() > 50) std::cout << "  ... and " << comparison.findings.size() - 50 << " more\n";
+    if (comparison.findings.size() > 50)
+      std::cout << "  " << UI_TR("Lumetra", "... og %1 til").arg(comparison.findings.size() - 50).toStdString() << '\n';
     return 1;
   });
 }

@@ -5,6 +5,7 @@
 #include "db/klinorschema.h"
 #include "platform/database/dbengine.h"
 #include "platform/database/pgconnectid.h"
+#include "platform/system/uitext.h"
 #include "tools/auditcommands.h"
 #include "tools/clinicfile.h"
 
@@ -91,15 +92,25 @@ bool Examine(QSqlDatabase& db, bool server, Findings& f, QString& error) {
 }
 
 void Print(const Findings& f) {
-  if (!f.integrity.isEmpty()) std::cout << "Integrity: " << f.integrity.toStdString() << '\n';
-  std::cout << "Schema version: " << f.version << " (this Lumetra knows " << DbEngine::kSchemaVersion << ")\n";
+  if (!f.integrity.isEmpty()) std::cout << UI_TR("Lumetra", "Integritet: %1").arg(f.integrity).toStdString() << '\n';
+  std::cout << UI_TR("Lumetra", "Skjemaversjon: %1 (denne Lumetra kjenner %2)")
+                   .arg(f.version)
+                   .arg(DbEngine::kSchemaVersion)
+                   .toStdString()
+            << '\n';
   if (f.log.intact)
-    std::cout << "Access log: intact, " << f.logRows << " rows; the newest is row " << f.NewestRow().toStdString()
+    std::cout << UI_TR("Lumetra", "Tilgangslogg: hel, %1 rader; den nyeste er rad %2")
+                     .arg(f.logRows)
+                     .arg(f.NewestRow())
+                     .toStdString()
               << '\n';
   else
-    std::cout << "Access log: row " << f.log.brokenRow.toString().toStdString() << " does not fit ("
-              << f.log.why.toStdString() << "); " << f.log.checked << " rows fit before it\n";
-  std::cout << "Examinations: " << f.examinations << '\n';
+    std::cout << UI_TR("Lumetra", "Tilgangslogg: rad %1 passer ikke (%2); %3 rader passer før den")
+                     .arg(f.log.brokenRow.toString(), f.log.why)
+                     .arg(f.log.checked)
+                     .toStdString()
+              << '\n';
+  std::cout << UI_TR("Lumetra", "Undersøkelser: %1").arg(f.examinations).toStdString() << '\n';
 }
 
 // Examines the embedded clinic database at path.
@@ -112,7 +123,7 @@ bool ExamineFile(const QString& path, Findings& f, QString& error) {
     db.close();
   }
   QSqlDatabase::removeDatabase(name);
-  if (!ok) error = u"%1 cannot be checked: %2"_s.arg(path, error);
+  if (!ok) error = UI_TR("Lumetra", "%1 kan ikke kontrolleres: %2").arg(path, error);
   return ok;
 }
 
@@ -144,7 +155,7 @@ bool Copy(const QString& from, const QString& to, QString& error) {
       const int step = sqlite3_backup_step(backup, -1);
       ok = sqlite3_backup_finish(backup) == SQLITE_OK && step == SQLITE_DONE;
     }
-    if (!ok) error = NativeError(target, u"The copy from %1 to %2 failed"_s.arg(from, to));
+    if (!ok) error = NativeError(target, UI_TR("Lumetra", "Kopien fra %1 til %2 mislyktes").arg(from, to));
   }
   sqlite3_close(target);
   sqlite3_close(source);
@@ -167,8 +178,9 @@ bool MakeLike(const QString& like, const QString& path, const std::function<bool
 }
 
 QString ServerBackupText() {
-  return u"A clinic server is backed up with the server's own tools: pg_dump for a copy of the database, "
-         u"pg_basebackup for the whole cluster (see \"Backing up a clinic\" in the README)."_s;
+  return UI_TR("Lumetra",
+               "En klinikkserver sikkerhetskopieres med serverens egne verktøy: pg_dump for en kopi av databasen, "
+               "pg_basebackup for hele klyngen (se «Backing up a clinic» i README).");
 }
 
 }  // namespace
@@ -178,9 +190,9 @@ namespace ClinicBackup {
 int Backup(const QString& source, const QString& dest) {
   if (PgConnectId::IsServerId(source)) return Fail(ServerBackupText());
   const QString from = source.startsWith(u"sqlite:"_s) ? source.mid(7) : source;
-  if (!QFileInfo(from).isFile()) return Fail(u"%1 does not exist."_s.arg(from));
+  if (!QFileInfo(from).isFile()) return Fail(UI_TR("Lumetra", "%1 finnes ikke.").arg(from));
   if (QFileInfo::exists(dest) || QFileInfo(dest).isSymLink())
-    return Fail(u"%1 exists already; a backup never overwrites a file."_s.arg(dest));
+    return Fail(UI_TR("Lumetra", "%1 finnes allerede; en sikkerhetskopi overskriver aldri en fil.").arg(dest));
   Findings f;
   QString error;
   // Checked before the copy counts as made: a copy that does not pass is removed.
@@ -188,13 +200,13 @@ int Backup(const QString& source, const QString& dest) {
     if (!Copy(from, dest, e) || !ExamineFile(dest, f, e)) return false;
     if (!f.Whole()) {
       Print(f);
-      e = u"The copy does not pass the check; nothing was kept."_s;
+      e = UI_TR("Lumetra", "Kopien består ikke kontrollen; ingenting ble beholdt.");
       return false;
     }
     return true;
   }, error);
   if (!made) return Fail(error);
-  std::cout << "Backup of " << from.toStdString() << " written to " << dest.toStdString() << ".\n";
+  std::cout << UI_TR("Lumetra", "Sikkerhetskopien av %1 er skrevet til %2.").arg(from, dest).toStdString() << '\n';
   Print(f);
   return 0;
 }
@@ -204,11 +216,11 @@ int Restore(const QString& backup, const QString& dest) {
   const QString to = dest.startsWith(u"sqlite:"_s) ? dest.mid(7) : dest;
   Findings kept;
   QString error;
-  if (!QFileInfo(backup).isFile()) return Fail(u"%1 does not exist."_s.arg(backup));
+  if (!QFileInfo(backup).isFile()) return Fail(UI_TR("Lumetra", "%1 finnes ikke.").arg(backup));
   if (!ExamineFile(backup, kept, error)) return Fail(error);
   if (!kept.Whole()) {
     Print(kept);
-    return Fail(u"%1 does not pass the check; nothing was restored."_s.arg(backup));
+    return Fail(UI_TR("Lumetra", "%1 består ikke kontrollen; ingenting ble gjenopprettet.").arg(backup));
   }
   const bool ok = QFileInfo(to).isFile() ? Copy(backup, to, error)
                                          : MakeLike(backup, to, [&](QString& e) { return Copy(backup, to, e); }, error);
@@ -217,10 +229,11 @@ int Restore(const QString& backup, const QString& dest) {
   // so that the rows gone since are never read as removed by hand.
   const QString detail = u"fra %1, nyeste rad %2"_s.arg(QFileInfo(backup).absoluteFilePath(), kept.NewestRow());
   if (!AuditCommands::LogOnFile(to, AccessAction::kRestored, detail, error))
-    return Fail(u"The backup is in place at %1, but its access-log row could not be written: %2"_s.arg(to, error));
+    return Fail(UI_TR("Lumetra", "Sikkerhetskopien er på plass i %1, men raden i tilgangsloggen kunne ikke skrives: %2")
+                    .arg(to, error));
   Findings f;
   if (!ExamineFile(to, f, error)) return Fail(error);
-  std::cout << "Restored " << backup.toStdString() << " to " << to.toStdString() << ".\n";
+  std::cout << UI_TR("Lumetra", "Gjenopprettet %1 til %2.").arg(backup, to).toStdString() << '\n';
   Print(f);
   return f.Whole() ? 0 : 1;
 }
@@ -235,7 +248,7 @@ int Verify(const QString& connectId, const ServerAdmin::PasswordPrompt& prompt) 
     if (!Examine(db, true, f, error)) return Fail(error);
   } else {
     const QString path = connectId.startsWith(u"sqlite:"_s) ? connectId.mid(7) : connectId;
-    if (!QFileInfo(path).isFile()) return Fail(u"%1 does not exist."_s.arg(path));
+    if (!QFileInfo(path).isFile()) return Fail(UI_TR("Lumetra", "%1 finnes ikke.").arg(path));
     if (!ExamineFile(path, f, error)) return Fail(error);
   }
   Print(f);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/system/uitext.h"
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -23,14 +25,14 @@ bool ClinicFile::SetGroup(const QString& name, QString& error) {
 #ifdef Q_OS_UNIX
   const struct group* g = getgrnam(name.toLocal8Bit().constData());
   if (!g) {
-    error = u"There is no group \"%1\"."_s.arg(name);
+    error = UI_TR("Lumetra", "Det finnes ingen gruppe «%1».").arg(name);
     return false;
   }
   m_group = name;
   m_gid = g->gr_gid;
   return true;
 #else
-  error = u"--group is for POSIX systems; on Windows the folder's access rights apply."_s;
+  error = UI_TR("Lumetra", "--group er for POSIX-systemer; på Windows gjelder mappens tilgangsrettigheter.");
   (void)name;
   return false;
 #endif
@@ -43,11 +45,13 @@ bool ClinicFile::Restrict(QString& error) const {
     const QByteArray name = QFile::encodeName(file);
     if (!QFileInfo::exists(file)) continue;
     if (m_gid >= 0 && chown(name.constData(), static_cast<uid_t>(-1), static_cast<gid_t>(m_gid)) != 0) {
-      error = u"%1 cannot be given to group \"%2\": %3"_s.arg(file, m_group, QString::fromLocal8Bit(strerror(errno)));
+      error = UI_TR("Lumetra", "%1 kan ikke gis til gruppen «%2»: %3")
+                  .arg(file, m_group, QString::fromLocal8Bit(strerror(errno)));
       return false;
     }
     if (chmod(name.constData(), mode) != 0) {
-      error = u"The access rights of %1 cannot be set: %2"_s.arg(file, QString::fromLocal8Bit(strerror(errno)));
+      error = UI_TR("Lumetra", "Tilgangsrettighetene til %1 kan ikke settes: %2")
+                  .arg(file, QString::fromLocal8Bit(strerror(errno)));
       return false;
     }
   }

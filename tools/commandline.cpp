@@ -1,5 +1,7 @@
 #include "tools/commandline.h"
 
+#include "platform/system/uitext.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -22,17 +24,17 @@ bool CommandLine::Parse(const QStringList& words, const std::vector<Option>& kno
     }
     const auto option = std::find_if(known.begin(), known.end(), [&](const Option& o) { return o.name == word; });
     if (option == known.end()) {
-      error = u"unknown option \"%1\""_s.arg(word);
+      error = UI_TR("Lumetra", "ukjent valg «%1»").arg(word);
       return false;
     }
     if (m_given.contains(word)) {
-      error = u"%1 is given twice"_s.arg(word);
+      error = UI_TR("Lumetra", "%1 er gitt to ganger").arg(word);
       return false;
     }
     QString value;
     if (option->takesValue) {
       if (i + 1 >= words.size()) {
-        error = u"%1 needs a value"_s.arg(word);
+        error = UI_TR("Lumetra", "%1 trenger en verdi").arg(word);
         return false;
       }
       value = words[++i];
@@ -41,7 +43,7 @@ bool CommandLine::Parse(const QStringList& words, const std::vector<Option>& kno
     m_values << value;
   }
   if (m_arguments.size() < minArguments || m_arguments.size() > maxArguments) {
-    error = u"wrong number of arguments"_s;
+    error = UI_TR("Lumetra", "feil antall argumenter");
     return false;
   }
   return true;

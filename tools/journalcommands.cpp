@@ -3,6 +3,7 @@
 #include "db/orasession.h"
 #include "exam/collectedjournal.h"
 #include "exam/journalcheck.h"
+#include "platform/system/uitext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,16 +16,26 @@ std::vector<CollectedJournal::Found> Everything(const CollectedJournal& journal)
   return found;
 }
 
-const char* Place(const CollectedJournal::Entry& entry) { return entry.aside ? "set aside" : "waiting"; }
+QString Place(const CollectedJournal::Entry& entry) {
+  return entry.aside ? UI_TR("Lumetra", "lagt til side") : UI_TR("Lumetra", "venter");
+}
+
+QString NotStored(const QString& name, const QString& why) {
+  return UI_TR("Lumetra", "%1 ikke lagret: %2").arg(name, why);
+}
 
 }  // namespace
 
 namespace JournalCommands {
 
+QString StoredText(const QString& what, std::int32_t patient, std::int32_t examination) {
+  return UI_TR("Lumetra", "Lagret %1 for pasient %2 som undersøkelse %3").arg(what).arg(patient).arg(examination);
+}
+
 int List(OraSession& session, std::ostream& out) {
   const CollectedJournal journal(session.ClinicId());
   for (const JournalCheck::Checked& c : JournalCheck::Run(session, Everything(journal)))
-    out << Place(c.entry) << '\t' << c.entry.name.toStdString() << '\t' << JournalCheck::Line(c).toStdString() << '\n';
+    out << Place(c.entry).toStdString() << '\t' << c.entry.name.toStdString() << '\t' << JournalCheck::Line(c).toStdString() << '\n';
   return 0;
 }
 
@@ -39,24 +50,25 @@ int Take(OraSession& session, const QStringList& names, std::ostream& out, std::
     });
   int left = 0;
   for (const QString& name : missing) {
-    err << "lumetra-admin: " << name.toStdString() << " is neither waiting nor set aside\n";
+    err << "lumetra-admin: " << UI_TR("Lumetra", "%1 venter ikke og er ikke lagt til side").arg(name).toStdString()
+        << '\n';
     ++left;
   }
   for (const JournalCheck::Checked& c : JournalCheck::Run(session, found)) {
-    const std::string name = c.entry.name.toStdString();
+    const QString& name = c.entry.name;
     if (!c.Passes()) {
-      err << "lumetra-admin: " << name << " not stored: " << JournalCheck::Line(c).toStdString() << '\n';
+      err << "lumetra-admin: " << NotStored(name, JournalCheck::Line(c)).toStdString() << '\n';
       ++left;
       continue;
     }
     std::int32_t number = -1;
     QString reason;
     if (!JournalCheck::Store(session, journal, c.entry, number, reason)) {
-      err << "lumetra-admin: " << name << " not stored: " << reason.toStdString() << '\n';
+      err << "lumetra-admin: " << NotStored(name, reason).toStdString() << '\n';
       ++left;
       continue;
     }
-    out << "Stored " << name << " for patient " << c.entry.patient.number << " as examination " << number << '\n';
+    out << StoredText(name, c.entry.patient.number, number).toStdString() << '\n';
   }
   return left == 0 ? 0 : 1;
 }
@@ -67,7 +79,7 @@ int Discard(OraSession& session, const QStringList& names, std::ostream& out, st
   for (const QString& name : names) {
     QString why;
     if (journal.Discard(name, &why)) {
-      out << "Discarded " << name.toStdString() << '\n';
+      out << UI_TR("Lumetra", "Slettet %1").arg(name).toStdString() << '\n';
     } else {
       err << "lumetra-admin: " << why.toStdString() << '\n';
       ++left;

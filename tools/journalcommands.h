@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <ostream>
 
 struct OraSession;
@@ -10,6 +11,9 @@ struct OraSession;
 // lumetra-admin's commands on the journal of collected examinations of the
 // clinic the session is logged in to, on this machine and for this user.
 namespace JournalCommands {
+
+// The line of an examination stored: "Lagret FILE for pasient N som undersøkelse M".
+QString StoredText(const QString& what, std::int32_t patient, std::int32_t examination);
 
 // What waits and what was set aside, one line each: where it lies, its file's
 // name, what it is and why it waits or was set aside. 0.

@@ -1,6 +1,8 @@
 // lumetra-admin: creates embedded clinic databases, adds users, builds the demo
 // clinic and writes the profile's connect identifier.
 #include "platform/system/messagepresenter.h"
+#include "platform/system/uitext.h"
+#include "platform/system/uitranslation.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
 #include "demo/democlinic.h"
@@ -52,62 +54,66 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char kUsage[] =
-    "Usage:\n"
-    "  lumetra-admin create DB [--group NAME]  create an empty clinic database\n"
-    "  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password\n"
-    "  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice\n"
-    "                                          from the terminal or standard input\n"
-    "  lumetra-admin upgrade DB                bring a clinic database of an older schema\n"
-    "                                          version up to date, in one transaction\n"
-    "  lumetra-admin profile CONNECT-ID [--profile FILE]\n"
-    "                                          write the database connect identifier\n"
-    "                                          (for an embedded database: sqlite:PATH,\n"
-    "                                          for a clinic server: postgresql://HOST:PORT/DATABASE,\n"
-    "                                          a primary and its standbys: HOST1:PORT1,HOST2:PORT2)\n"
-    "  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]\n"
-    "                                          the access log as CSV (times in UTC), oldest first\n"
-    "  lumetra-admin audit-verify DB [--against FILE [FILE...]]\n"
-    "                                          check the access log's hash chain and, with\n"
-    "                                          --against, the log collector's copy; exits 1\n"
-    "                                          naming the first row that does not fit\n"
-    "  lumetra-admin backup DB DEST            a consistent copy of the embedded database while\n"
-    "                                          workstations run, with the file's own rights,\n"
-    "                                          checked as verify checks\n"
-    "  lumetra-admin restore BACKUP DB         put a backup in place, with an access-log row\n"
-    "                                          naming it and its newest row\n"
-    "  lumetra-admin verify DB                 integrity, schema version, access-log chain and\n"
-    "                                          the number of examinations; exits 1 on a fault\n"
-    "  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]\n"
-    "                                          the patient's examinations as DICOM files, all\n"
-    "                                          or the newest N; with --reports their printouts too\n"
-    "  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]\n"
-    "                                          the patient's examinations to a PACS\n"
-    "  lumetra-admin dicom-import CONNECT-ID FILE...\n"
-    "                                          OPV files into the register, stored at once\n"
-    "  lumetra-admin worklist-serve CONNECT-ID\n"
-    "                                          the Modality Worklist of the schedule on the profile's\n"
-    "                                          port and AE title (section DICOM) for its Callers,\n"
-    "                                          until interrupted; takes no examinations\n"
-    "  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that\n"
-    "                                          wait or were set aside, with the reason\n"
-    "  lumetra-admin journal take CONNECT-ID [FILE...]\n"
-    "                                          check them again (all, or the files named) and\n"
-    "                                          store those that pass now\n"
-    "  lumetra-admin journal discard CONNECT-ID FILE...\n"
-    "                                          delete files that were set aside\n"
-    "  lumetra-admin --help\n"
-    "An existing database file is never overwritten. A new one (with its -wal and -shm)\n"
-    "is for its owner alone (0600), or with --group for its owner and that group (0660).\n"
-    "A file that is not a text profile is never written as one. An option a command\n"
-    "does not know is refused before anything is made; after -- every word is an argument.\n"
-    "On a clinic server DB is postgresql://ADMIN@HOST:PORT[,HOST:PORT...]/DATABASE (of several\n"
-    "hosts, the one that takes writes): create makes the klinor schema in that existing\n"
-    "database, add-user a login role with a clinician's grants. The\n"
-    "administrator's password comes from PGPASSWORD or ~/.pgpass, else it is asked for.\n"
-    "The dicom, worklist-serve and journal commands log in as a clinician: the user name and the password are read\n"
-    "from the terminal or standard input, one line each. Their DICOM settings are the\n"
-    "profile's section DICOM.\n";
+// The commands and their words; printed by --help and after a command line that
+// is not one of them.
+QString UsageText() {
+  return UI_TR("Lumetra",
+      "Bruk:\n"
+      "  lumetra-admin create DB [--group NAVN]  lag en tom klinikkdatabase\n"
+      "  lumetra-admin demo DB [--group NAVN]    lag demoklinikken; skriver ut brukeren og passordet\n"
+      "  lumetra-admin add-user DB NAVN NUMMER   legg til en bruker; passordet leses to ganger\n"
+      "                                          fra terminalen eller standard inn\n"
+      "  lumetra-admin upgrade DB                oppdater en klinikkdatabase med en eldre\n"
+      "                                          skjemaversjon, i én transaksjon\n"
+      "  lumetra-admin profile KOBLINGS-ID [--profile FIL]\n"
+      "                                          skriv databasens koblingsidentifikator i profilen\n"
+      "                                          (for en innebygd database: sqlite:STI,\n"
+      "                                          for en klinikkserver: postgresql://VERT:PORT/DATABASE,\n"
+      "                                          en primær og dens reserver: VERT1:PORT1,VERT2:PORT2)\n"
+      "  lumetra-admin audit DB [--patient NR] [--user NAVN] [--since ÅÅÅÅ-MM-DD]\n"
+      "                                          tilgangsloggen som CSV (tider i UTC), eldste først\n"
+      "  lumetra-admin audit-verify DB [--against FIL [FIL...]]\n"
+      "                                          kontroller tilgangsloggens hashkjede og, med\n"
+      "                                          --against, loggsamlerens kopi; avslutter med 1\n"
+      "                                          og nevner den første raden som ikke passer\n"
+      "  lumetra-admin backup DB MÅL             en konsistent kopi av den innebygde databasen mens\n"
+      "                                          arbeidsstasjonene arbeider, med filens egne rettigheter,\n"
+      "                                          kontrollert slik verify kontrollerer\n"
+      "  lumetra-admin restore KOPI DB           sett en sikkerhetskopi på plass, med en rad i\n"
+      "                                          tilgangsloggen som nevner den og dens nyeste rad\n"
+      "  lumetra-admin verify DB                 integritet, skjemaversjon, tilgangsloggens kjede og\n"
+      "                                          antall undersøkelser; avslutter med 1 ved en feil\n"
+      "  lumetra-admin dicom-export KOBLINGS-ID --patient NR --out MAPPE [--newest N] [--reports]\n"
+      "                                          pasientens undersøkelser som DICOM-filer, alle\n"
+      "                                          eller de N nyeste; med --reports også utskriftene\n"
+      "  lumetra-admin dicom-send KOBLINGS-ID --patient NR --to AET@VERT:PORT [--calling AET]\n"
+      "                                          pasientens undersøkelser til et PACS\n"
+      "  lumetra-admin dicom-import KOBLINGS-ID FIL...\n"
+      "                                          OPV-filer inn i registeret, lagret straks\n"
+      "  lumetra-admin worklist-serve KOBLINGS-ID\n"
+      "                                          arbeidslisten (Modality Worklist) over timeplanen på\n"
+      "                                          profilens port og AE-tittel (seksjon DICOM) for dens\n"
+      "                                          Callers, til den avbrytes; tar ikke imot undersøkelser\n"
+      "  lumetra-admin journal list KOBLINGS-ID  de innsamlede undersøkelsene på denne maskinen som\n"
+      "                                          venter eller ble lagt til side, med grunnen\n"
+      "  lumetra-admin journal take KOBLINGS-ID [FIL...]\n"
+      "                                          kontroller dem igjen (alle, eller filene som nevnes)\n"
+      "                                          og lagre dem som nå passerer\n"
+      "  lumetra-admin journal discard KOBLINGS-ID FIL...\n"
+      "                                          slett filer som ble lagt til side\n"
+      "  lumetra-admin --help\n"
+      "En eksisterende databasefil overskrives aldri. En ny (med sin -wal og -shm) er\n"
+      "for eieren alene (0600), eller med --group for eieren og den gruppen (0660).\n"
+      "En fil som ikke er en tekstprofil, skrives aldri som en. Et valg en kommando\n"
+      "ikke kjenner, avvises før noe lages; etter -- er hvert ord et argument.\n"
+      "På en klinikkserver er DB postgresql://ADMIN@VERT:PORT[,VERT:PORT...]/DATABASE (av flere\n"
+      "verter den som tar imot skriving): create lager klinor-skjemaet i den eksisterende\n"
+      "databasen, add-user en innloggingsrolle med en klinikers rettigheter.\n"
+      "Administratorens passord kommer fra PGPASSWORD eller ~/.pgpass, ellers spørres det etter.\n"
+      "Kommandoene dicom, worklist-serve og journal logger inn som kliniker: brukernavnet og\n"
+      "passordet leses fra terminalen eller standard inn, én linje hver. DICOM-innstillingene\n"
+      "deres er profilens seksjon DICOM.\n");
+}
 
 // Messages of the shared code (a failed store, say) go to standard error.
 class StderrPresenter final : public MessagePresenter {
@@ -124,7 +130,7 @@ int Fail(const QString& message) {
 }
 
 int Usage() {
-  std::cerr << kUsage;
+  std::cerr << UsageText().toStdString();
   return 2;
 }
 
@@ -137,7 +143,7 @@ bool IsTerminal() {
 }
 
 // One line from standard input; on a terminal without echo.
-bool ReadSecret(const char* prompt, QString& secret) {
+bool ReadSecret(const QString& prompt, QString& secret) {
   const bool terminal = IsTerminal();
 #ifdef Q_OS_WIN
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
@@ -155,7 +161,7 @@ bool ReadSecret(const char* prompt, QString& secret) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
   }
 #endif
-  if (terminal) std::cerr << prompt << std::flush;
+  if (terminal) std::cerr << prompt.toLocal8Bit().constData() << std::flush;
   std::string line;
   const bool ok = static_cast<bool>(std::getline(std::cin, line));
   if (terminal) {
@@ -173,7 +179,7 @@ bool ReadSecret(const char* prompt, QString& secret) {
 }
 
 bool Prompt(const QString& prompt, QString& password) {
-  return ReadSecret(prompt.toLocal8Bit().constData(), password);
+  return ReadSecret(prompt, password);
 }
 
 int ServerCreate(const QString& connectId) {
@@ -183,7 +189,7 @@ int ServerCreate(const QString& connectId) {
   QSqlDatabase db = admin.Database();
   if (!KlinorServerSchema::Create(db, error)) return Fail(error);
   if (!AuditCommands::LogOnServer(db, AccessAction::kSchemaCreated, {}, error)) return Fail(error);
-  std::cout << "Created the klinor schema in " << admin.Id().WithoutRole().toStdString() << '\n';
+  std::cout << UI_TR("Lumetra", "Laget klinor-skjemaet i %1").arg(admin.Id().WithoutRole()).toStdString() << '\n';
   return 0;
 }
 
@@ -201,7 +207,7 @@ int Create(const QString& path, const QString& group) {
         return KlinorSchema::Create(path, e) && AuditCommands::LogOnFile(path, AccessAction::kSchemaCreated, {}, e);
       }, error))
     return Fail(error);
-  std::cout << "Created " << path.toStdString() << '\n';
+  std::cout << UI_TR("Lumetra", "Laget %1").arg(path).toStdString() << '\n';
   return 0;
 }
 
@@ -222,19 +228,23 @@ int Demo(const QString& path, const QString& group) {
              }, error)) {
     return Fail(error);
   }
-  std::cout << "Demo clinic " << path.toStdString() << ": " << result.patients << " patients, "
-            << result.examinations << " examinations\n"
-            << "User:     " << result.userName.toStdString() << '\n'
-            << "Password: " << result.password.toStdString() << "   (shown only now)\n";
+  std::cout << UI_TR("Lumetra", "Demoklinikken %1: %2 pasienter, %3 undersøkelser")
+                   .arg(path)
+                   .arg(result.patients)
+                   .arg(result.examinations)
+                   .toStdString()
+            << '\n'
+            << UI_TR("Lumetra", "Bruker:   %1").arg(result.userName).toStdString() << '\n'
+            << UI_TR("Lumetra", "Passord:  %1   (vises bare nå)").arg(result.password).toStdString() << '\n';
   return 0;
 }
 
 int AddUser(const QString& path, const QString& name, const QString& numberText) {
   bool numeric = false;
   const int number = numberText.toInt(&numeric);
-  if (!numeric) return Fail(u"NUMBER must be an integer, not \"%1\"."_s.arg(numberText));
+  if (!numeric) return Fail(UI_TR("Lumetra", "NUMMER må være et heltall, ikke «%1».").arg(numberText));
   const bool server = PgConnectId::IsServerId(path);
-  if (!server && !QFileInfo(path).isFile()) return Fail(u"%1 does not exist."_s.arg(path));
+  if (!server && !QFileInfo(path).isFile()) return Fail(UI_TR("Lumetra", "%1 finnes ikke.").arg(path));
   // On a server the administrator's password, where one is asked for, comes first.
   ServerAdmin admin;
   QString error;
@@ -246,9 +256,9 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
     QSqlDatabase::removeDatabase(probe);
   }
   QString password, again;
-  if (!ReadSecret("Password: ", password) || !ReadSecret("Password again: ", again))
-    return Fail(u"No password was given."_s);
-  if (password != again) return Fail(u"The two passwords differ."_s);
+  if (!ReadSecret(UI_TR("Lumetra", "Passord: "), password) || !ReadSecret(UI_TR("Lumetra", "Passord igjen: "), again))
+    return Fail(UI_TR("Lumetra", "Ikke noe passord ble gitt."));
+  if (password != again) return Fail(UI_TR("Lumetra", "De to passordene er ulike."));
   const QString connection = u"lumetra-admin"_s;
   bool ok = false;
   if (server) {
@@ -270,9 +280,20 @@ int AddUser(const QString& path, const QString& name, const QString& numberText)
   } else {
     ok = AuditCommands::LogOnFile(path, AccessAction::kUserAdded, added, error);
   }
-  if (!ok) return Fail(u"the user was added, but the access log could not take its row: "_s + error);
-  std::cout << "Added user " << name.trimmed().toUpper().toStdString() << " (" << number << ")\n";
+  if (!ok) return Fail(UI_TR("Lumetra", "brukeren ble lagt til, men tilgangsloggen kunne ikke ta raden: %1").arg(error));
+  std::cout << UI_TR("Lumetra", "La til brukeren %1 (%2)").arg(name.trimmed().toUpper()).arg(number).toStdString()
+            << '\n';
   return 0;
+}
+
+// An applied step as the access log keeps it ("N: what", in the source language), in the run's language.
+QString StepShown(const QString& step) {
+  const qsizetype colon = step.indexOf(u": "_s);
+  return colon < 0 ? Translated(step) : step.left(colon + 2) + Translated(step.mid(colon + 2));
+}
+
+QString UpgradedBut(const QString& error) {
+  return UI_TR("Lumetra", "skjemaet ble oppdatert, men %1").arg(error);
 }
 
 int Upgrade(const QString& path) {
@@ -288,39 +309,42 @@ int Upgrade(const QString& path) {
     where = admin.Id().WithoutRole();
     if (ok && !applied.isEmpty() &&
         !AuditCommands::LogOnServer(db, AccessAction::kSchemaUpgraded, applied.join(u"; "_s), error))
-      return Fail(u"the schema was upgraded, but "_s + error);
+      return Fail(UpgradedBut(error));
   } else {
     ok = KlinorSchema::Upgrade(path, applied, error);
     if (ok && !applied.isEmpty() &&
         !AuditCommands::LogOnFile(path, AccessAction::kSchemaUpgraded, applied.join(u"; "_s), error))
-      return Fail(u"the schema was upgraded, but "_s + error);
+      return Fail(UpgradedBut(error));
   }
-  if (!ok) return Fail(error + u"\nNothing was changed."_s);
+  if (!ok) return Fail(error + u'\n' + UI_TR("Lumetra", "Ingenting ble endret."));
   if (applied.isEmpty()) {
-    std::cout << where.toStdString() << " has the current schema version; nothing to do\n";
+    std::cout << UI_TR("Lumetra", "%1 har den gjeldende skjemaversjonen; ingenting å gjøre").arg(where).toStdString()
+              << '\n';
     return 0;
   }
-  std::cout << "Upgraded " << where.toStdString() << ":\n";
-  for (const QString& step : applied) std::cout << "  " << step.toStdString() << '\n';
+  std::cout << UI_TR("Lumetra", "Oppdaterte %1:").arg(where).toStdString() << '\n';
+  for (const QString& step : applied) std::cout << "  " << StepShown(step).toStdString() << '\n';
   return 0;
 }
 
 int Profile(const QString& connectId, const QString& file) {
   const QString path = file.isEmpty() ? ProfileFile::DefaultPath() : file;
-  if (connectId.size() < 4) return Fail(u"The connect identifier is too short."_s);
+  if (connectId.size() < 4) return Fail(UI_TR("Lumetra", "Koblingsidentifikatoren er for kort."));
   if (PgConnectId::IsServerId(connectId)) {
     // The profile names the server only: the login dialog gives the role and its password.
     PgConnectId id;
     QString error;
     if (!PgConnectId::Parse(connectId, id, error)) return Fail(error);
     if (!id.Role().isEmpty())
-      return Fail(u"The profile's identifier carries no credentials: leave out \"%1@\"."_s.arg(id.Role()));
+      return Fail(UI_TR("Lumetra", "Profilens identifikator bærer ingen påloggingsopplysninger: utelat «%1@».")
+                      .arg(id.Role()));
   }
   if (!ProfileFile::IsTextProfile(path))
-    return Fail(u"%1 is not a profile (not a text file of settings); it is left as it is."_s.arg(path));
+    return Fail(UI_TR("Lumetra", "%1 er ingen profil (ikke en tekstfil med innstillinger); den blir stående som den er.")
+                    .arg(path));
   if (!ProfileFile::WriteString(path, u"LUM"_s, u"IPAddr"_s, connectId))
-    return Fail(u"Cannot write %1."_s.arg(path));
-  std::cout << "Wrote IPAddr=" << connectId.toStdString() << " to " << path.toStdString() << '\n';
+    return Fail(UI_TR("Lumetra", "Kan ikke skrive %1.").arg(path));
+  std::cout << UI_TR("Lumetra", "Skrev IPAddr=%1 i %2").arg(connectId, path).toStdString() << '\n';
   return 0;
 }
 
@@ -328,8 +352,8 @@ int Profile(const QString& connectId, const QString& file) {
 QString AccessLogReason(OraSession& session) {
   DbErrorRecord record;
   if (session.m_error && session.m_error->Get(1, record) && !record.text.isEmpty())
-    return u"the access log could not take its row: "_s + record.text;
-  return u"the access log could not take its row"_s;
+    return UI_TR("Lumetra", "tilgangsloggen kunne ikke ta raden: %1").arg(record.text);
+  return UI_TR("Lumetra", "tilgangsloggen kunne ikke ta raden");
 }
 
 // A clinician's session for the dicom commands: user name and password from the
@@ -337,8 +361,8 @@ QString AccessLogReason(OraSession& session) {
 // program's are, the command named.
 bool ClinicianLogin(OraSession& session, const QString& connectId, const QString& command) {
   QString user, password;
-  if (!ReadSecret("User: ", user) || !ReadSecret("Password: ", password)) {
-    Fail(u"No user name and password were given."_s);
+  if (!ReadSecret(UI_TR("Lumetra", "Bruker: "), user) || !ReadSecret(UI_TR("Lumetra", "Passord: "), password)) {
+    Fail(UI_TR("Lumetra", "Ikke noe brukernavn og passord ble gitt."));
     return false;
   }
   const OraLoginResult login = OraLogin(session, connectId, user.trimmed().toUpper(), password);
@@ -350,7 +374,7 @@ bool ClinicianLogin(OraSession& session, const QString& connectId, const QString
   if (login.kind == OraLoginResult::kRefused) {
     // Beyond the workstation's refusals a minute a command's own is not written.
     AccessLog::WriteRefusedLogin(session, user);
-    Fail(u"The database refused the user name or the password."_s);
+    Fail(UI_TR("Lumetra", "Databasen avviste brukernavnet eller passordet."));
     return false;
   }
   if (!AccessLog::Write(session, AccessAction::kLogin, -1, -1, u"lumetra-admin "_s + command)) {
@@ -363,7 +387,7 @@ bool ClinicianLogin(OraSession& session, const QString& connectId, const QString
 bool PatientNumber(const QString& text, std::int32_t& number) {
   bool ok = false;
   number = text.toInt(&ok);
-  if (!ok) Fail(u"--patient takes the patient number, not \"%1\"."_s.arg(text));
+  if (!ok) Fail(UI_TR("Lumetra", "--patient tar pasientnummeret, ikke «%1».").arg(text));
   return ok;
 }
 
@@ -377,7 +401,7 @@ int DicomExport(const CommandLine& line) {
     bool numeric = false;
     newest = line.Value(u"--newest"_s).toInt(&numeric);
     if (!numeric || newest < 1)
-      return Fail(u"--newest takes a number of examinations, not \"%1\"."_s.arg(line.Value(u"--newest"_s)));
+      return Fail(UI_TR("Lumetra", "--newest tar et antall undersøkelser, ikke «%1».").arg(line.Value(u"--newest"_s)));
   }
   std::int32_t patient = 0;
   if (!PatientNumber(patientText, patient)) return 1;
@@ -394,13 +418,19 @@ int DicomExport(const CommandLine& line) {
       });
   for (const QString& file : result.written) std::cout << file.toStdString() << '\n';
   if (!result.ok) return Fail(result.error);
-  std::cout << "Wrote " << result.written.size() << " DICOM files to " << folder.toStdString() << ": ";
-  if (result.examinations == result.stored)
-    std::cout << "all " << result.stored << " examinations of patient " << patient;
-  else
-    std::cout << "the newest " << result.examinations << " of the " << result.stored << " examinations of patient "
-              << patient;
-  std::cout << (reports ? ", with their printouts\n" : "\n");
+  const QString which =
+      result.examinations == result.stored
+          ? UI_TR("Lumetra", "alle %1 undersøkelsene av pasient %2").arg(result.stored).arg(patient)
+          : UI_TR("Lumetra", "de %1 nyeste av de %2 undersøkelsene av pasient %3")
+                .arg(result.examinations)
+                .arg(result.stored)
+                .arg(patient);
+  std::cout << (reports ? UI_TR("Lumetra", "Skrev %1 DICOM-filer til %2: %3, med utskriftene deres")
+                        : UI_TR("Lumetra", "Skrev %1 DICOM-filer til %2: %3"))
+                   .arg(result.written.size())
+                   .arg(folder, which)
+                   .toStdString()
+            << '\n';
   return 0;
 }
 
@@ -412,7 +442,7 @@ int DicomSend(const CommandLine& line) {
   std::int32_t patient = 0;
   if (!PatientNumber(patientText, patient)) return 1;
   DicomPeer peer;
-  if (!DicomPeer::Parse(to, peer)) return Fail(u"--to takes AET@HOST:PORT, not \"%1\"."_s.arg(to));
+  if (!DicomPeer::Parse(to, peer)) return Fail(UI_TR("Lumetra", "--to tar AET@VERT:PORT, ikke «%1».").arg(to));
   const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
   if (calling.isEmpty()) calling = settings.CallingAeTitle();
   OraSession session;
@@ -428,7 +458,7 @@ int DicomSend(const CommandLine& line) {
   };
   const DicomSendResult result = SendPatientDicom(session, patient, peer, calling, settings, options);
   if (!result.ok) return Fail(result.error);
-  std::cout << "Sent " << result.sent << " instances to " << to.toStdString() << '\n';
+  std::cout << UI_TR("Lumetra", "Sendte %1 instanser til %2").arg(result.sent).arg(to).toStdString() << '\n';
   return 0;
 }
 
@@ -449,18 +479,12 @@ int DicomImport(const CommandLine& line) {
     const DicomImportResult result = ImportDicomFile(session, file);
     if (result.stored && !AccessLog::Write(session, AccessAction::kImported, result.patientNumber,
                                            result.lopenummer, QFileInfo(file).fileName())) {
-      std::cerr << "lumetra-admin: " << file.toStdString() << " was stored, but "
-                << AccessLogReason(session).toStdString() << '\n';
+      Fail(UI_TR("Lumetra", "%1 ble lagret, men %2").arg(file, AccessLogReason(session)));
       ++refused;
     } else if (result.stored) {
-      std::cout << "Stored " << file.toStdString() << " for patient " << result.patientNumber << " as examination "
-                << result.lopenummer << '\n';
-      if (!result.warning.isEmpty()) {
-        std::cerr << "lumetra-admin: " << file.toStdString() << ": " << result.warning.toStdString() << '\n';
-        ++refused;
-      }
+      std::cout << JournalCommands::StoredText(file, result.patientNumber, result.lopenummer).toStdString() << '\n';
     } else {
-      std::cerr << "lumetra-admin: " << file.toStdString() << " refused: " << result.reason.toStdString() << '\n';
+      Fail(UI_TR("Lumetra", "%1 avvist: %2").arg(file, result.reason));
       ++refused;
     }
   }
@@ -495,6 +519,8 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<QCoreApplication> application =
       widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication& app = *application;
+  UiTranslation translation;  // the locale's language, as the program chooses it
+  translation.Install(ChooseUiLanguage({}, MessagesLocaleName()));
   StderrPresenter presenter;
   SetMessagePresenter(&presenter);
   LogCollector::Process().UseProfile(ProfileFile::DefaultPath());  // the access log's copy, where one is set
@@ -502,7 +528,7 @@ int main(int argc, char* argv[]) {
   if (args.isEmpty()) return Usage();
   const QString command = args.takeFirst();
   if (command == u"help"_s || CommandLine::AsksForHelp(args) || command == u"--help"_s || command == u"-h"_s) {
-    std::cout << kUsage;
+    std::cout << UsageText().toStdString();
     return 0;
   }
   // Each command's options and its number of arguments; a command line that is

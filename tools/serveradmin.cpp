@@ -4,6 +4,7 @@
 #include "platform/database/pgsettings.h"
 #include "platform/database/pgtransport.h"
 #include "platform/system/profilefile.h"
+#include "platform/system/uitext.h"
 #include "platform/database/postgresengine.h"
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,7 @@ ServerAdmin::~ServerAdmin() {
 bool ServerAdmin::Open(const QString& connectId, const PasswordPrompt& prompt, QString& error) {
   if (!PgConnectId::Parse(connectId, m_id, error)) return false;
   if (m_id.Role().isEmpty()) {
-    error = u"name the administrator's role: postgresql://ADMIN@HOST:PORT/DATABASE"_s;
+    error = UI_TR("Lumetra", "nevn administratorens rolle: postgresql://ADMIN@VERT:PORT/DATABASE");
     return false;
   }
   // The workstation's profile says how to reach the server (TLS), as for the program.
@@ -32,8 +33,8 @@ bool ServerAdmin::Open(const QString& connectId, const PasswordPrompt& prompt, Q
       break;
     case PgClient::Probe::kNeedsPassword: {
       QString password;
-      if (!prompt(u"Password for %1: "_s.arg(m_id.Role()), password)) {
-        error = u"No password was given."_s;
+      if (!prompt(UI_TR("Lumetra", "Passord for %1: ").arg(m_id.Role()), password)) {
+        error = UI_TR("Lumetra", "Ikke noe passord ble gitt.");
         return false;
       }
       const bool ok = PostgresEngine::OpenConnection(name, m_id, settings, transport, m_id.Role(), password, error);

@@ -10,68 +10,104 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <span>
 #include <system_error>
 #include <thread>
 
 namespace {
 
+constexpr std::size_t kLanes = StudentT::kLanes;
+
 // The locations with their values centred, so that each visit order costs one
 // dot product per location. The deviations are kept visit by visit, every
-// location of a visit side by side: the dot products of all locations then run
-// as one loop over the locations for each visit, which the compiler vectorises
-// without changing the order of any sum.
+// location of a visit side by side, in groups of kLanes (the last group filled
+// up with flat locations that count for nothing): the dot products of all
+// locations then run as one pass over the visits, each adding its row to the
+// sums, in loops of a fixed length the compiler vectorises at any optimisation
+// level, without changing the order of any sum.
 struct Centred {
   int n = 0;                       // visits
   std::size_t locations = 0;
-  std::vector<double> deviations;  // value − mean: [visit * locations + location]
-  std::vector<double> syy;         // per location
+  std::size_t padded = 0;          // locations, filled up to a multiple of kLanes
+  std::vector<double> deviations;  // value − mean: [visit * padded + location]
+  std::vector<double> syy;         // per location, the filling ones 0
   double sxx = 0;
 };
 
-// What one thread needs for a visit order, kept from one order to the next.
+// Orders are drawn in blocks of this many, each from its own generator.
+constexpr int kBlock = 32;
+
+// What one thread needs for a block of orders, kept from one block to the next:
+// the t of every location of every order go to the Student-t CDF at once.
 struct Scratch {
-  std::vector<double> sxy, t, p;
-  explicit Scratch(std::size_t locations) : sxy(locations), t(locations), p(locations) {}
+  std::size_t padded;
+  std::vector<double> sxy, t, preset, cdf, p;
+  explicit Scratch(std::size_t padded_)
+      : padded(padded_), sxy(padded), t(kBlock * padded), preset(kBlock * padded), cdf(kBlock * padded),
+        p(padded) {}
 };
 
-// S = −Σ ln p, as −ln Π p: one logarithm per order. The product is kept as a
-// mantissa and a power of two, so that no p small enough to underflow it is lost.
-// p is the lower-tail p of each location's slope with the years in the given order.
-double Statistic(const Centred& c, const double* years, const StudentT& student, Scratch& s) {
-  const std::size_t locations = c.locations;
-  double* sxy = s.sxy.data();
-  std::fill(s.sxy.begin(), s.sxy.end(), 0.0);
-  for (int j = 0; j < c.n; ++j) {
-    const double y = years[j];
-    const double* deviations = c.deviations.data() + static_cast<std::size_t>(j) * locations;
-    for (std::size_t k = 0; k < locations; ++k) sxy[k] += y * deviations[k];
-  }
-  // The t of each slope; a location without a t (flat, or fitted exactly) has its
-  // p already. Selects, not branches, and no errno from the square root (this file
-  // is built without errno and traps): the compiler vectorises the loop.
+// sums += y · row over `padded` values; the arrays do not overlap.
+void AddScaled(double* __restrict sums, const double* __restrict row, double y, std::size_t padded) {
+  for (std::size_t g = 0; g < padded; g += kLanes)
+    for (std::size_t l = 0; l < kLanes; ++l) sums[g + l] += y * row[g + l];
+}
+
+// The t of each slope of a group of locations, and the p of a location without
+// one (flat, or fitted exactly). Selects, not branches, and no errno from the
+// square root (this file is built without errno and traps); the pointers name
+// arrays that do not overlap.
+void Slopes(const double* __restrict sxy, const double* __restrict syys, double sxx, int n, double* __restrict ts,
+            double* __restrict presets) {
   constexpr double kNoT = std::numeric_limits<double>::quiet_NaN();
-  const double* syys = c.syy.data();
-  double* __restrict ts = s.t.data();
-  double* __restrict ps = s.p.data();
-  for (std::size_t k = 0; k < locations; ++k) {
-    const double syy = syys[k];
-    const double slope = sxy[k] / c.sxx;
-    const double rss = syy - slope * sxy[k];
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    const double syy = syys[l];
+    const double slope = sxy[l] / sxx;
+    const double rss = syy - slope * sxy[l];
     const bool flat = syy <= 0;
     const bool none = flat | (rss <= 1e-12 * syy);
     const double sign = slope < 0 ? 0.0 : 1.0;
-    ps[k] = flat ? 0.5 : sign;
-    const double t = slope / std::sqrt(rss / (c.n - 2) / c.sxx);
-    ts[k] = none ? kNoT : t;
+    presets[l] = flat ? 0.5 : sign;
+    ts[l] = none ? kNoT : slope / std::sqrt(rss / (n - 2) / sxx);
   }
-  for (std::size_t k = 0; k < locations; ++k)
-    if (!std::isnan(s.t[k])) s.p[k] = student.Cdf(s.t[k]);
+}
 
+// A group's p: the CDF's where the location has a t, else the one it had.
+void Choose(const double* __restrict ts, const double* __restrict presets, const double* __restrict cdfs,
+            double* __restrict ps) {
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    const double t = ts[l], preset = presets[l], cdf = cdfs[l];
+    ps[l] = t != t ? preset : cdf;
+  }
+}
+
+// The t of each location's slope with the years in the given order (not a number
+// where there is none) and the p it has without one, into the order's place k
+// of the scratch.
+void Fit(const Centred& c, const double* years, Scratch& s, std::size_t k) {
+  const int n = c.n;
+  double* sxy = s.sxy.data();
+  std::fill(s.sxy.begin(), s.sxy.end(), 0.0);
+  for (int j = 0; j < n; ++j) AddScaled(sxy, c.deviations.data() + static_cast<std::size_t>(j) * c.padded, years[j], c.padded);
+  double* t = s.t.data() + k * c.padded;
+  double* preset = s.preset.data() + k * c.padded;
+  for (std::size_t g = 0; g < c.padded; g += kLanes) Slopes(sxy + g, c.syy.data() + g, c.sxx, n, t + g, preset + g);
+}
+
+// S = −Σ ln p of the order in place k, its CDF values worked out, as −ln Π p:
+// one logarithm per order. The product is kept as a mantissa and a power of
+// two, so that no p small enough to underflow it is lost. p is the lower-tail p
+// of each location's slope.
+double Statistic(const Centred& c, Scratch& s, std::size_t k) {
+  const std::size_t at = k * c.padded;
+  double* ps = s.p.data();
+  for (std::size_t g = 0; g < c.padded; g += kLanes)
+    Choose(s.t.data() + at + g, s.preset.data() + at + g, s.cdf.data() + at + g, ps + g);
   constexpr double kRescaleBelow = 0x1p-500;
   double product = 1;
   long exponent = 0;
-  for (std::size_t k = 0; k < locations; ++k) {
-    product *= s.p[k];
+  for (std::size_t i = 0; i < c.locations; ++i) {
+    product *= ps[i];
     if (product < kRescaleBelow) {
       if (product == 0) return std::numeric_limits<double>::infinity();
       int e = 0;
@@ -82,8 +118,11 @@ double Statistic(const Centred& c, const double* years, const StudentT& student,
   return -(std::log(product) + static_cast<double>(exponent) * std::numbers::ln2);
 }
 
-// Orders are drawn in blocks of this many, each from its own generator.
-constexpr int kBlock = 32;
+// The CDF of the t of the first `orders` places.
+void Probabilities(const StudentT& student, Scratch& s, int orders) {
+  const std::size_t values = static_cast<std::size_t>(orders) * s.padded;
+  student.Cdf(std::span<const double>(s.t.data(), values), std::span<double>(s.cdf.data(), values));
+}
 
 // How many of block b's orders have an S of at least threshold.
 int CountBlock(const Centred& c, const std::vector<double>& years, const StudentT& student, double threshold,
@@ -93,12 +132,14 @@ int CountBlock(const Centred& c, const std::vector<double>& years, const Student
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::vector<double> permuted(n);
-  int atLeast = 0;
   for (int k = 0; k < orders; ++k) {
     engine.Shuffle(order);
     for (std::size_t j = 0; j < n; ++j) permuted[j] = years[static_cast<std::size_t>(order[j])];
-    if (Statistic(c, permuted.data(), student, scratch) >= threshold) ++atLeast;
+    Fit(c, permuted.data(), scratch, static_cast<std::size_t>(k));
   }
+  Probabilities(student, scratch, orders);
+  int atLeast = 0;
+  for (int k = 0; k < orders; ++k) atLeast += Statistic(c, scratch, static_cast<std::size_t>(k)) >= threshold;
   return atLeast;
 }
 
@@ -121,21 +162,25 @@ Poplr Poplr::Of(const PointwiseRegression& regression, int permutations, std::ui
     y -= meanYear;
     c.sxx += y * y;
   }
-  c.deviations.resize(static_cast<std::size_t>(n) * c.locations);
+  c.padded = (c.locations + kLanes - 1) / kLanes * kLanes;
+  c.deviations.assign(static_cast<std::size_t>(n) * c.padded, 0.0);
+  c.syy.assign(c.padded, 0.0);
   for (std::size_t k = 0; k < c.locations; ++k) {
     const std::vector<double>& values = regression.locations[k].values;
     const double mean = std::accumulate(values.begin(), values.end(), 0.0) / n;
     double syy = 0;
-    for (std::size_t j = 0; j < values.size(); ++j) {
+    for (std::size_t j = 0; j < std::min(values.size(), static_cast<std::size_t>(n)); ++j) {
       const double d = values[j] - mean;
-      c.deviations[j * c.locations + k] = d;
+      c.deviations[j * c.padded + k] = d;
       syy += d * d;
     }
-    c.syy.push_back(syy);
+    c.syy[k] = syy;
   }
   const StudentT student(n - 2);
-  Scratch scratch(c.locations);
-  result.s = Statistic(c, years.data(), student, scratch);
+  Scratch scratch(c.padded);
+  Fit(c, years.data(), scratch, 0);
+  Probabilities(student, scratch, 1);
+  result.s = Statistic(c, scratch, 0);
   result.locations = static_cast<int>(c.locations);
   result.valid = true;
   // Ties (orders that only swap equal fields) count as at least the observed S.
@@ -148,7 +193,7 @@ Poplr Poplr::Of(const PointwiseRegression& regression, int permutations, std::ui
   std::atomic<int> atLeast{0};
   const auto work = [&] {
     VectorUnit::ClearUpperState();
-    Scratch own(c.locations);
+    Scratch own(c.padded);
     int counted = 0;
     for (int b = next++; b < blocks; b = next++) {
       const int orders = std::min(kBlock, result.permutations - b * kBlock);

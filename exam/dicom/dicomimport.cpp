@@ -4,7 +4,6 @@
 #include "exam/dicom/dicompatient.h"
 #include "db/orasession.h"
 #include "exam/dicom/patientinstances.h"
-#include "exam/dicom/sourcedevice.h"
 #include "exam/identitycomparison.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
@@ -73,14 +72,16 @@ DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result ins
     r.PatientBirthMonth = static_cast<std::int16_t>(patient.born.month());
     r.PatientBirthYear = static_cast<std::int16_t>(patient.born.year());
   }
+  // Stored with the device it came from, or not at all.
   std::int32_t number = -1;
-  if (!SavePerimetri(session, patient.number, r, &number, nullptr, origin)) {
-    out.reason = UI_TR("Lumetra", "databasen lagret den ikke");
+  QString failure;
+  ExaminationOrigin with = origin;
+  with.device = instance.device;
+  if (!SavePerimetri(session, patient.number, r, &number, &failure, with)) {
+    out.reason = UI_TR("Lumetra", "databasen lagret den ikke: %1").arg(failure);
     return out;
   }
   out.stored = true;
   out.lopenummer = number;
-  if (!instance.device.Empty() && !SourceDevice::Write(session, number, instance.device))
-    out.warning = UI_TR("Lumetra", "utstyret den kom fra ble ikke lagret: %1").arg(OraErrorText(QStringLiteral("SourceDevice"), session));
   return out;
 }

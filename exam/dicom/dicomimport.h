@@ -11,7 +11,8 @@ struct DicomPatient;
 struct OraSession;
 
 // lumetra-admin dicom-import: one OPV file into the register. The instance joins
-// the patient whose pasientnr1 is its Patient ID and is stored at once; it is
+// the patient whose pasientnr1 is its Patient ID and is stored at once, with the
+// device it came from in the same transaction; it is
 // refused, and nothing stored, when it is not OPV, names no patient of the
 // register, gives another birth date, or its eye and test moment are already in
 // the patient's series (so the same file imported twice is stored once).
@@ -19,7 +20,6 @@ struct DicomImportResult {
   bool stored = false;
   QString file;
   QString reason;              // why it was refused
-  QString warning;             // stored, but its source device was not
   std::int32_t patientNumber = 0;
   QString patient;             // stored: the register's patient, "HANSEN, OLE, født 01-03-1950"
   std::int32_t lopenummer = -1;

@@ -117,7 +117,7 @@ OpvReader::Result OpvReader::Read(DcmDataset& ds) {
   }
   ExaminationRecord& r = out.record;
   out.sopInstanceUid = Str(ds, DCM_SOPInstanceUID);
-  out.device = {Text(ds, DCM_Manufacturer), Text(ds, DCM_ManufacturerModelName), Text(ds, DCM_SoftwareVersions)};
+  out.device = {Text(ds, DCM_Manufacturer), Text(ds, DCM_ManufacturerModelName), Text(ds, DCM_SoftwareVersions), std::nullopt};
   OFString id;  // only the padding goes: the identity check wants the rest as it came
   if (ds.findAndGetOFStringArray(DCM_PatientID, id).good())
     out.patientId = QString::fromUtf8(id.c_str(), static_cast<qsizetype>(id.size()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/dicom/sourcedevice.h"
+#include "exam/sourcedevice.h"
 #include "exam/examinationrecord.h"
 
 #include <QDate>

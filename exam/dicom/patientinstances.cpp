@@ -5,6 +5,7 @@
 #include "db/orasession.h"
 #include "exam/dicom/opvwriter.h"
 #include "exam/originrows.h"
+#include "exam/sourcedevicestore.h"
 #include "exam/perimetripersistence.h"
 #include "exam/recordtext.h"
 #include "platform/database/dberrorhandle.h"
@@ -101,7 +102,7 @@ PatientInstances PatientInstances::Build(OraSession& session, std::int32_t numbe
   for (const ExaminationItem& item : series.items) {
     records.push_back(item.record);
     numbers.push_back(item.lopenummer);
-    devices.push_back(SourceDevice::Read(session, item.lopenummer));
+    devices.push_back(SourceDeviceStore::Read(session, item.lopenummer));
     // An examination's study is never guessed: a booking the database does not give fails the export.
     bool read = false;
     bookings.push_back(OriginRows::ReadBooking(session, item.lopenummer, &read));

@@ -2,8 +2,8 @@
 
 #include "exam/dicom/dicompatient.h"
 #include "exam/dicom/dicomsettings.h"
-#include "exam/dicom/sourcedevice.h"
 #include "exam/examinationorigin.h"
+#include "exam/sourcedevice.h"
 #include "exam/examinationrecord.h"
 #include "exam/trendchoices.h"
 

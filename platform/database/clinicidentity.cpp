@@ -1,5 +1,7 @@
 #include "platform/database/clinicidentity.h"
 
+#include "platform/system/uitext.h"
+
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,12 +24,12 @@ bool ReadStored(const QSqlDatabase& db, bool sqlite, QString& identity, QString&
     return false;
   }
   if (!q.next()) {
-    error = u"the database holds no clinic identity"_s;
+    error = UI_TR("Lumetra", "databasen har ingen klinikkidentitet");
     return false;
   }
   identity = q.value(0).toString();
   if (q.next() || !ClinicIdentity::IsWellFormed(identity)) {
-    error = u"the database's clinic identity is damaged"_s;
+    error = UI_TR("Lumetra", "databasens klinikkidentitet er skadet");
     return false;
   }
   return true;
@@ -54,7 +56,7 @@ bool ClinicIdentity::Read(const QSqlDatabase& db, bool sqlite, QString& identity
       return false;
     }
     if (q.value(0).toLongLong() != ApplicationId(stored)) {
-      error = u"the file's header names another clinic than its identity %1"_s.arg(stored);
+      error = UI_TR("Lumetra", "filens hode nevner en annen klinikk enn identiteten %1").arg(stored);
       return false;
     }
   }

@@ -1,5 +1,7 @@
 #include "platform/database/pgconnectid.h"
 
+#include "platform/system/uitext.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -29,17 +31,17 @@ bool ParseHost(const QString& spec, PgConnectId::Host& host, QString& error) {
   if (spec.startsWith(u'[')) {
     const qsizetype close = spec.indexOf(u']');
     if (close < 0) {
-      error = u"an IPv6 address lacks its ']'"_s;
+      error = UI_TR("Lumetra", "en IPv6-adresse mangler sin ']'");
       return false;
     }
     host.name = spec.mid(1, close - 1);
     if (!IsIPv6(host.name)) {
-      error = u"[%1] is no IPv6 address"_s.arg(host.name);
+      error = UI_TR("Lumetra", "[%1] er ingen IPv6-adresse").arg(host.name);
       return false;
     }
     const QString after = spec.mid(close + 1);
     if (!after.isEmpty() && !after.startsWith(u':')) {
-      error = u"unexpected text after the address"_s;
+      error = UI_TR("Lumetra", "uventet tekst etter adressen");
       return false;
     }
     hasPort = !after.isEmpty();
@@ -51,12 +53,12 @@ bool ParseHost(const QString& spec, PgConnectId::Host& host, QString& error) {
     if (hasPort) portText = spec.mid(colon + 1);
   }
   if (host.name.isEmpty()) {
-    error = u"the identifier names no host (HOST:PORT, several separated by ',')"_s;
+    error = UI_TR("Lumetra", "identifikatoren nevner ingen vert (VERT:PORT, flere skilt med ',')");
     return false;
   }
   if (std::any_of(host.name.begin(), host.name.end(),
                   [](QChar c) { return c == u',' || c == u';' || c.unicode() < 0x20; })) {
-    error = u"a host holds a ',', a ';' or a control character"_s;
+    error = UI_TR("Lumetra", "en vert inneholder ',', ';' eller et kontrolltegn");
     return false;
   }
   if (hasPort) {
@@ -64,7 +66,7 @@ bool ParseHost(const QString& spec, PgConnectId::Host& host, QString& error) {
                         std::all_of(portText.begin(), portText.end(), [](QChar c) { return c.isDigit(); });
     host.port = digits ? portText.toInt() : 0;
     if (host.port < 1 || host.port > 65535) {
-      error = u"the port must be a number from 1 to 65535"_s;
+      error = UI_TR("Lumetra", "porten må være et tall fra 1 til 65535");
       return false;
     }
   }
@@ -83,7 +85,7 @@ bool PgConnectId::IsServerId(const QString& connectId) {
 bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& error) {
   id = PgConnectId();
   if (!IsServerId(connectId)) {
-    error = u"a server identifier starts with postgresql://"_s;
+    error = UI_TR("Lumetra", "en serveridentifikator begynner med postgresql://");
     return false;
   }
   QString rest = connectId.mid(qsizetype(qstrlen(connectId.startsWith(QLatin1StringView(kScheme)) ? kScheme
@@ -93,21 +95,21 @@ bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& erro
   if (query >= 0) rest.truncate(query);
   const qsizetype slash = rest.indexOf(u'/');
   if (slash < 0 || slash + 1 >= rest.size()) {
-    error = u"the identifier names no database: postgresql://HOST:PORT/DATABASE"_s;
+    error = UI_TR("Lumetra", "identifikatoren nevner ingen database: postgresql://VERT:PORT/DATABASE");
     return false;
   }
   QString authority = rest.left(slash);
   id.m_database = Decoded(rest.mid(slash + 1));
   if (id.m_database.contains(u'/') ||
       std::any_of(id.m_database.begin(), id.m_database.end(), [](QChar c) { return c.unicode() < 0x20; })) {
-    error = u"the database name holds a '/' or a control character"_s;
+    error = UI_TR("Lumetra", "databasenavnet inneholder '/' eller et kontrolltegn");
     return false;
   }
   const qsizetype at = authority.lastIndexOf(u'@');
   if (at >= 0) {
     const QString userInfo = authority.left(at);
     if (userInfo.contains(u':')) {
-      error = u"a password does not belong in the identifier"_s;
+      error = UI_TR("Lumetra", "et passord hører ikke hjemme i identifikatoren");
       return false;
     }
     id.m_role = Decoded(userInfo);
@@ -123,8 +125,8 @@ bool PgConnectId::Parse(const QString& connectId, PgConnectId& id, QString& erro
       // Every connection takes the writable server: saying so changes nothing.
       if (option == u"target_session_attrs=read-write"_s) continue;
       if (!option.startsWith(u"sslmode="_s) || !kSslModes.contains(option.mid(8))) {
-        error = u"the options are sslmode=disable|allow|prefer|require|verify-ca|verify-full and "
-                u"target_session_attrs=read-write"_s;
+        error = UI_TR("Lumetra", "valgene er sslmode=disable|allow|prefer|require|verify-ca|verify-full og "
+                                 "target_session_attrs=read-write");
         return false;
       }
       id.m_sslMode = option.mid(8);

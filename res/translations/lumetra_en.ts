@@ -740,10 +740,6 @@ The examination of %2 was not added.</translation>
         <translation>the examination (same eye and test moment) is already in the series</translation>
     </message>
     <message>
-        <source>databasen lagret den ikke</source>
-        <translation>the database did not store it</translation>
-    </message>
-    <message>
         <source>Ingenting ble sendt til %1: %2</source>
         <translation>Nothing was sent to %1: %2</translation>
     </message>
@@ -1548,10 +1544,6 @@ They are not stored here. They are offered when the database they were collected
         <translation>&amp;Previous window</translation>
     </message>
     <message>
-        <source>utstyret den kom fra ble ikke lagret: %1</source>
-        <translation>the device it came from was not stored: %1</translation>
-    </message>
-    <message>
         <source>(enhet %1 %)</source>
         <translation>(device %1 %)</translation>
     </message>
@@ -1568,16 +1560,712 @@ They are not stored here. They are offered when the database they were collected
         <translation>The access log did not take it: %1</translation>
     </message>
     <message>
-        <source>Men %1.</source>
-        <translation>But %1.</translation>
-    </message>
-    <message>
         <source>timeboken kunne ikke leses fra databasen: %1</source>
         <translation>the schedule could not be read from the database: %1</translation>
     </message>
     <message>
         <source>aksesjonsnummeret %1 gjelder en time for en annen pasient enn pasient-ID %2</source>
         <translation>the accession number %1 is a booking of another patient than patient ID %2</translation>
+    </message>
+    <message>
+        <source>%1 finnes ikke.</source>
+        <translation>%1 does not exist.</translation>
+    </message>
+    <message>
+        <source>--patient tar et pasientnummer, ikke «%1».</source>
+        <translation>--patient takes a patient number, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--since tar en dato ÅÅÅÅ-MM-DD, ikke «%1».</source>
+        <translation>--since takes a date YYYY-MM-DD, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Tilgangsloggens kjede er hel: %1 rader kontrollert.</source>
+        <translation>The access log&apos;s chain is intact: %1 rows checked.</translation>
+    </message>
+    <message>
+        <source>%1 rader kontrollert; rad %2 passer ikke: %3.</source>
+        <translation>%1 rows checked; row %2 does not fit: %3.</translation>
+    </message>
+    <message>
+        <source>Bare kjedens egen sammenheng ble kontrollert: den som kan skrive i databasen, kan bygge en kjede på nytt. Kontroller loggen mot loggsamlerens kopi med --against FIL.</source>
+        <translation>Only the chain&apos;s own consistency was checked: whoever can write the database can rebuild a chain. Check the log against the log collector&apos;s copy with --against FILE.</translation>
+    </message>
+    <message>
+        <source>Ikke i kopien, som den ikke skal være: %1.</source>
+        <translation>Not in the copy, as it should not be: %1.</translation>
+    </message>
+    <message>
+        <source>Tilgangsloggen stemmer med loggsamlerens kopi: %1 rader funnet slik de ble sendt (%2 i kopien).</source>
+        <translation>The access log agrees with the collector&apos;s copy: %1 rows found as sent (%2 in the copy).</translation>
+    </message>
+    <message>
+        <source>Tilgangsloggen stemmer ikke med loggsamlerens kopi; den første raden som ikke passer, er rad %1:</source>
+        <translation>The access log does not agree with the collector&apos;s copy; the first row that does not fit is row %1:</translation>
+    </message>
+    <message>
+        <source>... og %1 til</source>
+        <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <source>Integritet: %1</source>
+        <translation>Integrity: %1</translation>
+    </message>
+    <message>
+        <source>Skjemaversjon: %1 (denne Lumetra kjenner %2)</source>
+        <translation>Schema version: %1 (this Lumetra knows %2)</translation>
+    </message>
+    <message>
+        <source>Tilgangslogg: hel, %1 rader; den nyeste er rad %2</source>
+        <translation>Access log: intact, %1 rows; the newest is row %2</translation>
+    </message>
+    <message>
+        <source>Tilgangslogg: rad %1 passer ikke (%2); %3 rader passer før den</source>
+        <translation>Access log: row %1 does not fit (%2); %3 rows fit before it</translation>
+    </message>
+    <message>
+        <source>Undersøkelser: %1</source>
+        <translation>Examinations: %1</translation>
+    </message>
+    <message>
+        <source>%1 kan ikke kontrolleres: %2</source>
+        <translation>%1 cannot be checked: %2</translation>
+    </message>
+    <message>
+        <source>Kopien fra %1 til %2 mislyktes</source>
+        <translation>The copy from %1 to %2 failed</translation>
+    </message>
+    <message>
+        <source>En klinikkserver sikkerhetskopieres med serverens egne verktøy: pg_dump for en kopi av databasen, pg_basebackup for hele klyngen (se «Backing up a clinic» i README).</source>
+        <translation>A clinic server is backed up with the server&apos;s own tools: pg_dump for a copy of the database, pg_basebackup for the whole cluster (see &quot;Backing up a clinic&quot; in the README).</translation>
+    </message>
+    <message>
+        <source>%1 finnes allerede; en sikkerhetskopi overskriver aldri en fil.</source>
+        <translation>%1 exists already; a backup never overwrites a file.</translation>
+    </message>
+    <message>
+        <source>Kopien består ikke kontrollen; ingenting ble beholdt.</source>
+        <translation>The copy does not pass the check; nothing was kept.</translation>
+    </message>
+    <message>
+        <source>Sikkerhetskopien av %1 er skrevet til %2.</source>
+        <translation>Backup of %1 written to %2.</translation>
+    </message>
+    <message>
+        <source>%1 består ikke kontrollen; ingenting ble gjenopprettet.</source>
+        <translation>%1 does not pass the check; nothing was restored.</translation>
+    </message>
+    <message>
+        <source>Sikkerhetskopien er på plass i %1, men raden i tilgangsloggen kunne ikke skrives: %2</source>
+        <translation>The backup is in place at %1, but its access-log row could not be written: %2</translation>
+    </message>
+    <message>
+        <source>Gjenopprettet %1 til %2.</source>
+        <translation>Restored %1 to %2.</translation>
+    </message>
+    <message>
+        <source>Det finnes ingen gruppe «%1».</source>
+        <translation>There is no group &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--group er for POSIX-systemer; på Windows gjelder mappens tilgangsrettigheter.</source>
+        <translation>--group is for POSIX systems; on Windows the folder&apos;s access rights apply.</translation>
+    </message>
+    <message>
+        <source>%1 kan ikke gis til gruppen «%2»: %3</source>
+        <translation>%1 cannot be given to group &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>Tilgangsrettighetene til %1 kan ikke settes: %2</source>
+        <translation>The access rights of %1 cannot be set: %2</translation>
+    </message>
+    <message>
+        <source>ukjent valg «%1»</source>
+        <translation>unknown option &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 er gitt to ganger</source>
+        <translation>%1 is given twice</translation>
+    </message>
+    <message>
+        <source>%1 trenger en verdi</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>feil antall argumenter</source>
+        <translation>wrong number of arguments</translation>
+    </message>
+    <message>
+        <source>lagt til side</source>
+        <translation>set aside</translation>
+    </message>
+    <message>
+        <source>venter</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <source>%1 ikke lagret: %2</source>
+        <translation>%1 not stored: %2</translation>
+    </message>
+    <message>
+        <source>Lagret %1 for pasient %2 som undersøkelse %3</source>
+        <translation>Stored %1 for patient %2 as examination %3</translation>
+    </message>
+    <message>
+        <source>%1 venter ikke og er ikke lagt til side</source>
+        <translation>%1 is neither waiting nor set aside</translation>
+    </message>
+    <message>
+        <source>Slettet %1</source>
+        <translation>Discarded %1</translation>
+    </message>
+    <message>
+        <source>Bruk:
+  lumetra-admin create DB [--group NAVN]  lag en tom klinikkdatabase
+  lumetra-admin demo DB [--group NAVN]    lag demoklinikken; skriver ut brukeren og passordet
+  lumetra-admin add-user DB NAVN NUMMER   legg til en bruker; passordet leses to ganger
+                                          fra terminalen eller standard inn
+  lumetra-admin upgrade DB                oppdater en klinikkdatabase med en eldre
+                                          skjemaversjon, i én transaksjon
+  lumetra-admin profile KOBLINGS-ID [--profile FIL]
+                                          skriv databasens koblingsidentifikator i profilen
+                                          (for en innebygd database: sqlite:STI,
+                                          for en klinikkserver: postgresql://VERT:PORT/DATABASE,
+                                          en primær og dens reserver: VERT1:PORT1,VERT2:PORT2)
+  lumetra-admin audit DB [--patient NR] [--user NAVN] [--since ÅÅÅÅ-MM-DD]
+                                          tilgangsloggen som CSV (tider i UTC), eldste først
+  lumetra-admin audit-verify DB [--against FIL [FIL...]]
+                                          kontroller tilgangsloggens hashkjede og, med
+                                          --against, loggsamlerens kopi; avslutter med 1
+                                          og nevner den første raden som ikke passer
+  lumetra-admin backup DB MÅL             en konsistent kopi av den innebygde databasen mens
+                                          arbeidsstasjonene arbeider, med filens egne rettigheter,
+                                          kontrollert slik verify kontrollerer
+  lumetra-admin restore KOPI DB           sett en sikkerhetskopi på plass, med en rad i
+                                          tilgangsloggen som nevner den og dens nyeste rad
+  lumetra-admin verify DB                 integritet, skjemaversjon, tilgangsloggens kjede og
+                                          antall undersøkelser; avslutter med 1 ved en feil
+  lumetra-admin dicom-export KOBLINGS-ID --patient NR --out MAPPE [--newest N] [--reports]
+                                          pasientens undersøkelser som DICOM-filer, alle
+                                          eller de N nyeste; med --reports også utskriftene
+  lumetra-admin dicom-send KOBLINGS-ID --patient NR --to AET@VERT:PORT [--calling AET]
+                                          pasientens undersøkelser til et PACS
+  lumetra-admin dicom-import KOBLINGS-ID FIL...
+                                          OPV-filer inn i registeret, lagret straks
+  lumetra-admin worklist-serve KOBLINGS-ID
+                                          arbeidslisten (Modality Worklist) over timeplanen på
+                                          profilens port og AE-tittel (seksjon DICOM) for dens
+                                          Callers, til den avbrytes; tar ikke imot undersøkelser
+  lumetra-admin journal list KOBLINGS-ID  de innsamlede undersøkelsene på denne maskinen som
+                                          venter eller ble lagt til side, med grunnen
+  lumetra-admin journal take KOBLINGS-ID [FIL...]
+                                          kontroller dem igjen (alle, eller filene som nevnes)
+                                          og lagre dem som nå passerer
+  lumetra-admin journal discard KOBLINGS-ID FIL...
+                                          slett filer som ble lagt til side
+  lumetra-admin --help
+En eksisterende databasefil overskrives aldri. En ny (med sin -wal og -shm) er
+for eieren alene (0600), eller med --group for eieren og den gruppen (0660).
+En fil som ikke er en tekstprofil, skrives aldri som en. Et valg en kommando
+ikke kjenner, avvises før noe lages; etter -- er hvert ord et argument.
+På en klinikkserver er DB postgresql://ADMIN@VERT:PORT[,VERT:PORT...]/DATABASE (av flere
+verter den som tar imot skriving): create lager klinor-skjemaet i den eksisterende
+databasen, add-user en innloggingsrolle med en klinikers rettigheter.
+Administratorens passord kommer fra PGPASSWORD eller ~/.pgpass, ellers spørres det etter.
+Kommandoene dicom, worklist-serve og journal logger inn som kliniker: brukernavnet og
+passordet leses fra terminalen eller standard inn, én linje hver. DICOM-innstillingene
+deres er profilens seksjon DICOM.
+</source>
+        <translation>Usage:
+  lumetra-admin create DB [--group NAME]  create an empty clinic database
+  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password
+  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice
+                                          from the terminal or standard input
+  lumetra-admin upgrade DB                bring a clinic database of an older schema
+                                          version up to date, in one transaction
+  lumetra-admin profile CONNECT-ID [--profile FILE]
+                                          write the database connect identifier
+                                          (for an embedded database: sqlite:PATH,
+                                          for a clinic server: postgresql://HOST:PORT/DATABASE,
+                                          a primary and its standbys: HOST1:PORT1,HOST2:PORT2)
+  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]
+                                          the access log as CSV (times in UTC), oldest first
+  lumetra-admin audit-verify DB [--against FILE [FILE...]]
+                                          check the access log&apos;s hash chain and, with
+                                          --against, the log collector&apos;s copy; exits 1
+                                          naming the first row that does not fit
+  lumetra-admin backup DB DEST            a consistent copy of the embedded database while
+                                          workstations run, with the file&apos;s own rights,
+                                          checked as verify checks
+  lumetra-admin restore BACKUP DB         put a backup in place, with an access-log row
+                                          naming it and its newest row
+  lumetra-admin verify DB                 integrity, schema version, access-log chain and
+                                          the number of examinations; exits 1 on a fault
+  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]
+                                          the patient&apos;s examinations as DICOM files, all
+                                          or the newest N; with --reports their printouts too
+  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]
+                                          the patient&apos;s examinations to a PACS
+  lumetra-admin dicom-import CONNECT-ID FILE...
+                                          OPV files into the register, stored at once
+  lumetra-admin worklist-serve CONNECT-ID
+                                          the Modality Worklist of the schedule on the profile&apos;s
+                                          port and AE title (section DICOM) for its Callers,
+                                          until interrupted; takes no examinations
+  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that
+                                          wait or were set aside, with the reason
+  lumetra-admin journal take CONNECT-ID [FILE...]
+                                          check them again (all, or the files named) and
+                                          store those that pass now
+  lumetra-admin journal discard CONNECT-ID FILE...
+                                          delete files that were set aside
+  lumetra-admin --help
+An existing database file is never overwritten. A new one (with its -wal and -shm)
+is for its owner alone (0600), or with --group for its owner and that group (0660).
+A file that is not a text profile is never written as one. An option a command
+does not know is refused before anything is made; after -- every word is an argument.
+On a clinic server DB is postgresql://ADMIN@HOST:PORT[,HOST:PORT...]/DATABASE (of several
+hosts, the one that takes writes): create makes the klinor schema in that existing
+database, add-user a login role with a clinician&apos;s grants. The
+administrator&apos;s password comes from PGPASSWORD or ~/.pgpass, else it is asked for.
+The dicom, worklist-serve and journal commands log in as a clinician: the user name and the password are read
+from the terminal or standard input, one line each. Their DICOM settings are the
+profile&apos;s section DICOM.
+</translation>
+    </message>
+    <message>
+        <source>Laget klinor-skjemaet i %1</source>
+        <translation>Created the klinor schema in %1</translation>
+    </message>
+    <message>
+        <source>Laget %1</source>
+        <translation>Created %1</translation>
+    </message>
+    <message>
+        <source>Demoklinikken %1: %2 pasienter, %3 undersøkelser</source>
+        <translation>Demo clinic %1: %2 patients, %3 examinations</translation>
+    </message>
+    <message>
+        <source>Bruker:   %1</source>
+        <translation>User:     %1</translation>
+    </message>
+    <message>
+        <source>Passord:  %1   (vises bare nå)</source>
+        <translation>Password: %1   (shown only now)</translation>
+    </message>
+    <message>
+        <source>NUMMER må være et heltall, ikke «%1».</source>
+        <translation>NUMBER must be an integer, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Passord: </source>
+        <translation>Password: </translation>
+    </message>
+    <message>
+        <source>Passord igjen: </source>
+        <translation>Password again: </translation>
+    </message>
+    <message>
+        <source>Ikke noe passord ble gitt.</source>
+        <translation>No password was given.</translation>
+    </message>
+    <message>
+        <source>De to passordene er ulike.</source>
+        <translation>The two passwords differ.</translation>
+    </message>
+    <message>
+        <source>brukeren ble lagt til, men tilgangsloggen kunne ikke ta raden: %1</source>
+        <translation>the user was added, but the access log could not take its row: %1</translation>
+    </message>
+    <message>
+        <source>La til brukeren %1 (%2)</source>
+        <translation>Added user %1 (%2)</translation>
+    </message>
+    <message>
+        <source>skjemaet ble oppdatert, men %1</source>
+        <translation>the schema was upgraded, but %1</translation>
+    </message>
+    <message>
+        <source>Ingenting ble endret.</source>
+        <translation>Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>%1 har den gjeldende skjemaversjonen; ingenting å gjøre</source>
+        <translation>%1 has the current schema version; nothing to do</translation>
+    </message>
+    <message>
+        <source>Oppdaterte %1:</source>
+        <translation>Upgraded %1:</translation>
+    </message>
+    <message>
+        <source>Koblingsidentifikatoren er for kort.</source>
+        <translation>The connect identifier is too short.</translation>
+    </message>
+    <message>
+        <source>Profilens identifikator bærer ingen påloggingsopplysninger: utelat «%1@».</source>
+        <translation>The profile&apos;s identifier carries no credentials: leave out &quot;%1@&quot;.</translation>
+    </message>
+    <message>
+        <source>%1 er ingen profil (ikke en tekstfil med innstillinger); den blir stående som den er.</source>
+        <translation>%1 is not a profile (not a text file of settings); it is left as it is.</translation>
+    </message>
+    <message>
+        <source>Kan ikke skrive %1.</source>
+        <translation>Cannot write %1.</translation>
+    </message>
+    <message>
+        <source>Skrev IPAddr=%1 i %2</source>
+        <translation>Wrote IPAddr=%1 to %2</translation>
+    </message>
+    <message>
+        <source>tilgangsloggen kunne ikke ta raden: %1</source>
+        <translation>the access log could not take its row: %1</translation>
+    </message>
+    <message>
+        <source>tilgangsloggen kunne ikke ta raden</source>
+        <translation>the access log could not take its row</translation>
+    </message>
+    <message>
+        <source>Bruker: </source>
+        <translation>User: </translation>
+    </message>
+    <message>
+        <source>Ikke noe brukernavn og passord ble gitt.</source>
+        <translation>No user name and password were given.</translation>
+    </message>
+    <message>
+        <source>Databasen avviste brukernavnet eller passordet.</source>
+        <translation>The database refused the user name or the password.</translation>
+    </message>
+    <message>
+        <source>--patient tar pasientnummeret, ikke «%1».</source>
+        <translation>--patient takes the patient number, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>--newest tar et antall undersøkelser, ikke «%1».</source>
+        <translation>--newest takes a number of examinations, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>alle %1 undersøkelsene av pasient %2</source>
+        <translation>all %1 examinations of patient %2</translation>
+    </message>
+    <message>
+        <source>de %1 nyeste av de %2 undersøkelsene av pasient %3</source>
+        <translation>the newest %1 of the %2 examinations of patient %3</translation>
+    </message>
+    <message>
+        <source>Skrev %1 DICOM-filer til %2: %3, med utskriftene deres</source>
+        <translation>Wrote %1 DICOM files to %2: %3, with their printouts</translation>
+    </message>
+    <message>
+        <source>Skrev %1 DICOM-filer til %2: %3</source>
+        <translation>Wrote %1 DICOM files to %2: %3</translation>
+    </message>
+    <message>
+        <source>--to tar AET@VERT:PORT, ikke «%1».</source>
+        <translation>--to takes AET@HOST:PORT, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Sendte %1 instanser til %2</source>
+        <translation>Sent %1 instances to %2</translation>
+    </message>
+    <message>
+        <source>%1 ble lagret, men %2</source>
+        <translation>%1 was stored, but %2</translation>
+    </message>
+    <message>
+        <source>%1 avvist: %2</source>
+        <translation>%1 refused: %2</translation>
+    </message>
+    <message>
+        <source>nevn administratorens rolle: postgresql://ADMIN@VERT:PORT/DATABASE</source>
+        <translation>name the administrator&apos;s role: postgresql://ADMIN@HOST:PORT/DATABASE</translation>
+    </message>
+    <message>
+        <source>Passord for %1: </source>
+        <translation>Password for %1: </translation>
+    </message>
+    <message>
+        <source>profilen nevner ingen port for mottakeren (seksjon DICOM, Port).</source>
+        <translation>the profile names no port for the receiver (section DICOM, Port).</translation>
+    </message>
+    <message>
+        <source>profilen nevner ingen kallende AE-titler (seksjon DICOM, Callers).</source>
+        <translation>the profile names no calling AE titles (section DICOM, Callers).</translation>
+    </message>
+    <message>
+        <source>denne arbeidsstasjonen tar ikke imot undersøkelser</source>
+        <translation>this workstation takes no examinations</translation>
+    </message>
+    <message>
+        <source>Avviste en forbindelse fra %1: AE-tittelen %2 er ikke blant profilens Callers.</source>
+        <translation>Refused an association from %1: the AE title %2 is not among the profile&apos;s Callers.</translation>
+    </message>
+    <message>
+        <source>Et arbeidslistesøk fra %1 mislyktes: %2</source>
+        <translation>A worklist query of %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>mottakeren kunne ikke starte på port %1 (%2).</source>
+        <translation>the receiver could not start on port %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Betjener arbeidslisten som %1 på port %2</source>
+        <translation>Serving the worklist as %1 on port %2</translation>
+    </message>
+    <message>
+        <source>Stoppet.</source>
+        <translation>Stopped.</translation>
+    </message>
+    <message>
+        <source>ingen form for tilgangsloggens innsetting</source>
+        <translation>no form of the access log&apos;s insert</translation>
+    </message>
+    <message>
+        <source>loggen begynner ikke med rad 1</source>
+        <translation>the log does not begin with row 1</translation>
+    </message>
+    <message>
+        <source>rad %1 mangler foran den</source>
+        <translation>row %1 is missing before it</translation>
+    </message>
+    <message>
+        <source>hashen stemmer ikke med feltene og den forrige radens hash</source>
+        <translation>its hash does not match its fields and the previous row&apos;s hash</translation>
+    </message>
+    <message>
+        <source>loggen er tom, men databasen tilhører klinikk %1: loggen ble tømt</source>
+        <translation>the log is empty, but the database is clinic %1&apos;s: its log was emptied</translation>
+    </message>
+    <message>
+        <source>%1 er %2, kopien har %3</source>
+        <translation>%1 is %2, the copy has %3</translation>
+    </message>
+    <message>
+        <source>kan ikke lese %1: %2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>rad %1 står to ganger i kopien med andre felt</source>
+        <translation>row %1 stands twice in the copy with other fields</translation>
+    </message>
+    <message>
+        <source>rad %1 kom til loggsamleren etter rad %2 fra samme arbeidsstasjon: i feil rekkefølge</source>
+        <translation>row %1 came to the collector after row %2 of the same workstation: out of order</translation>
+    </message>
+    <message>
+        <source>rad %1: %2 av undersøkelse %3, skrevet av databasen for %4 uten programmet</source>
+        <translation>row %1: %2 of examination %3, written by the database for %4 without the program</translation>
+    </message>
+    <message>
+        <source>rad %1 er ikke i kopien: lagt til i loggen, eller aldri sendt</source>
+        <translation>row %1 is not in the copy: added to the log, or never sent</translation>
+    </message>
+    <message>
+        <source>rad %1 ble endret: %2</source>
+        <translation>row %1 was altered: %2</translation>
+    </message>
+    <message>
+        <source>loggen er tom: kopien har %1 rader, til og med rad %2 (loggen ble tømt)</source>
+        <translation>the log is empty: the copy holds %1 rows, up to row %2 (the log was emptied)</translation>
+    </message>
+    <message>
+        <source>radene %1 til %2 er i kopien, loggen slutter ved rad %3: de nyeste radene ble fjernet, eller en eldre kopi av databasen ble satt tilbake</source>
+        <translation>rows %1 to %2 are in the copy, the log ends at row %3: its newest rows were removed, or an older copy of the database was put back</translation>
+    </message>
+    <message>
+        <source>rad %1 mangler: kopien har den (%2 av %3)</source>
+        <translation>row %1 is missing: the copy has it (%2 by %3)</translation>
+    </message>
+    <message>
+        <source>%1 er ingen klinikkdatabase: %2</source>
+        <translation>%1 is not a clinic database: %2</translation>
+    </message>
+    <message>
+        <source>%1 er ingen klinikkdatabase (skjemaversjon %2).</source>
+        <translation>%1 is not a clinic database (schema version %2).</translation>
+    </message>
+    <message>
+        <source>%1 ble laget av en nyere Lumetra (skjemaversjon %2; denne kjenner %3).</source>
+        <translation>%1 was made by a newer Lumetra (schema version %2; this one knows %3).</translation>
+    </message>
+    <message>
+        <source>%1 finnes allerede; den blir stående som den er.</source>
+        <translation>%1 exists already; it is left as it is.</translation>
+    </message>
+    <message>
+        <source>%1 har den eldre skjemaversjonen %2; gi den versjon %3 med: lumetra-admin upgrade %1</source>
+        <translation>%1 has the older schema version %2; bring it to version %3 with: lumetra-admin upgrade %1</translation>
+    </message>
+    <message>
+        <source>Brukernavnet og passordet kan ikke være tomme.</source>
+        <translation>The user name and the password must not be empty.</translation>
+    </message>
+    <message>
+        <source>Passordet kunne ikke hashes.</source>
+        <translation>The password could not be hashed.</translation>
+    </message>
+    <message>
+        <source>en undersøkelse (pasient, testdato og -tid, øye) lagres høyst én gang</source>
+        <translation>an examination (patient, test date and time, eye) is stored at most once</translation>
+    </message>
+    <message>
+        <source>klinor.perimetriInfo har undersøkelser mer enn én gang (samme pasient, testdato og -tid og øye); fjern kopiene og oppdater igjen:
+  %1</source>
+        <translation>klinor.perimetriInfo holds examinations more than once (the same patient, test date and time and eye); remove the copies and upgrade again:
+  %1</translation>
+    </message>
+    <message>
+        <source>tilgangsloggen (tilgangslogg) med sin hashkjede; punktrader bundet til sin undersøkelse</source>
+        <translation>the access log (tilgangslogg) with its hash chain; point rows bound to their examination</translation>
+    </message>
+    <message>
+        <source>punktrader kontrollert mot sin undersøkelse én gang per setning</source>
+        <translation>point rows checked against their examination once per statement</translation>
+    </message>
+    <message>
+        <source>tilgangsloggens lenke beregnet i selve triggeren</source>
+        <translation>the access log&apos;s link computed in the trigger itself</translation>
+    </message>
+    <message>
+        <source>klinikkens identitet</source>
+        <translation>the clinic&apos;s identity</translation>
+    </message>
+    <message>
+        <source>en klinikkserver logger lagrede og fjernede undersøkelser selv; en arbeidsstasjon logger bare sine egne hendelser</source>
+        <translation>a clinic server logs stored and removed examinations itself; a workstation logs only its own events</translation>
+    </message>
+    <message>
+        <source>klinikerens valg for trenden (perimetri_trend)</source>
+        <translation>the clinician&apos;s choices of the trend (perimetri_trend)</translation>
+    </message>
+    <message>
+        <source>kildeapparatet til en importert undersøkelse (perimetri_utstyr)</source>
+        <translation>the source device of an imported examination (perimetri_utstyr)</translation>
+    </message>
+    <message>
+        <source>kildeapparatets egen synsfeltindeks (perimetri_utstyr.vfi)</source>
+        <translation>the source device&apos;s own visual field index (perimetri_utstyr.vfi)</translation>
+    </message>
+    <message>
+        <source>databasen %1 har intet klinor-skjema: %2</source>
+        <translation>the database %1 holds no klinor schema: %2</translation>
+    </message>
+    <message>
+        <source>databasen %1 ble laget av en nyere Lumetra (skjemaversjon %2; denne kjenner %3).</source>
+        <translation>the database %1 was made by a newer Lumetra (schema version %2; this one knows %3).</translation>
+    </message>
+    <message>
+        <source>databasen %1 har ingen versjon av klinor-skjemaet.</source>
+        <translation>the database %1 holds no klinor schema version.</translation>
+    </message>
+    <message>
+        <source>databasen %1 har allerede et klinor-skjema; det blir stående som det er.</source>
+        <translation>the database %1 holds a klinor schema already; it is left as it is.</translation>
+    </message>
+    <message>
+        <source>Et brukernavn er en bokstav fulgt av høyst 29 bokstaver, sifre eller _.</source>
+        <translation>A user name is a letter followed by at most 29 letters, digits or _.</translation>
+    </message>
+    <message>
+        <source>Passordet kunne ikke gjøres om til en SCRAM-verifikator.</source>
+        <translation>The password could not be made into a SCRAM verifier.</translation>
+    </message>
+    <message>
+        <source>ingen klinikkdatabase er innlogget</source>
+        <translation>no clinic database is logged in to</translation>
+    </message>
+    <message>
+        <source>%1 kunne ikke flyttes til %2</source>
+        <translation>%1 could not be moved to %2</translation>
+    </message>
+    <message>
+        <source>«%1» er ikke navnet på en fil som er lagt til side</source>
+        <translation>&quot;%1&quot; is no name of a file set aside</translation>
+    </message>
+    <message>
+        <source>%1 er ikke lagt til side</source>
+        <translation>%1 is not set aside</translation>
+    </message>
+    <message>
+        <source>%1 kunne ikke fjernes</source>
+        <translation>%1 could not be removed</translation>
+    </message>
+    <message>
+        <source>databasen har ingen klinikkidentitet</source>
+        <translation>the database holds no clinic identity</translation>
+    </message>
+    <message>
+        <source>databasens klinikkidentitet er skadet</source>
+        <translation>the database&apos;s clinic identity is damaged</translation>
+    </message>
+    <message>
+        <source>filens hode nevner en annen klinikk enn identiteten %1</source>
+        <translation>the file&apos;s header names another clinic than its identity %1</translation>
+    </message>
+    <message>
+        <source>en IPv6-adresse mangler sin &apos;]&apos;</source>
+        <translation>an IPv6 address lacks its &apos;]&apos;</translation>
+    </message>
+    <message>
+        <source>[%1] er ingen IPv6-adresse</source>
+        <translation>[%1] is no IPv6 address</translation>
+    </message>
+    <message>
+        <source>uventet tekst etter adressen</source>
+        <translation>unexpected text after the address</translation>
+    </message>
+    <message>
+        <source>identifikatoren nevner ingen vert (VERT:PORT, flere skilt med &apos;,&apos;)</source>
+        <translation>the identifier names no host (HOST:PORT, several separated by &apos;,&apos;)</translation>
+    </message>
+    <message>
+        <source>en vert inneholder &apos;,&apos;, &apos;;&apos; eller et kontrolltegn</source>
+        <translation>a host holds a &apos;,&apos;, a &apos;;&apos; or a control character</translation>
+    </message>
+    <message>
+        <source>porten må være et tall fra 1 til 65535</source>
+        <translation>the port must be a number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>en serveridentifikator begynner med postgresql://</source>
+        <translation>a server identifier starts with postgresql://</translation>
+    </message>
+    <message>
+        <source>identifikatoren nevner ingen database: postgresql://VERT:PORT/DATABASE</source>
+        <translation>the identifier names no database: postgresql://HOST:PORT/DATABASE</translation>
+    </message>
+    <message>
+        <source>databasenavnet inneholder &apos;/&apos; eller et kontrolltegn</source>
+        <translation>the database name holds a &apos;/&apos; or a control character</translation>
+    </message>
+    <message>
+        <source>et passord hører ikke hjemme i identifikatoren</source>
+        <translation>a password does not belong in the identifier</translation>
+    </message>
+    <message>
+        <source>valgene er sslmode=disable|allow|prefer|require|verify-ca|verify-full og target_session_attrs=read-write</source>
+        <translation>the options are sslmode=disable|allow|prefer|require|verify-ca|verify-full and target_session_attrs=read-write</translation>
+    </message>
+    <message>
+        <source>Det demoen laget, kunne ikke fjernes helt: %1</source>
+        <translation>What the demo made could not all be removed: %1</translation>
+    </message>
+    <message>
+        <source>Demobrukeren kunne ikke logge inn.</source>
+        <translation>The demo user could not log in.</translation>
+    </message>
+    <message>
+        <source>En undersøkelse kunne ikke lagres.</source>
+        <translation>An examination could not be stored.</translation>
+    </message>
+    <message>
+        <source>arbeidslistebestillingen til en undersøkelse (perimetri_bestilling)</source>
+        <translation>the worklist booking of an examination (perimetri_bestilling)</translation>
+    </message>
+    <message>
+        <source>databasen lagret den ikke: %1</source>
+        <translation>the database did not store it: %1</translation>
     </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "display/cseriesview.h"
@@ -53,6 +54,7 @@ struct Outcome {
 
 Outcome RunProgram(const QString& program, const QStringList& args) {
   QProcess p;
+  p.setProcessEnvironment(EnglishEnvironment());
   p.start(program, args);
   p.closeWriteChannel();
   if (!p.waitForFinished(60000)) return {};

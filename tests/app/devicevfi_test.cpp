@@ -1,7 +1,7 @@
 #include "app/clumdoc.h"
 #include "controls/charts/pageidentity.h"
 #include "exam/dicom/opvreader.h"
-#include "exam/dicom/sourcedevice.h"
+#include "exam/sourcedevicestore.h"
 #include "exam/perimetripersistence.h"
 #include "platform/controlhost/dispatchcontrol.h"
 #include "tests/app/shellfixture.h"
@@ -20,8 +20,9 @@ class DeviceVfi : public ShellFixture {
   std::int32_t StoreImported(ExaminationRecord r, const SourceDevice& device) {
     r.MemoryVersion = OpvReader::kImportedMemoryVersion;
     std::int32_t number = 0;
-    EXPECT_TRUE(SavePerimetri(app->Session(), 1, r, &number));
-    EXPECT_TRUE(SourceDevice::Write(app->Session(), number, device));
+    ExaminationOrigin origin;
+    origin.device = device;
+    EXPECT_TRUE(SavePerimetri(app->Session(), 1, r, &number, nullptr, origin));
     return number;
   }
   void ComesBackWithThePatient();
@@ -41,7 +42,7 @@ void DeviceVfi::ComesBackWithThePatient() {
   std::int32_t ownNumber = 0;
   ASSERT_TRUE(SavePerimetri(app->Session(), 1, own, &ownNumber));
 
-  const std::optional<SourceDevice> read = SourceDevice::Read(app->Session(), number);
+  const std::optional<SourceDevice> read = SourceDeviceStore::Read(app->Session(), number);
   ASSERT_TRUE(read && read->vfi);
   EXPECT_NEAR(*read->vfi, 91.4, 1e-4);
   EXPECT_EQ(read->modelName, u"Feltmåler 9"_s);

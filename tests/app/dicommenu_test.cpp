@@ -1,3 +1,4 @@
+#include "acquisition/cprogressdlg.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "demo/demofield.h"
@@ -8,12 +9,18 @@
 #include "tests/platform/scriptedresponder.h"
 #include "tests/tools/orthancserver.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
 
 #include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -95,4 +102,104 @@ TEST_F(DicomMenu, SendReachesThePacsOrSaysWhatFailed) {
     EXPECT_TRUE(summary.contains(u"Reason: Called AE Title Not Recognized"_s)) << summary.toStdString();
     EXPECT_TRUE(summary.contains(u"_OD.dcm: "_s) && summary.contains(u"_OS.dcm: "_s)) << summary.toStdString();
   }
+}
+
+namespace {
+
+// A way to the PACS that holds every connection until it is released: the
+// sender's association waits there, as it does behind a slow network, and then
+// goes through whole. Its sockets run on the events of the thread that made it.
+class HeldRelay {
+ public:
+  explicit HeldRelay(int pacsPort) : m_pacsPort(pacsPort) {
+    m_server.listen(QHostAddress::LocalHost);
+    QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* sender = m_server.nextPendingConnection()) {
+        m_held.push_back(sender);
+        if (m_released) Pass(sender);
+      }
+    });
+  }
+  int Port() const { return m_server.serverPort(); }
+  // Connections that arrived, held or passed on.
+  int Arrived() const { return static_cast<int>(m_held.size()); }
+  void Release() {
+    m_released = true;
+    for (QTcpSocket* sender : m_held) Pass(sender);
+  }
+
+ private:
+  void Pass(QTcpSocket* sender) {
+    auto* pacs = new QTcpSocket(sender);
+    QObject::connect(pacs, &QTcpSocket::connected, [sender, pacs] { pacs->write(sender->readAll()); });
+    QObject::connect(sender, &QTcpSocket::readyRead, [sender, pacs] {
+      if (pacs->state() == QAbstractSocket::ConnectedState) pacs->write(sender->readAll());
+    });
+    QObject::connect(pacs, &QTcpSocket::readyRead, [sender, pacs] { sender->write(pacs->readAll()); });
+    QObject::connect(pacs, &QTcpSocket::disconnected, sender, &QTcpSocket::disconnectFromHost);
+    QObject::connect(sender, &QTcpSocket::disconnected, pacs, &QTcpSocket::disconnectFromHost);
+    pacs->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_pacsPort));
+  }
+
+  int m_pacsPort;
+  QTcpServer m_server;
+  std::vector<QTcpSocket*> m_held;  // children of the server
+  bool m_released = false;
+};
+
+// The progress window of a send, where it stands.
+CProgressDlg* ShownProgress() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dlg = qobject_cast<CProgressDlg*>(w); dlg && dlg->isVisible()) return dlg;
+  return nullptr;
+}
+
+}  // namespace
+
+// While a send runs its window says so ("Send til PACS"); Escape and its close
+// box leave it standing, the main window takes no command and does not close,
+// a second send is not started; the send then ends whole and the window goes.
+TEST_F(DicomMenu, TheSendsWindowSaysWhatRunsAndStaysUntilTheSendHasEnded) {
+  OpenWithTwo();
+  OrthancServer pacs;
+  ASSERT_TRUE(pacs.Error().isEmpty()) << pacs.Error().toStdString();
+  HeldRelay relay(pacs.DicomPort());
+  ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
+                                        {{u"PeerAETitle"_s, OrthancServer::AeTitle()},
+                                         {u"PeerHost"_s, u"127.0.0.1"_s},
+                                         {u"PeerPort"_s, QString::number(relay.Port())}}));
+  ScriptedResponder responder;  // a second send's question would fail the test: it is never asked
+  responder.Expect(u"Ta med utskriftene av undersøkelsene?"_s, MsgAnswer::No);
+  responder.Expect(u"2 instanser ble sendt til %1@127.0.0.1:%2."_s.arg(OrthancServer::AeTitle()).arg(relay.Port()));
+  QString title;
+  bool afterEscape = false, afterCloseBox = false, mainEnabled = true, mainVisible = false, secondStarted = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    CProgressDlg* progress = ShownProgress();
+    if (!progress || relay.Arrived() == 0 || !title.isEmpty()) return;  // the association waits at the relay
+    title = progress->windowTitle();
+    QTest::keyClick(progress, Qt::Key_Escape);
+    afterEscape = progress->isVisible();
+    progress->close();  // the close box
+    afterCloseBox = progress->isVisible();
+    mainEnabled = Main()->isEnabled();
+    Main()->close();  // the program's close box
+    mainVisible = Main()->isVisible();
+    Main()->ExecuteCommand(ID_FIL_SEND_PACS);
+    secondStarted = relay.Arrived() > 1 || responder.Pending() < 1;
+    relay.Release();
+  });
+  look.start(10);
+  Main()->ExecuteCommand(ID_FIL_SEND_PACS);
+  look.stop();
+  EXPECT_EQ(title, u"Send til PACS"_s);
+  EXPECT_TRUE(afterEscape);
+  EXPECT_TRUE(afterCloseBox);
+  EXPECT_FALSE(mainEnabled);
+  EXPECT_TRUE(mainVisible);
+  EXPECT_FALSE(secondStarted);
+  EXPECT_EQ(QJsonDocument::fromJson(pacs.Rest(u"/instances"_s)).array().size(), 2);
+  EXPECT_EQ(ShownProgress(), nullptr);
+  EXPECT_TRUE(Main()->isEnabled() && Main()->isVisible());
+  ASSERT_NE(app->m_pPatientDoc, nullptr);  // the patient stayed open through it
 }

@@ -2,6 +2,7 @@
 #include "app/cmainframe.h"
 #include "db/accesslogaudit.h"
 #include "exam/collectedjournal.h"
+#include "exam/dicom/opvreader.h"
 #include "demo/demofield.h"
 #include "exam/dicom/dicomexport.h"
 #include "exam/dicom/dicomuid.h"
@@ -26,8 +27,11 @@
 #include <dcmtk/dcmdata/dcpath.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -640,3 +644,162 @@ TEST_F(WorklistServing, TheServedStudyAndAccessionNumberStayWithTheExaminationsA
   EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 2);
   EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling WHERE lopenummer = ?"_s, {first}).toInt(), 0);
 }
+// Another maker's perimeter, on every engine: the device its instance names
+// (Manufacturer, Model Name, Software Versions, its own visual field index) goes
+// with the received examination into the journal, into the database in the
+// examination's own save, and out again with its export.
+class ReceivedDevice : public DicomReceiving, public ::testing::WithParamInterface<TestEngine> {
+ protected:
+  TestEngine Engine() const override { return GetParam(); }
+  // A field of patient 1 tested then, as that perimeter sends it: its index 88.5 %.
+  void MakeFromDevice(const QDateTime& tested, unsigned seed) {
+    ASSERT_NO_FATAL_FAILURE(Make('D', tested, seed));
+    DcmDataset& ds = *m_made->getDataset();
+    ds.putAndInsertString(DCM_Manufacturer, "Nordlys Optikk AS");
+    ds.putAndInsertString(DCM_ManufacturerModelName, "Feltmåler 9");
+    ds.putAndInsertString(DCM_SoftwareVersions, "7.1");
+    DcmItem *index = nullptr, *observation = nullptr;
+    ASSERT_TRUE(ds.findAndGetSequenceItem(DCM_VisualFieldGlobalResultsIndexSequence, index, 0).good());
+    ASSERT_TRUE(index->findAndGetSequenceItem(DCM_DataObservationSequence, observation, 0).good());
+    ASSERT_TRUE(observation->tagExists(DCM_NumericValue));
+    observation->putAndInsertString(DCM_NumericValue, "88.5");
+    ASSERT_NO_FATAL_FAILURE(Alter(DCM_PatientComments, "from another maker"));
+  }
+  // The stored examinations' device rows: "maker|model|software|index".
+  QStringList StoredDevices() {
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    EXPECT_TRUE(q.exec(u"SELECT u.produsent, u.modell, u.programvare, u.vfi FROM klinor.perimetri_utstyr u "
+                       u"JOIN klinor.perimetriInfo i ON i.lopenummer = u.lopenummer ORDER BY u.lopenummer"_s))
+        << q.lastError().text().toStdString();
+    QStringList rows;
+    while (q.next())
+      rows << u"%1|%2|%3|%4"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                   QString::number(q.value(3).toDouble(), 'f', 1));
+    return rows;
+  }
+  int Stored() { return Scalar(u"SELECT count(*) FROM klinor.perimetriInfo"_s).toInt(); }
+  // The open patient through Fil → "Eksporter DICOM…", without printouts: the files written.
+  QStringList Export(const QString& folder) {
+    ScriptedResponder responder;
+    Main()->m_chooseDicomFolder = [folder] { return folder; };
+    responder.Expect(u"Ta med utskriftene av undersøkelsene?"_s, MsgAnswer::No);
+    responder.Expect({});
+    Main()->ExecuteCommand(ID_FIL_EKSPORTER_DICOM);
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList({u"*.dcm"_s}, QDir::Files, QDir::Name))
+      files << QDir(folder).filePath(name);
+    return files;
+  }
+  const QString kRow = u"Nordlys Optikk AS|Feltmåler 9|7.1|88.5"_s;
+  const QString kSuccess = u"Received Store Response (Success)"_s;
+};
+
+// Stored on command and at the question when the program closes: each keeps its
+// device, the pages show its index from the moment it joins, and the export of
+// the reopened patient names the device again.
+TEST_P(ReceivedDevice, AReceivedInstanceIsStoredWithItsDeviceAndExportedWithIt) {
+  const struct {
+    const char* how;
+    QTime tested;
+    bool atClose;
+  } cases[] = {{"stored on command", QTime(9, 30), false}, {"stored at the closing question", QTime(10, 30), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(StartUp());
+    ScriptedResponder responder;
+    app->OpenPatient(1);
+    ASSERT_NO_FATAL_FAILURE(MakeFromDevice(QDateTime(QDate(2026, 11, 3), c.tested), 7));
+    const QString out = Send(u"PERIMETER"_s);
+    ASSERT_TRUE(out.contains(kSuccess)) << out.toStdString();
+    ASSERT_TRUE(Doc()->GetController().HasUnstored());
+    EXPECT_TRUE(Doc()->DeviceVfis().endsWith(u"\t88.50"_s)) << Doc()->DeviceVfis().toStdString();
+    if (c.atClose) {
+      responder.Expect(SaveQuestionOfHansen(1), MsgAnswer::Yes);
+      Main()->close();
+    } else {
+      Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+      EXPECT_FALSE(Doc()->GetController().HasUnstored());
+    }
+    EXPECT_EQ(responder.Notices().value(responder.Notices().size() - 1), u"1 undersøkelse ble lagret."_s);
+    Restart();
+  }
+  EXPECT_EQ(StoredDevices(), QStringList({kRow, kRow}));
+
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  app->OpenPatient(1);
+  EXPECT_EQ(Doc()->DeviceVfis().count(u"\t88.50"_s), 2) << Doc()->DeviceVfis().toStdString();
+  QTemporaryDir out;
+  const QStringList files = Export(out.path());
+  ASSERT_EQ(files.size(), 2);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
+    const OpvReader::Result back = OpvReader::ReadFile(file);
+    ASSERT_TRUE(back.ok) << back.reason.toStdString();
+    EXPECT_EQ(back.device.manufacturer, u"Nordlys Optikk AS"_s);
+    EXPECT_EQ(back.device.modelName, u"Feltmåler 9"_s);
+    EXPECT_EQ(back.device.softwareVersions, u"7.1"_s);
+  }
+}
+
+// A Lumetra that received the instance and was killed before it stored it: the
+// journal kept the device with the examination, and the next start stores both.
+TEST_P(ReceivedDevice, AKillAfterTheSuccessLosesNotTheDevice) {
+  ASSERT_NO_FATAL_FAILURE(MakeFromDevice(QDateTime(QDate(2026, 11, 3), QTime(9, 30)), 7));
+  {
+    QProcess child;
+    child.start(QStringLiteral(LUMETRA_COLLECTOR), {u"1"_s});
+    ASSERT_TRUE(child.waitForStarted());
+    child.write(QByteArray(Password()) + '\n');
+    ASSERT_TRUE(WaitFor([&child] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
+    const QString out = Send(u"PERIMETER"_s);
+    ASSERT_TRUE(out.contains(kSuccess)) << out.toStdString();
+    child.kill();  // SIGKILL, nothing runs after it
+    ASSERT_TRUE(child.waitForFinished(10000));
+  }
+  EXPECT_EQ(Stored(), 0);
+  const std::vector<CollectedJournal::Entry> waiting = CollectedJournal(ClinicId()).Waiting(1);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].origin.device, (SourceDevice{u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5}));
+
+  ScriptedResponder responder;
+  responder.Expect(u"Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: 1):\n"
+                   u"HANSEN, OLE (pasientnr. 1): 1\n\nLagre dem nå?"_s,
+                   MsgAnswer::Yes);
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(responder.Notices().value(0), u"1 undersøkelse ble lagret:\nHANSEN, OLE (pasientnr. 1): 1"_s);
+  EXPECT_EQ(StoredDevices(), QStringList{kRow});
+  EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());
+}
+
+// A device row the database refuses fails the examination's save whole: nothing
+// of it is stored or logged as stored, the message gives the database's reason,
+// and it stays collected and on this machine's disk until a save can take both.
+TEST_P(ReceivedDevice, ADeviceRowTheDatabaseRefusesStoresNothingOfTheExamination) {
+  ASSERT_TRUE(StartUp());
+  ScriptedResponder responder;
+  app->OpenPatient(1);
+  ASSERT_NO_FATAL_FAILURE(MakeFromDevice(QDateTime(QDate(2026, 11, 3), QTime(9, 30)), 7));
+  ASSERT_TRUE(Send(u"PERIMETER"_s).contains(kSuccess));
+  const QString reason = RefuseInserts(u"perimetri_utstyr"_s, u"NEW.lopenummer > 0"_s, u"the device table is full"_s);
+  responder.Expect(u"Undersøkelsen ble ikke lagret:\n"_s + reason);
+  Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_TRUE(StoredDevices().isEmpty());
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret'"_s).toInt(), 0);
+  EXPECT_TRUE(Doc()->GetController().HasUnstored());
+  EXPECT_EQ(CollectedJournal(ClinicId()).Waiting(1).size(), 1u);
+
+  // The database takes it again: one examination, with its device, logged once.
+  Sql(Embedded() ? u"DROP TRIGGER klinor.refuse_perimetri_utstyr"_s : u"DROP TRIGGER refuse ON klinor.perimetri_utstyr"_s);
+  Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+  EXPECT_FALSE(Doc()->GetController().HasUnstored());
+  EXPECT_EQ(Stored(), 1);
+  EXPECT_EQ(StoredDevices(), QStringList{kRow});
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'lagret'"_s).toInt(), 1);
+  EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());
+}
+
+LUMETRA_ON_EVERY_ENGINE(ReceivedDevice);

@@ -1,8 +1,10 @@
+#include "tests/platform/localeenvironment.h"
 #include "app/cjournaldlg.h"
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "controls/wire/wireframe.h"
 #include "exam/collectedjournal.h"
+#include "exam/examinationorigin.h"
 #include "exam/examinationrecord.h"
 #include "exam/recordtext.h"
 #include "exam/perimetripersistence.h"
@@ -110,6 +112,7 @@ class Journal : public PerimeterFixture {
   };
   AdminRun JournalCommand(const QString& what, const QStringList& files = {}) {
     QProcess p;
+    p.setProcessEnvironment(LocaleOf(u"nb_NO.UTF-8"_s));
     p.start(QStringLiteral(LUMETRA_ADMIN), QStringList{u"journal"_s, what, ConnectId()} + files);
     p.write("LEGE\n" + QByteArray(Password()) + '\n');
     p.closeWriteChannel();
@@ -583,25 +586,25 @@ TEST_F(Journal, WhatDoesNotCheckIsNamedAndSetAsideAndTakeStoresItOnceItChecks) {
   ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(listed.out.contains(u"set aside\t"_s + c.file + u'\t' + c.line + u'\n')) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains(u"lagt til side\t"_s + c.file + u'\t' + c.line + u'\n')) << listed.out.toStdString();
   }
   // The patient registered since; the register's name and birth date corrected.
   AddPatient(2, u"BERG"_s, u"LIV"_s, {});
   AdminRun taken = JournalCommand(u"take"_s, {entries[4].name});
   EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString();
-  EXPECT_TRUE(taken.out.startsWith(u"Stored %1 for patient 2 as examination "_s.arg(entries[4].name)))
+  EXPECT_TRUE(taken.out.startsWith(u"Lagret %1 for pasient 2 som undersøkelse "_s.arg(entries[4].name)))
       << taken.out.toStdString();
   EXPECT_EQ(StoredOn(2), 1);
   Sql(u"UPDATE klinor.pasient_nr SET etternavn = 'JACOBSEN', fornavn = 'ANNE', fodselsdato = '1964-06-02 00:00:00' "
       u"WHERE pasientnr1 = 3"_s);
   taken = JournalCommand(u"take"_s);  // all: one more passes now, the others are named again
   EXPECT_EQ(taken.exitCode, 1);
-  EXPECT_TRUE(taken.out.startsWith(u"Stored %1 for patient 3 as examination "_s.arg(entries[5].name)))
+  EXPECT_TRUE(taken.out.startsWith(u"Lagret %1 for pasient 3 som undersøkelse "_s.arg(entries[5].name)))
       << taken.out.toStdString();
   for (const Case& c : cases) {
     if (c.file == entries[4].name || c.file == entries[5].name) continue;
     SCOPED_TRACE(c.what);
-    EXPECT_TRUE(taken.err.contains(u"lumetra-admin: %1 not stored: %2\n"_s.arg(c.file, c.line))) << taken.err.toStdString();
+    EXPECT_TRUE(taken.err.contains(u"lumetra-admin: %1 ikke lagret: %2\n"_s.arg(c.file, c.line))) << taken.err.toStdString();
   }
   EXPECT_EQ(StoredOn(3), 1);
   EXPECT_EQ(StoredOn(1), 1);  // neither the changed nor the linked one
@@ -728,7 +731,7 @@ TEST_F(Journal, TakeLeavesAnExaminationCarryingAnotherPatientsNameToTheProgram) 
   ASSERT_EQ(Waiting(1), 1u);
   const AdminRun taken = JournalCommand(u"take"_s);
   EXPECT_EQ(taken.exitCode, 1);
-  EXPECT_TRUE(taken.err.contains(u"not stored: undersøkelsen bærer en annen pasients identitet (NILSEN, PER)"_s))
+  EXPECT_TRUE(taken.err.contains(u"ikke lagret: undersøkelsen bærer en annen pasients identitet (NILSEN, PER)"_s))
       << taken.err.toStdString();
   EXPECT_EQ(StoredOn(1), 0);
   EXPECT_EQ(Waiting(1), 1u);
@@ -785,4 +788,25 @@ TEST_F(Journal, WhatCannotBeCheckedNowWaitsNamedNeitherOfferedNorSetAside) {
   ASSERT_TRUE(StartUp());
   EXPECT_EQ(StoredOn(1), 2);
   EXPECT_EQ(Waiting(), 0u);
+}
+
+// "journal take" stores a waiting examination with the worklist booking it came
+// with, in its own transaction; one without a booking gets no booking row.
+TEST_F(Journal, TakeStoresAWaitingExaminationWithTheBookingItCameWith) {
+  const CollectedJournal journal(ClinicId());
+  const ExaminationOrigin booked{
+      ExaminationOrigin::Booking{u"0000001500000001"_s, u"2.25.302251927429436543218376548727364598172"_s}};
+  const CollectedJournal::Patient hansen{1, u"HANSEN"_s, u"OLE"_s, QDate(1950, 3, 1)};
+  ASSERT_TRUE(journal.Write(hansen, Exam('D', 2026, 12, 1), booked));
+  ASSERT_TRUE(journal.Write(hansen, Exam('S', 2026, 12, 1, 5)));
+  const AdminRun taken = JournalCommand(u"take"_s);
+  EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString() << taken.out.toStdString();
+  EXPECT_EQ(StoredOn(1), 2);
+  EXPECT_EQ(Waiting(), 0u);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.perimetri_bestilling"_s).toInt(), 1);
+  EXPECT_EQ(Scalar(u"SELECT i.TestIdfEye FROM klinor.perimetri_bestilling b JOIN klinor.perimetriInfo i ON "
+                   u"i.lopenummer = b.lopenummer WHERE b.aksesjonsnummer = '0000001500000001' AND "
+                   u"b.studie_uid = '2.25.302251927429436543218376548727364598172'"_s)
+                .toInt(),
+            int('D'));
 }

@@ -70,6 +70,13 @@ bool ShellFixture::StartUp(const std::function<void(CInnlogg*)>& look) {
   return app->InitInstance();
 }
 
+void ShellFixture::Restart() {
+  app->CloseAllDocuments();
+  app->ExitInstance();
+  app.reset();
+  app = std::make_unique<CLUMApp>();
+}
+
 void ShellFixture::AddPatient(int number, const QString& surname, const QString& first, const QString& born) {
   Sql(u"INSERT INTO klinor.pasient_nr (pasientnr1, etternavn, fornavn, fodselsdato) VALUES (?,?,?,?)"_s,
       {number, surname, first, born.isEmpty() ? QVariant() : QVariant(born)});
@@ -102,11 +109,4 @@ ExaminationRecord Exam(char eye, int year, int month, int day, int minute) {
   r.TestIdfTestTimeMinute = static_cast<std::int16_t>(minute);
   r.PtNrMax = 2;
   return r;
-}
-
-void ShellFixture::Restart() {
-  app->CloseAllDocuments();
-  app->ExitInstance();
-  app.reset();
-  app = std::make_unique<CLUMApp>();
 }

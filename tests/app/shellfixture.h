@@ -22,13 +22,13 @@ class ShellFixture : public DbFixture {
   // Runs the start-up; the login dialog, when it comes, is shown to look (when
   // given) and answered with the fixture user's name and password.
   bool StartUp(const std::function<void(CInnlogg*)>& look = {});
+  // Ends the run as it stands (no question is asked) and makes a new application object.
+  void Restart();
   // Patient rows for OpenPatient.
   void AddPatient(int number, const QString& surname, const QString& first, const QString& born);
   // The profile at the fixture's database and patient 1, OLE HANSEN (born 1 March
   // 1950), and with two patients also patient 2, LIV BERG (no birth date).
   void SetUpClinic(int patients);
-  // Ends the run as it stands (no question is asked) and makes a new application object.
-  void Restart();
   CMainFrame* Main() { return app->MainFrame(); }
   CLUMDoc* Doc() { return app->m_pPatientDoc; }
 

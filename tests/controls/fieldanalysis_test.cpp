@@ -9,8 +9,10 @@
 #include <QMap>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +112,82 @@ TEST(StudentT, MatchesHighPrecisionTailsAcrossDegrees) {
     EXPECT_TRUE(std::isnan(StudentT(dof).Quantile(0.5)));
   }
   EXPECT_NEAR(eighteen.Quantile(0.025), -2.100922040241, 1e-9);
+}
+
+// The array form, which runs eight fractions side by side in sets sorted by the
+// fraction and the range of t², against 50-digit tails computed with mpmath 1.3.0
+// as betainc(ν/2, 1/2, 0, ν/(ν+t²), regularized=True)/2: every value the same as
+// the scalar form gives, whatever its neighbours, in an array whose length is
+// not a multiple of the lanes, with the values known at once (0, ±∞, NaN) among
+// them; tails from one half down to 10^-304, few and many degrees.
+TEST(StudentT, TheArrayFormGivesTheTailsOfTheScalarForm) {
+  const double ts[] = {40, 8, 3.5, 2, 1, 0.3};
+  struct Row {
+    double dof;
+    double tails[6];  // P(T ≤ −t) for each t above
+  };
+  const Row rows[] = {
+      {1, {7.9560899120258133e-3, 3.9583424160565542e-2, 8.8585532782904749e-2, 1.4758361765043327e-1, 2.5e-1,
+           4.0722642092225766e-1}},
+      {2, {3.1220733609237032e-4, 7.6340360826690691e-3, 3.6413675027234668e-2, 9.1751709536136984e-2,
+           2.1132486540518712e-1, 3.9624283042008881e-1}},
+      {3, {1.7190340394579264e-5, 2.0382887938927341e-3, 1.97405188096414e-2, 6.9662984279421588e-2,
+           1.9550110947788532e-1, 3.9188164601995952e-1}},
+      {5, {9.2059810858864772e-8, 2.4645333028622204e-4, 8.6422158926466773e-3, 5.0969739414929178e-2,
+           1.8160873382456131e-1, 3.8812452113163723e-1}},
+      {18, {2.4326308461524955e-19, 1.2253602661095501e-7, 1.2783636833857434e-3, 3.0410732834666263e-2,
+            1.6528246563909213e-1, 3.838070606467391e-1}},
+      {40, {3.5204052873892461e-34, 3.9525420550522694e-10, 5.7885330737873613e-4, 2.6161171607524607e-2,
+            1.6166090587414544e-1, 3.8286535838550958e-1}},
+      {498, {6.1828834743099938e-158, 4.3964720437575495e-15, 2.5351364829524214e-4, 2.3021427582112319e-2,
+             1.5889807442607333e-1, 3.8215116826984981e-1}},
+      {5000, {4.2074252359681858e-304, 7.6699359434577273e-16, 2.3465821536626614e-4, 2.2777129994146986e-2,
+              1.5867944979401502e-1, 3.8209481333472157e-1}},
+  };
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "dof " << row.dof);
+    const StudentT student(row.dof);
+    // Each t below and above zero, alternating with the values known at once.
+    std::vector<double> t;
+    for (const double v : ts) t.insert(t.end(), {-v, v});
+    t.insert(t.begin() + 3, {0.0, -kInf});
+    t.insert(t.begin() + 9, {kInf, std::nan(""), 1e-200});
+    ASSERT_NE(t.size() % StudentT::kLanes, 0u);
+    std::vector<double> p(t.size(), -1);
+    student.Cdf(t, p);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "t " << t[i]);
+      if (std::isnan(t[i])) {
+        EXPECT_TRUE(std::isnan(p[i]));
+        continue;
+      }
+      EXPECT_EQ(p[i], student.Cdf(t[i]));
+    }
+    for (std::size_t k = 0; k < 6; ++k) {
+      SCOPED_TRACE(testing::Message() << "t " << ts[k]);
+      const double below = p[static_cast<std::size_t>(std::find(t.begin(), t.end(), -ts[k]) - t.begin())];
+      const double above = p[static_cast<std::size_t>(std::find(t.begin(), t.end(), ts[k]) - t.begin())];
+      const double relative = row.dof <= 50 ? 1e-14 : 1e-13;
+      EXPECT_NEAR(below, row.tails[k], row.tails[k] * relative);
+      EXPECT_NEAR(above, 1 - row.tails[k], 2e-15);
+    }
+    EXPECT_EQ(p[static_cast<std::size_t>(std::find(t.begin(), t.end(), 0.0) - t.begin())], 0.5);
+    EXPECT_EQ(p[static_cast<std::size_t>(std::find(t.begin(), t.end(), -kInf) - t.begin())], 0);
+    EXPECT_EQ(p[static_cast<std::size_t>(std::find(t.begin(), t.end(), kInf) - t.begin())], 1);
+    EXPECT_NEAR(p[static_cast<std::size_t>(std::find(t.begin(), t.end(), 1e-200) - t.begin())], 0.5, 1e-16);
+  }
+  // Degrees that are not positive: not a number everywhere.
+  std::vector<double> p(3, 0);
+  StudentT(0).Cdf(std::vector<double>{-1, 0, 2}, p);
+  for (const double v : p) EXPECT_TRUE(std::isnan(v));
+  // Many values of one distribution, in one call and one by one.
+  const StudentT eighteen(18);
+  std::vector<double> many, each;
+  for (int i = -3000; i <= 3000; ++i) many.push_back(i / 250.0 + (i % 7) * 1e-3);
+  std::vector<double> all(many.size());
+  eighteen.Cdf(many, all);
+  for (std::size_t i = 0; i < many.size(); ++i) ASSERT_EQ(all[i], eighteen.Cdf(many[i])) << "t " << many[i];
 }
 
 // Every series of the public reference data: MS per field, and the MS trend's

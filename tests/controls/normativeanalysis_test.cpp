@@ -352,6 +352,46 @@ TEST(Poplr, TheSameForASeedWhateverTheNumberOfThreads) {
   EXPECT_GE(between, 2);
 }
 
+// S and p for a seed, as computed before the statistic's loops ran over blocks
+// of locations: the same orders must give the same counts. Short series (few
+// degrees: the power by multiplication) and one long series of every field of
+// the retest table one after the other (hundreds of degrees: the power by
+// logarithm, long fractions).
+TEST(Poplr, KeepsItsValuesForASeed) {
+  const QMap<QString, Series> all = SeriesOf(u"vfpwgRetest24d2"_s);
+  Series every;
+  for (const Series& s : all) every.insert(every.end(), s.begin(), s.end());
+  std::vector<NormativeAnalysis> fields;
+  std::vector<double> years;
+  for (std::size_t i = 0; i < every.size(); ++i) {
+    fields.push_back(NormativeAnalysis::Of(every[i], Model()));
+    years.push_back(static_cast<double>(i) / 4);
+  }
+  struct Case {
+    const char* series;
+    std::size_t visits;
+    double s;
+    int atLeast;  // of the 1000 orders drawn, those with an S at least the observed
+  };
+  const Case cases[] = {
+      {"10|OS", 12, 37.994778519588401, 919}, {"11|OS", 12, 59.818439734813118, 279},
+      {"12|OD", 12, 34.289277354034112, 859}, {"13|OD", 12, 94.377355478573207, 27},
+      {"every field", 360, 29.516061025212498, 776},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.series);
+    const QString key = QString::fromLatin1(c.series);
+    const PointwiseRegression plr =
+        all.contains(key) ? RegressionOf(all[key]) : PointwiseRegression::Of(fields, years);
+    ASSERT_EQ(plr.years.size(), c.visits);
+    for (const int threads : {1, 3}) {
+      const Poplr p = Poplr::Of(plr, 1000, 7, threads);
+      EXPECT_NEAR(p.s, c.s, 1e-12 * c.s);
+      EXPECT_EQ(p.p, (1.0 + c.atLeast) / 1001);
+    }
+  }
+}
+
 TEST(Poplr, DegenerateSeries) {
   // A series whose every location is flat: p 0.5 everywhere and every order ties.
   std::vector<NormativeAnalysis> flat;

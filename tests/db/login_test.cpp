@@ -105,8 +105,8 @@ TEST_P(Login, UnreachableDatabaseEndsAtOnceWithoutCountingAnAttempt) {
                 {u"sqlite:"_s, u"no such file"_s}}
           : std::vector<std::pair<QString, QString>>{
                 {NoServerId(), u"Connection refused"_s},
-                {u"postgresql://127.0.0.1/"_s, u"names no database"_s},
-                {u"postgresql://LEGE:hemmelig@127.0.0.1/klinikk"_s, u"password does not belong"_s},
+                {u"postgresql://127.0.0.1/"_s, u"nevner ingen database"_s},
+                {u"postgresql://LEGE:hemmelig@127.0.0.1/klinikk"_s, u"passord hører ikke hjemme"_s},
                 {u"postgresql://LEGE@127.0.0.1/klinikk"_s, u"names no role"_s}};
   for (const auto& [connectId, cause] : cases) {
     SCOPED_TRACE(connectId.toStdString());

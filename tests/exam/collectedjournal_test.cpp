@@ -128,3 +128,54 @@ TEST(CollectedJournalOrigin, TheBookingTravelsInTheFileAndOnlyTheFormWrittenIsRe
   ASSERT_TRUE(CollectedJournal::Decode(bytes, entry));
   EXPECT_EQ(CollectedJournal::Encode(entry.clinic, entry.patient, entry.record, entry.origin), bytes);
 }
+
+// The device a received instance named travels in its file as a section of its
+// own after the booking's (tag 'D', its length, then the Manufacturer, Model Name
+// and Software Versions each after its length in UTF-8, the index's flag and the
+// index as an IEEE double, all little-endian), read back as written; only the
+// form written is read.
+TEST(CollectedJournalOrigin, TheDeviceTravelsInTheFileAfterTheBooking) {
+  const CollectedJournal::Patient patient{1, u"HANSEN"_s, u"OLE"_s, QDate(1950, 3, 1)};
+  ExaminationOrigin received;
+  received.device = {u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5};
+  const QByteArray bytes = CollectedJournal::Encode(kOurs, patient, Exam(1), received);
+  constexpr qsizetype kHead = 65, kRecord = 15200, kHash = 32;
+  EXPECT_EQ(bytes.left(8), QByteArray("LUMJRNL3"));
+  const QByteArray device = QByteArray::fromHex("44" "2f00" "1100") + "Nordlys Optikk AS" + QByteArray::fromHex("0c00") +
+                            "Feltm\xc3\xa5ler 9" + QByteArray::fromHex("0300") + "7.1" +
+                            QByteArray::fromHex("01" "0000000000205640");
+  EXPECT_EQ(bytes.mid(kHead + kRecord, bytes.size() - kHead - kRecord - kHash).toHex(), device.toHex());
+  CollectedJournal::Entry entry;
+  ASSERT_TRUE(CollectedJournal::Decode(bytes, entry));
+  EXPECT_EQ(entry.origin, received);
+
+  // With a booking too: the booking's section first.
+  ExaminationOrigin both = received;
+  both.booking = ExaminationOrigin::Booking{u"0000001500000001"_s, u"2.25.1234"_s};
+  const QByteArray booked = CollectedJournal::Encode(kOurs, patient, Exam(1), both);
+  EXPECT_EQ(booked.mid(booked.size() - kHash - device.size(), device.size()).toHex(), device.toHex());
+  ASSERT_TRUE(CollectedJournal::Decode(booked, entry));
+  EXPECT_EQ(entry.origin, both);
+
+  const QByteArray body = bytes.first(kHead + kRecord);
+  const QByteArray booking = booked.mid(kHead + kRecord, booked.size() - kHead - kRecord - kHash - device.size());
+  const auto with = [](QByteArray b) { return b + QCryptographicHash::hash(b, QCryptographicHash::Sha256); };
+  const qsizetype flag = device.size() - 9;
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } refused[] = {
+      {"the index's flag 2", with(body + QByteArray(device).replace(flag, 1, "\x02"))},
+      {"no index given but its bytes set", with(body + QByteArray(device).replace(flag, 1, QByteArray(1, '\0')))},
+      {"an index of 100.5 %", with(body + QByteArray(device).replace(flag + 1, 8, QByteArray::fromHex("0000000000205940")))},
+      {"an index that is not a number",
+       with(body + QByteArray(device).replace(flag + 1, 8, QByteArray::fromHex("000000000000f87f")))},
+      {"a device that names nothing", with(body + QByteArray::fromHex("44" "0f00" "0000" "0000" "0000" "00" "0000000000000000"))},
+      {"the device before the booking", with(body + device + booking)},
+      {"the device twice", with(body + device + device)},
+      {"a device cut short", with(body + device.chopped(1))},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(CollectedJournal::Decode(c.bytes, entry)) << c.what;
+  }
+}

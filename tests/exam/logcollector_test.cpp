@@ -200,7 +200,7 @@ TEST_P(CollectedLog, TheCopyFindsEachChangeTheChainAloneCannot) {
     ASSERT_TRUE(AccessLogAudit::Against(db, Server(), {swapped}, reordered, error));
     ASSERT_EQ(reordered.findings.size(), 1);
     EXPECT_EQ(reordered.firstRow.toInt(), 2);
-    EXPECT_TRUE(reordered.findings[0].endsWith(u"out of order"_s)) << reordered.findings[0].toStdString();
+    EXPECT_TRUE(reordered.findings[0].endsWith(u"i feil rekkefølge"_s)) << reordered.findings[0].toStdString();
   }
 
   // Each case on the log as the morning left it.
@@ -221,15 +221,15 @@ TEST_P(CollectedLog, TheCopyFindsEachChangeTheChainAloneCannot) {
     QString finding;
   } cases[] = {
       {"a row altered, the later links made again", {u"UPDATE klinor.tilgangslogg SET detalj = 'Serie' WHERE nr = 4"_s},
-       false, 4, u"row 4 was altered: detalj is \"Serie\", the copy has \"Single"_s},
+       false, 4, u"rad 4 ble endret: detalj er \"Serie\", kopien har \"Single"_s},
       {"a row removed, the later ones renumbered",
        {u"DELETE FROM klinor.tilgangslogg WHERE nr = 2"_s, u"UPDATE klinor.tilgangslogg SET nr = -nr WHERE nr > 2"_s,
         u"UPDATE klinor.tilgangslogg SET nr = -nr - 1 WHERE nr < 0"_s},
-       false, 2, u"row 2 was altered: "_s},
+       false, 2, u"rad 2 ble endret: "_s},
       {"the newest rows removed", {u"DELETE FROM klinor.tilgangslogg WHERE nr > 2"_s}, false, 3,
-       u"rows 3 to 4 are in the copy, the log ends at row 2"_s},
-      {"the log emptied", {u"DELETE FROM klinor.tilgangslogg"_s}, true, 1, u"the log is empty"_s},
-      {"a row added", {added}, false, 5, u"row 5 is not in the copy"_s},
+       u"radene 3 til 4 er i kopien, loggen slutter ved rad 2"_s},
+      {"the log emptied", {u"DELETE FROM klinor.tilgangslogg"_s}, true, 1, u"loggen er tom"_s},
+      {"a row added", {added}, false, 5, u"rad 5 er ikke i kopien"_s},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,7 +262,7 @@ TEST_P(CollectedLog, AnOlderCopyOfTheDatabaseIsOlderThanTheCollectorsCopy) {
   const AccessLogAudit::Comparison found = Against(Raw());
   ASSERT_FALSE(found.findings.isEmpty());
   EXPECT_EQ(found.firstRow.toInt(), 5);
-  EXPECT_TRUE(found.findings[0].contains(u"an older copy of the database was put back"_s))
+  EXPECT_TRUE(found.findings[0].contains(u"en eldre kopi av databasen ble satt tilbake"_s))
       << found.findings[0].toStdString();
 }
 
@@ -325,7 +325,7 @@ TEST_P(ServerCollectedLog, ARowOfAChangeWithoutTheProgramIsNamedApartNotAsTamper
   const AccessLogAudit::Comparison found = Against(Raw());
   EXPECT_TRUE(found.findings.isEmpty()) << found.findings.join(u'\n').toStdString();
   ASSERT_EQ(found.outside.size(), 1);
-  EXPECT_TRUE(found.outside[0].startsWith(u"row 5: lagret of examination"_s)) << found.outside[0].toStdString();
+  EXPECT_TRUE(found.outside[0].startsWith(u"rad 5: lagret av undersøkelse"_s)) << found.outside[0].toStdString();
   EXPECT_EQ(found.checked, rows - 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 
 #include <utility>
 #include <vector>
@@ -31,3 +32,18 @@ class LocaleEnvironment {
   }
   std::vector<std::pair<const char*, QByteArray>> m_saved;
 };
+
+// The environment of a program a test starts, with the locale LANG alone: the
+// tools speak the locale's language, and a test that reads their lines says which.
+inline QProcessEnvironment LocaleOf(const QString& lang,
+                                    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
+  environment.remove(QStringLiteral("LC_ALL"));
+  environment.remove(QStringLiteral("LC_MESSAGES"));
+  if (lang.isEmpty()) environment.remove(QStringLiteral("LANG"));
+  else environment.insert(QStringLiteral("LANG"), lang);
+  return environment;
+}
+
+inline QProcessEnvironment EnglishEnvironment(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
+  return LocaleOf(QStringLiteral("en_GB.UTF-8"), environment);
+}

@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "db/orasession.h"
 #include "exam/perimetripersistence.h"
 #include "platform/database/dbengine.h"
@@ -30,6 +31,7 @@ struct Outcome {
 
 Outcome Admin(const QStringList& args) {
   QProcess p;
+  p.setProcessEnvironment(EnglishEnvironment());
   p.start(QStringLiteral(LUMETRA_ADMIN), args);
   p.closeWriteChannel();
   if (!p.waitForFinished(120000)) return {};
@@ -195,7 +197,7 @@ TEST_P(VerifyClinic, NamesTheVersionTheLogAndTheExaminationsAndFindsAChangedRow)
     }
   }
   const auto verify = [&] {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = EnglishEnvironment();
     QString target = m_path;
     if (!Embedded()) {
       environment.insert(u"PGPASSWORD"_s, Cluster().AdminPassword());

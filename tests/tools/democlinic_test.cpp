@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "controls/analysis/eventprogression.h"
 #include "controls/analysis/fieldanalysis.h"
 #include "controls/analysis/recordfacts.h"
@@ -38,6 +39,7 @@ TEST(DemoClinic, LooksLikeAClinic) {
   QTemporaryDir dir;
   const QString db = dir.filePath(u"demo.db"_s);
   QProcess admin;
+  admin.setProcessEnvironment(EnglishEnvironment());
   admin.start(QStringLiteral(LUMETRA_ADMIN), {u"demo"_s, db});
   ASSERT_TRUE(admin.waitForFinished(300000));
   const QString out = QString::fromUtf8(admin.readAllStandardOutput());

@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "exam/dicom/opvreader.h"
 #include "platform/system/profilefile.h"
 #include "tests/exam/hostiledicom.h"
@@ -43,11 +44,9 @@ struct AdminResult {
 
 AdminResult Admin(const QStringList& args, const QByteArray& input = {}, const QString& profile = {}) {
   QProcess p;
-  if (!profile.isEmpty()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LUMETRA_PROFILE"_s, profile);
-    p.setProcessEnvironment(env);
-  }
+  QProcessEnvironment env = LocaleOf(u"nb_NO.UTF-8"_s);
+  if (!profile.isEmpty()) env.insert(u"LUMETRA_PROFILE"_s, profile);
+  p.setProcessEnvironment(env);
   p.start(QStringLiteral(LUMETRA_ADMIN), args);
   p.write(input);
   p.closeWriteChannel();
@@ -73,8 +72,8 @@ class DicomClinics : public ::testing::Test {
     empty = dir.filePath(u"empty.db"_s);
     const AdminResult made = Admin({u"demo"_s, demo});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    const auto user = QRegularExpression(u"User: +(\\S+)"_s).match(made.out);
-    const auto password = QRegularExpression(u"Password: +(\\S+)"_s).match(made.out);
+    const auto user = QRegularExpression(u"Bruker: +(\\S+)"_s).match(made.out);
+    const auto password = QRegularExpression(u"Passord: +(\\S+)"_s).match(made.out);
     ASSERT_TRUE(user.hasMatch() && password.hasMatch());
     demoLogin = (user.captured(1) + u'\n' + password.captured(1) + u'\n').toUtf8();
     ASSERT_EQ(Admin({u"create"_s, empty}).exitCode, 0);
@@ -99,6 +98,22 @@ class DicomClinics : public ::testing::Test {
   }
   AdminResult Import(const QStringList& files) {
     return Admin(QStringList{u"dicom-import"_s, u"sqlite:"_s + empty} + files, emptyLogin);
+  }
+  // Runs fixture SQL on the empty clinic; a query's first value (-1 for none).
+  int Sql(const QString& sql) {
+    int value = -1;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"dicomclinics-sql"_s);
+      db.setDatabaseName(empty);
+      EXPECT_TRUE(db.open());
+      QSqlQuery q(db);
+      EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+      if (q.next()) value = q.value(0).toInt();
+      q.finish();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(u"dicomclinics-sql"_s);
+    return value;
   }
 
   QTemporaryDir dir;
@@ -172,7 +187,7 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
   const QStringList files = Files(first);
   ASSERT_GT(files.size(), 4);
-  EXPECT_TRUE(exported.out.endsWith(u"Wrote %1 DICOM files to %2: all %1 examinations of patient %3\n"_s
+  EXPECT_TRUE(exported.out.endsWith(u"Skrev %1 DICOM-filer til %2: alle %1 undersøkelsene av pasient %3\n"_s
                                         .arg(files.size()).arg(first).arg(kPatient)))
       << exported.out.toStdString();
   // The newest two by test moment, and the summary says of how many.
@@ -180,7 +195,7 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   const AdminResult newest = Admin({u"dicom-export"_s, u"sqlite:"_s + demo, u"--patient"_s, QString::number(kPatient),
                                     u"--out"_s, two, u"--newest"_s, u"2"_s}, demoLogin);
   ASSERT_EQ(newest.exitCode, 0) << newest.err.toStdString();
-  EXPECT_TRUE(newest.out.endsWith(u"Wrote 2 DICOM files to %1: the newest 2 of the %2 examinations of patient %3\n"_s
+  EXPECT_TRUE(newest.out.endsWith(u"Skrev 2 DICOM-filer til %1: de 2 nyeste av de %2 undersøkelsene av pasient %3\n"_s
                                       .arg(two).arg(files.size()).arg(kPatient)))
       << newest.out.toStdString();
   QStringList moments;  // the file names' test moments, YYYYMMDD_HHMMSS
@@ -205,12 +220,12 @@ TEST_F(DicomClinics, ExportImportExportKeepsTheExaminations) {
   }
   const AdminResult imported = Import(files);
   ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-  EXPECT_EQ(imported.out.count(u"Stored "_s), files.size());
+  EXPECT_EQ(imported.out.count(u"Lagret "_s), files.size());
   // The same files again: each is already in the series and nothing more is stored.
   const AdminResult again = Import(files);
   EXPECT_NE(again.exitCode, 0);
-  EXPECT_EQ(again.err.count(u" refused: "_s), files.size()) << again.err.toStdString();
-  EXPECT_EQ(again.out.count(u"Stored "_s), 0);
+  EXPECT_EQ(again.err.count(u" avvist: "_s), files.size()) << again.err.toStdString();
+  EXPECT_EQ(again.out.count(u"Lagret "_s), 0);
 
   ASSERT_EQ(Export(empty, emptyLogin, second).exitCode, 0);
   const QStringList back = Files(second);
@@ -364,15 +379,22 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
        QString(u"navnet OLSEN, KARI stemmer ikke med registerets "_s + registered).toStdString()},
       {"another sex", Altered(good, dir.filePath(u"x.dcm"_s), DCM_PatientSex, otherSex.constData()),
        u"kjønnet %1 stemmer ikke med registerets %2"_s.arg(QString::fromLatin1(otherSex), sex).toStdString()},
+      // The file itself is good: the database refuses its device's row.
+      {"its device's row refused", good, "databasen lagret den ikke: the device table takes no rows"},
   };
+  // The device's row goes with the examination's: a refused one stores neither.
+  Sql(u"CREATE TRIGGER refuse_device BEFORE INSERT ON perimetri_utstyr "
+      u"BEGIN SELECT RAISE(ABORT, 'the device table takes no rows'); END"_s);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const AdminResult result = Import({c.file});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains(c.file) && result.err.contains(QString::fromStdString(c.reason))) << result.err.toStdString();
-    EXPECT_FALSE(result.out.contains(u"Stored"_s));
+    EXPECT_FALSE(result.out.contains(u"Lagret"_s));
     EXPECT_FALSE(result.err.contains(u"ORA-"_s)) << result.err.toStdString();  // the reason alone, no database line
   }
+  EXPECT_EQ(Sql(u"SELECT count(*) FROM perimetriInfo"_s), 0);
+  Sql(u"DROP TRIGGER refuse_device"_s);
   // Nothing of them reached the register: the good file is the first one stored,
   // its ID padded and its name in small letters and the sex O, which decides nothing.
   const QString padded = Altered(good, dir.filePath(u"pad.dcm"_s), DCM_PatientID, " 10001 ");
@@ -381,7 +403,9 @@ TEST_F(DicomClinics, ImportRefusesWhatDoesNotBelongAndStoresNothing) {
   const QString same = Altered(lower, dir.filePath(u"o.dcm"_s), DCM_PatientSex, "O");
   const AdminResult stored = Import({same});
   EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
-  EXPECT_TRUE(stored.out.contains(u"as examination"_s));
+  EXPECT_TRUE(stored.out.contains(u"som undersøkelse"_s));
+  EXPECT_EQ(Sql(u"SELECT count(*) FROM perimetriInfo"_s), 1);
+  EXPECT_EQ(Sql(u"SELECT count(*) FROM perimetri_utstyr JOIN perimetriInfo USING (lopenummer)"_s), 1);
 }
 
 AdminResult Send(const QString& db, const QByteArray& login, const QString& to) {
@@ -399,7 +423,7 @@ TEST_F(DicomClinics, APacsReceivesEveryInstanceOfThePatient) {
 
   const AdminResult sent = Send(demo, demoLogin, u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs.DicomPort()));
   ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
-  EXPECT_TRUE(sent.out.contains(u"Sent %1 instances"_s.arg(expected))) << sent.out.toStdString();
+  EXPECT_TRUE(sent.out.contains(u"Sendte %1 instanser"_s.arg(expected))) << sent.out.toStdString();
   EXPECT_EQ(sent.out.count(u".dcm: sendt\n"_s), expected) << sent.out.toStdString();  // a line an instance
   const QJsonArray found =
       QJsonDocument::fromJson(pacs.Rest(u"/tools/find"_s, R"({"Level":"Instance","Query":{"PatientID":"10001"}})"))
@@ -424,7 +448,7 @@ TEST_F(DicomClinics, AStoppedPacsIsAClearFailureAndNothingCountsAsSent) {
   const int nobody = PgTestCluster::FreePort();
   const AdminResult sent = Send(demo, demoLogin, u"TESTPACS@127.0.0.1:%1"_s.arg(nobody));
   EXPECT_NE(sent.exitCode, 0);
-  EXPECT_FALSE(sent.out.contains(u"Sent"_s));
+  EXPECT_FALSE(sent.out.contains(u"Sendte"_s));
   EXPECT_TRUE(sent.err.contains(u"TESTPACS@127.0.0.1:%1"_s.arg(nobody))) << sent.err.toStdString();
   EXPECT_TRUE(sent.err.contains(u"_OD.dcm: "_s) && sent.err.contains(u"_OS.dcm: "_s)) << sent.err.toStdString();
   EXPECT_EQ(Admin({u"dicom-send"_s, u"sqlite:"_s + demo, u"--patient"_s, u"10001"_s, u"--to"_s, u"nohost"_s}, demoLogin)
@@ -609,7 +633,7 @@ TEST_F(DicomClinics, WorklistServeAnswersTheDaysScheduleUntilStopped) {
                                         {{u"Port"_s, QString::number(port)}, {u"AETitle"_s, u"LUMETRA"_s},
                                          {u"Callers"_s, u"PERIMETER"_s}}));
   QProcess server;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = EnglishEnvironment();
   env.insert(u"LUMETRA_PROFILE"_s, profile);
   server.setProcessEnvironment(env);
   server.start(QStringLiteral(LUMETRA_ADMIN), {u"worklist-serve"_s, u"sqlite:"_s + demo});

@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "db/orasession.h"
 #include "exam/dicom/dicomimport.h"
 #include "exam/dicom/dicompatient.h"
@@ -114,6 +115,7 @@ TEST_P(LockedSeries, DicomExportOfAHeldSeriesExitsNonZero) {
   const QString out = m_dir.filePath(u"export"_s);
   HoldExaminations();
   QProcess p;
+  p.setProcessEnvironment(LocaleOf(u"nb_NO.UTF-8"_s));
   p.start(QStringLiteral(LUMETRA_ADMIN), {u"dicom-export"_s, ConnectId(), u"--patient"_s, QString::number(kPatient),
                                           u"--out"_s, out});
   p.write("LEGE\n" + QByteArray(Password()) + "\n");

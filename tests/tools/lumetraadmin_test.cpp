@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "db/orasession.h"
 #include "tests/db/pgtestcluster.h"
 #include "tests/db/rsyslogcollector.h"
@@ -37,7 +38,7 @@ struct AdminRun {
 };
 
 AdminRun AdminIn(const QString& program, const QStringList& args, const QByteArray& input = {},
-                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+                 const QProcessEnvironment& environment = EnglishEnvironment()) {
   QProcess p;
   p.setProcessEnvironment(environment);
   p.start(program, args);
@@ -49,7 +50,7 @@ AdminRun AdminIn(const QString& program, const QStringList& args, const QByteArr
 }
 
 AdminRun Admin(const QStringList& args, const QByteArray& input = {},
-               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+               const QProcessEnvironment& environment = EnglishEnvironment()) {
   return AdminIn(QStringLiteral(LUMETRA_ADMIN), args, input, environment);
 }
 
@@ -119,7 +120,7 @@ TEST(LumetraAdmin, UnknownOptionsAreRefusedBeforeAnythingIsMade) {
       {u"dicom-send"_s, u"sqlite:"_s + db, u"--patient"_s, u"1"_s, u"--to"_s, u"A@h:1"_s, u"--reports"_s},
       {u"dicom-import"_s, u"sqlite:"_s + db, u"--force"_s, db},
   };
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = EnglishEnvironment();
   environment.insert(u"LUMETRA_PROFILE"_s, profile);  // a profile written by mistake would show
   for (const QStringList& line : lines) {
     SCOPED_TRACE(line.join(u' ').toStdString());
@@ -133,6 +134,7 @@ TEST(LumetraAdmin, UnknownOptionsAreRefusedBeforeAnythingIsMade) {
   }
   // Help after a command shows the usage and does nothing else; after -- a word is a name.
   QProcess demo;
+  demo.setProcessEnvironment(EnglishEnvironment());
   demo.setWorkingDirectory(dir.path());
   demo.start(QStringLiteral(LUMETRA_ADMIN), {u"demo"_s, u"--help"_s});
   ASSERT_TRUE(demo.waitForFinished(120000));
@@ -142,11 +144,96 @@ TEST(LumetraAdmin, UnknownOptionsAreRefusedBeforeAnythingIsMade) {
   EXPECT_FALSE(help.contains(u"Password:"_s));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"--help"_s)));
   QProcess dashed;
+  dashed.setProcessEnvironment(EnglishEnvironment());
   dashed.setWorkingDirectory(dir.path());
   dashed.start(QStringLiteral(LUMETRA_ADMIN), {u"create"_s, u"--"_s, u"-k.db"_s});
   ASSERT_TRUE(dashed.waitForFinished(120000));
   EXPECT_EQ(dashed.exitCode(), 0) << dashed.readAllStandardError().toStdString();
   EXPECT_TRUE(QFileInfo(dir.filePath(u"-k.db"_s)).isFile());
+}
+
+// A run speaks one language, the locale's, by the program's own rule (English where
+// the messages locale, the first of LC_ALL, LC_MESSAGES and LANG that is set, starts
+// with "en"; Norwegian otherwise): its own lines and usage, and the texts of the
+// libraries it relays (the schema's refusal, the access log's check, the import's
+// refusal, the journal's, the login's) alike.
+TEST(LumetraAdmin, EachRunSpeaksTheLocalesLanguageAlone) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(u"k.db"_s), text = dir.filePath(u"x.txt"_s);
+  QProcessEnvironment base = EnglishEnvironment();
+  base.insert(u"LUMETRA_PROFILE"_s, dir.filePath(u"p.ini"_s));
+  base.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
+  ASSERT_EQ(Admin({u"create"_s, db}, {}, base).exitCode, 0);
+  ASSERT_EQ(Admin({u"add-user"_s, db, u"OLA"_s, u"12"_s}, "hemmelig\nhemmelig\n", base).exitCode, 0);
+  QFile notDicom(text);
+  ASSERT_TRUE(notDicom.open(QIODevice::WriteOnly) && notDicom.write("not DICOM\n") > 0);
+  notDicom.close();
+  const QByteArray login = "OLA\nhemmelig\n";
+  const QString id = u"sqlite:"_s + db;
+  struct Case {
+    const char* name;
+    QStringList args;
+    QByteArray input;
+    const char* norwegian;  // a text of the run in each language
+    const char* english;
+  } cases[] = {
+      {"no command", {}, {}, "Bruk:\n", "Usage:\n"},
+      {"an unknown option", {u"create"_s, dir.filePath(u"n.db"_s), u"--frob"_s}, {}, "ukjent valg «--frob»",
+       "unknown option \"--frob\""},
+      {"a database that exists", {u"create"_s, db}, {}, "finnes allerede; den blir stående som den er",
+       "exists already; it is left as it is"},
+      {"a number that is none", {u"add-user"_s, db, u"PER"_s, u"x"_s}, {}, "NUMMER må være et heltall, ikke «x».",
+       "NUMBER must be an integer, not \"x\"."},
+      {"the summary of verify", {u"verify"_s, db}, {}, "Skjemaversjon: ", "Schema version: "},
+      {"an upgrade with nothing to do", {u"upgrade"_s, db}, {}, "har den gjeldende skjemaversjonen; ingenting å gjøre",
+       "has the current schema version; nothing to do"},
+      {"the access log's check", {u"audit-verify"_s, db}, {}, "Tilgangsloggens kjede er hel",
+       "The access log's chain is intact"},
+      {"a server identifier without a database", {u"profile"_s, u"postgresql://h:1"_s}, {},
+       "identifikatoren nevner ingen database", "the identifier names no database"},
+      {"a refused import", {u"dicom-import"_s, id, text}, login, "avvist: ikke en DICOM-fil",
+       "refused: not a DICOM file"},
+      {"a patient not in the register",
+       {u"dicom-export"_s, id, u"--patient"_s, u"99999"_s, u"--out"_s, dir.filePath(u"o"_s)}, login,
+       "Pasient 99999 finnes ikke i registeret.", "Patient 99999 is not in the register."},
+      {"a file not set aside", {u"journal"_s, u"discard"_s, id, u"x.exam"_s}, login, "x.exam er ikke lagt til side",
+       "x.exam is not set aside"},
+      {"a refused login", {u"journal"_s, u"list"_s, id}, "OLA\nfeil\n", "Databasen avviste brukernavnet eller passordet.",
+       "The database refused the user name or the password."},
+  };
+  struct Locale {
+    const char* lang;
+    const char* messages;  // LC_MESSAGES, before LANG; none: unset
+    bool english;
+  } locales[] = {{"nb_NO.UTF-8", nullptr, false},
+                 {"en_GB.UTF-8", nullptr, true},
+                 {"C", nullptr, false},
+                 {"en_GB.UTF-8", "nb_NO.UTF-8", false},
+                 {"nb_NO.UTF-8", "en_US.UTF-8", true}};
+  // Words only one of the two languages has; options and paths are no words.
+  const QSet<QString> norwegianWords = {u"ikke"_s, u"er"_s, u"og"_s, u"av"_s, u"finnes"_s, u"Bruk"_s,
+                                        u"har"_s, u"som"_s, u"den"_s, u"det"_s, u"til"_s, u"ble"_s, u"med"_s};
+  const QSet<QString> englishWords = {u"the"_s, u"is"_s, u"not"_s, u"was"_s, u"of"_s, u"and"_s, u"does"_s,
+                                      u"exists"_s, u"Usage"_s, u"has"_s, u"with"_s, u"cannot"_s};
+  const QRegularExpression notWords(u"--[a-z-]+|\\S*/\\S*"_s), letters(u"[^\\p{L}]+"_s);
+  for (const Locale& locale : locales) {
+    QProcessEnvironment environment = LocaleOf(QString::fromLatin1(locale.lang), base);
+    if (locale.messages) environment.insert(u"LC_MESSAGES"_s, QString::fromLatin1(locale.messages));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale.lang) + " " + (locale.messages ? locale.messages : "") + ": " + c.name);
+      const AdminRun run = Admin(c.args, c.input, environment);
+      EXPECT_NE(run.exitCode, -1);
+      const QString said = run.out + run.err;
+      EXPECT_TRUE(said.contains(QString::fromUtf8(locale.english ? c.english : c.norwegian))) << said.toStdString();
+      EXPECT_FALSE(said.contains(QString::fromUtf8(locale.english ? c.norwegian : c.english))) << said.toStdString();
+      const QSet<QString>& foreign = locale.english ? norwegianWords : englishWords;
+      for (const QString& line : said.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList words = QString(line).remove(notWords).split(letters, Qt::SkipEmptyParts);
+        for (const QString& word : words)
+          EXPECT_FALSE(foreign.contains(word)) << "\"" << word.toStdString() << "\" in: " << line.toStdString();
+      }
+    }
+  }
 }
 
 TEST(LumetraAdmin, AddUserReadsThePasswordTwiceAndTheUserCanLogIn) {
@@ -391,7 +478,7 @@ TEST(LumetraAdmin, AuditVerifyAgainstTheCollectorsFileFindsAnOlderCopy) {
   const QString profile = dir.filePath(u"XYZXYZ.INI"_s);
   ASSERT_TRUE(ProfileFile::WriteStrings(profile, u"LOGG"_s,
                                         {{u"Host"_s, u"127.0.0.1"_s}, {u"Port"_s, QString::number(collector.Port())}}));
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = EnglishEnvironment();
   environment.insert(u"LUMETRA_PROFILE"_s, profile);
   environment.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
   const QString db = dir.filePath(u"k.db"_s), older = dir.filePath(u"older.db"_s);
@@ -492,8 +579,8 @@ class LumetraAdminServer : public ::testing::Test {
   }
   PgTestCluster& cluster = PgTestCluster::Shared();
   QString database;
-  QProcessEnvironment withPassword = QProcessEnvironment::systemEnvironment();
-  QProcessEnvironment withoutPassword = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment withPassword = EnglishEnvironment();
+  QProcessEnvironment withoutPassword = EnglishEnvironment();
 };
 
 TEST_F(LumetraAdminServer, CreateMakesTheSchemaOnceAndAddUserMakesALoginRoleWithAClinicianGrants) {
@@ -651,7 +738,7 @@ TEST(LumetraAdminTls, TheProfilesSslModeAndCaCertificateGovernTheConnection) {
   ASSERT_TRUE(cluster.CreateDatabase(database, error)) << error.toStdString();
   QTemporaryDir dir;
   const QString ini = dir.filePath(u"XYZXYZ.INI"_s);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = EnglishEnvironment();
   environment.insert(u"LUMETRA_PROFILE"_s, ini);
   environment.insert(u"PGPASSWORD"_s, cluster.AdminPassword());
   struct Case {

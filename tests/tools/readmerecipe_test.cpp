@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "tests/db/pgtestcluster.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ class ReadmeServerRecipe : public ::testing::Test {
 
   // The server's commands run as its superuser would, over its loopback port.
   QProcessEnvironment Superuser() const {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment e = EnglishEnvironment();
     e.insert(u"PGHOST"_s, u"127.0.0.1"_s);
     e.insert(u"PGPORT"_s, QString::number(cluster->Port()));
     e.insert(u"PGUSER"_s, PgTestCluster::AdminRole());
@@ -74,7 +75,7 @@ class ReadmeServerRecipe : public ::testing::Test {
     return e;
   }
   QProcessEnvironment Administrator() const {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment e = EnglishEnvironment();
     e.insert(u"PGPASSWORD"_s, QString::fromLatin1(kAdministratorPassword));
     e.remove(u"PGUSER"_s);
     return e;

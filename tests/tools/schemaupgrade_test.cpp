@@ -1,3 +1,4 @@
+#include "tests/platform/localeenvironment.h"
 #include "db/accesslogaudit.h"
 #include "db/klinorschema.h"
 #include "db/klinorschemasteps.h"
@@ -85,7 +86,7 @@ class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
   // A lumetra-admin command on the database (or another file or server database
   // of the engine), as the clinic's administrator.
   AdminRun Admin(const QString& command, const QString& other = {}) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = EnglishEnvironment();
     QString target = other.isEmpty() ? m_path : other;
     if (!Sqlite()) {
       environment.insert(u"PGPASSWORD"_s, m_cluster.AdminPassword());
@@ -223,7 +224,7 @@ TEST_P(SchemaUpgrade, TheAccessLogAndThePointKeyEnterWithTheUpgrade) {
   QSqlQuery q(Db());
   ASSERT_TRUE(q.exec(u"select handling, detalj from klinor.tilgangslogg order by nr"_s) && q.next());
   EXPECT_EQ(q.value(0).toString(), u"skjema-oppgradert"_s);
-  EXPECT_TRUE(q.value(1).toString().contains(u"3: the access log"_s)) << q.value(1).toString().toStdString();
+  EXPECT_TRUE(q.value(1).toString().contains(u"3: tilgangsloggen"_s)) << q.value(1).toString().toStdString();
   q.finish();
   ASSERT_TRUE(q.exec(u"select lopenummer, count(*) from klinor.perimetriData group by lopenummer order by 1"_s));
   ASSERT_TRUE(q.next());
@@ -347,7 +348,7 @@ TEST_P(SchemaUpgrade, TheClinicIdentityComesWithTheUpgradeAndStaysWithTheDatabas
   QSqlDatabase::removeDatabase(name);
   OraSession session;
   const QString refusal = Login(session);
-  EXPECT_TRUE(refusal.contains(u"header names another clinic"_s)) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains(u"hode nevner en annen klinikk"_s)) << refusal.toStdString();
   EXPECT_FALSE(session.IsOpen());
 }
 

@@ -1,4 +1,4 @@
-#include "exam/dicom/sourcedevice.h"
+#include "exam/sourcedevicestore.h"
 
 #include "db/oracletexts.h"
 #include "db/orastatement.h"
@@ -10,13 +10,13 @@ constexpr int kTextBytes = 64;  // a DICOM LO
 
 }  // namespace
 
-bool SourceDevice::Write(OraSession& session, std::int32_t lopenummer, const SourceDevice& device) {
+bool SourceDeviceStore::Write(OraSession& session, std::int32_t lopenummer, const SourceDevice& device) {
   const QByteArray manufacturer = device.manufacturer.left(64).toUtf8();
   const QByteArray model = device.modelName.left(64).toUtf8();
   const QByteArray software = device.softwareVersions.left(64).toUtf8();
   const float vfi = device.vfi && *device.vfi >= 0 && *device.vfi <= 100 ? static_cast<float>(*device.vfi) : -1.0f;
   OraStatement insert;
-  insert.Open("SourceDevice", &session, OracleText::kInsertPerimetriUtstyr, 1);
+  insert.Open("SourceDeviceStore", &session, OracleText::kInsertPerimetriUtstyr, 1);
   insert.BindInt(":lopenummer", &lopenummer);
   insert.BindString(":produsent", manufacturer);
   insert.BindString(":modell", model);
@@ -28,11 +28,11 @@ bool SourceDevice::Write(OraSession& session, std::int32_t lopenummer, const Sou
   return written;
 }
 
-std::optional<SourceDevice> SourceDevice::Read(OraSession& session, std::int32_t lopenummer) {
+std::optional<SourceDevice> SourceDeviceStore::Read(OraSession& session, std::int32_t lopenummer) {
   QByteArray manufacturer, model, software;
   float vfi = -1;
   OraStatement read;
-  read.Open("SourceDevice", &session, OracleText::kSelectPerimetriUtstyr, 1);
+  read.Open("SourceDeviceStore", &session, OracleText::kSelectPerimetriUtstyr, 1);
   read.BindInt(":lopenummer", &lopenummer);
   read.DefineString(&manufacturer, 1, kTextBytes);
   read.DefineString(&model, 2, kTextBytes);
