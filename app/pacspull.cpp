@@ -56,11 +56,6 @@ DicomPullSummary WithProgress(CLUMApp& app, std::int32_t patient, const std::fun
     gone = OraErrorText(u"DicomPull"_s, app.Session());
     return true;
   };
-  // What the open patient holds collected is stored from there, never a second time from the PACS.
-  options.held = [&](const ExaminationRecord& record) {
-    const CLUMDoc* doc = OpenDoc(app, patient);
-    return doc && doc->HoldsCollected(record);
-  };
   DicomPullSummary summary = run(options);
   progress.DestroyWindow();
   return summary;
@@ -75,7 +70,10 @@ QString UnseenNote(int unseen) {
 
 // The counts, then each refused instance with its reason, then what the series does not show.
 QString SummaryText(const DicomPullSummary& summary, int unseen, const QString& gone) {
-  QString text = summary.Text();
+  // A PACS that could not be asked has nothing to count.
+  QString text = !summary.ok && summary.found == 0 && !summary.error.isEmpty()
+                     ? UI_TR("Lumetra", "Ingenting ble hentet. %1").arg(summary.error)
+                     : summary.Text();
   if (!gone.isEmpty()) text += u"\n\n"_s + UI_TR("Lumetra", "Databasen kan ikke nås: %1").arg(gone);
   if (!summary.refused.isEmpty()) {
     QStringList lines = summary.refused.mid(0, 20);

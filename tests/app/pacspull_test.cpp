@@ -342,46 +342,20 @@ TEST_F(PacsPullMenu, ClosingTheWindowMidwayStopsThePullAndClosesAfterIt) {
   EXPECT_EQ(Imported(), 1);
 }
 
-// A field the open patient holds collected, not stored yet, is not stored a
-// second time from the PACS: the save stores it, once.
-TEST_F(PacsPullMenu, AFieldThePatientHoldsCollectedIsStoredOnceBySaving) {
-  StartPacs();
-  ExaminationRecord collected = Field('S', QDate(2023, 4, 3), 11);
-  Put({Field('D', QDate(2023, 4, 3), 10), collected});
-  UsePacs();
-  OpenWithStored();
-  ASSERT_TRUE(Doc()->AddExamination(collected, -1));
-  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
-  EXPECT_EQ(Shown(), std::make_pair(1, 1));
-  {
-    ScriptedResponder responder;
-    responder.Expect(u"Funnet i PACS: 2. Nye, lagret: 1. Fantes allerede: 1. Avvist: 0."_s);
-    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
-  }
-  EXPECT_EQ(Stored(), 1);
-  EXPECT_EQ(Shown(), std::make_pair(2, 1));
-  {
-    ScriptedResponder responder;
-    responder.Expect({});
-    Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
-  }
-  EXPECT_EQ(Stored(), 2);
-  EXPECT_EQ(Shown(), std::make_pair(2, 0));
-}
-
 // A PACS that does not answer: said, nothing stored, and the commands come back.
 TEST_F(PacsPullMenu, APacsThatIsDownIsSaidAndNothingIsStored) {
   StartPacs();
   Put({Field('D', QDate(2023, 4, 3), 10)});
   UsePacs();
   OpenWithStored();
+  const int port = pacs->DicomPort();
   pacs.reset();
   {
     ScriptedResponder responder;
-    responder.Expect({});
+    responder.Expect(u"Ingenting ble hentet. %1@127.0.0.1:%2 svarte ikke som ventet: TCP Initialization Error: "
+                     u"Connection refused"_s.arg(OrthancServer::AeTitle()).arg(port));
     Main()->ExecuteCommand(ID_FIL_HENT_PACS);
-    ASSERT_EQ(responder.Messages().size(), 1u);
-    std::cerr << "DOWN[" << responder.Messages().front().text.toStdString() << "]\n";
+    EXPECT_EQ(responder.Messages().front().icon, MsgIcon::Warning);
   }
   EXPECT_EQ(Stored(), 0);
   EXPECT_TRUE(Main()->Action(ID_FIL_HENT_PACS)->isEnabled());
