@@ -425,8 +425,11 @@ void CMainFrame::OnSendToPacs() {
                 MsgButtons::Ok, MsgIcon::Information);
     return;
   }
-  QStringList lines = result.failures.mid(0, 20);
-  if (result.failures.size() > 20) lines << UI_TR("Lumetra", "… og %1 til").arg(result.failures.size() - 20);
+  // The first failures by name, the others counted: the message stands whole on
+  // a small screen, its button with it.
+  constexpr int kNamed = 10;
+  QStringList lines = result.failures.mid(0, kNamed);
+  if (result.failures.size() > kNamed) lines << UI_TR("Lumetra", "… og %1 til").arg(result.failures.size() - kNamed);
   ShowMessage(result.error + u"\n\n"_s + lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Error);
 }
 

@@ -6,6 +6,7 @@
 // it starts it, and it lives until the end. The plain ones refuse to run after it.
 #include "controls/analysis/poplr.h"
 #include "controls/analysis/seriesprogression.h"
+#include "controls/analysis/studentt.h"
 #include "controls/analysis/vectorunit.h"
 #include "controls/charts/trendchart.h"
 #include "exam/torvadataexporter.h"
@@ -129,7 +130,42 @@ void BM_Poplr5000Permutations500Visits(benchmark::State& state) {
   state.counters["hardware_threads"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_Poplr5000Permutations500Visits)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()->MeasureProcessCPUTime();
+
+// The Student-t CDF of a block of PoPLR's orders, 32 orders × 52 locations of t
+// as permuted orders give them, with the degrees of 20 and of 500 visits: in one
+// call of the array form beside one value at a time.
+std::vector<double> PermutedTs() {
+  std::mt19937_64 rng(5);
+  std::normal_distribution<double> t(0, 1.1);
+  std::vector<double> ts(32 * 52);
+  for (double& v : ts) v = t(rng);
+  return ts;
+}
+
+void BM_StudentTCdfArray(benchmark::State& state) {
+  const StudentT student(static_cast<double>(state.range(0)));
+  const std::vector<double> t = PermutedTs();
+  std::vector<double> p(t.size());
+  for (auto _ : state) {
+    student.Cdf(t, p);
+    benchmark::DoNotOptimize(p.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.size()));
+}
+BENCHMARK(BM_StudentTCdfArray)->ArgName("dof")->Arg(18)->Arg(498)->Unit(benchmark::kMicrosecond);
+
+void BM_StudentTCdfOneByOne(benchmark::State& state) {
+  const StudentT student(static_cast<double>(state.range(0)));
+  const std::vector<double> t = PermutedTs();
+  std::vector<double> p(t.size());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < t.size(); ++i) p[i] = student.Cdf(t[i]);
+    benchmark::DoNotOptimize(p.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.size()));
+}
+BENCHMARK(BM_StudentTCdfOneByOne)->ArgName("dof")->Arg(18)->Arg(498)->Unit(benchmark::kMicrosecond);
 
 std::vector<const ExaminationRecord*> Pointers(const std::vector<ExaminationRecord>& records) {
   std::vector<const ExaminationRecord*> pointers;

@@ -1,11 +1,13 @@
 // Database goals, each beside a floor written with SQLite's C API and measured
 // in the same run on the same file and settings:
 //  - opening a patient with 1000 stored examinations of 400 points (distinct
-//    dates, both eyes): the program's reads, every record added to the series
-//    controller and the series chart loaded, against two C statements (all
-//    header rows, all point rows) stepped with columns read directly;
-//  - saving one 400-point examination against one transaction of reused
-//    prepared inserts;
+//    dates, both eyes): the access log's row and its copy to the collector, the
+//    program's reads, every record added to the series controller and the
+//    series chart loaded, against the same row and copy and two C statements
+//    (all header rows, all point rows) stepped with columns read directly;
+//  - saving one 400-point examination, its log row and the row's copy to the
+//    collector, against one transaction of reused prepared inserts and the
+//    same copy in the least code;
 //  - the name search on a register of 1,000,000 patients, narrow and broad.
 // Compare the pairs (ratio = program / floor) within one run.
 #include "controls/charts/serieschart.h"
@@ -54,6 +56,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <thread>
@@ -204,6 +207,159 @@ struct Clinic {
   }
 };
 
+// --- The collector -------------------------------------------------------
+
+// The clinic's log collector on this machine: takes each connection's bytes and
+// closes. A save copies its access log row to the workstation's spool and sends
+// it from there, the program's and the floor's alike.
+class Collector {
+ public:
+  Collector() {
+    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_socket, SOMAXCONN) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      Fail("collector");
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+      for (;;) {
+        const int peer = ::accept(m_socket, nullptr, nullptr);
+        if (peer < 0) return;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(peer, buffer, sizeof buffer)) > 0;) m_bytes += n;
+        ::close(peer);
+      }
+    });
+  }
+  ~Collector() {
+    ::shutdown(m_socket, SHUT_RDWR);
+    ::close(m_socket);
+    m_thread.join();
+  }
+  int Port() const { return m_port; }
+  long long Bytes() const { return m_bytes; }
+
+ private:
+  int m_socket = -1;
+  int m_port = 0;
+  std::atomic<long long> m_bytes{0};
+  std::thread m_thread;
+};
+
+Collector& TheCollector() {
+  static Collector collector;
+  return collector;
+}
+
+// The newest row of the clinic's access log.
+sqlite3_int64 NewestLogRow(const Clinic& clinic) {
+  sqlite3_stmt* newest = clinic.Prepare("select coalesce(max(nr), 0) from klinor.tilgangslogg");
+  if (sqlite3_step(newest) != SQLITE_ROW) Fail("log head");
+  const sqlite3_int64 nr = sqlite3_column_int64(newest, 0);
+  sqlite3_finalize(newest);
+  return nr;
+}
+
+// The process's collector on for one benchmark, its spool in the clinic's
+// folder. The rows written before (the setup's, the floor's under the same
+// workstation) are not the benchmark's to copy: the spool's mark starts at the
+// log's newest row.
+struct CollectorInUse {
+  explicit CollectorInUse(Clinic& clinic) {
+    LogCollector::Settings settings;
+    settings.host = u"127.0.0.1"_s;
+    settings.port = TheCollector().Port();
+    LogCollector::Process().SetSpoolFolder(clinic.dir.filePath(u"spool"_s));
+    LogCollector::Process().Use(settings);
+    const QString clinicId = clinic.session.m_server->Engine()->ClinicId();
+    if (!PrivateFile::Write(LogCollector::Process().SpoolPath(clinicId) + u".nr"_s,
+                            QByteArray::number(NewestLogRow(clinic)), false))
+      Fail("spool mark");
+  }
+  ~CollectorInUse() { LogCollector::Process().Use({}); }
+};
+
+// The floor's copy of its access-log rows to the collector: the rows after the
+// last one copied read back after the commit, framed, added to the spool (kept
+// open), the spool's mark made durable (a new file synced, renamed, its folder
+// synced), and the spool sent to the collector and emptied, all under a lock of
+// the system's (the program and lumetra-admin may share the spool).
+class FloorCopy {
+ public:
+  explicit FloorCopy(Clinic& clinic)
+      : m_written(clinic.Prepare("select nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, "
+                                 "lopenummer, detalj, hash from klinor.tilgangslogg where nr > ? and "
+                                 "arbeidsstasjon = ? order by nr")),
+        m_station(AccessLog::Workstation().toUtf8()),
+        m_folder(QFile::encodeName(clinic.dir.filePath(u"floor-spool"_s))),
+        m_shipped(NewestLogRow(clinic)) {
+    ::mkdir(m_folder.constData(), 0700);
+    m_markPath = m_folder + "/klinikk.spool.nr";
+    m_newMarkPath = m_folder + "/.klinikk.spool.nr.new";
+    m_spool = ::open(QByteArray(m_folder + "/klinikk.spool").constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    m_lock = ::open(QByteArray(m_folder + "/klinikk.spool.lock").constData(), O_RDWR | O_CREAT, 0600);
+    if (m_spool < 0 || m_lock < 0) Fail("spool");
+  }
+  ~FloorCopy() {
+    ::close(m_spool);
+    ::close(m_lock);
+    sqlite3_finalize(m_written);
+  }
+  FloorCopy(const FloorCopy&) = delete;
+  FloorCopy& operator=(const FloorCopy&) = delete;
+
+  // False when a step failed or there was no new row to copy.
+  bool Copy() {
+    sqlite3_bind_int64(m_written, 1, m_shipped);
+    sqlite3_bind_text(m_written, 2, m_station.constData(), static_cast<int>(m_station.size()), SQLITE_STATIC);
+    QByteArray frames;
+    while (sqlite3_step(m_written) == SQLITE_ROW) {
+      const AccessLogAudit::Row row{Column(0), Column(1), Column(2), Column(3), Column(4),
+                                    Column(5), Column(6), Column(7), Column(8), Column(9)};
+      frames += SyslogFrame::Framed(SyslogFrame::Message(row, QCoreApplication::applicationPid()));
+      m_shipped = row.nr.toLongLong();
+    }
+    sqlite3_reset(m_written);
+    if (frames.isEmpty() || ::flock(m_lock, LOCK_EX) != 0) return false;
+    const QByteArray mark = QByteArray::number(m_shipped);
+    const int next = ::open(m_newMarkPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int dir = ::open(m_folder.constData(), O_RDONLY);
+    bool done = ::write(m_spool, frames.constData(), frames.size()) == frames.size() && next >= 0 && dir >= 0 &&
+                ::write(next, mark.constData(), mark.size()) == mark.size() && ::fsync(next) == 0 &&
+                ::rename(m_newMarkPath.constData(), m_markPath.constData()) == 0 && ::fsync(dir) == 0;
+    ::close(next);
+    ::close(dir);
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(TheCollector().Port()));
+    done = done && ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+           ::write(socket, frames.constData(), frames.size()) == frames.size() && ::ftruncate(m_spool, 0) == 0;
+    ::close(socket);
+    ::flock(m_lock, LOCK_UN);
+    return done;
+  }
+
+ private:
+  QVariant Column(int i) const {
+    switch (sqlite3_column_type(m_written, i)) {
+      case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_written, i)));
+      case SQLITE_NULL: return QVariant();
+      default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_written, i)));
+    }
+  }
+
+  sqlite3_stmt* m_written;
+  QByteArray m_station, m_folder, m_markPath, m_newMarkPath;
+  sqlite3_int64 m_shipped;
+  int m_spool = -1;
+  int m_lock = -1;
+};
+
 // --- Open a patient -------------------------------------------------------
 
 Clinic& PatientWith1000() {
@@ -227,11 +383,13 @@ constexpr QSize kSeriesView(350, 780);
 // the series block built and loaded into the series chart, and its first paint.
 void BM_OpenPatient1000x400(benchmark::State& state) {
   Clinic& clinic = PatientWith1000();
+  const CollectorInUse collector(clinic);
   SeriesChart chart;
   chart.resize(kSeriesView);
   QImage screen(kSeriesView, QImage::Format_ARGB32_Premultiplied);
   int entries = 0;
   const int messagesBefore = g_presenter.count;
+  const long long collectedBefore = TheCollector().Bytes();
   for (auto _ : state) {
     CTorvaDataController controller;
     // The access log's row comes first, as the program writes it before reading.
@@ -251,6 +409,8 @@ void BM_OpenPatient1000x400(benchmark::State& state) {
     if (n != kExaminations) state.SkipWithError("not all examinations read");
   }
   state.counters["entries"] = entries;
+  state.counters["collected_bytes_per_open"] = double(TheCollector().Bytes() - collectedBefore) /
+                                               double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["messages_per_open"] =
       double(g_presenter.count - messagesBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   {
@@ -321,6 +481,8 @@ void BM_OpenPatientFloor(benchmark::State& state) {
   sqlite3_bind_text(log, 4, station.constData(), static_cast<int>(station.size()), SQLITE_STATIC);
   std::vector<ExaminationRecord> records(kExaminations);
   std::vector<std::int32_t> numbers(kExaminations);
+  FloorCopy copy(clinic);
+  const long long collectedBefore = TheCollector().Bytes();
   for (auto _ : state) {
     sqlite3_exec(clinic.c, "begin immediate", nullptr, nullptr, nullptr);
     sqlite3_int64 last = 0;
@@ -331,6 +493,7 @@ void BM_OpenPatientFloor(benchmark::State& state) {
     if (sqlite3_step(log) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(clinic.c));
     sqlite3_reset(log);
     sqlite3_exec(clinic.c, "commit", nullptr, nullptr, nullptr);
+    if (!copy.Copy()) state.SkipWithError("collector copy");
     int n = 0;
     sqlite3_bind_int(headers, 1, kPatient);
     while (n < kExaminations && sqlite3_step(headers) == SQLITE_ROW) {
@@ -391,68 +554,13 @@ void BM_OpenPatientFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(records.data());
     if (n != kExaminations) state.SkipWithError("not all examinations read");
   }
+  state.counters["collected_bytes_per_open"] = double(TheCollector().Bytes() - collectedBefore) /
+                                               double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   for (sqlite3_stmt* s : {headers, points, head, log}) sqlite3_finalize(s);
 }
 BENCHMARK(BM_OpenPatientFloor)->Unit(benchmark::kMillisecond);
 
 // --- Save one examination -------------------------------------------------
-
-// The clinic's log collector on this machine: takes each connection's bytes and
-// closes. A save copies its access log row to the workstation's spool and sends
-// it from there, the program's and the floor's alike.
-class Collector {
- public:
-  Collector() {
-    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_socket, SOMAXCONN) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      Fail("collector");
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] {
-      for (;;) {
-        const int peer = ::accept(m_socket, nullptr, nullptr);
-        if (peer < 0) return;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(peer, buffer, sizeof buffer)) > 0;) m_bytes += n;
-        ::close(peer);
-      }
-    });
-  }
-  ~Collector() {
-    ::shutdown(m_socket, SHUT_RDWR);
-    ::close(m_socket);
-    m_thread.join();
-  }
-  int Port() const { return m_port; }
-  long long Bytes() const { return m_bytes; }
-
- private:
-  int m_socket = -1;
-  int m_port = 0;
-  std::atomic<long long> m_bytes{0};
-  std::thread m_thread;
-};
-
-Collector& TheCollector() {
-  static Collector collector;
-  return collector;
-}
-
-// The process's collector on for the saves of one benchmark, its spool in folder.
-struct CollectorInUse {
-  explicit CollectorInUse(const QString& folder) {
-    LogCollector::Settings settings;
-    settings.host = u"127.0.0.1"_s;
-    settings.port = TheCollector().Port();
-    LogCollector::Process().SetSpoolFolder(folder);
-    LogCollector::Process().Use(settings);
-  }
-  ~CollectorInUse() { LogCollector::Process().Use({}); }
-};
 
 // The record's next test moment of a series from the year on, one second apart:
 // a save of a moment stored already would find that examination and store nothing.
@@ -471,17 +579,7 @@ Clinic& SaveClinic() {
 
 void BM_SavePerimetri400(benchmark::State& state) {
   Clinic& clinic = SaveClinic();
-  const CollectorInUse collector(clinic.dir.filePath(u"spool"_s));
-  {
-    // The rows the floor wrote meanwhile (under the same workstation) are not
-    // this save's to copy: the spool's mark starts at the log's newest row.
-    sqlite3_stmt* newest = clinic.Prepare("select coalesce(max(nr), 0) from klinor.tilgangslogg");
-    if (sqlite3_step(newest) != SQLITE_ROW) Fail("log head");
-    const QByteArray mark = QByteArray::number(sqlite3_column_int64(newest, 0));
-    sqlite3_finalize(newest);
-    const QString clinicId = clinic.session.m_server->Engine()->ClinicId();
-    if (!PrivateFile::Write(LogCollector::Process().SpoolPath(clinicId) + u".nr"_s, mark, false)) Fail("spool mark");
-  }
+  const CollectorInUse collector(clinic);
   std::mt19937 rng(5);
   ExaminationRecord r = Examination(1, rng);
   static int saved = 0;
@@ -518,69 +616,9 @@ void BM_SaveFloor(benchmark::State& state) {
       "42, ?2, null, ?3)");
   sqlite3_stmt* begin = clinic.Prepare("begin");
   sqlite3_stmt* commit = clinic.Prepare("commit");
-  // The copy to the collector: the row read back after the commit, framed, added
-  // to the spool, the spool's mark made durable (a new file synced, renamed, its
-  // folder synced), and the spool sent to the collector and emptied.
-  sqlite3_stmt* written = clinic.Prepare(
-      "select nr, tid, brukernavn, bruker_no, arbeidsstasjon, handling, pasientnr1, lopenummer, detalj, hash "
-      "from klinor.tilgangslogg where nr > ? and arbeidsstasjon = ? order by nr");
   const QByteArray station = AccessLog::Workstation().toUtf8();
   sqlite3_bind_text(log, 4, station.constData(), static_cast<int>(station.size()), SQLITE_STATIC);
-  const QByteArray folder = QFile::encodeName(clinic.dir.filePath(u"floor-spool"_s));
-  ::mkdir(folder.constData(), 0700);
-  const QByteArray spoolPath = folder + "/klinikk.spool", markPath = folder + "/klinikk.spool.nr",
-                   newMarkPath = folder + "/.klinikk.spool.nr.new";
-  const int spool = ::open(spoolPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  // One writer of the spool at a time (the program and lumetra-admin may share it): a lock of the system's.
-  const QByteArray lockPath = spoolPath + ".lock";
-  const int spoolLock = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0600);
-  if (spool < 0 || spoolLock < 0) Fail("spool");
-  sqlite3_int64 shipped = 0;
-  const auto column = [&](int i) -> QVariant {
-    switch (sqlite3_column_type(written, i)) {
-      case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(written, i)));
-      case SQLITE_NULL: return QVariant();
-      default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(written, i)));
-    }
-  };
-  const auto copyToCollector = [&] {
-    sqlite3_bind_int64(written, 1, shipped);
-    sqlite3_bind_text(written, 2, station.constData(), static_cast<int>(station.size()), SQLITE_STATIC);
-    QByteArray frames;
-    while (sqlite3_step(written) == SQLITE_ROW) {
-      const AccessLogAudit::Row row{column(0), column(1), column(2), column(3), column(4),
-                                    column(5), column(6), column(7), column(8), column(9)};
-      frames += SyslogFrame::Framed(SyslogFrame::Message(row, QCoreApplication::applicationPid()));
-      shipped = row.nr.toLongLong();
-    }
-    sqlite3_reset(written);
-    if (::flock(spoolLock, LOCK_EX) != 0) state.SkipWithError("spool lock");
-    const QByteArray mark = QByteArray::number(shipped);
-    const int next = ::open(newMarkPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int dir = ::open(folder.constData(), O_RDONLY);
-    if (::write(spool, frames.constData(), frames.size()) != frames.size() || next < 0 || dir < 0 ||
-        ::write(next, mark.constData(), mark.size()) != mark.size() || ::fsync(next) != 0 ||
-        ::rename(newMarkPath.constData(), markPath.constData()) != 0 || ::fsync(dir) != 0)
-      state.SkipWithError("spool");
-    ::close(next);
-    ::close(dir);
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(TheCollector().Port()));
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::write(socket, frames.constData(), frames.size()) != frames.size() || ::ftruncate(spool, 0) != 0)
-      state.SkipWithError("collector");
-    ::close(socket);
-    ::flock(spoolLock, LOCK_UN);
-  };
-  // The rows before this benchmark are the program's to ship, not the floor's.
-  {
-    sqlite3_stmt* newest = clinic.Prepare("select coalesce(max(nr), 0) from klinor.tilgangslogg");
-    if (sqlite3_step(newest) == SQLITE_ROW) shipped = sqlite3_column_int64(newest, 0);
-    sqlite3_finalize(newest);
-  }
+  FloorCopy copy(clinic);
   const long long before = TheCollector().Bytes();
   auto run = [&](sqlite3_stmt* s) {
     const int rc = sqlite3_step(s);
@@ -594,7 +632,13 @@ void BM_SaveFloor(benchmark::State& state) {
     const int number = sqlite3_column_int(next, 0);
     sqlite3_reset(next);
     sqlite3_bind_int(header, 1, 42);
-    sqlite3_bind_text(header, 2, "2026-12-18 10:00:00", -1, SQLITE_STATIC);
+    // The moment of the store in local time, as the program's header has it.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stored[24];
+    std::strftime(stored, sizeof stored, "%Y-%m-%d %H:%M:%S", &local);
+    sqlite3_bind_text(header, 2, stored, -1, SQLITE_TRANSIENT);
     sqlite3_bind_int(header, 3, number);
     int position = 4;
     for (const PerimetriField& f : kPerimetriFields) {
@@ -646,13 +690,11 @@ void BM_SaveFloor(benchmark::State& state) {
     sqlite3_bind_text(log, 3, link.constData(), static_cast<int>(link.size()), SQLITE_TRANSIENT);
     run(log);
     run(commit);
-    copyToCollector();
+    if (!copy.Copy()) state.SkipWithError("collector copy");
   }
   state.counters["collected_bytes_per_save"] =
       double(TheCollector().Bytes() - before) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  ::close(spool);
-  ::close(spoolLock);
-  for (sqlite3_stmt* s : {next, header, point, head, log, begin, commit, written}) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : {next, header, point, head, log, begin, commit}) sqlite3_finalize(s);
 }
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 

@@ -27,14 +27,14 @@ std::vector<KlinorSchemaStep> Build() {
       UI_TEXT("Lumetra", "en undersøkelse (pasient, testdato og -tid, øye) lagres høyst én gang"),
       {u"CREATE UNIQUE INDEX klinor.perimetriInfo_identitet ON perimetriInfo ("_s + kIdentity + u')'},
       {u"CREATE UNIQUE INDEX perimetriInfo_identitet ON klinor.perimetriInfo ("_s + kIdentity + u')'},
-      u"select printf('patient %d, %04d-%02d-%02d %02d:%02d:%02d, eye %s: examinations %s', "
-      u"PASIENTNR1, TestIdfTestDateYear, TestIdfTestDateMonth, TestIdfTestDateDay, "
-      u"TestIdfTestTimeHour, TestIdfTestTimeMinute, TestIdfTestTimeSecond, "
+      u"select printf(?, PASIENTNR1, printf('%04d', TestIdfTestDateYear), printf('%02d', TestIdfTestDateMonth), "
+      u"printf('%02d', TestIdfTestDateDay), printf('%02d', TestIdfTestTimeHour), "
+      u"printf('%02d', TestIdfTestTimeMinute), printf('%02d', TestIdfTestTimeSecond), "
       u"case when TestIdfEye between 33 and 126 then char(TestIdfEye) else TestIdfEye end, "
       u"group_concat(lopenummer, ', ')) "
       u"from (select * from klinor.perimetriInfo order by lopenummer) group by "_s +
           kIdentity + u" having count(*) > 1 order by "_s + kIdentity,
-      u"select format('patient %s, %s-%s-%s %s:%s:%s, eye %s: examinations %s', PASIENTNR1, "
+      u"select format(?::text, PASIENTNR1, "
       u"lpad(TestIdfTestDateYear::text, 4, '0'), lpad(TestIdfTestDateMonth::text, 2, '0'), "
       u"lpad(TestIdfTestDateDay::text, 2, '0'), lpad(TestIdfTestTimeHour::text, 2, '0'), "
       u"lpad(TestIdfTestTimeMinute::text, 2, '0'), lpad(TestIdfTestTimeSecond::text, 2, '0'), "
@@ -45,6 +45,7 @@ std::vector<KlinorSchemaStep> Build() {
       UI_TEXT("Lumetra",
               "klinor.perimetriInfo har undersøkelser mer enn én gang (samme pasient, testdato og -tid og øye); "
               "fjern kopiene og oppdater igjen:\n  %1"),
+      UI_TEXT("Lumetra", "pasient %s, %s-%s-%s %s:%s:%s, øye %s: undersøkelser %s"),
   });
 
   steps.push_back({
@@ -279,7 +280,9 @@ bool KlinorSchemaSteps::Apply(QSqlDatabase& db, SchemaEngine engine, int from, Q
     const QString blockers = sqlite ? step.sqliteBlockers : step.postgresBlockers;
     if (!blockers.isEmpty()) {
       QSqlQuery q(db);
-      if (!q.exec(blockers)) {
+      bool ok = q.prepare(blockers);
+      if (ok && !step.blockerLine.isEmpty()) q.addBindValue(Translated(step.blockerLine));
+      if (!ok || !q.exec()) {
         error = ErrorOf(q);
         return false;
       }

@@ -22,6 +22,10 @@ struct KlinorSchemaStep {
   QString sqliteBlockers;
   QString postgresBlockers;
   QString blockedText;  // why the blockers stop the step; %1 is their list
+  // The form of a blocker's line, bound to the blocker queries' one placeholder and
+  // filled by the engine (%s each, as SQLite's printf and PostgreSQL's format take
+  // them), in the run's language; empty where the queries bind nothing.
+  QString blockerLine;
 };
 
 // The klinor schema's steps above version 1, in order. A new database is made at

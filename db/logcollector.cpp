@@ -1,5 +1,7 @@
 #include "db/logcollector.h"
 
+#include "platform/system/uitext.h"
+
 #include "db/accesslog.h"
 #include "db/accesslogaudit.h"
 #include "db/orasession.h"
@@ -65,8 +67,9 @@ LogCollector::Settings LogCollector::FromProfile(const QString& path) {
   const bool off = ProfileFile::GetString(path, section, u"Tls"_s).trimmed().compare(u"off"_s, Qt::CaseInsensitive) == 0;
   s.tls = !s.caFile.isEmpty() || (!OnThisMachine(s.host) && !off);
   if (s.tls && s.caFile.isEmpty())
-    s.refusal = u"the log collector %1 is on another machine: it takes TLS with the CA in CaFile (section LOGG), "
-                u"or Tls=off"_s.arg(s.host);
+    s.refusal = UI_TR("Lumetra", "loggsamleren %1 er på en annen maskin: den tar TLS med CA-en i CaFile (seksjon LOGG), "
+                                 "eller Tls=off")
+                    .arg(s.host);
   const int retry = ProfileFile::GetInt(path, section, u"Retry"_s, 30);
   s.retrySeconds = retry >= 0 && retry <= 3600 ? retry : 30;
   return s;

@@ -109,10 +109,17 @@ DbCatalog Build() {
       u":detalj as detalj from (select 1) left join (select nr, hash from klinor.tilgangslogg "
       u"order by nr desc limit 1) hode"_s;
   DbCatalogEntry log;
-  const QString selected = u"ny."_s + QString(columns).replace(u", "_s, u", ny."_s);
-  log.sql = u"insert into klinor.tilgangslogg ("_s + columns + u", hash) select "_s + selected + u", "_s +
-            QString::fromLatin1(ChainHash::kSqlFunction) + u"(ny.forrige, "_s + selected + u") from ("_s + row +
-            u") ny"_s;
+  // One row of values whose head is read by scalar subqueries: an insert that
+  // selects from the table it writes would first copy its row into a table of
+  // its own, made and dropped at every row. 'now' is one moment within the
+  // statement, so the row's time and the time its link covers are the same.
+  const QString values =
+      u"coalesce((select nr from klinor.tilgangslogg order by nr desc limit 1), 0) + 1, "
+      u"strftime('%Y-%m-%d %H:%M:%f', 'now'), :brukernavn, :bruker_no, :arbeidsstasjon, :handling, "
+      u"nullif(:pasientnr1, -1), nullif(:lopenummer, -1), :detalj"_s;
+  log.sql = u"insert into klinor.tilgangslogg ("_s + columns + u", hash) values ("_s + values + u", "_s +
+            QString::fromLatin1(ChainHash::kSqlFunction) +
+            u"(coalesce((select hash from klinor.tilgangslogg order by nr desc limit 1), ''), "_s + values + u"))"_s;
   log.chained = {row, u"insert into klinor.tilgangslogg ("_s + columns +
                           u", hash) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s};
   log.utf8Binds = {u"brukernavn"_s, u"arbeidsstasjon"_s, u"detalj"_s};

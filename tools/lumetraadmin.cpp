@@ -9,6 +9,7 @@
 #include "db/orasession.h"
 #include "exam/dicom/dicomexport.h"
 #include "exam/dicom/dicomimport.h"
+#include "exam/dicom/dicompull.h"
 #include "exam/dicom/dicomsender.h"
 #include "exam/dicom/dicomsettings.h"
 #include "exam/dicom/printoutpdf.h"
@@ -24,6 +25,7 @@
 #include "tools/clinicfile.h"
 #include "tools/journalcommands.h"
 #include "tools/commandline.h"
+#include "tools/dicompullcommand.h"
 #include "tools/serveradmin.h"
 #include "tools/worklistserve.h"
 
@@ -90,6 +92,13 @@ QString UsageText() {
       "                                          pasientens undersøkelser til et PACS\n"
       "  lumetra-admin dicom-import KOBLINGS-ID FIL...\n"
       "                                          OPV-filer inn i registeret, lagret straks\n"
+      "  lumetra-admin dicom-pull KOBLINGS-ID --patient NR [--since ÅÅÅÅ-MM-DD] [--from AET@VERT:PORT]\n"
+      "                                          [--take-spelling NAVN]\n"
+      "                                          pasientens OPV fra PACS (profilens Pull-nøkler, ellers\n"
+      "                                          sendenøklene), hver lagret slik dicom-import lagrer;\n"
+      "                                          et navn stavet annerledes enn registerets spørres om\n"
+      "                                          på en terminal, ellers blir det stående til hentingen\n"
+      "                                          nevner den stavemåten med --take-spelling\n"
       "  lumetra-admin worklist-serve KOBLINGS-ID\n"
       "                                          arbeidslisten (Modality Worklist) over timeplanen på\n"
       "                                          profilens port og AE-tittel (seksjon DICOM) for dens\n"
@@ -491,6 +500,43 @@ int DicomImport(const CommandLine& line) {
   return refused == 0 ? 0 : 1;
 }
 
+int DicomPullFromPacs(const CommandLine& line) {
+  const QString connectId = line.Arguments()[0];
+  const QString patientText = line.Value(u"--patient"_s), sinceText = line.Value(u"--since"_s);
+  if (patientText.isEmpty()) return Usage();
+  DicomPullCommand::Request request;
+  if (!PatientNumber(patientText, request.patient)) return 1;
+  if (line.Has(u"--since"_s)) {
+    request.since = QDate::fromString(sinceText, u"yyyy-MM-dd"_s);
+    if (!request.since.isValid()) return Fail(UI_TR("Lumetra", "--since tar en dato ÅÅÅÅ-MM-DD, ikke «%1».").arg(sinceText));
+  }
+  request.takeSpelling = line.Value(u"--take-spelling"_s);
+  const DicomSettings settings = DicomSettings::FromProfile(ProfileFile::DefaultPath());
+  DicomPeer pacs;
+  if (line.Has(u"--from"_s)) {
+    if (!DicomPeer::Parse(line.Value(u"--from"_s), pacs))
+      return Fail(UI_TR("Lumetra", "--from tar AET@VERT:PORT, ikke «%1».").arg(line.Value(u"--from"_s)));
+  } else if (!DicomPull::PacsOf(settings, pacs)) {
+    return Fail(UI_TR("Lumetra", "Ingen PACS å hente fra: sett PullAETitle, PullHost og PullPort (eller "
+                                 "Peer-nøklene) i profilens seksjon DICOM, eller gi --from AET@VERT:PORT."));
+  }
+  request.command = u"lumetra-admin dicom-pull %1 --patient %2"_s.arg(connectId).arg(request.patient);
+  if (request.since.isValid()) request.command += u" --since "_s + sinceText;
+  if (line.Has(u"--from"_s)) request.command += u" --from "_s + pacs.Text();
+  OraSession session;
+  if (!ClinicianLogin(session, connectId, u"dicom-pull"_s)) return 1;
+  DicomPullCommand::Ask ask;
+  if (IsTerminal())
+    ask = [](const QString& question) {
+      std::cout << question.toStdString() << std::flush;
+      std::string answer;
+      if (!std::getline(std::cin, answer)) return false;
+      const QString word = QString::fromLocal8Bit(answer).trimmed().toLower();
+      return word == u"j"_s || word == u"ja"_s || word == u"y"_s || word == u"yes"_s;
+    };
+  return DicomPullCommand::Run(session, settings, pacs, request, ask, std::cout, std::cerr);
+}
+
 int Journal(const CommandLine& line) {
   QStringList args = line.Arguments();
   const QString what = args.takeFirst();
@@ -580,6 +626,8 @@ int main(int argc, char* argv[]) {
        DicomExport},
       {u"dicom-send"_s, {value("--patient"), value("--to"), value("--calling")}, 1, 1, DicomSend},
       {u"dicom-import"_s, {}, 2, std::numeric_limits<int>::max(), DicomImport},
+      {u"dicom-pull"_s, {value("--patient"), value("--since"), value("--from"), value("--take-spelling")}, 1, 1,
+       DicomPullFromPacs},
       {u"worklist-serve"_s, {}, 1, 1, ServeWorklist},
       {u"journal"_s, {}, 2, std::numeric_limits<int>::max(), Journal},
   };

@@ -5,19 +5,26 @@
 #include "controls/analysis/seriesprogression.h"
 #include "controls/analysis/visualfieldindex.h"
 #include "exam/examinationrecord.h"
+#include "platform/system/uitext.h"
+#include "platform/system/uitranslation.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 int RenderPdf(const std::vector<ExaminationRecord>& records, const QString& analysis, const QString& out);
 int PrintLimits(const QString& from);
@@ -25,48 +32,51 @@ int PrintEvents(const std::vector<const ExaminationRecord*>& series);
 
 namespace {
 
-const char kUsage[] =
-    "Usage: lumetra-analyse [--points] RECORD...\n"
-    "       lumetra-analyse --series [--values td|sensitivity] [--all-fields] [--permutations N]\n"
-    "                       [--seed S] RECORD...\n"
-    "       lumetra-analyse --events RECORD...\n"
-    "       lumetra-analyse --events --limits [--from RETEST.csv]\n"
-    "       lumetra-analyse --pdf OUT --analysis single|odos|trend RECORD...\n"
-    "  Reads examination record files (15200 bytes each) and writes CSV to standard output.\n"
-    "  Default: one row per record: eye, date, time, age, ms, mtd, gh, md, md_level, psd,\n"
-    "    psd_level, vfi. ms and mtd are the record's own (normal PointBaseNorm); gh, md and psd\n"
-    "    come from the normative 24-2 model (empty where it covers no point or the age is\n"
-    "    unknown; levels only for a complete 24-2 field). vfi is the visual field index in %\n"
-    "    (Bengtsson & Heijl 2008, five eccentricity regions), for a complete 24-2 field of\n"
-    "    known age only.\n"
-    "  --points  one row per point the model covers: record, x, y, sensitivity, td, td_level,\n"
-    "    pd, pd_level, vfi_percent, vfi_weight (x and y in degrees as recorded).\n"
-    "  A level is the smallest of 0.5, 1, 2, 5 (%) whose normative limit the value passes,\n"
-    "    100 when none, empty at a blind-spot location.\n"
-    "  --series  the records are one series of one eye (ordered by test date and time):\n"
-    "    pointwise linear regression, one row per location (x, y, slope in dB/year, one-sided\n"
-    "    p), then an empty line and PoPLR as poplr_s, poplr_p, permutations, with the visual\n"
-    "    field index against age: vfi_fields, vfi_slope (%/year), vfi_slope_ci_low and\n"
-    "    vfi_slope_ci_high (two-sided 95 %), vfi_p_one_sided (of a decline) and\n"
-    "    vfi_projected_5y (% five years after the last field; empty under 5 fields or 2 years).\n"
-    "  --values td|sensitivity  what the regression runs on: total deviation from the normative\n"
-    "    24-2 model (default; fields without a known age are left out) or the sensitivity.\n"
-    "  --all-fields  unreliable fields too (default: left out, as the trend analysis does).\n"
-    "  --permutations N  visit orders for PoPLR (default 5000); --seed S  their seed.\n"
-    "  --events  the records are one series of one eye: event-based progression on the pattern\n"
-    "    deviation of the 24-2 field against test-retest limits, one row per field in test order:\n"
-    "    date, time, role (baseline, followup, unreliable), flagged (the flagged locations of a\n"
-    "    follow-up as \"x y\" in degrees as recorded, separated by ;), state (the highest event\n"
-    "    reached by then: empty, possible, likely).\n"
-    "  --events --limits  the test-retest limits as bin_low, bin_high, pairs, limit (dB);\n"
-    "    --from RETEST.csv computes them from a table of retest fields (id, eye, date, time,\n"
-    "    age, type, fpr, fnr, fl, duration, l1..l54) instead of printing the shipped ones.\n"
-    "  --pdf OUT --analysis single|odos|trend  renders the printout of the analysis to OUT:\n"
-    "    single: the first record; odos: a right and a left eye; trend: one eye's series.\n"
-    "  Exit status: 0 on success, 2 for bad arguments or a file that is not a record.\n";
+// The usage, printed by --help and after a command line it cannot take.
+QString UsageText() {
+  return UI_TR("Lumetra",
+      "Bruk: lumetra-analyse [--points] POST...\n"
+      "      lumetra-analyse --series [--values td|sensitivity] [--all-fields] [--permutations N]\n"
+      "                      [--seed S] POST...\n"
+      "      lumetra-analyse --events POST...\n"
+      "      lumetra-analyse --events --limits [--from RETEST.csv]\n"
+      "      lumetra-analyse --pdf UT --analysis single|odos|trend POST...\n"
+      "  Leser filer med undersøkelsesposter (15200 byte hver) og skriver CSV til standard ut.\n"
+      "  Standard: én rad per post: eye, date, time, age, ms, mtd, gh, md, md_level, psd,\n"
+      "    psd_level, vfi. ms og mtd er postens egne (normal PointBaseNorm); gh, md og psd\n"
+      "    kommer fra den normative 24-2-modellen (tomme der den ikke dekker noe punkt eller alderen\n"
+      "    er ukjent; nivåer bare for et fullstendig 24-2-felt). vfi er synsfeltindeksen i %\n"
+      "    (Bengtsson & Heijl 2008, fem eksentrisitetsområder), bare for et fullstendig 24-2-felt\n"
+      "    med kjent alder.\n"
+      "  --points  én rad per punkt modellen dekker: record, x, y, sensitivity, td, td_level,\n"
+      "    pd, pd_level, vfi_percent, vfi_weight (x og y i grader slik de er registrert).\n"
+      "  Et nivå er det minste av 0.5, 1, 2, 5 (%) som verdien passerer den normative grensen for,\n"
+      "    100 når ingen, tomt ved en blindflekkposisjon.\n"
+      "  --series  postene er én serie av ett øye (ordnet etter testdato og -tid):\n"
+      "    punktvis lineær regresjon, én rad per posisjon (x, y, stigning i dB/år, ensidig\n"
+      "    p), så en tom linje og PoPLR som poplr_s, poplr_p, permutations, med synsfelt-\n"
+      "    indeksen mot alder: vfi_fields, vfi_slope (%/år), vfi_slope_ci_low og\n"
+      "    vfi_slope_ci_high (tosidig 95 %), vfi_p_one_sided (for en nedgang) og\n"
+      "    vfi_projected_5y (% fem år etter det siste feltet; tomt under 5 felt eller 2 år).\n"
+      "  --values td|sensitivity  det regresjonen kjører på: totalavvik fra den normative\n"
+      "    24-2-modellen (standard; felt uten kjent alder utelates) eller sensitiviteten.\n"
+      "  --all-fields  også upålitelige felt (standard: utelatt, slik trendanalysen gjør).\n"
+      "  --permutations N  besøksrekkefølger for PoPLR (standard 5000); --seed S  deres frø.\n"
+      "  --events  postene er én serie av ett øye: hendelsesbasert progresjon på mønster-\n"
+      "    avviket til 24-2-feltet mot test-retest-grenser, én rad per felt i testrekkefølge:\n"
+      "    date, time, role (baseline, followup, unreliable), flagged (de flaggede posisjonene i en\n"
+      "    oppfølging som «x y» i grader slik de er registrert, skilt med ;), state (den høyeste\n"
+      "    hendelsen nådd til da: tom, possible, likely).\n"
+      "  --events --limits  test-retest-grensene som bin_low, bin_high, pairs, limit (dB);\n"
+      "    --from RETEST.csv beregner dem fra en tabell over retest-felt (id, eye, date, time,\n"
+      "    age, type, fpr, fnr, fl, duration, l1..l54) i stedet for å skrive ut de medfølgende.\n"
+      "  --pdf UT --analysis single|odos|trend  lager utskriften av analysen til UT:\n"
+      "    single: den første posten; odos: et høyre og et venstre øye; trend: ett øyes serie.\n"
+      "  Avslutningsstatus: 0 ved suksess, 2 for gale argumenter eller en fil som ikke er en post.\n");
+}
 
-int Fail(const std::string& message) {
-  std::cerr << "lumetra-analyse: " << message << '\n';
+int Fail(const QString& message) {
+  std::cerr << "lumetra-analyse: " << message.toStdString() << '\n';
   return 2;
 }
 
@@ -90,19 +100,19 @@ std::string Number(double v) {
 std::string Level(ProbabilityLevel level) { return Number(LevelPercent(level)); }
 
 // A record file, or the reason it is not one.
-std::optional<ExaminationRecord> ReadRecord(const QString& path, std::string& error) {
+std::optional<ExaminationRecord> ReadRecord(const QString& path, QString& error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    error = Local(path) + ": cannot be read (" + Local(f.errorString()) + ")";
+    error = UI_TR("Lumetra", "%1: kan ikke leses (%2)").arg(path, f.errorString());
     return std::nullopt;
   }
   const QByteArray bytes = f.read(sizeof(ExaminationRecord) + 1);
   if (bytes.size() < static_cast<qsizetype>(sizeof(ExaminationRecord))) {
-    error = Local(path) + ": truncated: " + std::to_string(bytes.size()) + " of 15200 bytes";
+    error = UI_TR("Lumetra", "%1: avkortet: %2 av 15200 byte").arg(path).arg(bytes.size());
     return std::nullopt;
   }
   if (bytes.size() > static_cast<qsizetype>(sizeof(ExaminationRecord))) {
-    error = Local(path) + ": not an examination record (longer than 15200 bytes)";
+    error = UI_TR("Lumetra", "%1: ikke en undersøkelsespost (lengre enn 15200 byte)").arg(path);
     return std::nullopt;
   }
   ExaminationRecord r;
@@ -111,7 +121,7 @@ std::optional<ExaminationRecord> ReadRecord(const QString& path, std::string& er
   const int month = r.TestIdfTestDateMonth, day = r.TestIdfTestDateDay, year = r.TestIdfTestDateYear;
   if ((eye != 'D' && eye != 'S') || points < 0 || points > ExaminationRecord::kPointSlots || month < 1 ||
       month > 12 || day < 1 || day > 31 || year < 100) {
-    error = Local(path) + ": not an examination record (eye, test date or point count out of range)";
+    error = UI_TR("Lumetra", "%1: ikke en undersøkelsespost (øye, testdato eller antall punkter utenfor området)").arg(path);
     return std::nullopt;
   }
   return r;
@@ -175,9 +185,9 @@ void PrintPoints(const std::vector<ExaminationRecord>& records, const QStringLis
 // The records as one eye's series in test order, handed to the analysis; refused
 // when they are of both eyes.
 template <typename Analysis>
-int PrintOneEye(std::vector<ExaminationRecord> records, const std::string& option, Analysis analysis) {
+int PrintOneEye(std::vector<ExaminationRecord> records, const QString& option, Analysis analysis) {
   if (std::any_of(records.begin(), records.end(), [&](const ExaminationRecord& r) { return Eye(r) != Eye(records[0]); }))
-    return Fail(option + ": the records are not all of one eye");
+    return Fail(UI_TR("Lumetra", "%1: postene er ikke alle av ett øye").arg(option));
   std::stable_sort(records.begin(), records.end(),
                    [](const ExaminationRecord& a, const ExaminationRecord& b) { return Moment(a) < Moment(b); });
   std::vector<const ExaminationRecord*> series;
@@ -189,9 +199,11 @@ int PrintSeries(const std::vector<const ExaminationRecord*>& series, const Serie
   const SeriesProgression progression = SeriesProgression::Of(series, options);
   const PointwiseRegression& plr = progression.plr;
   if (!plr.valid)
-    return Fail("--series: no regression (at least three fields on different days with common 24-2 locations" +
-                std::string(options.allFields ? "" : ", unreliable fields left out") +
-                (options.values == PointwiseRegression::Values::kTotalDeviation ? ", the age known" : "") + ")");
+    return Fail(UI_TR("Lumetra", "--series: ingen regresjon (minst tre felt på ulike dager med felles 24-2-posisjoner%1%2)")
+                    .arg(options.allFields ? QString() : UI_TR("Lumetra", ", upålitelige felt utelatt"),
+                         options.values == PointwiseRegression::Values::kTotalDeviation
+                             ? UI_TR("Lumetra", ", alderen kjent")
+                             : QString()));
   std::cout << "x,y,slope,p\n";
   for (const PointwiseRegression::Location& l : plr.locations)
     std::cout << l.x << ',' << l.y << ',' << Number(l.fit.slope) << ',' << Number(l.p) << '\n';
@@ -211,6 +223,22 @@ int PrintSeries(const std::vector<const ExaminationRecord*>& series, const Serie
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A printout is rendered by the charts: widgets, offscreen, for --pdf only.
+  bool widgets = false;
+  for (int i = 1; i < argc; ++i) widgets = widgets || std::strcmp(argv[i], "--pdf") == 0;
+  QTemporaryDir runtime;  // private (0700), for a session without one
+  if (widgets) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+      qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  }
+  int appArgc = 1;
+  char name[] = "lumetra-analyse";
+  char* appArgv[] = {name, nullptr};
+  const std::unique_ptr<QCoreApplication> application = widgets ? std::make_unique<QApplication>(appArgc, appArgv)
+                                                                 : std::make_unique<QCoreApplication>(appArgc, appArgv);
+  UiTranslation translation;  // every line and the printout in the locale's language, as the program chooses it
+  translation.Install(ChooseUiLanguage({}, MessagesLocaleName()));
   bool points = false, series = false, events = false, limits = false;
   QString from;
   SeriesProgression::Options options;
@@ -227,7 +255,7 @@ int main(int argc, char** argv) {
     QString v;
     bool ok = true;
     if (a == u"--help" || a == u"-h") {
-      std::cout << kUsage;
+      std::cout << UsageText().toStdString();
       return 0;
     } else if (a == u"--points") {
       points = true;
@@ -238,60 +266,61 @@ int main(int argc, char** argv) {
     } else if (a == u"--limits") {
       limits = true;
     } else if (a == u"--from") {
-      if (!value(from) || from.isEmpty()) return Fail("--from wants a file name");
+      if (!value(from) || from.isEmpty()) return Fail(UI_TR("Lumetra", "--from vil ha et filnavn"));
     } else if (a == u"--permutations") {
       ok = value(v);
       options.permutations = v.toInt(&ok);
       if (!ok || options.permutations < 0 || options.permutations > 10'000'000)
-        return Fail("--permutations wants a number 0 to 10000000");
+        return Fail(UI_TR("Lumetra", "--permutations vil ha et tall fra 0 til 10000000"));
     } else if (a == u"--seed") {
       ok = value(v);
       options.seed = v.toULongLong(&ok);
-      if (!ok) return Fail("--seed wants a non-negative number");
+      if (!ok) return Fail(UI_TR("Lumetra", "--seed vil ha et ikke-negativt tall"));
     } else if (a == u"--values") {
-      if (!value(v) || (v != u"td" && v != u"sensitivity")) return Fail("--values wants td or sensitivity");
+      if (!value(v) || (v != u"td" && v != u"sensitivity")) return Fail(UI_TR("Lumetra", "--values vil ha td eller sensitivity"));
       options.values = v == u"td" ? PointwiseRegression::Values::kTotalDeviation : PointwiseRegression::Values::kSensitivity;
       seriesOptions = true;
     } else if (a == u"--all-fields") {
       options.allFields = true;
       seriesOptions = true;
     } else if (a == u"--pdf") {
-      if (!value(pdf) || pdf.isEmpty()) return Fail("--pdf wants a file name");
+      if (!value(pdf) || pdf.isEmpty()) return Fail(UI_TR("Lumetra", "--pdf vil ha et filnavn"));
     } else if (a == u"--analysis") {
-      if (!value(analysis)) return Fail("--analysis wants single, odos or trend");
+      if (!value(analysis)) return Fail(UI_TR("Lumetra", "--analysis vil ha single, odos eller trend"));
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      std::cerr << kUsage;
-      return Fail("unknown option " + Local(a));
+      std::cerr << UsageText().toStdString();
+      return Fail(UI_TR("Lumetra", "ukjent valg %1").arg(a));
     } else {
       paths << a;
     }
   }
   if ((limits || !from.isEmpty()) && (!events || !paths.isEmpty() || points || series || !pdf.isEmpty()))
-    return Fail("--limits and --from go with --events alone");
-  if (!from.isEmpty() && !limits) return Fail("--from goes with --limits");
+    return Fail(UI_TR("Lumetra", "--limits og --from hører bare sammen med --events"));
+  if (!from.isEmpty() && !limits) return Fail(UI_TR("Lumetra", "--from hører sammen med --limits"));
   if (limits) return PrintLimits(from);
   if (events && (points || series || !pdf.isEmpty() || seriesOptions))
-    return Fail("--events goes with none of --points, --series, --pdf");
+    return Fail(UI_TR("Lumetra", "--events hører ikke sammen med --points, --series eller --pdf"));
   if (paths.isEmpty()) {
-    std::cerr << kUsage;
+    std::cerr << UsageText().toStdString();
     return 2;
   }
   if (!pdf.isEmpty() && analysis != u"single" && analysis != u"odos" && analysis != u"trend")
-    return Fail("--pdf wants --analysis single, odos or trend");
-  if (pdf.isEmpty() && !analysis.isEmpty()) return Fail("--analysis goes with --pdf");
-  if (!pdf.isEmpty() && (series || points)) return Fail("--pdf goes with neither --series nor --points");
-  if (seriesOptions && !series) return Fail("--values and --all-fields go with --series");
+    return Fail(UI_TR("Lumetra", "--pdf vil ha --analysis single, odos eller trend"));
+  if (pdf.isEmpty() && !analysis.isEmpty()) return Fail(UI_TR("Lumetra", "--analysis hører sammen med --pdf"));
+  if (!pdf.isEmpty() && (series || points))
+    return Fail(UI_TR("Lumetra", "--pdf hører verken sammen med --series eller --points"));
+  if (seriesOptions && !series) return Fail(UI_TR("Lumetra", "--values og --all-fields hører sammen med --series"));
   std::vector<ExaminationRecord> records;
   for (const QString& path : paths) {
-    std::string error;
+    QString error;
     const std::optional<ExaminationRecord> r = ReadRecord(path, error);
     if (!r) return Fail(error);
     records.push_back(*r);
   }
   if (!pdf.isEmpty()) return RenderPdf(records, analysis, pdf);
   if (series)
-    return PrintOneEye(records, "--series", [&](const std::vector<const ExaminationRecord*>& s) { return PrintSeries(s, options); });
-  if (events) return PrintOneEye(records, "--events", [](const std::vector<const ExaminationRecord*>& s) { return PrintEvents(s); });
+    return PrintOneEye(records, u"--series"_s, [&](const std::vector<const ExaminationRecord*>& s) { return PrintSeries(s, options); });
+  if (events) return PrintOneEye(records, u"--events"_s, [](const std::vector<const ExaminationRecord*>& s) { return PrintEvents(s); });
   if (points) PrintPoints(records, paths);
   else PrintRecords(records);
   std::cout.flush();

@@ -5,6 +5,7 @@
 #include "controls/analysis/recordfacts.h"
 #include "controls/analysis/retestlimits.h"
 #include "exam/examinationrecord.h"
+#include "platform/system/uitext.h"
 
 #include <QFile>
 #include <QList>
@@ -17,8 +18,8 @@
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::cerr << "lumetra-analyse: " << message << '\n';
+int Fail(const QString& message) {
+  std::cerr << "lumetra-analyse: " << message.toStdString() << '\n';
   return 2;
 }
 
@@ -52,20 +53,22 @@ int PrintLimits(const QString& from) {
     return std::cout ? 0 : 1;
   }
   QFile f(from);
-  if (!f.open(QIODevice::ReadOnly)) return Fail(from.toStdString() + ": cannot be read");
+  if (!f.open(QIODevice::ReadOnly)) return Fail(UI_TR("Lumetra", "%1: kan ikke leses").arg(from));
   QList<QByteArray> lines = f.readAll().split('\n');
   if (lines.isEmpty() || !lines[0].startsWith("id,eye,date,time,age,type,fpr,fnr,fl,duration,l1,"))
-    return Fail(from.toStdString() + ": not a table of fields (id, eye, date, time, age, type, fpr, fnr, fl, duration, l1..l54)");
+    return Fail(UI_TR("Lumetra", "%1: ikke en tabell over felt (id, eye, date, time, age, type, fpr, fnr, fl, duration, "
+                                 "l1..l54)")
+                    .arg(from));
   QMap<QByteArray, std::vector<std::vector<double>>> eyes;
   for (qsizetype n = 1; n < lines.size(); ++n) {
     const QByteArray line = lines[n].trimmed();
     if (line.isEmpty()) continue;
     const QList<QByteArray> row = line.split(',');
-    if (row.size() != 64) return Fail(from.toStdString() + ": line " + std::to_string(n + 1) + " has not 64 columns");
+    if (row.size() != 64) return Fail(UI_TR("Lumetra", "%1: linje %2 har ikke 64 kolonner").arg(from).arg(n + 1));
     bool reliable = false;
     const ExaminationRecord r = RetestField(row, reliable);
     const auto pd = EventProgression::Pd(NormativeAnalysis::Of(r, NormativeModel::Builtin24d2()));
-    if (!pd) return Fail(from.toStdString() + ": line " + std::to_string(n + 1) + " is not a 24-2 field of known age");
+    if (!pd) return Fail(UI_TR("Lumetra", "%1: linje %2 er ikke et 24-2-felt med kjent alder").arg(from).arg(n + 1));
     if (reliable) eyes[row[0] + ',' + row[1]].push_back(*pd);
   }
   std::vector<std::vector<std::vector<double>>> all(eyes.begin(), eyes.end());
@@ -77,9 +80,9 @@ int PrintEvents(const std::vector<const ExaminationRecord*>& series) {
   const EventProgression e = EventProgression::Of(series);
   switch (e.absence) {
     case EventProgression::Absence::kNone: break;
-    case EventProgression::Absence::kOtherGrid: return Fail("--events: a reliable field is not a whole 24-2 field");
-    case EventProgression::Absence::kAgeUnknown: return Fail("--events: the age at a reliable field is unknown");
-    case EventProgression::Absence::kTooFewFields: return Fail("--events: fewer than two reliable fields");
+    case EventProgression::Absence::kOtherGrid: return Fail(UI_TR("Lumetra", "--events: et pålitelig felt er ikke et helt 24-2-felt"));
+    case EventProgression::Absence::kAgeUnknown: return Fail(UI_TR("Lumetra", "--events: alderen ved et pålitelig felt er ukjent"));
+    case EventProgression::Absence::kTooFewFields: return Fail(UI_TR("Lumetra", "--events: færre enn to pålitelige felt"));
   }
   std::cout << "date,time,role,flagged,state\n";
   for (std::size_t i = 0; i < series.size(); ++i) {

@@ -6,10 +6,8 @@
 #include "controls/charts/singlechart.h"
 #include "controls/charts/trendchart.h"
 #include "exam/examinationrecord.h"
-#include "platform/system/uitranslation.h"
+#include "platform/system/uitext.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <iostream>
@@ -34,16 +32,8 @@ std::intptr_t Cell(const ExaminationRecord* r) { return reinterpret_cast<std::in
 
 }  // namespace
 
+// Runs inside main's QApplication, with the locale's translation installed.
 int RenderPdf(const std::vector<ExaminationRecord>& input, const QString& analysis, const QString& out) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir runtime;  // private (0700), for a session without one
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  int argc = 1;
-  char name[] = "lumetra-analyse";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  UiTranslation translation;  // the printout speaks the locale's language, as the program does
-  translation.Install(ChooseUiLanguage({}, MessagesLocaleName()));
 
   std::vector<ExaminationRecord> records = input;
   std::stable_sort(records.begin(), records.end(),
@@ -60,7 +50,8 @@ int RenderPdf(const std::vector<ExaminationRecord>& input, const QString& analys
     const ExaminationRecord* left = FirstOfEye(input, 'S');
     const ExaminationRecord* right = FirstOfEye(input, 'D');
     if (!left || !right) {
-      std::cerr << "lumetra-analyse: --analysis odos wants a right and a left eye\n";
+      std::cerr << "lumetra-analyse: " << UI_TR("Lumetra", "--analysis odos vil ha et høyre og et venstre øye").toStdString()
+                << '\n';
       return 2;
     }
     copies = {*left, *right};
@@ -71,7 +62,8 @@ int RenderPdf(const std::vector<ExaminationRecord>& input, const QString& analys
   } else {
     const std::int16_t eye = records.front().TestIdfEye;
     if (std::any_of(records.begin(), records.end(), [&](const ExaminationRecord& r) { return r.TestIdfEye != eye; })) {
-      std::cerr << "lumetra-analyse: --analysis trend wants the records of one eye\n";
+      std::cerr << "lumetra-analyse: " << UI_TR("Lumetra", "--analysis trend vil ha postene til ett øye").toStdString()
+                << '\n';
       return 2;
     }
     chart = std::make_unique<TrendChart>();
@@ -85,7 +77,7 @@ int RenderPdf(const std::vector<ExaminationRecord>& input, const QString& analys
   chart->resize(900, 640);
   if (!chart->LoadData(QString::fromLatin1(ChartControl::kOwnerTag), cells.data())) return 1;
   if (!PagePrinter::WritePdf(*chart, out)) {
-    std::cerr << "lumetra-analyse: cannot write " << out.toLocal8Bit().toStdString() << '\n';
+    std::cerr << "lumetra-analyse: " << UI_TR("Lumetra", "kan ikke skrive %1").arg(out).toStdString() << '\n';
     return 1;
   }
   return 0;

@@ -3,6 +3,8 @@
 #include "controls/wire/wireframe.h"
 #include "exam/examinationrecord.h"
 #include "demo/demofield.h"
+#include "platform/system/uitext.h"
+#include "platform/system/uitranslation.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -21,18 +23,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char kUsage[] =
-    "Usage: perimeter-sim --device DEV [--type 1|2|3] [--baud N] [--parity N|E|O|M|S] [--data-bits 7|8]\n"
-    "                     [--stop-bits 1|2] [--demo N | FILE...] [--corrupt]\n"
-    "  Sends each record (a FILE of 15200 bytes, or N generated 24-2 fields) as one frame\n"
-    "  and waits for ACK; a NAK sends the frame again, up to three times. The line defaults\n"
-    "  to the receivers' own defaults: 9600 baud, 8 data bits, even parity, 1 stop bit.\n"
-    "  The wait for an answer follows from the line speed and the frame size.\n"
-    "  --corrupt  sends the first frame with a wrong CRC right before the good one\n"
-    "  Exit status: 0 when every frame was acknowledged, 1 otherwise, 2 for bad arguments.\n";
+QString UsageText() {
+  return UI_TR("Lumetra",
+      "Bruk: perimeter-sim --device ENHET [--type 1|2|3] [--baud N] [--parity N|E|O|M|S] [--data-bits 7|8]\n"
+      "                    [--stop-bits 1|2] [--demo N | FIL...] [--corrupt]\n"
+      "  Sender hver post (en FIL på 15200 byte, eller N genererte 24-2-felt) som én ramme\n"
+      "  og venter på ACK; en NAK sender rammen igjen, opptil tre ganger. Linjen har som standard\n"
+      "  mottakernes egne standardverdier: 9600 baud, 8 databiter, jevn paritet, 1 stoppbit.\n"
+      "  Ventetiden på et svar følger av linjehastigheten og rammestørrelsen.\n"
+      "  --corrupt  sender den første rammen med feil CRC rett før den gode\n"
+      "  Avslutningsstatus: 0 når hver ramme ble kvittert, 1 ellers, 2 for gale argumenter.\n");
+}
 
 int Usage() {
-  std::cerr << kUsage;
+  std::cerr << UsageText().toStdString();
   return 2;
 }
 
@@ -77,6 +81,8 @@ int FrameMs(qsizetype bytes, int baud, int dataBits, bool parity, int stopBits) 
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  UiTranslation translation;  // the locale's language, as the program chooses it
+  translation.Install(ChooseUiLanguage({}, MessagesLocaleName()));
   QStringList args = app.arguments().mid(1);
   QString device;
   int type = 1;
@@ -91,7 +97,7 @@ int main(int argc, char* argv[]) {
     const QString& a = args[i];
     auto next = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
     if (a == u"--help"_s || a == u"-h"_s) {
-      std::cout << kUsage;
+      std::cout << UsageText().toStdString();
       return 0;
     } else if (a == u"--device"_s) {
       device = next();
@@ -125,7 +131,8 @@ int main(int argc, char* argv[]) {
   for (const QString& file : files) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly) || f.size() != ExaminationRecord::kSize) {
-      std::cerr << "perimeter-sim: " << file.toStdString() << " is not a 15200-byte examination record\n";
+      std::cerr << "perimeter-sim: " << UI_TR("Lumetra", "%1 er ikke en undersøkelsespost på 15200 byte").arg(file).toStdString()
+                << '\n';
       return 1;
     }
     records.push_back(f.readAll());
@@ -140,7 +147,8 @@ int main(int argc, char* argv[]) {
 
   QSerialPort port(device);
   if (!port.open(QIODevice::ReadWrite)) {
-    std::cerr << "perimeter-sim: cannot open " << device.toStdString() << ": " << port.errorString().toStdString() << '\n';
+    std::cerr << "perimeter-sim: "
+              << UI_TR("Lumetra", "kan ikke åpne %1: %2").arg(device, port.errorString()).toStdString() << '\n';
     return 1;
   }
   port.setBaudRate(baud);
@@ -166,7 +174,10 @@ int main(int argc, char* argv[]) {
       QByteArray bad = frame;
       bad[bad.size() - 2] = static_cast<char>(bad[bad.size() - 2] ^ 0x5A);
       Send(port, bad + frame, waitMs);  // the good frame right behind the bad one
-      std::cout << "frame 1 (corrupted): " << (Answer(port, waitMs) == WireFrame::kNak ? "NAK" : "no NAK") << '\n';
+      std::cout << UI_TR("Lumetra", "ramme 1 (ødelagt): %1")
+                       .arg(Answer(port, waitMs) == WireFrame::kNak ? u"NAK"_s : UI_TR("Lumetra", "ingen NAK"))
+                       .toStdString()
+                << '\n';
       answer = Answer(port, waitMs);
       attempt = 1;
     }
@@ -175,7 +186,8 @@ int main(int argc, char* argv[]) {
       Send(port, frame, waitMs);
       answer = Answer(port, waitMs);
     }
-    std::cout << "frame " << k + 1 << ": " << (answer == WireFrame::kAck ? "ACK" : answer ? "NAK" : "no answer") << '\n';
+    const QString said = answer == WireFrame::kAck ? u"ACK"_s : answer ? u"NAK"_s : UI_TR("Lumetra", "intet svar");
+    std::cout << UI_TR("Lumetra", "ramme %1: %2").arg(k + 1).arg(said).toStdString() << '\n';
     failed += answer != WireFrame::kAck;
   }
   return failed == 0 ? 0 : 1;

@@ -47,10 +47,27 @@ struct Scratch {
         p(padded) {}
 };
 
-// sums += y · row over `padded` values; the arrays do not overlap.
-void AddScaled(double* __restrict sums, const double* __restrict row, double y, std::size_t padded) {
-  for (std::size_t g = 0; g < padded; g += kLanes)
-    for (std::size_t l = 0; l < kLanes; ++l) sums[g + l] += y * row[g + l];
+// Asks GCC and Clang to unroll the loop that follows whole; others decide alone.
+#if defined(__GNUC__) || defined(__clang__)
+#define LUMETRA_UNROLL_WHOLE _Pragma("GCC unroll 16")
+#else
+#define LUMETRA_UNROLL_WHOLE
+#endif
+
+// sxy[l] = Σ_j years[j] · deviations[j][first + l] for `width` locations from
+// `first`, the visits in order. The loop over the locations unrolled whole, its
+// sums stay in registers from one visit to the next.
+template <std::size_t width>
+void Sums(const Centred& c, const double* __restrict years, std::size_t first, double* __restrict sxy) {
+  double sums[width] = {};
+  const double* __restrict deviations = c.deviations.data() + first;
+  for (int j = 0; j < c.n; ++j) {
+    const double y = years[j];
+    const double* row = deviations + static_cast<std::size_t>(j) * c.padded;
+    LUMETRA_UNROLL_WHOLE
+    for (std::size_t l = 0; l < width; ++l) sums[l] += y * row[l];
+  }
+  for (std::size_t l = 0; l < width; ++l) sxy[first + l] = sums[l];
 }
 
 // The t of each slope of a group of locations, and the p of a location without
@@ -60,7 +77,7 @@ void AddScaled(double* __restrict sums, const double* __restrict row, double y, 
 void Slopes(const double* __restrict sxy, const double* __restrict syys, double sxx, int n, double* __restrict ts,
             double* __restrict presets) {
   constexpr double kNoT = std::numeric_limits<double>::quiet_NaN();
-  for (std::size_t l = 0; l < kLanes; ++l) {
+  for (std::size_t l = 0; l < kLanes; ++l) {  // vectorised
     const double syy = syys[l];
     const double slope = sxy[l] / sxx;
     const double rss = syy - slope * sxy[l];
@@ -75,7 +92,7 @@ void Slopes(const double* __restrict sxy, const double* __restrict syys, double 
 // A group's p: the CDF's where the location has a t, else the one it had.
 void Choose(const double* __restrict ts, const double* __restrict presets, const double* __restrict cdfs,
             double* __restrict ps) {
-  for (std::size_t l = 0; l < kLanes; ++l) {
+  for (std::size_t l = 0; l < kLanes; ++l) {  // vectorised
     const double t = ts[l], preset = presets[l], cdf = cdfs[l];
     ps[l] = t != t ? preset : cdf;
   }
@@ -87,8 +104,11 @@ void Choose(const double* __restrict ts, const double* __restrict presets, const
 void Fit(const Centred& c, const double* years, Scratch& s, std::size_t k) {
   const int n = c.n;
   double* sxy = s.sxy.data();
-  std::fill(s.sxy.begin(), s.sxy.end(), 0.0);
-  for (int j = 0; j < n; ++j) AddScaled(sxy, c.deviations.data() + static_cast<std::size_t>(j) * c.padded, years[j], c.padded);
+  // Two groups of locations at a time, sixteen sums: as many as the registers
+  // hold beside what the loop needs.
+  std::size_t g = 0;
+  for (; g + 2 * kLanes <= c.padded; g += 2 * kLanes) Sums<2 * kLanes>(c, years, g, sxy);
+  if (g < c.padded) Sums<kLanes>(c, years, g, sxy);
   double* t = s.t.data() + k * c.padded;
   double* preset = s.preset.data() + k * c.padded;
   for (std::size_t g = 0; g < c.padded; g += kLanes) Slopes(sxy + g, c.syy.data() + g, c.sxx, n, t + g, preset + g);

@@ -186,14 +186,14 @@ void StudentT::PowerByLogarithm(const double* u, double* power) const {
   // for I_y(½, a) from ν = 190 on): x^a = 1 / e^(a ln(1 + u)); else by libm.
   const double a = m_a;
   double w[L];
-  for (std::size_t l = 0; l < L; ++l) {
+  for (std::size_t l = 0; l < L; ++l) {  // vectorised
     double log = kReciprocals[kLogTerms];
     for (int k = kLogTerms - 1; k >= 1; --k) log = kReciprocals[static_cast<std::size_t>(k)] - u[l] * log;
     w[l] = a * (u[l] * log);
   }
   // The even and the odd powers of w as two chains, E(w²) + w O(w²).
   static_assert(kExpTerms % 2 == 0);
-  for (std::size_t l = 0; l < L; ++l) {
+  for (std::size_t l = 0; l < L; ++l) {  // vectorised
     const double square = w[l] * w[l];
     double even = kInverseFactorials[kExpTerms - 2], odd = kInverseFactorials[kExpTerms - 1];
     for (int n = kExpTerms - 4; n >= 0; n -= 2) {
@@ -229,7 +229,7 @@ void StudentT::CdfLanes(const double* t, double* p) const {
   // to run (x or y not above 0, or not a number) is done from the start.
   double tt[L], x[L], y[L], z[L], below[L], done[L];
   double aPrevious[L], aNow[L], bPrevious[L], bNow[L], aKept[L], bKept[L];
-  for (std::size_t l = 0; l < L; ++l) {
+  for (std::size_t l = 0; l < L; ++l) {  // vectorised
     below[l] = t[l] < 0 ? 1.0 : 0.0;
     tt[l] = t[l] * t[l];
     const double sum = dof + tt[l];
@@ -243,7 +243,7 @@ void StudentT::CdfLanes(const double* t, double* p) const {
   bool lentz[L] = {};
   for (int m = 1; m <= kMostTerms; ++m) {
     const double odd = fraction.Odd(m), even = fraction.Even(m);
-    for (std::size_t l = 0; l < L; ++l) {
+    for (std::size_t l = 0; l < L; ++l) {  // vectorised
       const double zl = z[l], aBefore = aNow[l], bBefore = bNow[l];
       const double oddZ = odd * zl, evenZ = even * zl;
       const double a1 = aBefore + oddZ * aPrevious[l], b1 = bBefore + oddZ * bPrevious[l];
@@ -313,7 +313,7 @@ void StudentT::CdfLanes(const double* t, double* p) const {
     if (m_halfPower)
       for (std::size_t l = 0; l < L; ++l) power[l] *= std::sqrt(x[l]);
   }
-  for (std::size_t l = 0; l < L; ++l) {
+  for (std::size_t l = 0; l < L; ++l) {  // vectorised
     const double front = normalising * power[l] * std::sqrt(y[l]);
     const double beta = direct ? front * value[l] / a : 1 - front * value[l] / 0.5;
     const double regularized = x[l] <= 0 ? 0 : y[l] <= 0 ? 1 : beta;

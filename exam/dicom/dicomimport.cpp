@@ -24,7 +24,8 @@ bool SameMoment(const ExaminationRecord& a, const ExaminationRecord& b) {
 
 }  // namespace
 
-QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient) {
+QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient,
+                          bool* alreadyStored) {
   std::int32_t number = 0;
   if (!DicomIdentity::PatientNumber(instance.patientId, &number)) return DicomIdentity::NoNumberText(instance.patientId);
   QString failure;
@@ -38,8 +39,10 @@ QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance
   if (series.Failed())
     return UI_TR("Lumetra", "pasientens undersøkelser kunne ikke leses fra databasen: %1").arg(series.failure);
   for (const ExaminationItem& item : series.items)
-    if (SameMoment(item.record, instance.record))
+    if (SameMoment(item.record, instance.record)) {
+      if (alreadyStored) *alreadyStored = true;
       return UI_TR("Lumetra", "undersøkelsen (samme øye og testtidspunkt) finnes allerede i serien");
+    }
   if (!series.unreadable.empty()) return series.reason;
   return {};
 }
@@ -58,7 +61,7 @@ DicomImportResult ImportDicomInstance(OraSession& session, OpvReader::Result ins
     return out;
   }
   DicomPatient patient;
-  out.reason = CheckDicomPatient(session, instance, patient);
+  out.reason = CheckDicomPatient(session, instance, patient, &out.alreadyStored);
   if (!out.reason.isEmpty()) return out;
   out.patientNumber = patient.number;
   out.patient = IdentityComparison::Describe(IdentityComparison::OfRegister(patient.surname, patient.firstName,

@@ -20,14 +20,17 @@ struct DicomImportResult {
   bool stored = false;
   QString file;
   QString reason;              // why it was refused
+  bool alreadyStored = false;  // refused: its eye and test moment are in the patient's series
   std::int32_t patientNumber = 0;
   QString patient;             // stored: the register's patient, "HANSEN, OLE, født 01-03-1950"
   std::int32_t lopenummer = -1;
 };
 
 // Checks the instance against the register and the patient's stored series;
-// reason is empty when it may join.
-QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient);
+// reason is empty when it may join. alreadyStored, where given, tells a refusal
+// because the examination is in the series already.
+QString CheckDicomPatient(OraSession& session, const OpvReader::Result& instance, DicomPatient& patient,
+                          bool* alreadyStored = nullptr);
 DicomImportResult ImportDicomFile(OraSession& session, const QString& path);
 // An instance already read, as the file's; what came with it (the worklist
 // booking it was made for) is stored in the examination's transaction.

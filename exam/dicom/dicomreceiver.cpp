@@ -1,9 +1,5 @@
 #include "exam/dicom/dicomreceiver.h"
 
-#include "exam/dicom/dicomitems.h"
-#include "exam/dicom/dicomreceiverscp.h"
-#include "exam/dicom/dicomscan.h"
-#include "exam/dicom/opvwriter.h"
 
 #include <QMetaObject>
 
@@ -15,54 +11,10 @@ DicomReceiver::DicomReceiver(Taker taker, QObject* parent) : QObject(parent), m_
 DicomReceiver::~DicomReceiver() { Stop(); }
 
 bool DicomReceiver::Start(int port, const QString& aeTitle, const QStringList& callers, QString& error) {
-  Stop();
-  if (port < 1 || port > 65535) {
-    error = QStringLiteral("port %1").arg(port);
-    return false;
-  }
-  m_stop = false;
-  DicomItems::QuietLog();
-  m_spool = std::make_unique<QTemporaryDir>();
-  if (!m_spool->isValid()) {
-    error = m_spool->errorString();
-    m_spool.reset();
-    return false;
-  }
-  m_scp = std::make_unique<DicomReceiverScp>(*this, aeTitle, callers, m_spool->filePath(QStringLiteral("instance.dcm")),
-                                             DicomScan::Limits{}.instance);
-  DcmSCPConfig& config = m_scp->getConfig();
-  config.setPort(static_cast<Uint16>(port));
-  config.setAETitle(aeTitle.toLatin1().constData());
-  config.setConnectionBlockingMode(DUL_NOBLOCK);
-  config.setConnectionTimeout(1);  // how soon a stop is noticed between associations
-  config.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
-  config.setDIMSETimeout(10);
-  config.setACSETimeout(30);
-  config.setHostLookupEnabled(OFFalse);
-  config.setProgressNotificationMode(OFTrue);  // the size of an instance as it arrives
-  OFList<OFString> syntaxes;
-  syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
-  syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
-  syntaxes.push_back(UID_BigEndianExplicitTransferSyntax);
-  config.addPresentationContext(UID_VerificationSOPClass, syntaxes);
-  config.addPresentationContext(OpvWriter::kSopClass, syntaxes);
-  if (m_worklist) config.addPresentationContext(UID_FINDModalityWorklistInformationModel, syntaxes);
-  const OFCondition opened = m_scp->openListenPort();
-  if (opened.bad()) {
-    error = QString::fromLatin1(opened.text());
-    m_scp.reset();
-    return false;
-  }
-  m_thread = std::thread([this] { m_scp->acceptAssociations(); });
-  return true;
+  return Listen(port, aeTitle, callers, static_cast<bool>(m_worklist), error);
 }
 
-void DicomReceiver::Stop() {
-  m_stop = true;
-  if (m_thread.joinable()) m_thread.join();
-  m_scp.reset();
-  m_spool.reset();
-}
+void DicomReceiver::Stop() { StopListening(); }
 
 namespace {
 
@@ -87,14 +39,14 @@ std::optional<T> OnOwner(QObject* receiver, const std::atomic<bool>& stop, std::
 unsigned short DicomReceiver::Offer(const QByteArray& bytes, const QString& caller) {
   auto instance = std::make_shared<OpvReader::Result>(OpvReader::ReadBytes(bytes));
   const std::optional<QString> why =
-      OnOwner<QString>(this, m_stop, [this, instance, caller] { return m_taker(*instance, caller); });
+      OnOwner<QString>(this, StopFlag(), [this, instance, caller] { return m_taker(*instance, caller); });
   return why && why->isEmpty() ? 0x0000 : kRefused;
 }
 
 std::optional<DicomReceiver::Answers> DicomReceiver::Find(const WorklistQuery& query, const QString& caller) {
   if (!m_worklist) return std::nullopt;
   std::optional<std::optional<Answers>> answers = OnOwner<std::optional<Answers>>(
-      this, m_stop, [this, query, caller] { return m_worklist(query, caller); });
+      this, StopFlag(), [this, query, caller] { return m_worklist(query, caller); });
   return answers ? *answers : std::nullopt;
 }
 

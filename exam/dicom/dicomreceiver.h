@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exam/dicom/dicomlistener.h"
+#include "exam/dicom/dicomreceiverscp.h"
 #include "exam/dicom/opvreader.h"
 #include "exam/dicom/worklistquery.h"
 
@@ -16,7 +18,6 @@
 #include <vector>
 
 class DcmDataset;
-class DicomReceiverScp;
 
 // The DICOM receiver (C-STORE SCP): associations run on a thread of their own,
 // and each instance received is handed to the taker on the thread that owns the
@@ -28,13 +29,13 @@ class DicomReceiverScp;
 // on an instance) and is walked before DCMTK reads it, on the receiving thread.
 // With a worklist it also answers Modality Worklist queries on the same
 // associations: the query is handed to the owner's thread the same way.
-class DicomReceiver : public QObject {
+class DicomReceiver : public QObject, public DicomListener {
  public:
   // Runs on the owner's thread with the instance and the calling AE title of the
   // association that brought it; an empty answer means taken, else why not.
   using Taker = std::function<QString(const OpvReader::Result& instance, const QString& caller)>;
   // Failure status of an instance nothing took.
-  static constexpr unsigned short kRefused = 0xC001;
+  static constexpr unsigned short kRefused = DicomReceiverScp::kRefused;
 
   // Runs on the owner's thread for an association refused for its calling AE
   // title, with that title and the peer's address.
@@ -42,7 +43,7 @@ class DicomReceiver : public QObject {
 
   // Runs on the owner's thread with a worklist query and the calling AE title:
   // the answers, or nullopt when the query cannot be answered now.
-  using Answers = std::vector<std::shared_ptr<DcmDataset>>;
+  using Answers = DicomListener::Answers;
   using Worklist = std::function<std::optional<Answers>(const WorklistQuery& query, const QString& caller)>;
 
   explicit DicomReceiver(Taker taker, QObject* parent = nullptr);
@@ -56,23 +57,17 @@ class DicomReceiver : public QObject {
   // Ends the association that runs and the thread; an instance waiting for the
   // taker is refused.
   void Stop();
-  bool IsRunning() const { return m_thread.joinable(); }
 
   // On the receiving thread: reads the instance's file bytes, hands the instance
   // over and waits for the answer.
-  unsigned short Offer(const QByteArray& bytes, const QString& caller);
-  bool Stopping() const { return m_stop.load(); }
+  unsigned short Offer(const QByteArray& bytes, const QString& caller) override;
   // On the receiving thread: hands the query over and waits for the answers.
-  std::optional<Answers> Find(const WorklistQuery& query, const QString& caller);
+  std::optional<Answers> Find(const WorklistQuery& query, const QString& caller) override;
   // On the receiving thread: tells the owner of a refused association, not waiting.
-  void Refused(const QString& caller, const QString& address);
+  void Refused(const QString& caller, const QString& address) override;
 
  private:
   Taker m_taker;
-  std::unique_ptr<QTemporaryDir> m_spool;  // where an instance's bytes arrive
   Refusal m_refusal;
   Worklist m_worklist;
-  std::unique_ptr<DicomReceiverScp> m_scp;
-  std::thread m_thread;
-  std::atomic<bool> m_stop{false};
 };

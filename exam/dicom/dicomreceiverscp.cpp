@@ -1,7 +1,9 @@
 #include "exam/dicom/dicomreceiverscp.h"
 
-#include "exam/dicom/dicomreceiver.h"
+#include "exam/dicom/dicomlistener.h"
 #include "exam/dicom/dicomscan.h"
+#include "exam/dicom/opvwriter.h"
+#include "exam/dicom/worklistquery.h"
 
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcuid.h>
@@ -10,9 +12,31 @@
 
 #include <memory>
 
-DicomReceiverScp::DicomReceiverScp(DicomReceiver& receiver, const QString& aeTitle, const QStringList& callers,
+DicomReceiverScp::DicomReceiverScp(DicomListener& host, const QString& aeTitle, const QStringList& callers,
                                    const QString& spoolFile, std::int64_t limit)
-    : m_receiver(receiver), m_aeTitle(aeTitle.trimmed()), m_callers(callers), m_spool(spoolFile), m_limit(limit) {}
+    : m_receiver(host), m_aeTitle(aeTitle.trimmed()), m_callers(callers), m_spool(spoolFile), m_limit(limit) {}
+
+QString DicomReceiverScp::Listen(int port, bool worklist) {
+  DcmSCPConfig& config = getConfig();
+  config.setPort(static_cast<Uint16>(port));
+  config.setAETitle(m_aeTitle.toLatin1().constData());
+  config.setConnectionBlockingMode(DUL_NOBLOCK);
+  config.setConnectionTimeout(1);  // how soon a stop is noticed between associations
+  config.setDIMSEBlockingMode(DIMSE_NONBLOCKING);
+  config.setDIMSETimeout(10);
+  config.setACSETimeout(30);
+  config.setHostLookupEnabled(OFFalse);
+  config.setProgressNotificationMode(OFTrue);  // the size of an instance as it arrives
+  OFList<OFString> syntaxes;
+  syntaxes.push_back(UID_LittleEndianExplicitTransferSyntax);
+  syntaxes.push_back(UID_LittleEndianImplicitTransferSyntax);
+  syntaxes.push_back(UID_BigEndianExplicitTransferSyntax);
+  config.addPresentationContext(UID_VerificationSOPClass, syntaxes);
+  config.addPresentationContext(OpvWriter::kSopClass, syntaxes);
+  if (worklist) config.addPresentationContext(UID_FINDModalityWorklistInformationModel, syntaxes);
+  const OFCondition opened = openListenPort();
+  return opened.good() ? QString() : QString::fromLatin1(opened.text());
+}
 
 OFBool DicomReceiverScp::checkCallingAETitleAccepted(const OFString& callingAE) {
   const QString caller = QString::fromLatin1(callingAE.c_str()).trimmed();
@@ -67,7 +91,7 @@ OFCondition DicomReceiverScp::Find(T_DIMSE_C_FindRQ& request, T_ASC_Presentation
   const std::optional<WorklistQuery> query = WorklistQuery::Read(*keys);
   if (!query) return sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, nullptr,
                                       STATUS_FIND_Error_DataSetDoesNotMatchSOPClass);
-  const std::optional<DicomReceiver::Answers> answers = m_receiver.Find(*query, caller);
+  const std::optional<DicomListener::Answers> answers = m_receiver.Find(*query, caller);
   if (!answers) return sendFINDResponse(context, request.MessageID, request.AffectedSOPClassUID, nullptr,
                                         STATUS_FIND_Failed_UnableToProcess);
   for (const std::shared_ptr<DcmDataset>& answer : *answers) {
@@ -101,7 +125,7 @@ OFCondition DicomReceiverScp::handleIncomingCommand(T_DIMSE_Message* message,
   QFile::remove(m_spool);
   if (received.bad() || m_tooLarge) return received.bad() ? received : OFCondition(DIMSE_RECEIVEFAILED);
   const Uint16 status = bytes.isEmpty()
-                            ? DicomReceiver::kRefused
+                            ? kRefused
                             : m_receiver.Offer(bytes, QString::fromLatin1(getPeerAETitle().c_str()).trimmed());
   return sendSTOREResponse(context.presentationContextID, request, status);
 }

@@ -3,12 +3,13 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmnet/scp.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
-class DicomReceiver;
+class DicomListener;
 
 // The receiver's service class provider: verification, OPV storage and, with a
 // worklist, Modality Worklist queries; the
@@ -18,8 +19,15 @@ class DicomReceiver;
 // beyond the limit is aborted, so nothing from the network is held unbounded.
 class DicomReceiverScp : public DcmSCP {
  public:
-  DicomReceiverScp(DicomReceiver& receiver, const QString& aeTitle, const QStringList& callers,
-                   const QString& spoolFile, std::int64_t limit);
+  // Failure status of an instance nothing took.
+  static constexpr unsigned short kRefused = 0xC001;
+
+  DicomReceiverScp(DicomListener& host, const QString& aeTitle, const QStringList& callers, const QString& spoolFile,
+                   std::int64_t limit);
+  // Opens the port (all interfaces) for verification and OPV storage, and with
+  // worklist for Modality Worklist queries; a stop is noticed within a second
+  // between associations. The reason when it cannot.
+  QString Listen(int port, bool worklist);
 
  protected:
   OFCondition handleIncomingCommand(T_DIMSE_Message* message, const DcmPresentationContextInfo& context) override;
@@ -33,7 +41,7 @@ class DicomReceiverScp : public DcmSCP {
   // A Modality Worklist query: each answer as a pending response, then success.
   OFCondition Find(T_DIMSE_C_FindRQ& request, T_ASC_PresentationContextID context);
 
-  DicomReceiver& m_receiver;
+  DicomListener& m_receiver;
   QString m_aeTitle;
   QStringList m_callers;
   QString m_spool;

@@ -33,6 +33,10 @@ DicomSettings DicomSettings::FromProfile(const QString& path) {
   s.peerHost = text(u"PeerHost"_s);
   s.peerPort = ProfileFile::GetInt(path, section, u"PeerPort"_s, 0);
   s.callingAeTitle = text(u"CallingAETitle"_s);
+  s.pullAeTitle = text(u"PullAETitle"_s);
+  s.pullHost = text(u"PullHost"_s);
+  s.pullPort = ProfileFile::GetInt(path, section, u"PullPort"_s, 0);
+  s.pullMove = text(u"PullRetrieve"_s).compare(u"move"_s, Qt::CaseInsensitive) == 0;
   const int timeout = ProfileFile::GetInt(path, section, u"Timeout"_s, s.timeout);
   if (timeout > 0) s.timeout = timeout;
   return s;

@@ -25,6 +25,11 @@ struct DicomSettings {
   QString peerHost;           // PeerHost
   int peerPort = 0;           // PeerPort
   QString callingAeTitle;     // CallingAETitle; empty: AETitle
+  // The PACS that "Hent fra PACS" pulls from; a key left empty: the send key's value.
+  QString pullAeTitle;        // PullAETitle
+  QString pullHost;           // PullHost
+  int pullPort = 0;           // PullPort
+  bool pullMove = false;      // PullRetrieve: get (C-GET, the default) or move (C-MOVE to AETitle on Port)
   int timeout = 30;           // Timeout: seconds a PACS may take to connect, associate and answer
 
   static DicomSettings FromProfile(const QString& path);

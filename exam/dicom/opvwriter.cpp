@@ -63,14 +63,16 @@ void PutSeries(DcmDataset& ds, const OpvUids& uids) {
   ds.putAndInsertString(DCM_SeriesNumber, "1");
 }
 
-void PutEquipment(DcmDataset& ds, const ExaminationRecord& r, const DicomSettings& s) {
+// The perimeter: the source device an imported examination named, else the profile's.
+void PutEquipment(DcmDataset& ds, const ExaminationRecord& r, const DicomSettings& s, const SourceDevice* device) {
   auto or_ = [](const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; };
-  PutText(ds, DCM_Manufacturer, or_(s.manufacturer, u"Unknown"_s));
+  PutText(ds, DCM_Manufacturer, or_(device ? device->manufacturer : s.manufacturer, u"Unknown"_s));
   if (!s.institution.isEmpty()) PutText(ds, DCM_InstitutionName, s.institution);
   PutText(ds, DCM_ManufacturerModelName,
-          or_(s.modelName, u"Perimeter type %1"_s.arg(std::int16_t(r.TestIdfDevice))));
+          or_(device ? device->modelName : s.modelName, u"Perimeter type %1"_s.arg(std::int16_t(r.TestIdfDevice))));
   PutText(ds, DCM_DeviceSerialNumber, or_(s.serialNumber, u"Unknown"_s));
-  PutText(ds, DCM_SoftwareVersions, or_(s.softwareVersions, u"Record layout %1"_s.arg(r.MemoryVersion)));
+  PutText(ds, DCM_SoftwareVersions,
+          or_(device ? device->softwareVersions : s.softwareVersions, u"Record layout %1"_s.arg(r.MemoryVersion)));
 }
 
 void PutTestParameters(DcmDataset& ds, const ExaminationRecord& r, const DicomSettings& s) {
@@ -218,7 +220,22 @@ void PutMeasurements(DcmDataset& ds, const ExaminationRecord& r, const Normative
   }
 }
 
-void PutResults(DcmDataset& ds, const ExaminationRecord& r, const NormativeAnalysis& normative) {
+// The visual field index as a global index of its own: a numeric content item
+// coded DCM 111852, in percent; no normative probability goes with it.
+void PutVfi(DcmDataset& ds, double percent) {
+  DcmItem& index = Append(ds, DCM_VisualFieldGlobalResultsIndexSequence);
+  DcmItem& observation = Append(index, DCM_DataObservationSequence);
+  observation.putAndInsertString(DCM_ValueType, "NUMERIC");
+  PutCode(Append(observation, DCM_ConceptNameCodeSequence), OpvWriter::kVfiCode, "DCM", "Visual Field Index");
+  char value[32];
+  std::snprintf(value, sizeof value, "%.4g", percent);  // DS: at most 16 characters
+  observation.putAndInsertString(DCM_NumericValue, value);
+  PutCode(Append(observation, DCM_MeasurementUnitsCodeSequence), "%", "UCUM", "%");
+  index.putAndInsertString(DCM_IndexNormalsFlag, "NO");
+}
+
+void PutResults(DcmDataset& ds, const ExaminationRecord& r, const NormativeAnalysis& normative,
+                const SourceDevice* device) {
   const FieldAnalysis field = FieldAnalysis::Of(r);
   ds.putAndInsertFloat32(DCM_VisualFieldMeanSensitivity, static_cast<float>(field.ms));
   ds.putAndInsertString(DCM_VisualFieldTestNormalsFlag, YesNo(normative.valid));
@@ -241,20 +258,11 @@ void PutResults(DcmDataset& ds, const ExaminationRecord& r, const NormativeAnaly
     }
     PutDataSet(results);
   }
-  // The visual field index as a global index of its own: a numeric content item
-  // coded DCM 111852, in percent; the model gives it no normative probability.
+  // An instance that names another device gives that device's own index, or
+  // none where it gave none: this program's would read as the device's. Else the
+  // program's, where the model applies.
   const VisualFieldIndex vfi = VisualFieldIndex::Of(normative, NormativeModel::Builtin24d2());
-  if (vfi.valid) {
-    DcmItem& index = Append(ds, DCM_VisualFieldGlobalResultsIndexSequence);
-    DcmItem& observation = Append(index, DCM_DataObservationSequence);
-    observation.putAndInsertString(DCM_ValueType, "NUMERIC");
-    PutCode(Append(observation, DCM_ConceptNameCodeSequence), OpvWriter::kVfiCode, "DCM", "Visual Field Index");
-    char value[32];
-    std::snprintf(value, sizeof value, "%.4g", vfi.percent);  // DS: at most 16 characters
-    observation.putAndInsertString(DCM_NumericValue, value);
-    PutCode(Append(observation, DCM_MeasurementUnitsCodeSequence), "%", "UCUM", "%");
-    index.putAndInsertString(DCM_IndexNormalsFlag, "NO");
-  }
+  if (device ? device->vfi.has_value() : vfi.valid) PutVfi(ds, device ? *device->vfi : vfi.percent);
   ds.putAndInsertString(DCM_ShortTermFluctuationCalculated, "NO");
   ds.putAndInsertString(DCM_ShortTermFluctuationProbabilityCalculated, "NO");
   ds.putAndInsertString(DCM_CorrectedLocalizedDeviationFromNormalCalculated, "NO");
@@ -297,7 +305,8 @@ int OpvWriter::GoldmannSize(double area) {
 
 std::unique_ptr<DcmFileFormat> OpvWriter::Make(const ExaminationRecord& r, const DicomPatient& patient,
                                                const DicomSettings& settings,
-                                               const ExaminationOrigin::Booking* booking) {
+                                               const ExaminationOrigin::Booking* booking,
+                                               const SourceDevice* device) {
   auto file = std::make_unique<DcmFileFormat>();
   DcmDataset& ds = *file->getDataset();
   const OpvUids uids = OpvUids::Of(settings.uidRoot, patient.number, r, booking);
@@ -311,12 +320,12 @@ std::unique_ptr<DcmFileFormat> OpvWriter::Make(const ExaminationRecord& r, const
   ds.putAndInsertString(DCM_SeriesDate, Date(TestDate(r)).c_str());
   ds.putAndInsertString(DCM_SeriesTime, Time(TestTime(r)).c_str());
   ds.putAndInsertString(DCM_InstanceNumber, std::int16_t(r.TestIdfEye) == 'S' ? "2" : "1");
-  PutEquipment(ds, r, settings);
+  PutEquipment(ds, r, settings, device);
   const NormativeAnalysis normative = NormativeAnalysis::Of(r, NormativeModel::Builtin24d2());
   PutTestParameters(ds, r, settings);
   PutReliability(ds, r);
   PutMeasurements(ds, r, normative);
-  PutResults(ds, r, normative);
+  PutResults(ds, r, normative, device);
   PutClinicalInformation(ds, r);
   return file;
 }

@@ -15,7 +15,8 @@ struct ExaminationRecord;
 // (TD and PD per point, MD and PSD with their probabilities, the visual field
 // index) where the shipped model applies; where it does not, the normals flags say NO.
 // An examination of a worklist booking is in the booking's study, with its
-// Accession Number.
+// Accession Number. An imported one names the device it came from, with that
+// device's own visual field index (none where it gave none).
 class OpvWriter {
  public:
   static constexpr const char* kSopClass = "1.2.840.10008.5.1.4.1.1.80.1";
@@ -24,7 +25,8 @@ class OpvWriter {
 
   static std::unique_ptr<DcmFileFormat> Make(const ExaminationRecord& record, const DicomPatient& patient,
                                              const DicomSettings& settings,
-                                             const ExaminationOrigin::Booking* booking = nullptr);
+                                             const ExaminationOrigin::Booking* booking = nullptr,
+                                             const SourceDevice* device = nullptr);
 
   // Record units to DICOM units and back.
   static double CandelaFromApostilb(double asb);

@@ -158,13 +158,8 @@ PatientInstances PatientInstances::FromRecords(const DicomPatient& patient, cons
                         .arg(std::int16_t(r.TestIdfTestTimeMinute), 2, 10, QChar(u'0'))
                         .arg(std::int16_t(r.TestIdfTestTimeSecond), 2, 10, QChar(u'0'))
                         .arg(std::int16_t(r.TestIdfEye) == 'S' ? u"OS"_s : u"OD"_s);
-    DicomSettings own = settings;
-    if (k < devices.size() && devices[k]) {
-      own.manufacturer = devices[k]->manufacturer;
-      own.modelName = devices[k]->modelName;
-      own.softwareVersions = devices[k]->softwareVersions;
-    }
-    instance.file = OpvWriter::Make(r, out.patient, own, out.bookings[k] ? &*out.bookings[k] : nullptr);
+    const SourceDevice* device = k < devices.size() && devices[k] ? &*devices[k] : nullptr;
+    instance.file = OpvWriter::Make(r, out.patient, settings, out.bookings[k] ? &*out.bookings[k] : nullptr, device);
     out.instances.push_back(std::move(instance));
   }
   out.ok = true;

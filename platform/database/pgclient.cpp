@@ -1,5 +1,7 @@
 #include "platform/database/pgclient.h"
 
+#include "platform/system/uitext.h"
+
 #include "platform/database/pgconnectid.h"
 #include "platform/database/pgsettings.h"
 #include "platform/database/pgtransport.h"
@@ -107,7 +109,7 @@ bool PgClient::Answers(const PgConnectId& id, const PgTransport& transport, QStr
   // server did not answer, so no credential is at stake.
   PGconn* conn = PQconnectdbParams(params.Keywords(), params.Values(), 0);
   cause = conn ? MessageOf(conn) : u"out of memory"_s;
-  cause = cause.isEmpty() ? u"the server does not answer"_s : transport.Explained(cause);
+  cause = cause.isEmpty() ? UI_TR("Lumetra", "serveren svarer ikke") : transport.Explained(cause);
   PQfinish(conn);
   return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/database/pgtransport.h"
 
+#include "platform/system/uitext.h"
+
 #include "platform/database/pgconnectid.h"
 #include "platform/database/pgsettings.h"
 
@@ -39,8 +41,9 @@ bool PgTransport::Choose(const PgConnectId& id, const PgSettings& settings, PgTr
   const bool fromId = !id.SslMode().isEmpty();
   QString mode = fromId ? id.SslMode() : settings.SslMode();
   if (!mode.isEmpty() && !kModes.contains(mode)) {
-    error = u"the profile's LUM/SslMode is \"%1\"; it takes disable, allow, prefer, require, verify-ca "
-            u"or verify-full"_s.arg(mode);
+    error = UI_TR("Lumetra", "profilens LUM/SslMode er «%1»; den tar disable, allow, prefer, require, verify-ca "
+                             "eller verify-full")
+                .arg(mode);
     return false;
   }
   const QString& rootCert = settings.SslRootCert();
@@ -48,23 +51,26 @@ bool PgTransport::Choose(const PgConnectId& id, const PgSettings& settings, PgTr
   if (mode.isEmpty()) {
     mode = !rootCert.isEmpty() ? u"verify-full"_s : local ? QString() : u"require"_s;
   } else if (!local && (mode == u"allow"_s || mode == u"prefer"_s)) {
-    error = (fromId ? u"the identifier's sslmode=%1"_s : u"the profile's LUM/SslMode=%1"_s).arg(mode) +
-            u" could let the connection to a server off this machine go without TLS and carry the password "
-            u"in the clear; "_s +
-            (fromId ? u"use sslmode=verify-full or require (or leave it out), or sslmode=disable"_s
-                    : u"set LUM/SslMode to verify-full (with LUM/SslRootCert) or require, or to disable"_s) +
-            u" only for a server on a trusted network"_s;
+    error = (fromId ? UI_TR("Lumetra", "identifikatorens sslmode=%1 kunne la forbindelsen til en server utenfor denne "
+                                       "maskinen gå uten TLS og bære passordet i klartekst; bruk sslmode=verify-full "
+                                       "eller require (eller utelat den), eller sslmode=disable bare for en server på "
+                                       "et betrodd nett")
+                    : UI_TR("Lumetra", "profilens LUM/SslMode=%1 kunne la forbindelsen til en server utenfor denne "
+                                       "maskinen gå uten TLS og bære passordet i klartekst; sett LUM/SslMode til "
+                                       "verify-full (med LUM/SslRootCert) eller require, eller til disable bare for en "
+                                       "server på et betrodd nett"))
+                .arg(mode);
     return false;
   }
   if (mode != u"disable"_s && !rootCert.isEmpty()) {
     // Qt's driver splits its options at ';'.
     if (rootCert.contains(u';')) {
-      error = u"the profile's LUM/SslRootCert (%1) holds a ';', which the connection options cannot "
-              u"carry"_s.arg(rootCert);
+      error = UI_TR("Lumetra", "profilens LUM/SslRootCert (%1) inneholder ';', som forbindelsens valg ikke kan bære")
+                  .arg(rootCert);
       return false;
     }
     if (!QFileInfo(rootCert).isReadable()) {
-      error = u"the profile's LUM/SslRootCert names %1, which cannot be read"_s.arg(rootCert);
+      error = UI_TR("Lumetra", "profilens LUM/SslRootCert nevner %1, som ikke kan leses").arg(rootCert);
       return false;
     }
     transport.m_rootCert = rootCert;
@@ -78,13 +84,14 @@ bool PgTransport::Choose(const PgConnectId& id, const PgSettings& settings, PgTr
 
 QString PgTransport::Explained(const QString& reason) const {
   if (reason.contains(u"channel binding"_s))
-    return u"the clinic server did not offer SCRAM with channel binding over TLS, so the password was not "
-           u"sent; its pg_hba.conf must ask for scram-sha-256: "_s + reason;
+    return UI_TR("Lumetra", "klinikkserveren tilbød ikke SCRAM med kanalbinding over TLS, så passordet ble ikke "
+                            "sendt; dens pg_hba.conf må be om scram-sha-256: %1")
+        .arg(reason);
   const QString mode = m_sslMode.isEmpty() ? u"prefer"_s : m_sslMode;
   if (reason.contains(u"certificate"_s, Qt::CaseInsensitive))
-    return u"the clinic server's certificate was not accepted (sslmode=%1, CA certificate %2): "_s
-               .arg(mode, m_rootCert.isEmpty() ? u"~/.postgresql/root.crt"_s : u"LUM/SslRootCert "_s + m_rootCert) +
-           reason;
-  if (reason.contains(u"SSL"_s)) return u"no TLS connection to the clinic server (sslmode=%1): "_s.arg(mode) + reason;
+    return UI_TR("Lumetra", "klinikkserverens sertifikat ble ikke godtatt (sslmode=%1, CA-sertifikat %2): %3")
+        .arg(mode, m_rootCert.isEmpty() ? u"~/.postgresql/root.crt"_s : u"LUM/SslRootCert "_s + m_rootCert, reason);
+  if (reason.contains(u"SSL"_s))
+    return UI_TR("Lumetra", "ingen TLS-forbindelse til klinikkserveren (sslmode=%1): %2").arg(mode, reason);
   return reason;
 }

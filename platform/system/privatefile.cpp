@@ -1,5 +1,7 @@
 #include "platform/system/privatefile.h"
 
+#include "platform/system/uitext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +55,7 @@ bool PrivateFile::MakeFolder(const QString& folder, QString* why) {
     }
   }
   if (QFileInfo(path).isDir()) return true;
-  Tell(why, u"%1 is not a folder"_s.arg(path));
+  Tell(why, UI_TR("Lumetra", "%1 er ingen mappe").arg(path));
   return false;
 }
 

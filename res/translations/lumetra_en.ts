@@ -1720,120 +1720,6 @@ They are not stored here. They are offered when the database they were collected
         <translation>Discarded %1</translation>
     </message>
     <message>
-        <source>Bruk:
-  lumetra-admin create DB [--group NAVN]  lag en tom klinikkdatabase
-  lumetra-admin demo DB [--group NAVN]    lag demoklinikken; skriver ut brukeren og passordet
-  lumetra-admin add-user DB NAVN NUMMER   legg til en bruker; passordet leses to ganger
-                                          fra terminalen eller standard inn
-  lumetra-admin upgrade DB                oppdater en klinikkdatabase med en eldre
-                                          skjemaversjon, i én transaksjon
-  lumetra-admin profile KOBLINGS-ID [--profile FIL]
-                                          skriv databasens koblingsidentifikator i profilen
-                                          (for en innebygd database: sqlite:STI,
-                                          for en klinikkserver: postgresql://VERT:PORT/DATABASE,
-                                          en primær og dens reserver: VERT1:PORT1,VERT2:PORT2)
-  lumetra-admin audit DB [--patient NR] [--user NAVN] [--since ÅÅÅÅ-MM-DD]
-                                          tilgangsloggen som CSV (tider i UTC), eldste først
-  lumetra-admin audit-verify DB [--against FIL [FIL...]]
-                                          kontroller tilgangsloggens hashkjede og, med
-                                          --against, loggsamlerens kopi; avslutter med 1
-                                          og nevner den første raden som ikke passer
-  lumetra-admin backup DB MÅL             en konsistent kopi av den innebygde databasen mens
-                                          arbeidsstasjonene arbeider, med filens egne rettigheter,
-                                          kontrollert slik verify kontrollerer
-  lumetra-admin restore KOPI DB           sett en sikkerhetskopi på plass, med en rad i
-                                          tilgangsloggen som nevner den og dens nyeste rad
-  lumetra-admin verify DB                 integritet, skjemaversjon, tilgangsloggens kjede og
-                                          antall undersøkelser; avslutter med 1 ved en feil
-  lumetra-admin dicom-export KOBLINGS-ID --patient NR --out MAPPE [--newest N] [--reports]
-                                          pasientens undersøkelser som DICOM-filer, alle
-                                          eller de N nyeste; med --reports også utskriftene
-  lumetra-admin dicom-send KOBLINGS-ID --patient NR --to AET@VERT:PORT [--calling AET]
-                                          pasientens undersøkelser til et PACS
-  lumetra-admin dicom-import KOBLINGS-ID FIL...
-                                          OPV-filer inn i registeret, lagret straks
-  lumetra-admin worklist-serve KOBLINGS-ID
-                                          arbeidslisten (Modality Worklist) over timeplanen på
-                                          profilens port og AE-tittel (seksjon DICOM) for dens
-                                          Callers, til den avbrytes; tar ikke imot undersøkelser
-  lumetra-admin journal list KOBLINGS-ID  de innsamlede undersøkelsene på denne maskinen som
-                                          venter eller ble lagt til side, med grunnen
-  lumetra-admin journal take KOBLINGS-ID [FIL...]
-                                          kontroller dem igjen (alle, eller filene som nevnes)
-                                          og lagre dem som nå passerer
-  lumetra-admin journal discard KOBLINGS-ID FIL...
-                                          slett filer som ble lagt til side
-  lumetra-admin --help
-En eksisterende databasefil overskrives aldri. En ny (med sin -wal og -shm) er
-for eieren alene (0600), eller med --group for eieren og den gruppen (0660).
-En fil som ikke er en tekstprofil, skrives aldri som en. Et valg en kommando
-ikke kjenner, avvises før noe lages; etter -- er hvert ord et argument.
-På en klinikkserver er DB postgresql://ADMIN@VERT:PORT[,VERT:PORT...]/DATABASE (av flere
-verter den som tar imot skriving): create lager klinor-skjemaet i den eksisterende
-databasen, add-user en innloggingsrolle med en klinikers rettigheter.
-Administratorens passord kommer fra PGPASSWORD eller ~/.pgpass, ellers spørres det etter.
-Kommandoene dicom, worklist-serve og journal logger inn som kliniker: brukernavnet og
-passordet leses fra terminalen eller standard inn, én linje hver. DICOM-innstillingene
-deres er profilens seksjon DICOM.
-</source>
-        <translation>Usage:
-  lumetra-admin create DB [--group NAME]  create an empty clinic database
-  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password
-  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice
-                                          from the terminal or standard input
-  lumetra-admin upgrade DB                bring a clinic database of an older schema
-                                          version up to date, in one transaction
-  lumetra-admin profile CONNECT-ID [--profile FILE]
-                                          write the database connect identifier
-                                          (for an embedded database: sqlite:PATH,
-                                          for a clinic server: postgresql://HOST:PORT/DATABASE,
-                                          a primary and its standbys: HOST1:PORT1,HOST2:PORT2)
-  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]
-                                          the access log as CSV (times in UTC), oldest first
-  lumetra-admin audit-verify DB [--against FILE [FILE...]]
-                                          check the access log&apos;s hash chain and, with
-                                          --against, the log collector&apos;s copy; exits 1
-                                          naming the first row that does not fit
-  lumetra-admin backup DB DEST            a consistent copy of the embedded database while
-                                          workstations run, with the file&apos;s own rights,
-                                          checked as verify checks
-  lumetra-admin restore BACKUP DB         put a backup in place, with an access-log row
-                                          naming it and its newest row
-  lumetra-admin verify DB                 integrity, schema version, access-log chain and
-                                          the number of examinations; exits 1 on a fault
-  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]
-                                          the patient&apos;s examinations as DICOM files, all
-                                          or the newest N; with --reports their printouts too
-  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]
-                                          the patient&apos;s examinations to a PACS
-  lumetra-admin dicom-import CONNECT-ID FILE...
-                                          OPV files into the register, stored at once
-  lumetra-admin worklist-serve CONNECT-ID
-                                          the Modality Worklist of the schedule on the profile&apos;s
-                                          port and AE title (section DICOM) for its Callers,
-                                          until interrupted; takes no examinations
-  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that
-                                          wait or were set aside, with the reason
-  lumetra-admin journal take CONNECT-ID [FILE...]
-                                          check them again (all, or the files named) and
-                                          store those that pass now
-  lumetra-admin journal discard CONNECT-ID FILE...
-                                          delete files that were set aside
-  lumetra-admin --help
-An existing database file is never overwritten. A new one (with its -wal and -shm)
-is for its owner alone (0600), or with --group for its owner and that group (0660).
-A file that is not a text profile is never written as one. An option a command
-does not know is refused before anything is made; after -- every word is an argument.
-On a clinic server DB is postgresql://ADMIN@HOST:PORT[,HOST:PORT...]/DATABASE (of several
-hosts, the one that takes writes): create makes the klinor schema in that existing
-database, add-user a login role with a clinician&apos;s grants. The
-administrator&apos;s password comes from PGPASSWORD or ~/.pgpass, else it is asked for.
-The dicom, worklist-serve and journal commands log in as a clinician: the user name and the password are read
-from the terminal or standard input, one line each. Their DICOM settings are the
-profile&apos;s section DICOM.
-</translation>
-    </message>
-    <message>
         <source>Laget klinor-skjemaet i %1</source>
         <translation>Created the klinor schema in %1</translation>
     </message>
@@ -2264,8 +2150,568 @@ profile&apos;s section DICOM.
         <translation>the worklist booking of an examination (perimetri_bestilling)</translation>
     </message>
     <message>
+        <source>loggsamleren %1 er på en annen maskin: den tar TLS med CA-en i CaFile (seksjon LOGG), eller Tls=off</source>
+        <translation>the log collector %1 is on another machine: it takes TLS with the CA in CaFile (section LOGG), or Tls=off</translation>
+    </message>
+    <message>
+        <source>serveren svarer ikke</source>
+        <translation>the server does not answer</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslMode er «%1»; den tar disable, allow, prefer, require, verify-ca eller verify-full</source>
+        <translation>the profile&apos;s LUM/SslMode is &quot;%1&quot;; it takes disable, allow, prefer, require, verify-ca or verify-full</translation>
+    </message>
+    <message>
+        <source>identifikatorens sslmode=%1 kunne la forbindelsen til en server utenfor denne maskinen gå uten TLS og bære passordet i klartekst; bruk sslmode=verify-full eller require (eller utelat den), eller sslmode=disable bare for en server på et betrodd nett</source>
+        <translation>the identifier&apos;s sslmode=%1 could let the connection to a server off this machine go without TLS and carry the password in the clear; use sslmode=verify-full or require (or leave it out), or sslmode=disable only for a server on a trusted network</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslMode=%1 kunne la forbindelsen til en server utenfor denne maskinen gå uten TLS og bære passordet i klartekst; sett LUM/SslMode til verify-full (med LUM/SslRootCert) eller require, eller til disable bare for en server på et betrodd nett</source>
+        <translation>the profile&apos;s LUM/SslMode=%1 could let the connection to a server off this machine go without TLS and carry the password in the clear; set LUM/SslMode to verify-full (with LUM/SslRootCert) or require, or to disable only for a server on a trusted network</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslRootCert (%1) inneholder &apos;;&apos;, som forbindelsens valg ikke kan bære</source>
+        <translation>the profile&apos;s LUM/SslRootCert (%1) holds a &apos;;&apos;, which the connection options cannot carry</translation>
+    </message>
+    <message>
+        <source>profilens LUM/SslRootCert nevner %1, som ikke kan leses</source>
+        <translation>the profile&apos;s LUM/SslRootCert names %1, which cannot be read</translation>
+    </message>
+    <message>
+        <source>klinikkserveren tilbød ikke SCRAM med kanalbinding over TLS, så passordet ble ikke sendt; dens pg_hba.conf må be om scram-sha-256: %1</source>
+        <translation>the clinic server did not offer SCRAM with channel binding over TLS, so the password was not sent; its pg_hba.conf must ask for scram-sha-256: %1</translation>
+    </message>
+    <message>
+        <source>klinikkserverens sertifikat ble ikke godtatt (sslmode=%1, CA-sertifikat %2): %3</source>
+        <translation>the clinic server&apos;s certificate was not accepted (sslmode=%1, CA certificate %2): %3</translation>
+    </message>
+    <message>
+        <source>ingen TLS-forbindelse til klinikkserveren (sslmode=%1): %2</source>
+        <translation>no TLS connection to the clinic server (sslmode=%1): %2</translation>
+    </message>
+    <message>
+        <source>%1 er ingen mappe</source>
+        <translation>%1 is not a folder</translation>
+    </message>
+    <message>
+        <source>Bruk: lumetra-analyse [--points] POST...
+      lumetra-analyse --series [--values td|sensitivity] [--all-fields] [--permutations N]
+                      [--seed S] POST...
+      lumetra-analyse --events POST...
+      lumetra-analyse --events --limits [--from RETEST.csv]
+      lumetra-analyse --pdf UT --analysis single|odos|trend POST...
+  Leser filer med undersøkelsesposter (15200 byte hver) og skriver CSV til standard ut.
+  Standard: én rad per post: eye, date, time, age, ms, mtd, gh, md, md_level, psd,
+    psd_level, vfi. ms og mtd er postens egne (normal PointBaseNorm); gh, md og psd
+    kommer fra den normative 24-2-modellen (tomme der den ikke dekker noe punkt eller alderen
+    er ukjent; nivåer bare for et fullstendig 24-2-felt). vfi er synsfeltindeksen i %
+    (Bengtsson &amp; Heijl 2008, fem eksentrisitetsområder), bare for et fullstendig 24-2-felt
+    med kjent alder.
+  --points  én rad per punkt modellen dekker: record, x, y, sensitivity, td, td_level,
+    pd, pd_level, vfi_percent, vfi_weight (x og y i grader slik de er registrert).
+  Et nivå er det minste av 0.5, 1, 2, 5 (%) som verdien passerer den normative grensen for,
+    100 når ingen, tomt ved en blindflekkposisjon.
+  --series  postene er én serie av ett øye (ordnet etter testdato og -tid):
+    punktvis lineær regresjon, én rad per posisjon (x, y, stigning i dB/år, ensidig
+    p), så en tom linje og PoPLR som poplr_s, poplr_p, permutations, med synsfelt-
+    indeksen mot alder: vfi_fields, vfi_slope (%/år), vfi_slope_ci_low og
+    vfi_slope_ci_high (tosidig 95 %), vfi_p_one_sided (for en nedgang) og
+    vfi_projected_5y (% fem år etter det siste feltet; tomt under 5 felt eller 2 år).
+  --values td|sensitivity  det regresjonen kjører på: totalavvik fra den normative
+    24-2-modellen (standard; felt uten kjent alder utelates) eller sensitiviteten.
+  --all-fields  også upålitelige felt (standard: utelatt, slik trendanalysen gjør).
+  --permutations N  besøksrekkefølger for PoPLR (standard 5000); --seed S  deres frø.
+  --events  postene er én serie av ett øye: hendelsesbasert progresjon på mønster-
+    avviket til 24-2-feltet mot test-retest-grenser, én rad per felt i testrekkefølge:
+    date, time, role (baseline, followup, unreliable), flagged (de flaggede posisjonene i en
+    oppfølging som «x y» i grader slik de er registrert, skilt med ;), state (den høyeste
+    hendelsen nådd til da: tom, possible, likely).
+  --events --limits  test-retest-grensene som bin_low, bin_high, pairs, limit (dB);
+    --from RETEST.csv beregner dem fra en tabell over retest-felt (id, eye, date, time,
+    age, type, fpr, fnr, fl, duration, l1..l54) i stedet for å skrive ut de medfølgende.
+  --pdf UT --analysis single|odos|trend  lager utskriften av analysen til UT:
+    single: den første posten; odos: et høyre og et venstre øye; trend: ett øyes serie.
+  Avslutningsstatus: 0 ved suksess, 2 for gale argumenter eller en fil som ikke er en post.
+</source>
+        <translation>Usage: lumetra-analyse [--points] RECORD...
+       lumetra-analyse --series [--values td|sensitivity] [--all-fields] [--permutations N]
+                       [--seed S] RECORD...
+       lumetra-analyse --events RECORD...
+       lumetra-analyse --events --limits [--from RETEST.csv]
+       lumetra-analyse --pdf OUT --analysis single|odos|trend RECORD...
+  Reads examination record files (15200 bytes each) and writes CSV to standard output.
+  Default: one row per record: eye, date, time, age, ms, mtd, gh, md, md_level, psd,
+    psd_level, vfi. ms and mtd are the record&apos;s own (normal PointBaseNorm); gh, md and psd
+    come from the normative 24-2 model (empty where it covers no point or the age is
+    unknown; levels only for a complete 24-2 field). vfi is the visual field index in %
+    (Bengtsson &amp; Heijl 2008, five eccentricity regions), for a complete 24-2 field of
+    known age only.
+  --points  one row per point the model covers: record, x, y, sensitivity, td, td_level,
+    pd, pd_level, vfi_percent, vfi_weight (x and y in degrees as recorded).
+  A level is the smallest of 0.5, 1, 2, 5 (%) whose normative limit the value passes,
+    100 when none, empty at a blind-spot location.
+  --series  the records are one series of one eye (ordered by test date and time):
+    pointwise linear regression, one row per location (x, y, slope in dB/year, one-sided
+    p), then an empty line and PoPLR as poplr_s, poplr_p, permutations, with the visual
+    field index against age: vfi_fields, vfi_slope (%/year), vfi_slope_ci_low and
+    vfi_slope_ci_high (two-sided 95 %), vfi_p_one_sided (of a decline) and
+    vfi_projected_5y (% five years after the last field; empty under 5 fields or 2 years).
+  --values td|sensitivity  what the regression runs on: total deviation from the normative
+    24-2 model (default; fields without a known age are left out) or the sensitivity.
+  --all-fields  unreliable fields too (default: left out, as the trend analysis does).
+  --permutations N  visit orders for PoPLR (default 5000); --seed S  their seed.
+  --events  the records are one series of one eye: event-based progression on the pattern
+    deviation of the 24-2 field against test-retest limits, one row per field in test order:
+    date, time, role (baseline, followup, unreliable), flagged (the flagged locations of a
+    follow-up as &quot;x y&quot; in degrees as recorded, separated by ;), state (the highest event
+    reached by then: empty, possible, likely).
+  --events --limits  the test-retest limits as bin_low, bin_high, pairs, limit (dB);
+    --from RETEST.csv computes them from a table of retest fields (id, eye, date, time,
+    age, type, fpr, fnr, fl, duration, l1..l54) instead of printing the shipped ones.
+  --pdf OUT --analysis single|odos|trend  renders the printout of the analysis to OUT:
+    single: the first record; odos: a right and a left eye; trend: one eye&apos;s series.
+  Exit status: 0 on success, 2 for bad arguments or a file that is not a record.
+</translation>
+    </message>
+    <message>
+        <source>%1: kan ikke leses (%2)</source>
+        <translation>%1: cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>%1: avkortet: %2 av 15200 byte</source>
+        <translation>%1: truncated: %2 of 15200 bytes</translation>
+    </message>
+    <message>
+        <source>%1: ikke en undersøkelsespost (lengre enn 15200 byte)</source>
+        <translation>%1: not an examination record (longer than 15200 bytes)</translation>
+    </message>
+    <message>
+        <source>%1: ikke en undersøkelsespost (øye, testdato eller antall punkter utenfor området)</source>
+        <translation>%1: not an examination record (eye, test date or point count out of range)</translation>
+    </message>
+    <message>
+        <source>%1: postene er ikke alle av ett øye</source>
+        <translation>%1: the records are not all of one eye</translation>
+    </message>
+    <message>
+        <source>--series: ingen regresjon (minst tre felt på ulike dager med felles 24-2-posisjoner%1%2)</source>
+        <translation>--series: no regression (at least three fields on different days with common 24-2 locations%1%2)</translation>
+    </message>
+    <message>
+        <source>, upålitelige felt utelatt</source>
+        <translation>, unreliable fields left out</translation>
+    </message>
+    <message>
+        <source>, alderen kjent</source>
+        <translation>, the age known</translation>
+    </message>
+    <message>
+        <source>--from vil ha et filnavn</source>
+        <translation>--from wants a file name</translation>
+    </message>
+    <message>
+        <source>--permutations vil ha et tall fra 0 til 10000000</source>
+        <translation>--permutations wants a number 0 to 10000000</translation>
+    </message>
+    <message>
+        <source>--seed vil ha et ikke-negativt tall</source>
+        <translation>--seed wants a non-negative number</translation>
+    </message>
+    <message>
+        <source>--values vil ha td eller sensitivity</source>
+        <translation>--values wants td or sensitivity</translation>
+    </message>
+    <message>
+        <source>--pdf vil ha et filnavn</source>
+        <translation>--pdf wants a file name</translation>
+    </message>
+    <message>
+        <source>--analysis vil ha single, odos eller trend</source>
+        <translation>--analysis wants single, odos or trend</translation>
+    </message>
+    <message>
+        <source>ukjent valg %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>--limits og --from hører bare sammen med --events</source>
+        <translation>--limits and --from go with --events alone</translation>
+    </message>
+    <message>
+        <source>--from hører sammen med --limits</source>
+        <translation>--from goes with --limits</translation>
+    </message>
+    <message>
+        <source>--events hører ikke sammen med --points, --series eller --pdf</source>
+        <translation>--events goes with none of --points, --series, --pdf</translation>
+    </message>
+    <message>
+        <source>--pdf vil ha --analysis single, odos eller trend</source>
+        <translation>--pdf wants --analysis single, odos or trend</translation>
+    </message>
+    <message>
+        <source>--analysis hører sammen med --pdf</source>
+        <translation>--analysis goes with --pdf</translation>
+    </message>
+    <message>
+        <source>--pdf hører verken sammen med --series eller --points</source>
+        <translation>--pdf goes with neither --series nor --points</translation>
+    </message>
+    <message>
+        <source>--values og --all-fields hører sammen med --series</source>
+        <translation>--values and --all-fields go with --series</translation>
+    </message>
+    <message>
+        <source>%1: kan ikke leses</source>
+        <translation>%1: cannot be read</translation>
+    </message>
+    <message>
+        <source>%1: ikke en tabell over felt (id, eye, date, time, age, type, fpr, fnr, fl, duration, l1..l54)</source>
+        <translation>%1: not a table of fields (id, eye, date, time, age, type, fpr, fnr, fl, duration, l1..l54)</translation>
+    </message>
+    <message>
+        <source>%1: linje %2 har ikke 64 kolonner</source>
+        <translation>%1: line %2 has not 64 columns</translation>
+    </message>
+    <message>
+        <source>%1: linje %2 er ikke et 24-2-felt med kjent alder</source>
+        <translation>%1: line %2 is not a 24-2 field of known age</translation>
+    </message>
+    <message>
+        <source>--events: et pålitelig felt er ikke et helt 24-2-felt</source>
+        <translation>--events: a reliable field is not a whole 24-2 field</translation>
+    </message>
+    <message>
+        <source>--events: alderen ved et pålitelig felt er ukjent</source>
+        <translation>--events: the age at a reliable field is unknown</translation>
+    </message>
+    <message>
+        <source>--events: færre enn to pålitelige felt</source>
+        <translation>--events: fewer than two reliable fields</translation>
+    </message>
+    <message>
+        <source>--analysis odos vil ha et høyre og et venstre øye</source>
+        <translation>--analysis odos wants a right and a left eye</translation>
+    </message>
+    <message>
+        <source>--analysis trend vil ha postene til ett øye</source>
+        <translation>--analysis trend wants the records of one eye</translation>
+    </message>
+    <message>
+        <source>kan ikke skrive %1</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>Bruk: perimeter-sim --device ENHET [--type 1|2|3] [--baud N] [--parity N|E|O|M|S] [--data-bits 7|8]
+                    [--stop-bits 1|2] [--demo N | FIL...] [--corrupt]
+  Sender hver post (en FIL på 15200 byte, eller N genererte 24-2-felt) som én ramme
+  og venter på ACK; en NAK sender rammen igjen, opptil tre ganger. Linjen har som standard
+  mottakernes egne standardverdier: 9600 baud, 8 databiter, jevn paritet, 1 stoppbit.
+  Ventetiden på et svar følger av linjehastigheten og rammestørrelsen.
+  --corrupt  sender den første rammen med feil CRC rett før den gode
+  Avslutningsstatus: 0 når hver ramme ble kvittert, 1 ellers, 2 for gale argumenter.
+</source>
+        <translation>Usage: perimeter-sim --device DEV [--type 1|2|3] [--baud N] [--parity N|E|O|M|S] [--data-bits 7|8]
+                     [--stop-bits 1|2] [--demo N | FILE...] [--corrupt]
+  Sends each record (a FILE of 15200 bytes, or N generated 24-2 fields) as one frame
+  and waits for ACK; a NAK sends the frame again, up to three times. The line defaults
+  to the receivers&apos; own defaults: 9600 baud, 8 data bits, even parity, 1 stop bit.
+  The wait for an answer follows from the line speed and the frame size.
+  --corrupt  sends the first frame with a wrong CRC right before the good one
+  Exit status: 0 when every frame was acknowledged, 1 otherwise, 2 for bad arguments.
+</translation>
+    </message>
+    <message>
+        <source>%1 er ikke en undersøkelsespost på 15200 byte</source>
+        <translation>%1 is not a 15200-byte examination record</translation>
+    </message>
+    <message>
+        <source>kan ikke åpne %1: %2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>ramme 1 (ødelagt): %1</source>
+        <translation>frame 1 (corrupted): %1</translation>
+    </message>
+    <message>
+        <source>ingen NAK</source>
+        <translation>no NAK</translation>
+    </message>
+    <message>
+        <source>intet svar</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>ramme %1: %2</source>
+        <translation>frame %1: %2</translation>
+    </message>
+    <message>
         <source>databasen lagret den ikke: %1</source>
         <translation>the database did not store it: %1</translation>
+    </message>
+    <message>
+        <source>pasient %s, %s-%s-%s %s:%s:%s, øye %s: undersøkelser %s</source>
+        <translation>patient %s, %s-%s-%s %s:%s:%s, eye %s: examinations %s</translation>
+    </message>
+    <message>
+        <source>navnet %1 er stavet annerledes enn registerets %2</source>
+        <translation>the name %1 is spelled otherwise than the register&apos;s %2</translation>
+    </message>
+    <message>
+        <source>tilgangsloggen tok den ikke: %1</source>
+        <translation>the access log did not take it: %1</translation>
+    </message>
+    <message>
+        <source>finnes allerede hos pasienten</source>
+        <translation>the patient has it already</translation>
+    </message>
+    <message>
+        <source>Pasientregisteret kunne ikke leses: %1</source>
+        <translation>The patient register could not be read: %1</translation>
+    </message>
+    <message>
+        <source>%1: lagret</source>
+        <translation>%1: stored</translation>
+    </message>
+    <message>
+        <source>%1: lagret, men %2</source>
+        <translation>%1: stored, but %2</translation>
+    </message>
+    <message>
+        <source>%1: finnes allerede hos pasienten</source>
+        <translation>%1: the patient has it already</translation>
+    </message>
+    <message>
+        <source>%1: venter, %2</source>
+        <translation>%1: waiting, %2</translation>
+    </message>
+    <message>
+        <source>%1: avvist, %2</source>
+        <translation>%1: refused, %2</translation>
+    </message>
+    <message>
+        <source>Funnet i PACS: %1. Nye, lagret: %2. Fantes allerede: %3. Avvist: %4.</source>
+        <translation>Found in the PACS: %1. New, stored: %2. Here already: %3. Refused: %4.</translation>
+    </message>
+    <message>
+        <source>Venter fordi navnet er stavet annerledes: %1.</source>
+        <translation>Waiting because the name is spelled otherwise: %1.</translation>
+    </message>
+    <message>
+        <source>Avbrutt: det som ble hentet før, er lagret.</source>
+        <translation>Cancelled: what was fetched before is stored.</translation>
+    </message>
+    <message>
+        <source>Tilgangsloggen tok ikke søket, og ingenting ble hentet: %1</source>
+        <translation>The access log did not take the search, and nothing was fetched: %1</translation>
+    </message>
+    <message>
+        <source>Ingen midlertidig mappe: %1</source>
+        <translation>No temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>Mottakeren for C-MOVE kunne ikke lytte på port %1: %2</source>
+        <translation>The receiver for C-MOVE could not listen on port %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 svarte ikke som ventet: %2</source>
+        <translation>%1 did not answer as expected: %2</translation>
+    </message>
+    <message>
+        <source>PACS sendte den ikke</source>
+        <translation>the PACS did not send it</translation>
+    </message>
+    <message>
+        <source>Forbindelsen med %1 ble brutt: %2</source>
+        <translation>The connection with %1 broke: %2</translation>
+    </message>
+    <message>
+        <source>PACS svarte med status 0x%1</source>
+        <translation>the PACS answered with status 0x%1</translation>
+    </message>
+    <message>
+        <source>svaret er større enn %1 byte</source>
+        <translation>the answer is larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>svaret var tomt</source>
+        <translation>the answer was empty</translation>
+    </message>
+    <message>
+        <source>PACS tilbyr ikke %1</source>
+        <translation>the PACS does not offer %1</translation>
+    </message>
+    <message>
+        <source>PACS svarte på noe annet enn det ble spurt om</source>
+        <translation>the PACS answered something other than what it was asked</translation>
+    </message>
+    <message>
+        <source>PACS svarte med mer enn %1 treff</source>
+        <translation>the PACS answered with more than %1 matches</translation>
+    </message>
+    <message>
+        <source>Fantes allerede: %1</source>
+        <translation>Here already: %1</translation>
+    </message>
+    <message>
+        <source>Venter: %1: %2</source>
+        <translation>Waiting: %1: %2</translation>
+    </message>
+    <message>
+        <source>Fant %1 OPV-instanser av pasient %2 i %3: %4 nye lagret, %5 fantes allerede, %6 avvist</source>
+        <translation>Found %1 OPV instances of patient %2 at %3: %4 new stored, %5 here already, %6 refused</translation>
+    </message>
+    <message>
+        <source>, %1 venter fordi navnet er stavet annerledes</source>
+        <translation>, %1 waiting because the name is spelled otherwise</translation>
+    </message>
+    <message>
+        <source>; avbrutt, det som ble hentet før, er lagret</source>
+        <translation>; cancelled, what was fetched before is stored</translation>
+    </message>
+    <message>
+        <source>%1: PACS staver navnet «%2», registeret «%3». Ta den inn som registerets pasient? [j/N] </source>
+        <translation>%1: the PACS spells the name &quot;%2&quot;, the register &quot;%3&quot;. Take it as the register&apos;s patient? [y/N] </translation>
+    </message>
+    <message>
+        <source>For å ta inn %1 under registerets navn: %2 --take-spelling &apos;%3&apos;</source>
+        <translation>To take %1 under the register&apos;s name: %2 --take-spelling &apos;%3&apos;</translation>
+    </message>
+    <message>
+        <source>Bruk:
+  lumetra-admin create DB [--group NAVN]  lag en tom klinikkdatabase
+  lumetra-admin demo DB [--group NAVN]    lag demoklinikken; skriver ut brukeren og passordet
+  lumetra-admin add-user DB NAVN NUMMER   legg til en bruker; passordet leses to ganger
+                                          fra terminalen eller standard inn
+  lumetra-admin upgrade DB                oppdater en klinikkdatabase med en eldre
+                                          skjemaversjon, i én transaksjon
+  lumetra-admin profile KOBLINGS-ID [--profile FIL]
+                                          skriv databasens koblingsidentifikator i profilen
+                                          (for en innebygd database: sqlite:STI,
+                                          for en klinikkserver: postgresql://VERT:PORT/DATABASE,
+                                          en primær og dens reserver: VERT1:PORT1,VERT2:PORT2)
+  lumetra-admin audit DB [--patient NR] [--user NAVN] [--since ÅÅÅÅ-MM-DD]
+                                          tilgangsloggen som CSV (tider i UTC), eldste først
+  lumetra-admin audit-verify DB [--against FIL [FIL...]]
+                                          kontroller tilgangsloggens hashkjede og, med
+                                          --against, loggsamlerens kopi; avslutter med 1
+                                          og nevner den første raden som ikke passer
+  lumetra-admin backup DB MÅL             en konsistent kopi av den innebygde databasen mens
+                                          arbeidsstasjonene arbeider, med filens egne rettigheter,
+                                          kontrollert slik verify kontrollerer
+  lumetra-admin restore KOPI DB           sett en sikkerhetskopi på plass, med en rad i
+                                          tilgangsloggen som nevner den og dens nyeste rad
+  lumetra-admin verify DB                 integritet, skjemaversjon, tilgangsloggens kjede og
+                                          antall undersøkelser; avslutter med 1 ved en feil
+  lumetra-admin dicom-export KOBLINGS-ID --patient NR --out MAPPE [--newest N] [--reports]
+                                          pasientens undersøkelser som DICOM-filer, alle
+                                          eller de N nyeste; med --reports også utskriftene
+  lumetra-admin dicom-send KOBLINGS-ID --patient NR --to AET@VERT:PORT [--calling AET]
+                                          pasientens undersøkelser til et PACS
+  lumetra-admin dicom-import KOBLINGS-ID FIL...
+                                          OPV-filer inn i registeret, lagret straks
+  lumetra-admin dicom-pull KOBLINGS-ID --patient NR [--since ÅÅÅÅ-MM-DD] [--from AET@VERT:PORT]
+                                          [--take-spelling NAVN]
+                                          pasientens OPV fra PACS (profilens Pull-nøkler, ellers
+                                          sendenøklene), hver lagret slik dicom-import lagrer;
+                                          et navn stavet annerledes enn registerets spørres om
+                                          på en terminal, ellers blir det stående til hentingen
+                                          nevner den stavemåten med --take-spelling
+  lumetra-admin worklist-serve KOBLINGS-ID
+                                          arbeidslisten (Modality Worklist) over timeplanen på
+                                          profilens port og AE-tittel (seksjon DICOM) for dens
+                                          Callers, til den avbrytes; tar ikke imot undersøkelser
+  lumetra-admin journal list KOBLINGS-ID  de innsamlede undersøkelsene på denne maskinen som
+                                          venter eller ble lagt til side, med grunnen
+  lumetra-admin journal take KOBLINGS-ID [FIL...]
+                                          kontroller dem igjen (alle, eller filene som nevnes)
+                                          og lagre dem som nå passerer
+  lumetra-admin journal discard KOBLINGS-ID FIL...
+                                          slett filer som ble lagt til side
+  lumetra-admin --help
+En eksisterende databasefil overskrives aldri. En ny (med sin -wal og -shm) er
+for eieren alene (0600), eller med --group for eieren og den gruppen (0660).
+En fil som ikke er en tekstprofil, skrives aldri som en. Et valg en kommando
+ikke kjenner, avvises før noe lages; etter -- er hvert ord et argument.
+På en klinikkserver er DB postgresql://ADMIN@VERT:PORT[,VERT:PORT...]/DATABASE (av flere
+verter den som tar imot skriving): create lager klinor-skjemaet i den eksisterende
+databasen, add-user en innloggingsrolle med en klinikers rettigheter.
+Administratorens passord kommer fra PGPASSWORD eller ~/.pgpass, ellers spørres det etter.
+Kommandoene dicom, worklist-serve og journal logger inn som kliniker: brukernavnet og
+passordet leses fra terminalen eller standard inn, én linje hver. DICOM-innstillingene
+deres er profilens seksjon DICOM.
+</source>
+        <translation>Usage:
+  lumetra-admin create DB [--group NAME]  create an empty clinic database
+  lumetra-admin demo DB [--group NAME]    create the demo clinic; prints its user and password
+  lumetra-admin add-user DB NAME NUMBER   add a user; the password is read twice
+                                          from the terminal or standard input
+  lumetra-admin upgrade DB                bring a clinic database of an older schema
+                                          version up to date, in one transaction
+  lumetra-admin profile CONNECT-ID [--profile FILE]
+                                          write the database connect identifier
+                                          (for an embedded database: sqlite:PATH,
+                                          for a clinic server: postgresql://HOST:PORT/DATABASE,
+                                          a primary and its standbys: HOST1:PORT1,HOST2:PORT2)
+  lumetra-admin audit DB [--patient NR] [--user NAME] [--since YYYY-MM-DD]
+                                          the access log as CSV (times in UTC), oldest first
+  lumetra-admin audit-verify DB [--against FILE [FILE...]]
+                                          check the access log&apos;s hash chain and, with
+                                          --against, the log collector&apos;s copy; exits 1
+                                          naming the first row that does not fit
+  lumetra-admin backup DB DEST            a consistent copy of the embedded database while
+                                          workstations run, with the file&apos;s own rights,
+                                          checked as verify checks
+  lumetra-admin restore BACKUP DB         put a backup in place, with an access-log row
+                                          naming it and its newest row
+  lumetra-admin verify DB                 integrity, schema version, access-log chain and
+                                          the number of examinations; exits 1 on a fault
+  lumetra-admin dicom-export CONNECT-ID --patient NR --out DIR [--newest N] [--reports]
+                                          the patient&apos;s examinations as DICOM files, all
+                                          or the newest N; with --reports their printouts too
+  lumetra-admin dicom-send CONNECT-ID --patient NR --to AET@HOST:PORT [--calling AET]
+                                          the patient&apos;s examinations to a PACS
+  lumetra-admin dicom-import CONNECT-ID FILE...
+                                          OPV files into the register, stored at once
+  lumetra-admin dicom-pull CONNECT-ID --patient NR [--since YYYY-MM-DD] [--from AET@HOST:PORT]
+                                          [--take-spelling NAME]
+                                          the patient&apos;s OPV from the PACS (the profile&apos;s Pull
+                                          keys, else the send keys), each stored as dicom-import
+                                          stores it; a name spelled otherwise than the register&apos;s
+                                          is asked about on a terminal, else left until the pull
+                                          names that spelling with --take-spelling
+  lumetra-admin worklist-serve CONNECT-ID
+                                          the Modality Worklist of the schedule on the profile&apos;s
+                                          port and AE title (section DICOM) for its Callers,
+                                          until interrupted; takes no examinations
+  lumetra-admin journal list CONNECT-ID   the collected examinations on this machine that
+                                          wait or were set aside, with the reason
+  lumetra-admin journal take CONNECT-ID [FILE...]
+                                          check them again (all, or the files named) and
+                                          store those that pass now
+  lumetra-admin journal discard CONNECT-ID FILE...
+                                          delete files that were set aside
+  lumetra-admin --help
+An existing database file is never overwritten. A new one (with its -wal and -shm)
+is for its owner alone (0600), or with --group for its owner and that group (0660).
+A file that is not a text profile is never written as one. An option a command
+does not know is refused before anything is made; after -- every word is an argument.
+On a clinic server DB is postgresql://ADMIN@HOST:PORT[,HOST:PORT...]/DATABASE (of several
+hosts, the one that takes writes): create makes the klinor schema in that existing
+database, add-user a login role with a clinician&apos;s grants. The
+administrator&apos;s password comes from PGPASSWORD or ~/.pgpass, else it is asked for.
+The dicom, worklist-serve and journal commands log in as a clinician: the user name and the password are read
+from the terminal or standard input, one line each. Their DICOM settings are the
+profile&apos;s section DICOM.
+</translation>
+    </message>
+    <message>
+        <source>--from tar AET@VERT:PORT, ikke «%1».</source>
+        <translation>--from takes AET@HOST:PORT, not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Ingen PACS å hente fra: sett PullAETitle, PullHost og PullPort (eller Peer-nøklene) i profilens seksjon DICOM, eller gi --from AET@VERT:PORT.</source>
+        <translation>No PACS to fetch from: set PullAETitle, PullHost and PullPort (or the Peer keys) in section DICOM of the profile, or give --from AET@HOST:PORT.</translation>
     </message>
 </context>
 </TS>

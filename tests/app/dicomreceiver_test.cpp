@@ -740,6 +740,7 @@ TEST_P(ReceivedDevice, AReceivedInstanceIsStoredWithItsDeviceAndExportedWithIt) 
     EXPECT_EQ(back.device.manufacturer, u"Nordlys Optikk AS"_s);
     EXPECT_EQ(back.device.modelName, u"Feltmåler 9"_s);
     EXPECT_EQ(back.device.softwareVersions, u"7.1"_s);
+    EXPECT_EQ(back.device.vfi, std::optional<double>(88.5));  // the device's own, not this program's
   }
 }
 

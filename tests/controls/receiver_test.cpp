@@ -155,7 +155,7 @@ TEST_F(Receiver, PerimeterSimSendsDemoFieldsAndResendsAfterNak) {
   ASSERT_TRUE(WaitFor([&] { return sim.state() == QProcess::NotRunning; }, 20000));
   EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
   const QString out = QString::fromUtf8(sim.readAllStandardOutput());
-  EXPECT_TRUE(out.contains(u"frame 1 (corrupted): NAK"_s)) << out.toStdString();
+  EXPECT_TRUE(out.contains(u"ramme 1 (ødelagt): NAK"_s)) << out.toStdString();
   ASSERT_EQ(delivered.size(), 3u);
   ExaminationRecord first;
   std::memcpy(&first, delivered[0].constData(), sizeof first);

@@ -50,10 +50,10 @@ TEST(PgTransportTest, AServerOffThisMachineGetsTlsUnlessTheProfileDisablesItAndT
       {u"postgresql://192.0.2.1/k"_s, u"prefer"_s, {}, {}, false, false, u"LUM/SslMode=prefer"_s},
       {u"postgresql://192.0.2.1/k"_s, u"allow"_s, ca, {}, false, false, u"LUM/SslMode=allow"_s},
       {u"postgresql://192.0.2.1/k?sslmode=prefer"_s, u"verify-full"_s, ca, {}, false, false,
-       u"identifier's sslmode=prefer"_s},
-      {u"postgresql://server/k"_s, u"verify_full"_s, {}, {}, false, false, u"LUM/SslMode is \"verify_full\""_s},
+       u"identifikatorens sslmode=prefer"_s},
+      {u"postgresql://server/k"_s, u"verify_full"_s, {}, {}, false, false, u"LUM/SslMode er «verify_full»"_s},
       {u"postgresql://server/k"_s, u"verify-full"_s, u"mangler.crt"_s, {}, false, false,
-       u"LUM/SslRootCert names"_s},
+       u"LUM/SslRootCert nevner"_s},
   };
   const QString profile = dir.filePath(u"XYZXYZ.INI"_s);
   for (const Case& c : cases) {

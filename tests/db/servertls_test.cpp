@@ -70,7 +70,7 @@ TEST_F(ServerTls, TheServersCertificateAndNameAreCheckedAgainstTheProfilesCa) {
       continue;
     }
     EXPECT_EQ(result.kind, OraLoginResult::kSetupFailed);
-    EXPECT_TRUE(result.setupMessage.contains(u"the clinic server's certificate was not accepted"_s) &&
+    EXPECT_TRUE(result.setupMessage.contains(u"klinikkserverens sertifikat ble ikke godtatt"_s) &&
                 result.setupMessage.contains(c.refusal))
         << result.setupMessage.toStdString();
     EXPECT_FALSE(result.setupMessage.contains(QString::fromUtf8(Password())));
@@ -102,7 +102,7 @@ TEST_F(ServerTls, AServerThatAsksForThePasswordInTheClearIsRefusedBeforeItIsSent
   EXPECT_EQ(OraLogin(session, ConnectId(), role, password).kind, OraLoginResult::kRefused);
   DbErrorRecord record;
   ASSERT_TRUE(session.m_error->Get(1, record));
-  EXPECT_TRUE(record.text.contains(u"so the password was not sent"_s) && record.text.contains(u"channel binding"_s))
+  EXPECT_TRUE(record.text.contains(u"så passordet ble ikke sendt"_s) && record.text.contains(u"kanalbinding"_s))
       << record.text.toStdString();
   EXPECT_FALSE(record.text.contains(password));
 }
@@ -111,9 +111,9 @@ TEST_F(ServerTls, AServerThatAsksForThePasswordInTheClearIsRefusedBeforeItIsSent
 // naming the setting; only SslMode=disable lets it go in the clear.
 TEST(ServerTlsOff, AServerOffThisMachineThatCouldBeReachedWithoutTlsIsRefusedBeforeConnecting) {
   const std::pair<QString, QString> cases[] = {
-      {u"?sslmode=prefer"_s, u"the identifier's sslmode=prefer"_s},
-      {u"?sslmode=allow"_s, u"the identifier's sslmode=allow"_s},
-      {{}, u"the profile's LUM/SslMode=prefer"_s},
+      {u"?sslmode=prefer"_s, u"identifikatorens sslmode=prefer"_s},
+      {u"?sslmode=allow"_s, u"identifikatorens sslmode=allow"_s},
+      {{}, u"profilens LUM/SslMode=prefer"_s},
   };
   for (const auto& [option, named] : cases) {
     SCOPED_TRACE(option.toStdString());
@@ -123,7 +123,7 @@ TEST(ServerTlsOff, AServerOffThisMachineThatCouldBeReachedWithoutTlsIsRefusedBef
         OraLogin(session, u"postgresql://192.0.2.1:5432/klinikk"_s + option, u"LEGE"_s, u"hemmelig"_s);
     EXPECT_EQ(result.kind, OraLoginResult::kSetupFailed);
     EXPECT_TRUE(result.setupMessage.contains(u"ORA-12154: "_s + named) &&
-                result.setupMessage.contains(u"carry the password in the clear"_s))
+                result.setupMessage.contains(u"bære passordet i klartekst"_s))
         << result.setupMessage.toStdString();
     EXPECT_FALSE(result.setupMessage.contains(u"hemmelig"_s));
   }

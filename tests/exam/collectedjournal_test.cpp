@@ -104,7 +104,9 @@ TEST(CollectedJournalOrigin, TheBookingTravelsInTheFileAndOnlyTheFormWrittenIsRe
 
   // Sections the writer does not write are not read: the checksum made to agree each time.
   const QByteArray body = bytes.first(kHead + kRecord);
-  const auto with = [](QByteArray b) { return b + QCryptographicHash::hash(b, QCryptographicHash::Sha256); };
+  const auto with = [](const QByteArray& b) -> QByteArray {
+    return b + QCryptographicHash::hash(b, QCryptographicHash::Sha256);
+  };
   const struct {
     const char* what;
     QByteArray bytes;

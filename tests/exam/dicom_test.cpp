@@ -184,6 +184,45 @@ TEST(OpvInstance, TheVisualFieldIndexGoesOutAndComesBack) {
   EXPECT_FALSE(OpvWriter::Make(r, unknown, DicomSettings{})->getDataset()->tagExists(DCM_VisualFieldGlobalResultsIndexSequence));
 }
 
+// An examination that came from another device is exported under that device's
+// names with that device's own index, and with none where the device gave none:
+// the program's 95.15 % of the same field (above) would read as the device's.
+TEST(OpvInstance, AnImportedExaminationNamesItsDeviceWithItsOwnIndex) {
+  ExaminationRecord r = referencedata::NormalField(50);
+  referencedata::SetPoint(r, 3, 3, 10);
+  r.TRFixLostTotal = 14, r.TRPosCatchTrialsTotal = 10, r.TRNegCatchTrialsTotal = 10;
+  DicomSettings profile;
+  profile.manufacturer = u"Klinikkens Produsent"_s;
+  profile.modelName = u"Egen 1"_s;
+  profile.softwareVersions = u"1.0"_s;
+  const SourceDevice withIndex{u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5};
+  const SourceDevice withoutIndex{u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, std::nullopt};
+  const struct {
+    const char* name;
+    const SourceDevice* device;
+    QString maker, model, software;
+    std::optional<double> vfi;
+  } cases[] = {
+      {"the program's own", nullptr, u"Klinikkens Produsent"_s, u"Egen 1"_s, u"1.0"_s, 95.15},
+      {"a device with its index", &withIndex, u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5},
+      {"a device without one", &withoutIndex, u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, std::nullopt},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(u"%1.dcm"_s.arg(QString::fromLatin1(c.name)));
+    auto file = OpvWriter::Make(r, Patient(), profile, nullptr, c.device);
+    ASSERT_TRUE(file->saveFile(QFile::encodeName(path).constData(), EXS_LittleEndianExplicit).good());
+    EXPECT_TRUE(IodErrors(path).isEmpty()) << IodReport(path).toStdString();
+    const OpvReader::Result back = OpvReader::ReadFile(path);
+    ASSERT_TRUE(back.ok) << back.reason.toStdString();
+    EXPECT_EQ(back.device.manufacturer, c.maker);
+    EXPECT_EQ(back.device.modelName, c.model);
+    EXPECT_EQ(back.device.softwareVersions, c.software);
+    EXPECT_EQ(back.device.vfi, c.vfi);
+  }
+}
+
 TEST(OpvInstance, TheSameExaminationKeepsItsUidsAndAnotherDayStartsAnotherStudy) {
   const ExaminationRecord right = Field('D'), left = Field('S');
   ExaminationRecord later = right;

@@ -1,3 +1,5 @@
+#include "db/orasession.h"
+#include "exam/dicom/dicompull.h"
 #include "tests/platform/localeenvironment.h"
 #include "exam/dicom/opvreader.h"
 #include "platform/system/profilefile.h"
@@ -28,6 +30,7 @@
 
 #include <limits>
 #include <map>
+#include <memory>
 
 #include <signal.h>
 #include <unistd.h>
@@ -671,4 +674,210 @@ TEST_F(DicomClinics, WorklistServeAnswersTheDaysScheduleUntilStopped) {
   EXPECT_TRUE(audit.out.contains(u"lumetra-admin worklist-serve"_s)) << audit.out.toStdString();
   EXPECT_TRUE(audit.out.contains(u"arbeidsliste til PERIMETER: modalitet OPV: 12 treff"_s)) << audit.out.toStdString();
   EXPECT_TRUE(audit.out.contains(u"kallende AE-tittel STRANGER fra 127.0.0.1"_s)) << audit.out.toStdString();
+}
+
+namespace {
+
+// The patient's examinations in the clinic, as dicom-export finds them.
+int Examinations(const QString& db, const QByteArray& login, const QString& folder) {
+  const AdminResult exported = Admin({u"dicom-export"_s, u"sqlite:"_s + db, u"--patient"_s, u"10001"_s, u"--out"_s,
+                                      folder}, login);
+  return exported.exitCode == 0 ? static_cast<int>(Files(folder).size()) : 0;
+}
+
+// A PACS that knows the program's AE title LUMTEST as a node (its receiver on
+// receiverPort), so that it answers its queries and moves to it.
+QJsonObject KnowsTheProgram(int receiverPort) {
+  return QJsonObject{{u"DicomModalities"_s,
+                      QJsonObject{{u"lumetra"_s, QJsonArray{u"LUMTEST"_s, u"127.0.0.1"_s, receiverPort}}}}};
+}
+
+QString PullProfile(const QString& path, int pacsPort, int receiverPort, bool move) {
+  EXPECT_TRUE(ProfileFile::WriteStrings(path, u"DICOM"_s,
+                                        {{u"AETitle"_s, u"LUMTEST"_s},
+                                         {u"Port"_s, QString::number(receiverPort)},
+                                         {u"PullAETitle"_s, OrthancServer::AeTitle()},
+                                         {u"PullHost"_s, u"127.0.0.1"_s},
+                                         {u"PullPort"_s, QString::number(pacsPort)},
+                                         {u"PullRetrieve"_s, move ? u"move"_s : u"get"_s},
+                                         {u"Timeout"_s, u"20"_s}}));
+  return path;
+}
+
+// The files stored in the PACS, as a modality sends them there.
+bool Hold(const OrthancServer& pacs, const QStringList& files) {
+  for (const QString& file : files) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || pacs.Rest(u"/instances"_s, f.readAll()).isEmpty()) return false;
+  }
+  return true;
+}
+
+std::string NewUid() {
+  char uid[100];
+  return dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT);
+}
+
+// The demo's fields of the patient as files, and a PACS that holds some of them.
+class DicomPulls : public DicomClinics {
+ protected:
+  void SetUp() override {
+    DicomClinics::SetUp();
+    ASSERT_EQ(Export(demo, demoLogin, dir.filePath(u"out"_s)).exitCode, 0);
+    files = Files(dir.filePath(u"out"_s));
+    ASSERT_GT(files.size(), 4);
+  }
+  // The PACS, holding the files; the profile that pulls from it. Empty on failure.
+  QString StartPacs(const QStringList& held, bool move) {
+    const int receiverPort = PgTestCluster::FreePort();
+    pacs = std::make_unique<OrthancServer>(KnowsTheProgram(receiverPort));
+    EXPECT_TRUE(pacs->Error().isEmpty()) << pacs->Error().toStdString();
+    if (!pacs->Error().isEmpty() || !Hold(*pacs, held)) return {};
+    return PullProfile(dir.filePath(u"pull.ini"_s), pacs->DicomPort(), receiverPort, move);
+  }
+  QString PacsText() const { return u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs->DicomPort()); }
+
+  QStringList files;
+  std::unique_ptr<OrthancServer> pacs;
+};
+
+}  // namespace
+
+// The PACS holds the patient's fields: two the clinic has, the rest new, one of
+// another patient under the same number (another birth date), one whose name is
+// spelled otherwise. The pull stores exactly the new ones, refuses the stranger,
+// leaves the spelling and says how to take it; a second pull stores nothing, and
+// the pull that names the spelling takes that one.
+TEST_F(DicomPulls, APullStoresTheNewFieldsOnceRefusesTheStrangerAndLeavesTheSpelling) {
+  const qsizetype n = files.size();
+  ASSERT_EQ(Import({files[0], files[1]}).exitCode, 0);  // in the clinic already
+
+  const OpvReader::Result first = OpvReader::ReadFile(files[0]);
+  ASSERT_TRUE(first.ok);
+  const QStringList name = first.patientName.split(u'^');
+  const QString spelt = name.value(0) + u"S^"_s + name.value(1);
+  const QString stranger = Altered(
+      Altered(Altered(Altered(files[0], dir.filePath(u"s1.dcm"_s), DCM_PatientBirthDate, "19010101"),
+                      dir.filePath(u"s2.dcm"_s), DCM_SOPInstanceUID, NewUid().c_str()),
+              dir.filePath(u"s3.dcm"_s), DCM_SeriesInstanceUID, NewUid().c_str()),
+      dir.filePath(u"stranger.dcm"_s), DCM_StudyInstanceUID, NewUid().c_str());
+  const QString spelling =
+      Altered(files[n - 1], dir.filePath(u"spelling.dcm"_s), DCM_PatientName, spelt.toUtf8().constData());
+  QStringList held = files.mid(0, n - 1);
+  held << stranger << spelling;
+  for (const QString& file : held) EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
+  const QString profile = StartPacs(held, false);
+  ASSERT_FALSE(profile.isEmpty());
+  const QStringList pull{u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s};
+
+  const AdminResult pulled = Admin(pull, emptyLogin, profile);
+  EXPECT_EQ(pulled.exitCode, 1);  // one refused, one left
+  const QString pacsText = PacsText();
+  EXPECT_TRUE(pulled.out.contains(u"Fant %1 OPV-instanser av pasient 10001 i %2: %3 nye lagret, 2 fantes allerede, "
+                                  u"1 avvist, 1 venter fordi navnet er stavet annerledes\n"_s
+                                      .arg(n + 1).arg(pacsText).arg(n - 3)))
+      << pulled.out.toStdString() << pulled.err.toStdString();
+  EXPECT_EQ(pulled.out.count(u"Lagret "_s), n - 3);
+  EXPECT_EQ(pulled.out.count(u"Fantes allerede: "_s), 2);
+  EXPECT_EQ(pulled.err.count(u" avvist: "_s), 1) << pulled.err.toStdString();
+  EXPECT_TRUE(pulled.err.contains(u"fødselsdatoen 01-01-1901 stemmer ikke med registerets"_s)) << pulled.err.toStdString();
+  const QString delivered = name.value(0) + u"S, "_s + name.value(1), registered = name.value(0) + u", "_s + name.value(1);
+  EXPECT_TRUE(pulled.out.contains(u"navnet %1 er stavet annerledes enn registerets %2"_s.arg(delivered, registered)))
+      << pulled.out.toStdString();
+  EXPECT_TRUE(pulled.out.contains(u"--take-spelling '%1'"_s.arg(spelt))) << pulled.out.toStdString();
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after1"_s)), n - 1);
+
+  // Again: nothing more is stored.
+  const AdminResult again = Admin(pull, emptyLogin, profile);
+  EXPECT_TRUE(again.out.contains(u": 0 nye lagret, %1 fantes allerede, 1 avvist, 1 venter"_s.arg(n - 1)))
+      << again.out.toStdString() << again.err.toStdString();
+  EXPECT_EQ(again.out.count(u"Lagret "_s), 0);
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after2"_s)), n - 1);
+
+  // Another spelling named takes nothing; the one named is taken, once.
+  EXPECT_EQ(Admin(pull + QStringList{u"--take-spelling"_s, u"NOBODY^ELSE"_s}, emptyLogin, profile).out.count(u"Lagret "_s), 0);
+  const AdminResult taken = Admin(pull + QStringList{u"--take-spelling"_s, spelt}, emptyLogin, profile);
+  EXPECT_EQ(taken.out.count(u"Lagret "_s), 1) << taken.out.toStdString() << taken.err.toStdString();
+  EXPECT_TRUE(taken.out.contains(u": 1 nye lagret, %1 fantes allerede, 1 avvist\n"_s.arg(n - 1))) << taken.out.toStdString();
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after3"_s)), n);
+  const AdminResult last = Admin(pull + QStringList{u"--take-spelling"_s, spelt}, emptyLogin, profile);
+  EXPECT_TRUE(last.out.contains(u": 0 nye lagret, %1 fantes allerede, 1 avvist\n"_s.arg(n))) << last.out.toStdString();
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after4"_s)), n);
+
+  // Logged: each pull as a search of the PACS, each stored field as an import from it.
+  const AdminResult audit = Admin({u"audit"_s, empty});
+  EXPECT_EQ(audit.out.count(u",pasientsok,10001,,PACS %1: OPV"_s.arg(pacsText)), 5) << audit.out.toStdString();
+  EXPECT_EQ(audit.out.count(u",fra PACS %1"_s.arg(pacsText)), n - 2) << audit.out.toStdString();
+  EXPECT_EQ(audit.out.count(u"lumetra-admin dicom-pull"_s), 5);
+}
+
+// Where the PACS offers only C-MOVE: the instances come to the program's own AE
+// title on the receiver's port, and are taken as by C-GET.
+TEST_F(DicomPulls, APullByMoveTakesTheFieldsThroughTheOwnReceiver) {
+  const QString profile = StartPacs(files, true);
+  ASSERT_FALSE(profile.isEmpty());
+  const QStringList pull{u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s, u"--since"_s, u"1990-01-01"_s};
+  const AdminResult pulled = Admin(pull, emptyLogin, profile);
+  EXPECT_EQ(pulled.exitCode, 0) << pulled.err.toStdString();
+  EXPECT_EQ(pulled.out.count(u"Lagret "_s), files.size()) << pulled.out.toStdString() << pulled.err.toStdString();
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), files.size());
+  const AdminResult again = Admin(pull, emptyLogin, profile);
+  EXPECT_EQ(again.out.count(u"Lagret "_s), 0);
+  EXPECT_TRUE(again.out.contains(u": 0 nye lagret, %1 fantes allerede, 0 avvist\n"_s.arg(files.size())))
+      << again.out.toStdString() << again.err.toStdString();
+  // A since-date after every study finds nothing.
+  const AdminResult none = Admin({u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s, u"--since"_s,
+                                  u"2099-01-01"_s}, emptyLogin, profile);
+  EXPECT_TRUE(none.out.contains(u"Fant 0 OPV-instanser"_s)) << none.out.toStdString() << none.err.toStdString();
+}
+
+// A PACS that is down: a clear failure naming it, nothing stored; a bad --since
+// or --from is refused before anything is asked.
+TEST_F(DicomPulls, APullFromAPacsThatIsDownFailsAndStoresNothing) {
+  const int nobody = PgTestCluster::FreePort();
+  const QString profile = PullProfile(dir.filePath(u"down.ini"_s), nobody, PgTestCluster::FreePort(), false);
+  const AdminResult pulled =
+      Admin({u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s}, emptyLogin, profile);
+  EXPECT_EQ(pulled.exitCode, 1);
+  EXPECT_TRUE(pulled.err.contains(u"TESTPACS@127.0.0.1:%1 svarte ikke som ventet"_s.arg(nobody))) << pulled.err.toStdString();
+  EXPECT_FALSE(pulled.out.contains(u"Lagret"_s));
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), 0);
+  for (const QStringList& bad : {QStringList{u"--since"_s, u"01.01.2020"_s}, QStringList{u"--from"_s, u"nohost"_s}}) {
+    const AdminResult refused =
+        Admin(QStringList{u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s} + bad, emptyLogin, profile);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(bad[1])) << refused.err.toStdString();
+  }
+}
+
+// Cancelled between instances: what was taken stays, the rest is not asked for,
+// and the summary says so.
+TEST_F(DicomPulls, ACancelledPullKeepsWhatItTook) {
+  const QString profile = StartPacs(files, false);
+  ASSERT_FALSE(profile.isEmpty());
+  {
+    OraSession session;
+    ASSERT_EQ(OraLogin(session, u"sqlite:"_s + empty, u"OLA"_s, u"hemmelig"_s).kind, OraLoginResult::kOpen);
+    DicomPeer peer;
+    const DicomSettings settings = DicomSettings::FromProfile(profile);
+    ASSERT_TRUE(DicomPull::PacsOf(settings, peer));
+    DicomPullOptions options;
+    int stored = 0;
+    std::vector<std::pair<int, int>> progress;
+    options.outcome = [&](const DicomPullOutcome& o) { stored += o.kind == DicomPullOutcome::Kind::kStored; };
+    options.progress = [&](int done, int total) { progress.emplace_back(done, total); };
+    options.cancelled = [&] { return stored >= 1; };
+    DicomPull pull(session, settings, peer);
+    const DicomPullSummary summary = pull.Run(10001, options);
+    EXPECT_TRUE(summary.ok) << summary.error.toStdString();
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.found, files.size());
+    EXPECT_EQ(summary.stored, 1);
+    const std::vector<std::pair<int, int>> expected{{0, static_cast<int>(files.size())},
+                                                    {1, static_cast<int>(files.size())}};
+    EXPECT_EQ(progress, expected);
+    EXPECT_TRUE(summary.Text().contains(u"Avbrutt"_s)) << summary.Text().toStdString();
+    EXPECT_TRUE(summary.Text().contains(u"Nye, lagret: 1."_s)) << summary.Text().toStdString();
+  }
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), 1);
 }

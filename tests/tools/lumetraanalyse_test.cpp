@@ -1,4 +1,5 @@
 #include "exam/examinationrecord.h"
+#include "tests/platform/localeenvironment.h"
 #include "tests/controls/referencedata.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct AnalyseRun {
 
 AnalyseRun Analyse(const QStringList& args) {
   QProcess p;
+  p.setProcessEnvironment(EnglishEnvironment());
   p.start(QStringLiteral(LUMETRA_ANALYSE), args);
   p.waitForFinished(120000);
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
@@ -334,6 +336,63 @@ TEST(LumetraAnalyse, PrintoutsWithoutADisplay) {
   EXPECT_EQ(Analyse({u"--pdf"_s, files.dir.filePath(u"x.pdf"_s), u"--analysis"_s, u"odos"_s, lastOd}).exitCode, 2);
   EXPECT_EQ(Analyse(QStringList{u"--pdf"_s, files.dir.filePath(u"x.pdf"_s), u"--analysis"_s, u"trend"_s} + files.paths).exitCode, 2);
   EXPECT_NE(Analyse({u"--pdf"_s, files.dir.filePath(u"no/folder/x.pdf"_s), u"--analysis"_s, u"single"_s, lastOd}).exitCode, 0);
+}
+
+// lumetra-analyse and perimeter-sim speak the locale's language as the program
+// chooses it (English for a messages locale "en…", Norwegian otherwise): the usage,
+// a refusal, and the printout's own page texts alike, never both in one run.
+TEST(LumetraAnalyse, EachRunAndItsPrintoutSpeakTheLocalesLanguage) {
+  QTemporaryDir dir;
+  ExaminationRecord good{};
+  good.TestIdfEye = 'D';
+  good.TestIdfTestDateYear = 2024, good.TestIdfTestDateMonth = 3, good.TestIdfTestDateDay = 1;
+  const QString ok = Write(dir, u"ok.rec"_s, Bytes(good)), cut = Write(dir, u"cut.rec"_s, QByteArray(100, '\0'));
+  struct Case {
+    const char* name;
+    const char* program;
+    QStringList args;
+    const char* norwegian;
+    const char* english;
+  } cases[] = {
+      {"analyse: an unknown option", LUMETRA_ANALYSE, {u"--bogus"_s}, "ukjent valg --bogus", "unknown option --bogus"},
+      {"analyse: the usage", LUMETRA_ANALYSE, {u"--bogus"_s}, "Avslutningsstatus: 0 ved suksess",
+       "Exit status: 0 on success"},
+      {"analyse: a cut record", LUMETRA_ANALYSE, {cut}, "avkortet: 100 av 15200 byte", "truncated: 100 of 15200 bytes"},
+      {"analyse: odos of one eye", LUMETRA_ANALYSE,
+       {u"--pdf"_s, dir.filePath(u"x.pdf"_s), u"--analysis"_s, u"odos"_s, ok}, "vil ha et høyre og et venstre øye",
+       "wants a right and a left eye"},
+      {"sim: no device", PERIMETER_SIM, {u"--device"_s, dir.filePath(u"ingen"_s), u"--demo"_s, u"1"_s},
+       "kan ikke åpne", "cannot open"},
+      {"sim: the usage", PERIMETER_SIM, {}, "Bruk: perimeter-sim --device ENHET", "Usage: perimeter-sim --device DEV"},
+  };
+  for (const auto& [lang, english] : {std::pair{"nb_NO.UTF-8", false}, std::pair{"en_GB.UTF-8", true},
+                                      std::pair{"C", false}}) {
+    const QProcessEnvironment environment = LocaleOf(QString::fromLatin1(lang));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(lang) + ": " + c.name);
+      QProcess p;
+      p.setProcessEnvironment(environment);
+      p.start(QString::fromUtf8(c.program), c.args);
+      ASSERT_TRUE(p.waitForFinished(60000));
+      const QString said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+      EXPECT_NE(p.exitCode(), 0);
+      EXPECT_TRUE(said.contains(QString::fromUtf8(english ? c.english : c.norwegian))) << said.toStdString();
+      EXPECT_FALSE(said.contains(QString::fromUtf8(english ? c.norwegian : c.english))) << said.toStdString();
+    }
+    // The printout's page footer in the same language.
+    const QString pdf = dir.filePath(u"single.pdf"_s);
+    QProcess render;
+    render.setProcessEnvironment(environment);
+    render.start(QStringLiteral(LUMETRA_ANALYSE), {u"--pdf"_s, pdf, u"--analysis"_s, u"single"_s, ok});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    QProcess text;
+    text.start(u"pdftotext"_s, {pdf, u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(english ? u"Page 1 of 1"_s : u"Side 1 av 1"_s)) << lang << ": " << page.toStdString();
+    EXPECT_FALSE(page.contains(english ? u"Side 1 av 1"_s : u"Page 1 of 1"_s)) << lang;
+  }
 }
 
 TEST(LumetraAnalyse, BadFilesAndArguments) {

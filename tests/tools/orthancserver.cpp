@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-OrthancServer::OrthancServer() {
+OrthancServer::OrthancServer(const QJsonObject& extra) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     m_dicomPort = PgTestCluster::FreePort();
     m_httpPort = PgTestCluster::FreePort();
@@ -27,6 +27,7 @@ OrthancServer::OrthancServer() {
                        {u"UnknownSopClassAccepted"_s, true},
                        {u"Plugins"_s, QJsonArray()},
                        {u"HttpDescribeErrors"_s, true}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) config.insert(it.key(), it.value());
     const QString path = m_folder.filePath(u"orthanc.json"_s);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {

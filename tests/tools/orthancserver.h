@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,7 +10,8 @@
 // DICOM and REST on free loopback ports, stopped with the object.
 class OrthancServer {
  public:
-  OrthancServer();
+  // extra: configuration keys beside the test's own (DicomModalities, say).
+  explicit OrthancServer(const QJsonObject& extra = {});
   ~OrthancServer();
 
   // Empty while it runs; otherwise why it could not start (with its output).

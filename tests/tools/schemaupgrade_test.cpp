@@ -84,9 +84,9 @@ class SchemaUpgrade : public ::testing::TestWithParam<TestEngine> {
   // lumetra-admin upgrade, as the clinic's administrator.
   AdminRun Upgrade() { return Admin(u"upgrade"_s); }
   // A lumetra-admin command on the database (or another file or server database
-  // of the engine), as the clinic's administrator.
-  AdminRun Admin(const QString& command, const QString& other = {}) {
-    QProcessEnvironment environment = EnglishEnvironment();
+  // of the engine), as the clinic's administrator, in the locale lang.
+  AdminRun Admin(const QString& command, const QString& other = {}, const QString& lang = u"en_GB.UTF-8"_s) {
+    QProcessEnvironment environment = LocaleOf(lang);
     QString target = other.isEmpty() ? m_path : other;
     if (!Sqlite()) {
       environment.insert(u"PGPASSWORD"_s, m_cluster.AdminPassword());
@@ -176,6 +176,12 @@ TEST_P(SchemaUpgrade, AnOlderDatabaseIsRefusedUntilUpgradedAndDuplicatesStopTheU
   EXPECT_FALSE(refused.err.contains(u"patient 6"_s)) << refused.err.toStdString();
   EXPECT_FALSE(refused.err.contains(u"eye D"_s)) << refused.err.toStdString();
   EXPECT_TRUE(refused.err.contains(u"Nothing was changed."_s)) << refused.err.toStdString();
+  // In Norwegian the blockers' lines are Norwegian too.
+  const AdminRun norwegian = Admin(u"upgrade"_s, {}, u"nb_NO.UTF-8"_s);
+  EXPECT_TRUE(norwegian.err.contains(u"pasient 5, 2024-03-01 10:05:01, øye S: undersøkelser 5, 6, 7\n"_s) &&
+              norwegian.err.contains(u"fjern kopiene og oppdater igjen"_s) &&
+              norwegian.err.contains(u"Ingenting ble endret."_s))
+      << norwegian.err.toStdString();
   EXPECT_EQ(Version(), 1);
   {
     OraSession session;
