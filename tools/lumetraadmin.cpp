@@ -2,7 +2,7 @@
 // clinic and writes the profile's connect identifier.
 #include "platform/system/messagepresenter.h"
 #include "platform/system/uitext.h"
-#include "platform/system/uitranslation.h"
+#include "platform/system/toollanguage.h"
 #include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
 #include "demo/democlinic.h"
@@ -170,7 +170,7 @@ bool ReadSecret(const QString& prompt, QString& secret) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
   }
 #endif
-  if (terminal) std::cerr << prompt.toLocal8Bit().constData() << std::flush;
+  if (terminal) std::cerr << prompt.toStdString() << std::flush;
   std::string line;
   const bool ok = static_cast<bool>(std::getline(std::cin, line));
   if (terminal) {
@@ -568,8 +568,8 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<QCoreApplication> application =
       widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication& app = *application;
-  UiTranslation translation;  // the locale's language, as the program chooses it
-  translation.Install(ChooseUiLanguage({}, MessagesLocaleName()));
+  UiTranslation translation;  // every line in the locale's language
+  InstallToolLanguage(translation);
   StderrPresenter presenter;
   SetMessagePresenter(&presenter);
   LogCollector::Process().UseProfile(ProfileFile::DefaultPath());  // the access log's copy, where one is set

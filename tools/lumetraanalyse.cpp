@@ -6,7 +6,7 @@
 #include "controls/analysis/visualfieldindex.h"
 #include "exam/examinationrecord.h"
 #include "platform/system/uitext.h"
-#include "platform/system/uitranslation.h"
+#include "platform/system/toollanguage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -237,8 +237,8 @@ int main(int argc, char** argv) {
   char* appArgv[] = {name, nullptr};
   const std::unique_ptr<QCoreApplication> application = widgets ? std::make_unique<QApplication>(appArgc, appArgv)
                                                                  : std::make_unique<QCoreApplication>(appArgc, appArgv);
-  UiTranslation translation;  // every line and the printout in the locale's language, as the program chooses it
-  translation.Install(ChooseUiLanguage({}, MessagesLocaleName()));
+  UiTranslation translation;  // every line and the printout in the locale's language
+  InstallToolLanguage(translation);
   bool points = false, series = false, events = false, limits = false;
   QString from;
   SeriesProgression::Options options;

@@ -4,7 +4,7 @@
 #include "exam/examinationrecord.h"
 #include "demo/demofield.h"
 #include "platform/system/uitext.h"
-#include "platform/system/uitranslation.h"
+#include "platform/system/toollanguage.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -81,8 +81,8 @@ int FrameMs(qsizetype bytes, int baud, int dataBits, bool parity, int stopBits) 
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
-  UiTranslation translation;  // the locale's language, as the program chooses it
-  translation.Install(ChooseUiLanguage({}, MessagesLocaleName()));
+  UiTranslation translation;  // every line in the locale's language
+  InstallToolLanguage(translation);
   QStringList args = app.arguments().mid(1);
   QString device;
   int type = 1;

@@ -2,6 +2,8 @@
 #include "app/clumdoc.h"
 #include "app/cmainframe.h"
 #include "demo/demofield.h"
+#include "platform/framework/widgetmessagepresenter.h"
+#include "platform/system/messageseam.h"
 #include "platform/system/profilefile.h"
 #include "res/resource.h"
 #include "tests/app/shellfixture.h"
@@ -10,6 +12,7 @@
 #include "tests/tools/orthancserver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
@@ -202,4 +205,48 @@ TEST_F(DicomMenu, TheSendsWindowSaysWhatRunsAndStaysUntilTheSendHasEnded) {
   EXPECT_EQ(ShownProgress(), nullptr);
   EXPECT_TRUE(Main()->isEnabled() && Main()->isVisible());
   ASSERT_NE(app->m_pPatientDoc, nullptr);  // the patient stayed open through it
+}
+
+// A PACS that refuses every instance of a long series: the message names the
+// first of them, counts the others, and stands whole on a 1024×768 screen with
+// its button.
+TEST_F(DicomMenu, ASendRefusedForALongSeriesFitsItsMessageOnTheScreen) {
+  ASSERT_TRUE(StartUp());
+  app->OpenPatient(1);
+  ASSERT_TRUE(app->m_pPatientDoc);
+  std::mt19937 rng(5);
+  for (int day = 1; day <= 12; ++day)
+    for (char eye : {'D', 'S'}) {
+      ExaminationRecord r = DemoField::Make(1, QDate(1950, 3, 1), eye, QDateTime(QDate(2026, 10, day), QTime(9, eye == 'D' ? 0 : 10)),
+                                            0.2, 1, rng);
+      ASSERT_TRUE(app->m_pPatientDoc->AddExamination(r, -1));
+    }
+  OrthancServer pacs;
+  ASSERT_TRUE(pacs.Error().isEmpty()) << pacs.Error().toStdString();
+  ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
+                                        {{u"PeerAETitle"_s, u"WRONGAET"_s},
+                                         {u"PeerHost"_s, u"127.0.0.1"_s},
+                                         {u"PeerPort"_s, QString::number(pacs.DicomPort())}}));
+  WidgetMessagePresenter presenter;
+  MessagePresenter* previous = SetMessagePresenter(&presenter);
+  QStringList texts;
+  int height = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QDialog* box = presenter.OpenBox();
+    if (!box || !box->isVisible()) return;
+    texts << presenter.OpenText();
+    height = box->frameGeometry().height();
+    presenter.Press(texts.size() == 1 ? MsgAnswer::No : MsgAnswer::Ok);
+  });
+  answer.start(20);
+  Main()->ExecuteCommand(ID_FIL_SEND_PACS);
+  answer.stop();
+  SetMessagePresenter(previous);
+  ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+  const QString& summary = texts[1];
+  EXPECT_TRUE(summary.startsWith(u"Ingenting ble sendt til WRONGAET@"_s)) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(u"20261001_090000_OD.dcm: "_s)) << summary.toStdString();
+  EXPECT_TRUE(summary.endsWith(u"… og 14 til"_s)) << summary.toStdString();
+  EXPECT_LE(height, 768 - 60) << summary.toStdString();  // room for the main window's title and a panel
 }

@@ -745,34 +745,55 @@ TEST_P(ReceivedDevice, AReceivedInstanceIsStoredWithItsDeviceAndExportedWithIt) 
 }
 
 // A Lumetra that received the instance and was killed before it stored it: the
-// journal kept the device with the examination, and the next start stores both.
+// journal kept the device with the examination, and the next start stores both,
+// as lumetra-admin's journal take does.
 TEST_P(ReceivedDevice, AKillAfterTheSuccessLosesNotTheDevice) {
-  ASSERT_NO_FATAL_FAILURE(MakeFromDevice(QDateTime(QDate(2026, 11, 3), QTime(9, 30)), 7));
-  {
-    QProcess child;
-    child.start(QStringLiteral(LUMETRA_COLLECTOR), {u"1"_s});
-    ASSERT_TRUE(child.waitForStarted());
-    child.write(QByteArray(Password()) + '\n');
-    ASSERT_TRUE(WaitFor([&child] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30000));
-    ASSERT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
-    const QString out = Send(u"PERIMETER"_s);
-    ASSERT_TRUE(out.contains(kSuccess)) << out.toStdString();
-    child.kill();  // SIGKILL, nothing runs after it
-    ASSERT_TRUE(child.waitForFinished(10000));
-  }
-  EXPECT_EQ(Stored(), 0);
-  const std::vector<CollectedJournal::Entry> waiting = CollectedJournal(ClinicId()).Waiting(1);
-  ASSERT_EQ(waiting.size(), 1u);
-  EXPECT_EQ(waiting[0].origin.device, (SourceDevice{u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5}));
+  const struct {
+    const char* how;
+    QTime tested;
+    bool admin;
+  } cases[] = {{"stored at the next start", QTime(9, 30), false}, {"stored by journal take", QTime(10, 30), true}};
+  QStringList stored;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(MakeFromDevice(QDateTime(QDate(2026, 11, 3), c.tested), 7));
+    {
+      QProcess child;
+      child.start(QStringLiteral(LUMETRA_COLLECTOR), {u"1"_s});
+      ASSERT_TRUE(child.waitForStarted());
+      child.write(QByteArray(Password()) + '\n');
+      ASSERT_TRUE(WaitFor([&child] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30000));
+      ASSERT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
+      const QString out = Send(u"PERIMETER"_s);
+      ASSERT_TRUE(out.contains(kSuccess)) << out.toStdString();
+      child.kill();  // SIGKILL, nothing runs after it
+      ASSERT_TRUE(child.waitForFinished(10000));
+    }
+    EXPECT_EQ(StoredDevices(), stored);
+    const std::vector<CollectedJournal::Entry> waiting = CollectedJournal(ClinicId()).Waiting(1);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].origin.device, (SourceDevice{u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5}));
 
-  ScriptedResponder responder;
-  responder.Expect(u"Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: 1):\n"
-                   u"HANSEN, OLE (pasientnr. 1): 1\n\nLagre dem nå?"_s,
-                   MsgAnswer::Yes);
-  ASSERT_TRUE(StartUp());
-  EXPECT_EQ(responder.Notices().value(0), u"1 undersøkelse ble lagret:\nHANSEN, OLE (pasientnr. 1): 1"_s);
-  EXPECT_EQ(StoredDevices(), QStringList{kRow});
-  EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());
+    if (c.admin) {
+      QProcess take;
+      take.start(QStringLiteral(LUMETRA_ADMIN), {u"journal"_s, u"take"_s, ConnectId()});
+      take.write("LEGE\n" + QByteArray(Password()) + '\n');
+      take.closeWriteChannel();
+      ASSERT_TRUE(take.waitForFinished(60000));
+      EXPECT_EQ(take.exitCode(), 0) << take.readAllStandardError().toStdString();
+    } else {
+      ScriptedResponder responder;
+      responder.Expect(u"Innsamlede undersøkelser ble ikke lagret i databasen forrige gang (antall: 1):\n"
+                       u"HANSEN, OLE (pasientnr. 1): 1\n\nLagre dem nå?"_s,
+                       MsgAnswer::Yes);
+      ASSERT_TRUE(StartUp());
+      EXPECT_EQ(responder.Notices().value(0), u"1 undersøkelse ble lagret:\nHANSEN, OLE (pasientnr. 1): 1"_s);
+      Restart();  // the receiver's port is the next run's
+    }
+    stored << kRow;
+    EXPECT_EQ(StoredDevices(), stored);
+    EXPECT_TRUE(CollectedJournal(ClinicId()).Waiting(1).empty());
+  }
 }
 
 // A device row the database refuses fails the examination's save whole: nothing

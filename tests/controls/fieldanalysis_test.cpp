@@ -119,7 +119,8 @@ TEST(StudentT, MatchesHighPrecisionTailsAcrossDegrees) {
 // as betainc(ν/2, 1/2, 0, ν/(ν+t²), regularized=True)/2: every value the same as
 // the scalar form gives, whatever its neighbours, in an array whose length is
 // not a multiple of the lanes, with the values known at once (0, ±∞, NaN) among
-// them; tails from one half down to 10^-304, few and many degrees.
+// them; tails from one half down to 10^-304, few and many degrees (x^a by
+// multiplication up to 64, by series or by libm above).
 TEST(StudentT, TheArrayFormGivesTheTailsOfTheScalarForm) {
   const double ts[] = {40, 8, 3.5, 2, 1, 0.3};
   struct Row {
@@ -139,6 +140,10 @@ TEST(StudentT, TheArrayFormGivesTheTailsOfTheScalarForm) {
             1.6528246563909213e-1, 3.838070606467391e-1}},
       {40, {3.5204052873892461e-34, 3.9525420550522694e-10, 5.7885330737873613e-4, 2.6161171607524607e-2,
             1.6166090587414544e-1, 3.8286535838550958e-1}},
+      {65, {8.411794053047084e-48, 1.4593134424899355e-11, 4.2285706891354572e-4, 2.4841060053929359e-2,
+            1.6050939002250765e-1, 3.8256724131094467e-1}},
+      {150, {3.2383439280829944e-82, 1.5617426633133775e-13, 3.0642589394997671e-4, 2.3652762879215117e-2,
+             1.5946047724021339e-1, 3.8229624719417947e-1}},
       {498, {6.1828834743099938e-158, 4.3964720437575495e-15, 2.5351364829524214e-4, 2.3021427582112319e-2,
              1.5889807442607333e-1, 3.8215116826984981e-1}},
       {5000, {4.2074252359681858e-304, 7.6699359434577273e-16, 2.3465821536626614e-4, 2.2777129994146986e-2,
