@@ -48,6 +48,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -562,6 +563,30 @@ BENCHMARK(BM_OpenPatientFloor)->Unit(benchmark::kMillisecond);
 
 // --- Save one examination -------------------------------------------------
 
+// The benchmark thread's time in the program's own code and in the system's,
+// per iteration, from construction to Report: where a pair's CPU times differ.
+class ThreadTimes {
+ public:
+  ThreadTimes() { m_start = Now(); }
+  void Report(benchmark::State& state) const {
+    const rusage end = Now();
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["user_ms"] = Ms(m_start.ru_utime, end.ru_utime) / n;
+    state.counters["system_ms"] = Ms(m_start.ru_stime, end.ru_stime) / n;
+  }
+
+ private:
+  static rusage Now() {
+    rusage r{};
+    ::getrusage(RUSAGE_THREAD, &r);
+    return r;
+  }
+  static double Ms(const timeval& a, const timeval& b) {
+    return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_usec - a.tv_usec) / 1e3;
+  }
+  rusage m_start;
+};
+
 // The record's next test moment of a series from the year on, one second apart:
 // a save of a moment stored already would find that examination and store nothing.
 void NextMoment(ExaminationRecord& r, int year, int& counter) {
@@ -584,11 +609,13 @@ void BM_SavePerimetri400(benchmark::State& state) {
   ExaminationRecord r = Examination(1, rng);
   static int saved = 0;
   const long long before = TheCollector().Bytes();
+  const ThreadTimes times;
   for (auto _ : state) {
     std::int32_t number = 0;
     NextMoment(r, 2100, saved);
     if (!SavePerimetri(clinic.session, 42, r, &number)) state.SkipWithError("save failed");
   }
+  times.Report(state);
   state.counters["collected_bytes_per_save"] =
       double(TheCollector().Bytes() - before) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
@@ -625,6 +652,7 @@ void BM_SaveFloor(benchmark::State& state) {
     sqlite3_reset(s);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(clinic.c));
   };
+  const ThreadTimes times;
   for (auto _ : state) {
     NextMoment(r, 4100, saved);
     run(begin);
@@ -692,6 +720,7 @@ void BM_SaveFloor(benchmark::State& state) {
     run(commit);
     if (!copy.Copy()) state.SkipWithError("collector copy");
   }
+  times.Report(state);
   state.counters["collected_bytes_per_save"] =
       double(TheCollector().Bytes() - before) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   for (sqlite3_stmt* s : {next, header, point, head, log, begin, commit}) sqlite3_finalize(s);

@@ -206,8 +206,9 @@ void LogCollector::SpoolAndSend(const QString& clinicId, const QByteArray& frame
   const QString path = SpoolPath(clinicId);
   SpoolFile spool(path);
   if (!spool.Open()) {
-    m_lock.reset();  // the folder is gone: made again, with its lock, at the next ship
-    return;
+    // The folder was removed meanwhile: made again, with its lock.
+    m_lock.reset();
+    if (!Lock(clinicId) || !spool.Open()) return;
   }
   if (!frames.isEmpty()) {
     const qint64 before = spool.Size();

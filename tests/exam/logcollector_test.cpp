@@ -308,6 +308,25 @@ TEST_P(CollectedLog, ARowTheSpoolCouldNotRecordReachesTheCollectorOnce) {
   ExpectEveryRowOnceInOrder(spool);
 }
 
+// The spool's folder removed while the program runs (its record of what went
+// with it): made again, owner-only, by the next copy, which sends its row at
+// once; rows sent again count once against the log.
+TEST_P(CollectedLog, ASpoolFolderRemovedIsMadeAgainAndTheNextRowGoesAtOnce) {
+  Morning(6);
+  ASSERT_EQ(m_collector.Lines(4).size(), 4);
+  ASSERT_TRUE(QDir(m_spool.path()).removeRecursively());
+  ASSERT_TRUE(AccessLog::Write(session, AccessAction::kLogout));
+  const QByteArrayList lines = m_collector.Lines(5);
+  ASSERT_GE(lines.size(), 5);
+  EXPECT_EQ(SyslogFrame::RowOf(lines.back())->nr.toInt(), 5) << lines.back().toStdString();
+  const QString spool = LogCollector::Process().SpoolPath(session.ClinicId());
+  EXPECT_EQ(QFile(spool).size(), 0);
+  EXPECT_EQ(QFileInfo(m_spool.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+  const AccessLogAudit::Comparison clean = Against(Raw());
+  EXPECT_TRUE(clean.findings.isEmpty()) << clean.findings.join(u'\n').toStdString();
+  EXPECT_EQ(clean.checked, 5);
+}
+
 LUMETRA_ON_EVERY_ENGINE(CollectedLog);
 
 // On a clinic server only: an examination stored without the program (by psql,
