@@ -5,10 +5,12 @@
 #include "res/dialogtemplates.h"
 #include "res/resource.h"
 #include "res/strings.h"
+#include "platform/system/uitext.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -63,12 +65,33 @@ int CProgressDlg::StepIt() {
 }
 
 void CProgressDlg::UpdatePercent(int position) {
-  if (m_upper == m_lower) return;
+  if (m_upper == m_lower || m_cancelled) return;
   int percent = (position - m_lower) * 100 / (m_upper - m_lower);
   if (percent != 100) percent %= 100;
   const QString text = QString::asprintf("%d%c", percent, '%');
   auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_PROGRESS_TEXT));
   if (label && label->text() != text) label->setText(text);
+}
+
+void CProgressDlg::SetCancellable() {
+  m_cancellable = true;
+  if (auto* cancel = qobject_cast<QPushButton*>(GetDlgItem(IDCANCEL))) {
+    cancel->setText(UI_TR("Lumetra", "Avbryt"));
+    cancel->show();
+  }
+}
+
+void CProgressDlg::OnCancel() {
+  if (!m_cancellable || m_cancelled) return;
+  m_cancelled = true;
+  // Said at once: the work stops at its next safe point, not here.
+  if (QWidget* cancel = GetDlgItem(IDCANCEL)) cancel->setEnabled(false);
+  if (auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_PROGRESS_TEXT)))
+    label->setText(UI_TR("Lumetra", "Avbryter …"));
+}
+
+void CProgressDlg::SetText(const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(GetDlgItem(IDC_PROGRESS_TEXT)); label && !m_cancelled) label->setText(text);
 }
 
 void CProgressDlg::PumpMessages() { QApplication::processEvents(); }

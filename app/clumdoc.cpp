@@ -118,11 +118,7 @@ bool CLUMDoc::LoadExaminations() {
   const std::size_t stored = series.items.size();
   const int older = m_olderLeftOut = CTorvaDataController::KeepNewest(series.items);
   // An imported examination's device is read beside it: the pages show its own index.
-  for (const ExaminationItem& item : series.items) {
-    if (item.record.MemoryVersion != OpvReader::kImportedMemoryVersion) continue;
-    std::optional<SourceDevice> device = SourceDeviceStore::Read(*session, item.lopenummer);
-    if (device && !device->Empty()) m_devices[PageIdentity::MomentKey(item.record)] = std::move(*device);
-  }
+  for (const ExaminationItem& item : series.items) KeepDevice(*session, item.record, item.lopenummer);
   for (ExaminationItem& item : series.items) Stamp(item.record, item.lopenummer);
   // One batch builds the rows once; the records it refuses are told of in order,
   // as if added one by one.
@@ -156,6 +152,21 @@ void CLUMDoc::Stamp(ExaminationRecord& record, std::int32_t lopenummer) const {
   record.PatientBirthMonth = static_cast<std::int16_t>(m_patient.fodselsmaaned);
   record.PatientBirthYear = static_cast<std::int16_t>(m_patient.fodselsaar);
   if (lopenummer >= 0) record.SourceMark = 4;
+}
+
+void CLUMDoc::KeepDevice(OraSession& session, const ExaminationRecord& record, std::int32_t lopenummer) {
+  if (record.MemoryVersion != OpvReader::kImportedMemoryVersion) return;
+  std::optional<SourceDevice> device = SourceDeviceStore::Read(session, lopenummer);
+  if (device && !device->Empty()) m_devices[PageIdentity::MomentKey(record)] = std::move(*device);
+}
+
+bool CLUMDoc::JoinStored(std::int32_t lopenummer) {
+  OraSession* session = SessionOf();
+  ExaminationRecord record{};
+  if (!session || !ReadPerimetriWhole(*session, lopenummer, &record)) return false;
+  if (OfferExamination(record, lopenummer) != CTorvaDataController::AddResult::Added) return false;
+  KeepDevice(*session, record, lopenummer);
+  return true;
 }
 
 CTorvaDataController::AddResult CLUMDoc::OfferExamination(ExaminationRecord& record, std::int32_t lopenummer) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 struct ExaminationRecord;
+struct OraSession;
 
 // The open patient: the patient record and the series of examinations, stored
 // and collected.
@@ -40,6 +41,10 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   CTorvaDataController::AddResult OfferExamination(ExaminationRecord& record, std::int32_t lopenummer);
   // The patient's name and birth date into the record, and for a stored one its source.
   void Stamp(ExaminationRecord& record, std::int32_t lopenummer) const;
+  // An examination stored for this patient beside the series (one taken from the
+  // PACS) joins it as stored, with its source device's index; false when the
+  // series cannot show it (it could not be read, or has no room for its moment).
+  bool JoinStored(std::int32_t lopenummer);
   // A collected examination (a delivery, a paste): stamped, kept in the journal
   // on this machine's disk and then added. What became of it; kept is false (with
   // the reason in why) when the disk did not take it, and it is not added. A gate,
@@ -125,6 +130,8 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   void OnCloseDocument() override;
 
  private:
+  // The source device of a stored, imported examination, kept for the pages.
+  void KeepDevice(OraSession& session, const ExaminationRecord& record, std::int32_t lopenummer);
   // What one save did.
   struct SaveOutcome {
     int stored = 0;

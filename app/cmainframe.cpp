@@ -4,6 +4,7 @@
 #include "app/cdummydoc.h"
 #include "app/clumapp.h"
 #include "app/cjournaldlg.h"
+#include "app/pacspull.h"
 #include "app/clumdoc.h"
 #include "db/accesslog.h"
 #include "db/orasession.h"
@@ -279,14 +280,20 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
   const bool current = app && app->m_pPatientDoc && app->m_pPatientDoc->GetController().GetCurrentEntry() > 0;
   // Removing waits while the document saves: the save walks the series as it stands.
   const bool removable = current && !app->m_pPatientDoc->IsBusy();
+  // The DICOM commands take the open patient while it is not saving, one at a time.
+  const bool dicomFree = app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending && !m_dicomPulling;
   switch (id) {
     case ID_FIL_EKSPORTER_DICOM:
-      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending);
+      if (ui) ui->Enable(dicomFree);
       else OnDicomExport();
       return true;
     case ID_FIL_SEND_PACS:
-      if (ui) ui->Enable(app && app->m_pPatientDoc && !app->m_pPatientDoc->IsBusy() && !m_dicomSending);
+      if (ui) ui->Enable(dicomFree);
       else OnSendToPacs();
+      return true;
+    case ID_FIL_HENT_PACS:
+      if (ui) ui->Enable(dicomFree && !app->m_pPatientDoc->IsLeaving() && PacsPull::Configured(app->ProfilePath()));
+      else OnPullFromPacs();
       return true;
     case ID_INNSAMLING_JOURNAL:
       if (ui) ui->Enable(app && app->Journal());
@@ -349,7 +356,7 @@ void CMainFrame::OnJournal() {
 }
 
 void CMainFrame::OnDicomExport() {
-  if (m_dicomSending) return;
+  if (m_dicomSending || m_dicomPulling) return;
   PatientInstances built;
   DicomSettings settings;
   if (!BuildOpenPatient(built, settings)) return;
@@ -372,16 +379,8 @@ void CMainFrame::OnDicomExport() {
     ShowMessage(result.error, MsgButtons::Ok, MsgIcon::Error);
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (m_dicomSending) {
-    event->ignore();
-    return;
-  }
-  CMDIFrameWnd::closeEvent(event);
-}
-
 void CMainFrame::OnSendToPacs() {
-  if (m_dicomSending) return;
+  if (m_dicomSending || m_dicomPulling) return;
   CLUMApp* app = CLUMApp::Current();
   if (!app) return;
   DicomPeer peer;
@@ -432,6 +431,37 @@ void CMainFrame::OnSendToPacs() {
   QStringList lines = result.failures.mid(0, kNamed);
   if (result.failures.size() > kNamed) lines << UI_TR("Lumetra", "… og %1 til").arg(result.failures.size() - kNamed);
   ShowMessage(result.error + u"\n\n"_s + lines.join(u'\n'), MsgButtons::Ok, MsgIcon::Error);
+}
+
+void CMainFrame::OnPullFromPacs() {
+  CLUMApp* app = CLUMApp::Current();
+  if (m_dicomSending || m_dicomPulling || !app) return;
+  m_dicomPulling = true;
+  UpdateCommandStates();
+  // Retrieved by C-MOVE, the instances arrive on the receiver's port: the pull
+  // listens there itself while it runs.
+  const bool receiving = m_dicom != nullptr;
+  if (receiving && DicomSettings::FromProfile(app->ProfilePath()).pullMove) m_dicom.reset();
+  PacsPull::Run(*app, [this] { return m_closeAfterPull; });
+  if (receiving && !m_dicom) InitDicomReceiver();
+  m_dicomPulling = false;
+  UpdateCommandStates();
+  CloseIfAsked();
+}
+
+void CMainFrame::CloseIfAsked() {
+  if (!m_closeAfterPull || m_dicomPulling) return;
+  m_closeAfterPull = false;
+  close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (m_dicomSending || m_dicomPulling) {
+    m_closeAfterPull = m_dicomPulling;
+    event->ignore();
+    return;
+  }
+  CMDIFrameWnd::closeEvent(event);
 }
 
 void CMainFrame::OnEditCopy() {

@@ -50,6 +50,9 @@ class CMainFrame : public CMDIFrameWnd {
   // (stored and collected) and, as the user chooses, their printouts.
   void OnDicomExport();
   void OnSendToPacs();
+  // Fil → "Hent fra PACS": the open patient's earlier fields (PacsPull). A close
+  // of the window while it runs stops it between instances and closes after it.
+  void OnPullFromPacs();
   // Innsamling > Innsamlede undersøkelser: what waits or was set aside on this machine.
   void OnJournal();
   // Where the export goes; a folder dialog unless set (the tests set it).
@@ -61,11 +64,18 @@ class CMainFrame : public CMDIFrameWnd {
   VideroruInputWrapper m_input;
   std::unique_ptr<DicomReceiver> m_dicom;
   bool m_dicomSending = false;
+  bool m_dicomPulling = false;
+  bool m_closeAfterPull = false;  // the window was closed while a pull ran: closed when it ends
   CopiedRecords m_copied;  // the sources of what this program put on the clipboard
 
  protected:
   bool event(QEvent* e) override;
   // The program does not close while a send runs: its progress window stands
-  // until the send has ended, and the patient's questions wait until then.
+  // until the send has ended, and the patient's questions wait until then. A
+  // pull stops at its next instance and the window closes after it.
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The close asked for while a pull ran, once it ended.
+  void CloseIfAsked();
 };

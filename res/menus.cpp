@@ -12,6 +12,7 @@ const MenuTable& Menu129() {
           {UI_TEXT("Lumetra", "&File"),
            {{UI_TEXT("Lumetra", "Eksporter DICOM…"), ID_FIL_EKSPORTER_DICOM},
             {UI_TEXT("Lumetra", "Send til PACS"), ID_FIL_SEND_PACS},
+            {UI_TEXT("Lumetra", "Hent fra PACS"), ID_FIL_HENT_PACS},
             {{}, 0},
             {UI_TEXT("Lumetra", "&Skriv ut.."), ID_FILE_PRINT},
             {UI_TEXT("Lumetra", "Forhåndsvisning"), ID_FILE_PRINT_PREVIEW},

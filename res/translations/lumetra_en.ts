@@ -2713,5 +2713,53 @@ profile&apos;s section DICOM.
         <source>Ingen PACS å hente fra: sett PullAETitle, PullHost og PullPort (eller Peer-nøklene) i profilens seksjon DICOM, eller gi --from AET@VERT:PORT.</source>
         <translation>No PACS to fetch from: set PullAETitle, PullHost and PullPort (or the Peer keys) in section DICOM of the profile, or give --from AET@HOST:PORT.</translation>
     </message>
+    <message>
+        <source>Spør PACS …</source>
+        <translation>Asking the PACS …</translation>
+    </message>
+    <message>
+        <source>%1 av de lagrede undersøkelsene vises ikke i serien nå (serien har ikke plass til dem, eller de kunne ikke leses tilbake). De er lagret hos pasienten.</source>
+        <translation>%1 of the stored examinations are not shown in the series now (the series has no room for them, or they could not be read back). They are stored with the patient.</translation>
+    </message>
+    <message>
+        <source>Ingenting ble hentet. %1</source>
+        <translation>Nothing was fetched. %1</translation>
+    </message>
+    <message>
+        <source>Databasen kan ikke nås: %1</source>
+        <translation>The database cannot be reached: %1</translation>
+    </message>
+    <message>
+        <source>PACS: %1, registeret: %2</source>
+        <translation>PACS: %1, register: %2</translation>
+    </message>
+    <message>
+        <source>Én undersøkelse i PACS har navnet skrevet annerledes enn i registeret; fødselsdatoen stemmer:
+%1
+
+Ta den inn hos %2?</source>
+        <translation>One examination in the PACS has the name spelled otherwise than in the register; the birth date agrees:
+%1
+
+Take it in for %2?</translation>
+    </message>
+    <message>
+        <source>%1 undersøkelser i PACS har navnet skrevet annerledes enn i registeret; fødselsdatoen stemmer:
+%2
+
+Ta dem inn hos %3?</source>
+        <translation>%1 examinations in the PACS have the name spelled otherwise than in the register; the birth date agrees:
+%2
+
+Take them in for %3?</translation>
+    </message>
+    <message>
+        <source>Avbryter …</source>
+        <translation>Cancelling …</translation>
+    </message>
+    <message>
+        <source>Hent fra PACS</source>
+        <translation>Fetch from PACS</translation>
+    </message>
 </context>
 </TS>

@@ -62,8 +62,8 @@ TEST_F(Language, AnEnglishLocaleFindsEnglishMenusAndLogin) {
   EXPECT_EQ(login, (QStringList{u"Perimetry login"_s, u"User name"_s, u"Password"_s, u"Cancel"_s}));
   QStringList entries;
   for (QAction* entry : app->m_pMainWnd->menuBar()->actions().at(0)->menu()->actions()) entries << entry->text();
-  EXPECT_EQ(entries, (QStringList{u"Export DICOM…"_s, u"Send to PACS"_s, {}, u"&Print..."_s, u"Print Preview"_s,
-                                  u"P&rint Setup..."_s, {}, u"&Close"_s, u"E&xit"_s}));
+  EXPECT_EQ(entries, (QStringList{u"Export DICOM…"_s, u"Send to PACS"_s, u"Fetch from PACS"_s, {}, u"&Print..."_s,
+                                  u"Print Preview"_s, u"P&rint Setup..."_s, {}, u"&Close"_s, u"E&xit"_s}));
 }
 
 TEST_F(Language, ANorwegianLocaleFindsTheNorwegianMenusAndLogin) {
