@@ -98,7 +98,7 @@ QString PacsPull::SpellingQuestion(const std::vector<DicomSpelling>& spelling, c
   // Each pair of spellings once, in the order the PACS gave them.
   QStringList pairs;
   for (const DicomSpelling& s : spelling) {
-    const QString pair = UI_TR("Lumetra", "PACS: %1, registeret: %2").arg(s.delivered, s.registered);
+    const QString pair = UI_TR("Lumetra", "«%1» i PACS, «%2» i registeret").arg(s.delivered, s.registered);
     if (!pairs.contains(pair)) pairs << pair;
   }
   if (spelling.size() == 1)

@@ -2730,8 +2730,8 @@ profile&apos;s section DICOM.
         <translation>The database cannot be reached: %1</translation>
     </message>
     <message>
-        <source>PACS: %1, registeret: %2</source>
-        <translation>PACS: %1, register: %2</translation>
+        <source>«%1» i PACS, «%2» i registeret</source>
+        <translation>“%1” in the PACS, “%2” in the register</translation>
     </message>
     <message>
         <source>Én undersøkelse i PACS har navnet skrevet annerledes enn i registeret; fødselsdatoen stemmer:

@@ -190,7 +190,7 @@ const QString kStranger =
     u"04-01-2022 10:00:00, venstre øye: fødselsdatoen 07-07-1961 stemmer ikke med registerets 01-03-1950"_s;
 const QString kSpellingQuestion =
     u"Én undersøkelse i PACS har navnet skrevet annerledes enn i registeret; fødselsdatoen stemmer:\n"
-    u"PACS: BRAATEN, ÅSE, registeret: BRÅTEN, ÅSE\n\nTa den inn hos BRÅTEN, ÅSE, født 01-03-1950?"_s;
+    u"«BRAATEN, ÅSE» i PACS, «BRÅTEN, ÅSE» i registeret\n\nTa den inn hos BRÅTEN, ÅSE, født 01-03-1950?"_s;
 }  // namespace
 
 // The new ones are stored once and shown as stored; the stranger is refused with
