@@ -70,10 +70,8 @@ QString UnseenNote(int unseen) {
 
 // The counts, then each refused instance with its reason, then what the series does not show.
 QString SummaryText(const DicomPullSummary& summary, int unseen, const QString& gone) {
-  // A PACS that could not be asked has nothing to count.
-  QString text = !summary.ok && summary.found == 0 && !summary.error.isEmpty()
-                     ? UI_TR("Lumetra", "Ingenting ble hentet. %1").arg(summary.error)
-                     : summary.Text();
+  // A PACS that could not be asked has nothing to count: its failure alone.
+  QString text = !summary.ok && summary.found == 0 && !summary.error.isEmpty() ? summary.error : summary.Text();
   if (!gone.isEmpty()) text += u"\n\n"_s + UI_TR("Lumetra", "Databasen kan ikke nås: %1").arg(gone);
   if (!summary.refused.isEmpty()) {
     QStringList lines = summary.refused.mid(0, 20);

@@ -2722,10 +2722,6 @@ profile&apos;s section DICOM.
         <translation>%1 of the stored examinations are not shown in the series now (the series has no room for them, or they could not be read back). They are stored with the patient.</translation>
     </message>
     <message>
-        <source>Ingenting ble hentet. %1</source>
-        <translation>Nothing was fetched. %1</translation>
-    </message>
-    <message>
         <source>Databasen kan ikke nås: %1</source>
         <translation>The database cannot be reached: %1</translation>
     </message>

@@ -224,6 +224,12 @@ TEST_F(PacsPullMenu, APullStoresTheNewOnesOnceAndTheSeriesShowsThem) {
   EXPECT_EQ(Imported(), 2);
   EXPECT_EQ(Shown(), std::make_pair(3, 0));
   EXPECT_TRUE(Main()->Action(ID_FIL_HENT_PACS)->isEnabled());  // offered again once it ended
+  // Each pull is logged as a search of the PACS for the patient, each stored field as an import from it.
+  const QString pacsText = u"PACS %1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs->DicomPort());
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'pasientsok' AND pasientnr1 = 1 "
+                   u"AND detalj = ?"_s, {QVariant(pacsText + u": OPV"_s)}).toInt(), 2);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'importert' AND pasientnr1 = 1 "
+                   u"AND detalj = ? AND lopenummer IS NOT NULL"_s, {QVariant(u"fra "_s + pacsText)}).toInt(), 2);
 }
 
 // Nei, Escape and Return leave the differently spelt field in the PACS; Ja takes it.
@@ -342,18 +348,26 @@ TEST_F(PacsPullMenu, ClosingTheWindowMidwayStopsThePullAndClosesAfterIt) {
   EXPECT_EQ(Imported(), 1);
 }
 
-// A PACS that does not answer: said, nothing stored, and the commands come back.
-TEST_F(PacsPullMenu, APacsThatIsDownIsSaidAndNothingIsStored) {
+// A PACS that does not answer, or an access log that does not take the pull's
+// search: said in one sentence, nothing stored, and the commands come back.
+TEST_F(PacsPullMenu, APullThatCannotAskStoresNothingAndSaysWhy) {
   StartPacs();
   Put({Field('D', QDate(2023, 4, 3), 10)});
   UsePacs();
   OpenWithStored();
-  const int port = pacs->DicomPort();
+  const QString pacsText = u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs->DicomPort());
+  const QString reason = RefuseInserts(u"tilgangslogg"_s, u"NEW.handling = 'pasientsok'"_s, u"the log is full"_s);
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Tilgangsloggen tok ikke søket, og ingenting ble hentet: "_s + reason);
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+    EXPECT_EQ(responder.Messages().front().icon, MsgIcon::Warning);
+  }
+  Sql(u"DROP TRIGGER klinor.refuse_tilgangslogg"_s);
   pacs.reset();
   {
     ScriptedResponder responder;
-    responder.Expect(u"Ingenting ble hentet. %1@127.0.0.1:%2 svarte ikke som ventet: TCP Initialization Error: "
-                     u"Connection refused"_s.arg(OrthancServer::AeTitle()).arg(port));
+    responder.Expect(pacsText + u" svarte ikke som ventet: TCP Initialization Error: Connection refused"_s);
     Main()->ExecuteCommand(ID_FIL_HENT_PACS);
     EXPECT_EQ(responder.Messages().front().icon, MsgIcon::Warning);
   }
