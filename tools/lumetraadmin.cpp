@@ -530,7 +530,10 @@ int DicomPullFromPacs(const CommandLine& line) {
     ask = [](const QString& question) {
       std::cout << question.toStdString() << std::flush;
       std::string answer;
-      if (!std::getline(std::cin, answer)) return false;
+      if (!std::getline(std::cin, answer)) {
+        std::cout << '\n';  // the terminal's line ended without an answer: No
+        return false;
+      }
       const QString word = QString::fromLocal8Bit(answer).trimmed().toLower();
       return word == u"j"_s || word == u"ja"_s || word == u"y"_s || word == u"yes"_s;
     };

@@ -64,6 +64,7 @@ class Pulling {
     DicomPullOutcome outcome;
     outcome.name = NameOf(read, uid);
     if (!read.ok) return Refuse(outcome, read.reason);
+    if (m_options.held && m_options.held(read.record)) return Report(outcome, DicomPullOutcome::Kind::kAlreadyHere);
     std::int32_t number = 0;
     const bool ours = DicomIdentity::PatientNumber(read.patientId, &number) && number == m_patient.number;
     PatientIdentity delivered = PatientIdentity::FromName(read.patientName);
@@ -232,6 +233,15 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     Put(keys, DCM_StudyDate, since.isEmpty() ? QString() : options.since.toString(u"yyyyMMdd"_s) + u'-');
     if (!pacs.Find(keys, studies, failure)) return fail(failure);
   }
+  // A cancel during the queries: nothing is taken.
+  auto stopped = [&] {
+    if (!Cancelled(options)) return false;
+    pacs.Close();
+    out.found = static_cast<int>(found.size());
+    out.cancelled = out.ok = true;
+    return true;
+  };
+  if (stopped()) return out;
   for (const auto& study : studies) {
     if (Str(*study, DCM_PatientID) != id) continue;  // another patient's is not asked for
     const QString studyUid = Str(*study, DCM_StudyInstanceUID);
@@ -260,6 +270,7 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
         if (uid.isEmpty() || (!sopClass.isEmpty() && sopClass != QLatin1StringView(OpvWriter::kSopClass))) continue;
         found.push_back({studyUid.toStdString(), seriesUid.toStdString(), uid.toStdString()});
       }
+      if (stopped()) return out;
     }
   }
   out.found = static_cast<int>(found.size());
@@ -287,6 +298,11 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     } else {
       retrieved = pacs.Get(keys, files, failure);
     }
+    if (!retrieved && !pacs.isConnected()) {
+      // Not this instance's fault: the pull ends here, what was taken stays.
+      out.error = UI_TR("Lumetra", "Forbindelsen med %1 ble brutt: %2").arg(m_pacs.Text(), failure);
+      return out;
+    }
     if (files.empty()) {
       DicomPullOutcome outcome;
       outcome.name = QString::fromStdString(one.instance);
@@ -294,10 +310,6 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     }
     for (const QByteArray& file : files) pulling.Take(file, one.instance);
     if (options.progress) options.progress(++done, total);
-    if (!pacs.isConnected()) {
-      out.error = UI_TR("Lumetra", "Forbindelsen med %1 ble brutt: %2").arg(m_pacs.Text(), failure);
-      return out;
-    }
   }
   pacs.Close();
   out.ok = true;

@@ -2,6 +2,7 @@
 
 #include "exam/dicom/dicompeer.h"
 #include "exam/dicom/dicomsettings.h"
+#include "exam/examinationrecord.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -58,8 +59,12 @@ struct DicomPullOptions {
   // Called between instances: instances done and in all (total is known after the queries).
   std::function<void(int done, int total)> progress;
   std::function<void(const DicomPullOutcome&)> outcome;
-  // Polled between instances; true stops the pull there.
+  // Polled between the queries and between instances; true stops the pull there.
   std::function<bool()> cancelled;
+  // Whether the examination is held already where the store cannot see it (the
+  // open patient's collected examinations): true takes it as already here,
+  // nothing stored.
+  std::function<bool(const ExaminationRecord&)> held;
 };
 
 // Pulling a patient's earlier fields from the PACS of the profile (section DICOM:

@@ -13,7 +13,8 @@
 
 namespace {
 
-QString Reason(const OFCondition& c) { return QString::fromLatin1(c.text()); }
+// DCMTK's condition on one line.
+QString Reason(const OFCondition& c) { return QString::fromLatin1(c.text()).simplified(); }
 
 QString StatusText(Uint16 status) {
   return UI_TR("Lumetra", "PACS svarte med status 0x%1").arg(status, 4, 16, QChar(u'0'));
@@ -124,7 +125,9 @@ bool PacsQuery::Exchange(const char* model, T_DIMSE_Message& request, DcmDataset
   }
   const OFCondition sent = sendDIMSEMessage(context, &request, &keys);
   if (sent.bad()) {
+    // The association is not used again after a network failure.
     error = Reason(sent);
+    abortAssociation();
     return false;
   }
   for (;;) {
@@ -135,6 +138,7 @@ bool PacsQuery::Exchange(const char* model, T_DIMSE_Message& request, DcmDataset
     delete detail;
     if (c.bad()) {
       error = Reason(c);
+      abortAssociation();
       return false;
     }
     if (message.CommandField == DIMSE_C_STORE_RQ && instances) {
@@ -152,6 +156,7 @@ bool PacsQuery::Exchange(const char* model, T_DIMSE_Message& request, DcmDataset
       else if (instances->size() < kInstances) instances->push_back(bytes);
       if (answered.bad()) {
         error = Reason(answered);
+        abortAssociation();
         return false;
       }
       continue;

@@ -855,6 +855,7 @@ TEST_F(DicomPulls, APullFromAPacsThatIsDownFailsAndStoresNothing) {
 TEST_F(DicomPulls, ACancelledPullKeepsWhatItTook) {
   const QString profile = StartPacs(files, false);
   ASSERT_FALSE(profile.isEmpty());
+  int stored = 0;
   {
     OraSession session;
     ASSERT_EQ(OraLogin(session, u"sqlite:"_s + empty, u"OLA"_s, u"hemmelig"_s).kind, OraLoginResult::kOpen);
@@ -862,9 +863,13 @@ TEST_F(DicomPulls, ACancelledPullKeepsWhatItTook) {
     const DicomSettings settings = DicomSettings::FromProfile(profile);
     ASSERT_TRUE(DicomPull::PacsOf(settings, peer));
     DicomPullOptions options;
-    int stored = 0;
     std::vector<std::pair<int, int>> progress;
-    options.outcome = [&](const DicomPullOutcome& o) { stored += o.kind == DicomPullOutcome::Kind::kStored; };
+    QString first;  // the one taken
+    options.outcome = [&](const DicomPullOutcome& o) {
+      if (o.kind != DicomPullOutcome::Kind::kStored) return;
+      ++stored;
+      first = o.name;
+    };
     options.progress = [&](int done, int total) { progress.emplace_back(done, total); };
     options.cancelled = [&] { return stored >= 1; };
     DicomPull pull(session, settings, peer);
@@ -878,6 +883,58 @@ TEST_F(DicomPulls, ACancelledPullKeepsWhatItTook) {
     EXPECT_EQ(progress, expected);
     EXPECT_TRUE(summary.Text().contains(u"Avbrutt"_s)) << summary.Text().toStdString();
     EXPECT_TRUE(summary.Text().contains(u"Nye, lagret: 1."_s)) << summary.Text().toStdString();
+
+    // Cancelled while the PACS is still asked: nothing is taken.
+    int outcomes = 0, polls = 0;
+    DicomPullOptions early;
+    early.outcome = [&](const DicomPullOutcome&) { ++outcomes; };
+    early.cancelled = [&] { return ++polls >= 2; };  // after the first series' instances were listed
+    const DicomPullSummary stopped = pull.Run(10001, early);
+    EXPECT_TRUE(stopped.ok && stopped.cancelled) << stopped.error.toStdString();
+    EXPECT_EQ(stopped.found, 1);
+    EXPECT_EQ(outcomes, 0);
+
+    // What the caller holds elsewhere (the open patient's collected fields) is already here.
+    DicomPullOptions held;
+    held.held = [](const ExaminationRecord& r) { return std::int16_t(r.TestIdfEye) == 'S'; };
+    const DicomPullSummary rest = pull.Run(10001, held);
+    EXPECT_TRUE(rest.ok) << rest.error.toStdString();
+    int left = 0;
+    for (const QString& file : files) left += std::int16_t(OpvReader::ReadFile(file).record.TestIdfEye) == 'S';
+    EXPECT_GT(left, 0);
+    const int right = static_cast<int>(files.size()) - left;
+    const bool firstRight = first.endsWith(u"høyre øye"_s);
+    EXPECT_EQ(rest.alreadyHere, left + (firstRight ? 1 : 0));  // the left eyes, and the one taken before
+    EXPECT_EQ(rest.stored, right - (firstRight ? 1 : 0));
+    stored = right + (firstRight ? 0 : 1);  // in the clinic now
+  }
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), stored);
+}
+
+// The PACS goes away after the first instance: the pull ends there with the
+// reason, what was taken stays, and nothing after it counts as refused.
+TEST_F(DicomPulls, APacsThatGoesAwayMidPullEndsItAndKeepsWhatWasTaken) {
+  const QString profile = StartPacs(files, false);
+  ASSERT_FALSE(profile.isEmpty());
+  const QString pacsText = PacsText();
+  {
+    OraSession session;
+    ASSERT_EQ(OraLogin(session, u"sqlite:"_s + empty, u"OLA"_s, u"hemmelig"_s).kind, OraLoginResult::kOpen);
+    const DicomSettings settings = DicomSettings::FromProfile(profile);
+    DicomPeer peer;
+    ASSERT_TRUE(DicomPull::PacsOf(settings, peer));
+    DicomPullOptions options;
+    options.outcome = [&](const DicomPullOutcome& o) {
+      if (o.kind == DicomPullOutcome::Kind::kStored) pacs.reset();  // stopped and gone
+    };
+    DicomPull pull(session, settings, peer);
+    const DicomPullSummary summary = pull.Run(10001, options);
+    EXPECT_FALSE(summary.ok);
+    EXPECT_EQ(summary.found, files.size());
+    EXPECT_EQ(summary.stored, 1);
+    EXPECT_TRUE(summary.refused.isEmpty()) << summary.refused.join(u'\n').toStdString();
+    EXPECT_TRUE(summary.error.startsWith(u"Forbindelsen med %1 ble brutt: "_s.arg(pacsText)))
+        << summary.error.toStdString();
   }
   EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), 1);
 }
