@@ -56,6 +56,11 @@ DicomPullSummary WithProgress(CLUMApp& app, std::int32_t patient, const std::fun
     gone = OraErrorText(u"DicomPull"_s, app.Session());
     return true;
   };
+  // What the open patient holds collected is stored from there, never a second time from the PACS.
+  options.held = [&](const ExaminationRecord& record) {
+    const CLUMDoc* doc = OpenDoc(app, patient);
+    return doc && doc->HoldsCollected(record);
+  };
   DicomPullSummary summary = run(options);
   progress.DestroyWindow();
   return summary;

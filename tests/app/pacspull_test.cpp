@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <random>
@@ -37,7 +38,7 @@ namespace {
 const QDate kBorn(1950, 3, 1);
 
 // Runs an action once, inside the event processing of a running command, when
-// its progress window moves and the condition holds (checked at each move).
+// its progress window shows or moves and the condition holds (checked then).
 class AtProgress : public QObject {
  public:
   AtProgress(std::function<bool()> when, std::function<void(CProgressDlg*)> act)
@@ -51,13 +52,15 @@ class AtProgress : public QObject {
     auto* dialog = qobject_cast<CProgressDlg*>(watched);
     if (dialog && event->type() == QEvent::Show && !m_watched.contains(dialog)) {
       m_watched << dialog;
-      connect(dialog->m_progress, &QProgressBar::valueChanged, this, [this, dialog] {
-        if (m_acted || !m_when()) return;
-        m_acted = true;
-        m_act(dialog);
-      });
+      connect(dialog->m_progress, &QProgressBar::valueChanged, this, [this, dialog] { Check(dialog); });
+      Check(dialog);
     }
     return false;
+  }
+  void Check(CProgressDlg* dialog) {
+    if (m_acted || !m_when()) return;
+    m_acted = true;
+    m_act(dialog);
   }
 
  private:
@@ -324,6 +327,36 @@ TEST_F(PacsPullMenu, ACancelStopsBetweenInstancesAndKeepsWhatWasTaken) {
   EXPECT_EQ(Shown(), std::make_pair(4, 0));
 }
 
+// A cancel while the PACS is still being asked which fields it holds: nothing
+// is taken, and the window said so from the first moment.
+TEST_F(PacsPullMenu, ACancelWhileThePacsIsAskedTakesNothing) {
+  StartPacs();
+  Put({Field('D', QDate(2023, 4, 3), 10), Field('S', QDate(2023, 4, 3), 11)});
+  UsePacs();
+  OpenWithStored();
+  QString said;
+  // As soon as the window, shown, lets the user's events in.
+  AtProgress at([] { return true; }, [&](CProgressDlg* dialog) {
+    QTimer::singleShot(0, dialog, [&said, dialog] {
+      said = qobject_cast<QLabel*>(dialog->GetDlgItem(IDC_PROGRESS_TEXT))->text();
+      qobject_cast<QPushButton*>(dialog->GetDlgItem(CDialog::IDCANCEL))->click();
+    });
+  });
+  {
+    ScriptedResponder responder;
+    responder.Expect({});
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+    ASSERT_EQ(responder.Messages().size(), 1u);
+    EXPECT_TRUE(responder.Messages().front().text.contains(u"Nye, lagret: 0."_s) &&
+                responder.Messages().front().text.endsWith(u" Avbrutt: det som ble hentet før, er lagret."_s))
+        << responder.Messages().front().text.toStdString();
+  }
+  ASSERT_TRUE(at.Acted());
+  EXPECT_EQ(said, u"Spør PACS …"_s);
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_EQ(Shown(), std::make_pair(0, 0));
+}
+
 // Closing the main window while the pull runs stops it at the next instance;
 // the summary tells what was taken, then the window closes with its patient.
 TEST_F(PacsPullMenu, ClosingTheWindowMidwayStopsThePullAndClosesAfterIt) {
@@ -346,6 +379,33 @@ TEST_F(PacsPullMenu, ClosingTheWindowMidwayStopsThePullAndClosesAfterIt) {
   EXPECT_EQ(Doc(), nullptr);
   EXPECT_EQ(Stored(), 1);
   EXPECT_EQ(Imported(), 1);
+}
+
+// A field the open patient holds collected, not stored yet, is not stored a
+// second time from the PACS: the save stores it, once.
+TEST_F(PacsPullMenu, AFieldThePatientHoldsCollectedIsStoredOnceBySaving) {
+  StartPacs();
+  ExaminationRecord collected = Field('S', QDate(2023, 4, 3), 11);
+  Put({Field('D', QDate(2023, 4, 3), 10), collected});
+  UsePacs();
+  OpenWithStored();
+  ASSERT_TRUE(Doc()->AddExamination(collected, -1));
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  EXPECT_EQ(Shown(), std::make_pair(1, 1));
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Funnet i PACS: 2. Nye, lagret: 1. Fantes allerede: 1. Avvist: 0."_s);
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+  }
+  EXPECT_EQ(Stored(), 1);
+  EXPECT_EQ(Shown(), std::make_pair(2, 1));
+  {
+    ScriptedResponder responder;
+    Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+    EXPECT_EQ(responder.Notices(), QStringList{u"1 undersøkelse ble lagret."_s});
+  }
+  EXPECT_EQ(Stored(), 2);
+  EXPECT_EQ(Shown(), std::make_pair(2, 0));
 }
 
 // A PACS that does not answer, or an access log that does not take the pull's
