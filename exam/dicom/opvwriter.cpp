@@ -63,14 +63,16 @@ void PutSeries(DcmDataset& ds, const OpvUids& uids) {
   ds.putAndInsertString(DCM_SeriesNumber, "1");
 }
 
-// The perimeter: the source device an imported examination named, else the profile's.
+// The perimeter: the source device an imported examination named, else the
+// profile's. The profile's serial number is this clinic's perimeter's, never
+// another device's: an imported examination's is not known.
 void PutEquipment(DcmDataset& ds, const ExaminationRecord& r, const DicomSettings& s, const SourceDevice* device) {
   auto or_ = [](const QString& value, const QString& fallback) { return value.isEmpty() ? fallback : value; };
   PutText(ds, DCM_Manufacturer, or_(device ? device->manufacturer : s.manufacturer, u"Unknown"_s));
   if (!s.institution.isEmpty()) PutText(ds, DCM_InstitutionName, s.institution);
   PutText(ds, DCM_ManufacturerModelName,
           or_(device ? device->modelName : s.modelName, u"Perimeter type %1"_s.arg(std::int16_t(r.TestIdfDevice))));
-  PutText(ds, DCM_DeviceSerialNumber, or_(s.serialNumber, u"Unknown"_s));
+  PutText(ds, DCM_DeviceSerialNumber, or_(device ? QString() : s.serialNumber, u"Unknown"_s));
   PutText(ds, DCM_SoftwareVersions,
           or_(device ? device->softwareVersions : s.softwareVersions, u"Record layout %1"_s.arg(r.MemoryVersion)));
 }

@@ -12,7 +12,9 @@ DbCursor::~DbCursor() = default;
 
 int DbCursor::SlotOf(const char* name, int hint) const {
   const int n = static_cast<int>(m_placeholders.size());
-  if (hint >= 0 && hint < n && qstricmp(m_placeholders[static_cast<std::size_t>(hint)].constData(), name) == 0)
+  // The name as the text spells it, at the slot after the last, is the common case.
+  if (hint >= 0 && hint < n && (std::strcmp(m_placeholders[static_cast<std::size_t>(hint)].constData(), name) == 0 ||
+                                qstricmp(m_placeholders[static_cast<std::size_t>(hint)].constData(), name) == 0))
     return hint;
   for (int i = 0; i < n; ++i) {
     if (qstricmp(m_placeholders[static_cast<std::size_t>(i)].constData(), name) == 0) return i;

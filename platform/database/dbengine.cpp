@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -155,10 +156,16 @@ const DbCatalogEntry* DbEngine::TranslateCached(const char* oracleText) {
   return entry;
 }
 
+std::uint64_t DbEngine::NextGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 void DbEngine::ClearPrepared() {
   DiscardPending();
   m_prepared.clear();
   m_translated.clear();
+  m_generation = NextGeneration();
 }
 
 void DbEngine::CloseConnection(QString& connectionName) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,10 @@ class DbEngine {
   DbCursor* Prepare(const DbCatalogEntry& entry, DbErrorHandle& error);
   // The catalog entry of a statement text kept at a fixed address.
   const DbCatalogEntry* TranslateCached(const char* oracleText);
+  // Changes whenever the prepared cursors and translated texts are let go, and
+  // differs between engines (one made at a freed one's address too): a caller
+  // that kept a cursor or an entry of this engine may use it while it is the same.
+  std::uint64_t Generation() const { return m_generation; }
 
   // Rows a batch cursor keeps for sending at once.
   void NotePending(DbBatchCursor* cursor);
@@ -156,4 +161,7 @@ class DbEngine {
   Drawn m_drawn = Drawn::kNone;
   QHash<const DbCatalogEntry*, std::shared_ptr<DbCursor>> m_prepared;
   QHash<const char*, const DbCatalogEntry*> m_translated;
+  std::uint64_t m_generation = NextGeneration();
+
+  static std::uint64_t NextGeneration();
 };

@@ -22,6 +22,7 @@ constexpr char kNowPlaceholder[] = "lum_now";
 
 int DbStatementHandle::Prepare(const char* text) {
   m_text = text;
+  m_engine = nullptr;
   m_binds.clear();
   m_defines.clear();
   m_rowCount = 0;
@@ -117,8 +118,17 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
   m_rowCount = 0;
   DbEngine* engine = context.OpenEngine(error);
   if (!engine) return kDbError;
-  const DbCatalogEntry* entry = m_text ? engine->TranslateCached(m_text) : nullptr;
+  // The entry and cursor of the last execution serve again while the engine is
+  // the same and has let go of nothing (a statement run for each of many rows).
+  if (engine != m_engine || engine->Generation() != m_generation) {
+    m_engine = engine;
+    m_generation = engine->Generation();
+    m_entry = m_text ? engine->TranslateCached(m_text) : nullptr;
+    m_cursor = nullptr;
+  }
+  const DbCatalogEntry* entry = m_entry;
   if (!entry) {
+    m_engine = nullptr;
     error.Set(900, u"ORA-00900: invalid SQL statement (this database has no form of \"%1\")"_s
                        .arg(QString::fromUtf8(m_text ? m_text : "").simplified().left(80)));
     return kDbError;
@@ -148,7 +158,11 @@ int DbStatementHandle::Execute(DbServiceContext& context, int iterations, DbErro
 }
 
 int DbStatementHandle::Run(DbEngine& engine, const DbCatalogEntry& entry, int iterations, DbErrorHandle& error) {
-  DbCursor* cursor = engine.Prepare(entry, error);
+  if (!m_cursor || m_cursorGeneration != engine.Generation()) {
+    m_cursor = engine.Prepare(entry, error);
+    m_cursorGeneration = engine.Generation();
+  }
+  DbCursor* cursor = m_cursor;
   if (!cursor) return kDbError;
   // Leaves the cached statement reusable whichever way the execution ends.
   struct Finish {

@@ -55,6 +55,11 @@ class DbStatementHandle {
   void BindValues(DbCursor& cursor);
 
   const char* m_text = nullptr;
+  DbEngine* m_engine = nullptr;          // the engine the entry was translated on
+  std::uint64_t m_generation = 0;        // its generation then
+  const DbCatalogEntry* m_entry = nullptr;
+  DbCursor* m_cursor = nullptr;          // the entry's cursor on that engine
+  std::uint64_t m_cursorGeneration = 0;  // the engine's generation when it was prepared
   std::vector<Bind> m_binds;
   std::vector<DbDefine> m_defines;
   std::uint64_t m_resolvedFor = 0;    // the cursor the slots were matched on

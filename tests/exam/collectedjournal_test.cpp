@@ -161,7 +161,7 @@ TEST(CollectedJournalOrigin, TheDeviceTravelsInTheFileAfterTheBooking) {
 
   const QByteArray body = bytes.first(kHead + kRecord);
   const QByteArray booking = booked.mid(kHead + kRecord, booked.size() - kHead - kRecord - kHash - device.size());
-  const auto with = [](QByteArray b) { return b + QCryptographicHash::hash(b, QCryptographicHash::Sha256); };
+  const auto with = [](QByteArray b) -> QByteArray { return b + QCryptographicHash::hash(b, QCryptographicHash::Sha256); };
   const qsizetype flag = device.size() - 9;
   const struct {
     const char* what;

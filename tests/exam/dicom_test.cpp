@@ -195,6 +195,7 @@ TEST(OpvInstance, AnImportedExaminationNamesItsDeviceWithItsOwnIndex) {
   profile.manufacturer = u"Klinikkens Produsent"_s;
   profile.modelName = u"Egen 1"_s;
   profile.softwareVersions = u"1.0"_s;
+  profile.serialNumber = u"K-1"_s;
   const SourceDevice withIndex{u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5};
   const SourceDevice withoutIndex{u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, std::nullopt};
   const struct {
@@ -202,10 +203,12 @@ TEST(OpvInstance, AnImportedExaminationNamesItsDeviceWithItsOwnIndex) {
     const SourceDevice* device;
     QString maker, model, software;
     std::optional<double> vfi;
+    std::string serial;  // the clinic's perimeter's number is never another device's
   } cases[] = {
-      {"the program's own", nullptr, u"Klinikkens Produsent"_s, u"Egen 1"_s, u"1.0"_s, 95.15},
-      {"a device with its index", &withIndex, u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5},
-      {"a device without one", &withoutIndex, u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, std::nullopt},
+      {"the program's own", nullptr, u"Klinikkens Produsent"_s, u"Egen 1"_s, u"1.0"_s, 95.15, "K-1"},
+      {"a device with its index", &withIndex, u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, 88.5, "Unknown"},
+      {"a device without one", &withoutIndex, u"Nordlys Optikk AS"_s, u"Feltmåler 9"_s, u"7.1"_s, std::nullopt,
+       "Unknown"},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
@@ -220,6 +223,7 @@ TEST(OpvInstance, AnImportedExaminationNamesItsDeviceWithItsOwnIndex) {
     EXPECT_EQ(back.device.modelName, c.model);
     EXPECT_EQ(back.device.softwareVersions, c.software);
     EXPECT_EQ(back.device.vfi, c.vfi);
+    EXPECT_EQ(Flag(*file->getDataset(), DCM_DeviceSerialNumber), c.serial);
   }
 }
 
