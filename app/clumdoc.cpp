@@ -160,6 +160,18 @@ void CLUMDoc::KeepDevice(OraSession& session, const ExaminationRecord& record, s
   if (device && !device->Empty()) m_devices[PageIdentity::MomentKey(record)] = std::move(*device);
 }
 
+bool CLUMDoc::HoldsCollected(const ExaminationRecord& record) const {
+  const auto key = CTorvaDataController::DateTimeKey(record);
+  if (!key) return false;
+  for (int i = 0; i < m_controller.ItemCount(); ++i) {
+    const ExaminationItem& item = m_controller.ItemAt(i);
+    if (item.lopenummer == -1 && item.record.TestIdfEye == record.TestIdfEye &&
+        CTorvaDataController::DateTimeKey(item.record) == key)
+      return true;
+  }
+  return false;
+}
+
 bool CLUMDoc::JoinStored(std::int32_t lopenummer) {
   OraSession* session = SessionOf();
   ExaminationRecord record{};

@@ -41,6 +41,8 @@ class CLUMDoc : public CDocument, public SeriesDocument {
   CTorvaDataController::AddResult OfferExamination(ExaminationRecord& record, std::int32_t lopenummer);
   // The patient's name and birth date into the record, and for a stored one its source.
   void Stamp(ExaminationRecord& record, std::int32_t lopenummer) const;
+  // Whether the series holds the record's eye and test moment collected, not stored yet.
+  bool HoldsCollected(const ExaminationRecord& record) const;
   // An examination stored for this patient beside the series (one taken from the
   // PACS) joins it as stored, with its source device's index; false when the
   // series cannot show it (it could not be read, or has no room for its moment).

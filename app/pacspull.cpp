@@ -56,6 +56,11 @@ DicomPullSummary WithProgress(CLUMApp& app, std::int32_t patient, const std::fun
     gone = OraErrorText(u"DicomPull"_s, app.Session());
     return true;
   };
+  // What the open patient holds collected is stored from there, never a second time from the PACS.
+  options.held = [&](const ExaminationRecord& record) {
+    const CLUMDoc* doc = OpenDoc(app, patient);
+    return doc && doc->HoldsCollected(record);
+  };
   DicomPullSummary summary = run(options);
   progress.DestroyWindow();
   return summary;
@@ -70,10 +75,8 @@ QString UnseenNote(int unseen) {
 
 // The counts, then each refused instance with its reason, then what the series does not show.
 QString SummaryText(const DicomPullSummary& summary, int unseen, const QString& gone) {
-  // A PACS that could not be asked has nothing to count.
-  QString text = !summary.ok && summary.found == 0 && !summary.error.isEmpty()
-                     ? UI_TR("Lumetra", "Ingenting ble hentet. %1").arg(summary.error)
-                     : summary.Text();
+  // A PACS that could not be asked has nothing to count: its failure alone.
+  QString text = !summary.ok && summary.found == 0 && !summary.error.isEmpty() ? summary.error : summary.Text();
   if (!gone.isEmpty()) text += u"\n\n"_s + UI_TR("Lumetra", "Databasen kan ikke nås: %1").arg(gone);
   if (!summary.refused.isEmpty()) {
     QStringList lines = summary.refused.mid(0, 20);
@@ -98,7 +101,7 @@ QString PacsPull::SpellingQuestion(const std::vector<DicomSpelling>& spelling, c
   // Each pair of spellings once, in the order the PACS gave them.
   QStringList pairs;
   for (const DicomSpelling& s : spelling) {
-    const QString pair = UI_TR("Lumetra", "PACS: %1, registeret: %2").arg(s.delivered, s.registered);
+    const QString pair = UI_TR("Lumetra", "«%1» i PACS, «%2» i registeret").arg(s.delivered, s.registered);
     if (!pairs.contains(pair)) pairs << pair;
   }
   if (spelling.size() == 1)

@@ -213,13 +213,19 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
                     .arg(failure);
     return out;
   }
-  PacsQuery pacs(m_pacs, m_settings.CallingAeTitle(), m_settings.timeout,
-                 move ? PacsQuery::Retrieve::kMove : PacsQuery::Retrieve::kGet, spool.filePath(u"answer.dcm"_s));
+  std::unique_ptr<PacsQuery> query;
+  // A new association (after one that broke is not used again).
+  auto open = [&](QString& why) {
+    query = std::make_unique<PacsQuery>(m_pacs, m_settings.CallingAeTitle(), m_settings.timeout,
+                                        move ? PacsQuery::Retrieve::kMove : PacsQuery::Retrieve::kGet,
+                                        spool.filePath(u"answer.dcm"_s));
+    return query->Open(why);
+  };
   auto fail = [&](const QString& why) {
     out.error = UI_TR("Lumetra", "%1 svarte ikke som ventet: %2").arg(m_pacs.Text(), why);
     return out;
   };
-  if (!pacs.Open(failure)) return fail(failure);
+  if (!open(failure)) return fail(failure);
   const QString id = QString::number(patientNumber);
 
   // The patient's studies, their OPV series, their instances.
@@ -231,12 +237,12 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     Put(keys, DCM_PatientID, id);
     Put(keys, DCM_StudyInstanceUID);
     Put(keys, DCM_StudyDate, since.isEmpty() ? QString() : options.since.toString(u"yyyyMMdd"_s) + u'-');
-    if (!pacs.Find(keys, studies, failure)) return fail(failure);
+    if (!query->Find(keys, studies, failure)) return fail(failure);
   }
   // A cancel during the queries: nothing is taken.
   auto stopped = [&] {
     if (!Cancelled(options)) return false;
-    pacs.Close();
+    query->Close();
     out.found = static_cast<int>(found.size());
     out.cancelled = out.ok = true;
     return true;
@@ -252,7 +258,7 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     Put(keys, DCM_SeriesInstanceUID);
     Put(keys, DCM_Modality, u"OPV"_s);
     std::vector<std::unique_ptr<DcmDataset>> series;
-    if (!pacs.Find(keys, series, failure)) return fail(failure);
+    if (!query->Find(keys, series, failure)) return fail(failure);
     for (const auto& one : series) {
       const QString seriesUid = Str(*one, DCM_SeriesInstanceUID);
       if (seriesUid.isEmpty() || Str(*one, DCM_Modality) != u"OPV"_s) continue;
@@ -263,7 +269,7 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
       Put(image, DCM_SOPInstanceUID);
       Put(image, DCM_SOPClassUID);
       std::vector<std::unique_ptr<DcmDataset>> instances;
-      if (!pacs.Find(image, instances, failure)) return fail(failure);
+      if (!query->Find(image, instances, failure)) return fail(failure);
       for (const auto& instance : instances) {
         const QString uid = Str(*instance, DCM_SOPInstanceUID);
         const QString sopClass = Str(*instance, DCM_SOPClassUID);
@@ -279,7 +285,9 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
 
   Pulling pulling(m_session, m_pacs, patient, options, out);
   int done = 0;
-  for (const Located& one : found) {
+  bool again = false;  // the instance once more, on a new association
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    const Located& one = found[k];
     if (Cancelled(options)) {
       out.cancelled = true;
       break;
@@ -293,16 +301,28 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     bool retrieved = false;
     if (move) {
       receiver.Take();  // nothing but what this move brings
-      retrieved = pacs.Move(keys, m_settings.aeTitle, failure);
+      retrieved = query->Move(keys, m_settings.aeTitle, failure);
       files = receiver.Take();
     } else {
-      retrieved = pacs.Get(keys, files, failure);
+      retrieved = query->Get(keys, files, failure);
     }
-    if (!retrieved && !pacs.isConnected()) {
-      // Not this instance's fault: the pull ends here, what was taken stays.
-      out.error = UI_TR("Lumetra", "Forbindelsen med %1 ble brutt: %2").arg(m_pacs.Text(), failure);
-      return out;
+    if (!retrieved && !query->isConnected()) {
+      // The association broke: an instance beyond the limit is refused, another
+      // asked for once more; without a new association the pull ends here, and
+      // what was taken stays.
+      const bool tooLarge = query->TooLarge();
+      QString why;
+      if (!open(why)) {
+        out.error = UI_TR("Lumetra", "Forbindelsen med %1 ble brutt: %2").arg(m_pacs.Text(), failure);
+        return out;
+      }
+      if (!tooLarge && !again) {
+        again = true;
+        --k;
+        continue;
+      }
     }
+    again = false;
     if (files.empty()) {
       DicomPullOutcome outcome;
       outcome.name = QString::fromStdString(one.instance);
@@ -311,7 +331,7 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     for (const QByteArray& file : files) pulling.Take(file, one.instance);
     if (options.progress) options.progress(++done, total);
   }
-  pacs.Close();
+  query->Close();
   out.ok = true;
   return out;
 }

@@ -26,6 +26,26 @@ PacsQuery::PacsQuery(const DicomPeer& pacs, const QString& calling, int timeout,
                      const QString& spoolFile)
     : m_pacs(pacs), m_calling(calling), m_spool(spoolFile), m_timeout(timeout), m_retrieve(retrieve) {}
 
+PacsQuery::~PacsQuery() {
+  // Gone before the transport it reads through.
+  if (isConnected()) abortAssociation();
+}
+
+namespace {
+
+// What one message may bring: an instance at its limit, and the PDU headers and
+// the command around it.
+constexpr std::int64_t kMessageBytes = DicomScan::Limits{}.instance + 1024 * 1024;
+
+}  // namespace
+
+QString PacsQuery::ReadFailure(const OFCondition& c) const {
+  return m_layer.Exhausted()
+             ? UI_TR("Lumetra", "PACS sendte mer enn %1 byte i én melding, og forbindelsen ble avsluttet")
+                   .arg(kMessageBytes)
+             : Reason(c);
+}
+
 bool PacsQuery::Open(QString& error) {
   setAETitle(m_calling.toLatin1().constData());
   setPeerAETitle(m_pacs.aeTitle.toLatin1().constData());
@@ -51,6 +71,8 @@ bool PacsQuery::Open(QString& error) {
   DicomItems::QuietLog();
   DicomItems::TakeLastDcmtkError();
   OFCondition c = initNetwork();
+  if (c.good()) c = useSecureConnection(&m_layer);  // the plain transport, bounded
+  m_layer.Allow(kMessageBytes);
   if (c.good()) c = negotiateAssociation();
   if (c.bad()) {
     const QString logged = DicomItems::TakeLastDcmtkError();
@@ -58,6 +80,7 @@ bool PacsQuery::Open(QString& error) {
     return false;
   }
   const T_ASC_PresentationContextID echo = findPresentationContextID(UID_VerificationSOPClass, "");
+  m_layer.Allow(kMessageBytes);
   c = echo ? sendECHORequest(echo) : OFCondition(EC_IllegalCall);
   if (c.bad()) {
     error = UI_TR("Lumetra", "C-ECHO ble ikke besvart (%1)").arg(Reason(c));
@@ -92,7 +115,7 @@ QByteArray PacsQuery::Spool(T_ASC_PresentationContextID context, const char* sop
     }
   }
   QFile::remove(m_spool);
-  if (received.bad()) error = Reason(received);
+  if (received.bad()) error = ReadFailure(received);
   if (!bytes.isEmpty()) {
     error = DicomScan::File(bytes);
     if (!error.isEmpty()) bytes.clear();
@@ -134,10 +157,11 @@ bool PacsQuery::Exchange(const char* model, T_DIMSE_Message& request, DcmDataset
     T_DIMSE_Message message{};
     DcmDataset* detail = nullptr;
     T_ASC_PresentationContextID at = 0;
+    m_layer.Allow(kMessageBytes);  // the command and the data set after it
     const OFCondition c = receiveDIMSECommand(&at, &message, &detail);
     delete detail;
     if (c.bad()) {
-      error = Reason(c);
+      error = ReadFailure(c);
       abortAssociation();
       return false;
     }
@@ -146,8 +170,9 @@ bool PacsQuery::Exchange(const char* model, T_DIMSE_Message& request, DcmDataset
       const T_DIMSE_C_StoreRQ store = message.msg.CStoreRQ;
       QString why;
       const QByteArray bytes = Spool(at, store.AffectedSOPClassUID, why);
-      if (!isConnected()) {
+      if (!isConnected() || m_layer.Exhausted()) {
         error = why;
+        abortAssociation();
         return false;
       }
       const OFCondition answered =
@@ -187,7 +212,7 @@ bool PacsQuery::Exchange(const char* model, T_DIMSE_Message& request, DcmDataset
       // instances, which the status tells as well.
       QString why;
       const QByteArray bytes = Spool(at, model, why);
-      if (!isConnected() || (answers && pending && bytes.isEmpty())) {
+      if (!isConnected() || m_layer.Exhausted() || (answers && pending && bytes.isEmpty())) {
         error = why;
         abortAssociation();
         return false;

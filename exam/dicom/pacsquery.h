@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exam/dicom/boundedtcplayer.h"
 #include "exam/dicom/dicompeer.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -18,14 +19,15 @@ class DcmDataset;
 // C-GET (the instance comes back on the same association) or C-MOVE (to another
 // node). Nothing the PACS sends is read by DCMTK in memory as it arrives: each
 // answer's identifier and each instance go to the spool file as they come and are
-// walked (DicomScan) before DCMTK reads them; a file beyond the instance limit is
-// refused unread.
+// walked (DicomScan) before DCMTK reads them. A message is read up to the
+// instance limit and no further: a PACS that sends more loses the association.
 class PacsQuery : public DcmSCU {
  public:
   enum class Retrieve { kGet, kMove };
 
   PacsQuery(const DicomPeer& pacs, const QString& callingAeTitle, int timeout, Retrieve retrieve,
             const QString& spoolFile);
+  ~PacsQuery() override;
 
   static constexpr std::size_t kAnswers = 10000;   // answers to one query
   static constexpr std::size_t kInstances = 1000;  // instances one C-GET brings
@@ -33,6 +35,8 @@ class PacsQuery : public DcmSCU {
   // Associates (C-ECHO first); false with the reason.
   bool Open(QString& error);
   void Close();
+  // The association was ended because the PACS sent more than a message may hold.
+  bool TooLarge() const { return m_layer.Exhausted(); }
 
   // Every answer's identifier, read; false with the reason (the PACS's status).
   bool Find(DcmDataset& keys, std::vector<std::unique_ptr<DcmDataset>>& answers, QString& error);
@@ -56,5 +60,9 @@ class PacsQuery : public DcmSCU {
   QString m_calling, m_spool;
   int m_timeout;
   Retrieve m_retrieve;
+  // Why a read failed: the budget, else DCMTK's condition.
+  QString ReadFailure(const OFCondition& c) const;
+
+  BoundedTcpLayer m_layer;
   Uint16 m_messageId = 0x4000;  // apart from the ones DcmSCU numbers its own requests with
 };

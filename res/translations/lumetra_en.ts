@@ -2722,16 +2722,12 @@ profile&apos;s section DICOM.
         <translation>%1 of the stored examinations are not shown in the series now (the series has no room for them, or they could not be read back). They are stored with the patient.</translation>
     </message>
     <message>
-        <source>Ingenting ble hentet. %1</source>
-        <translation>Nothing was fetched. %1</translation>
-    </message>
-    <message>
         <source>Databasen kan ikke nås: %1</source>
         <translation>The database cannot be reached: %1</translation>
     </message>
     <message>
-        <source>PACS: %1, registeret: %2</source>
-        <translation>PACS: %1, register: %2</translation>
+        <source>«%1» i PACS, «%2» i registeret</source>
+        <translation>“%1” in the PACS, “%2” in the register</translation>
     </message>
     <message>
         <source>Én undersøkelse i PACS har navnet skrevet annerledes enn i registeret; fødselsdatoen stemmer:
@@ -2760,6 +2756,10 @@ Take them in for %3?</translation>
     <message>
         <source>Hent fra PACS</source>
         <translation>Fetch from PACS</translation>
+    </message>
+    <message>
+        <source>PACS sendte mer enn %1 byte i én melding, og forbindelsen ble avsluttet</source>
+        <translation>the PACS sent more than %1 bytes in one message, and the connection was ended</translation>
     </message>
 </context>
 </TS>

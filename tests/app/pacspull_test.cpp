@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <random>
@@ -37,7 +38,7 @@ namespace {
 const QDate kBorn(1950, 3, 1);
 
 // Runs an action once, inside the event processing of a running command, when
-// its progress window moves and the condition holds (checked at each move).
+// its progress window shows or moves and the condition holds (checked then).
 class AtProgress : public QObject {
  public:
   AtProgress(std::function<bool()> when, std::function<void(CProgressDlg*)> act)
@@ -51,13 +52,15 @@ class AtProgress : public QObject {
     auto* dialog = qobject_cast<CProgressDlg*>(watched);
     if (dialog && event->type() == QEvent::Show && !m_watched.contains(dialog)) {
       m_watched << dialog;
-      connect(dialog->m_progress, &QProgressBar::valueChanged, this, [this, dialog] {
-        if (m_acted || !m_when()) return;
-        m_acted = true;
-        m_act(dialog);
-      });
+      connect(dialog->m_progress, &QProgressBar::valueChanged, this, [this, dialog] { Check(dialog); });
+      Check(dialog);
     }
     return false;
+  }
+  void Check(CProgressDlg* dialog) {
+    if (m_acted || !m_when()) return;
+    m_acted = true;
+    m_act(dialog);
   }
 
  private:
@@ -190,7 +193,7 @@ const QString kStranger =
     u"04-01-2022 10:00:00, venstre øye: fødselsdatoen 07-07-1961 stemmer ikke med registerets 01-03-1950"_s;
 const QString kSpellingQuestion =
     u"Én undersøkelse i PACS har navnet skrevet annerledes enn i registeret; fødselsdatoen stemmer:\n"
-    u"PACS: BRAATEN, ÅSE, registeret: BRÅTEN, ÅSE\n\nTa den inn hos BRÅTEN, ÅSE, født 01-03-1950?"_s;
+    u"«BRAATEN, ÅSE» i PACS, «BRÅTEN, ÅSE» i registeret\n\nTa den inn hos BRÅTEN, ÅSE, født 01-03-1950?"_s;
 }  // namespace
 
 // The new ones are stored once and shown as stored; the stranger is refused with
@@ -224,6 +227,12 @@ TEST_F(PacsPullMenu, APullStoresTheNewOnesOnceAndTheSeriesShowsThem) {
   EXPECT_EQ(Imported(), 2);
   EXPECT_EQ(Shown(), std::make_pair(3, 0));
   EXPECT_TRUE(Main()->Action(ID_FIL_HENT_PACS)->isEnabled());  // offered again once it ended
+  // Each pull is logged as a search of the PACS for the patient, each stored field as an import from it.
+  const QString pacsText = u"PACS %1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs->DicomPort());
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'pasientsok' AND pasientnr1 = 1 "
+                   u"AND detalj = ?"_s, {QVariant(pacsText + u": OPV"_s)}).toInt(), 2);
+  EXPECT_EQ(Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'importert' AND pasientnr1 = 1 "
+                   u"AND detalj = ? AND lopenummer IS NOT NULL"_s, {QVariant(u"fra "_s + pacsText)}).toInt(), 2);
 }
 
 // Nei, Escape and Return leave the differently spelt field in the PACS; Ja takes it.
@@ -318,6 +327,36 @@ TEST_F(PacsPullMenu, ACancelStopsBetweenInstancesAndKeepsWhatWasTaken) {
   EXPECT_EQ(Shown(), std::make_pair(4, 0));
 }
 
+// A cancel while the PACS is still being asked which fields it holds: nothing
+// is taken, and the window said so from the first moment.
+TEST_F(PacsPullMenu, ACancelWhileThePacsIsAskedTakesNothing) {
+  StartPacs();
+  Put({Field('D', QDate(2023, 4, 3), 10), Field('S', QDate(2023, 4, 3), 11)});
+  UsePacs();
+  OpenWithStored();
+  QString said;
+  // As soon as the window, shown, lets the user's events in.
+  AtProgress at([] { return true; }, [&](CProgressDlg* dialog) {
+    QTimer::singleShot(0, dialog, [&said, dialog] {
+      said = qobject_cast<QLabel*>(dialog->GetDlgItem(IDC_PROGRESS_TEXT))->text();
+      qobject_cast<QPushButton*>(dialog->GetDlgItem(CDialog::IDCANCEL))->click();
+    });
+  });
+  {
+    ScriptedResponder responder;
+    responder.Expect({});
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+    ASSERT_EQ(responder.Messages().size(), 1u);
+    EXPECT_TRUE(responder.Messages().front().text.contains(u"Nye, lagret: 0."_s) &&
+                responder.Messages().front().text.endsWith(u" Avbrutt: det som ble hentet før, er lagret."_s))
+        << responder.Messages().front().text.toStdString();
+  }
+  ASSERT_TRUE(at.Acted());
+  EXPECT_EQ(said, u"Spør PACS …"_s);
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_EQ(Shown(), std::make_pair(0, 0));
+}
+
 // Closing the main window while the pull runs stops it at the next instance;
 // the summary tells what was taken, then the window closes with its patient.
 TEST_F(PacsPullMenu, ClosingTheWindowMidwayStopsThePullAndClosesAfterIt) {
@@ -342,18 +381,53 @@ TEST_F(PacsPullMenu, ClosingTheWindowMidwayStopsThePullAndClosesAfterIt) {
   EXPECT_EQ(Imported(), 1);
 }
 
-// A PACS that does not answer: said, nothing stored, and the commands come back.
-TEST_F(PacsPullMenu, APacsThatIsDownIsSaidAndNothingIsStored) {
+// A field the open patient holds collected, not stored yet, is not stored a
+// second time from the PACS: the save stores it, once.
+TEST_F(PacsPullMenu, AFieldThePatientHoldsCollectedIsStoredOnceBySaving) {
+  StartPacs();
+  ExaminationRecord collected = Field('S', QDate(2023, 4, 3), 11);
+  Put({Field('D', QDate(2023, 4, 3), 10), collected});
+  UsePacs();
+  OpenWithStored();
+  ASSERT_TRUE(Doc()->AddExamination(collected, -1));
+  Doc()->UpdateAllViews(nullptr, HintExaminationsChanged);
+  EXPECT_EQ(Shown(), std::make_pair(1, 1));
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Funnet i PACS: 2. Nye, lagret: 1. Fantes allerede: 1. Avvist: 0."_s);
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+  }
+  EXPECT_EQ(Stored(), 1);
+  EXPECT_EQ(Shown(), std::make_pair(2, 1));
+  {
+    ScriptedResponder responder;
+    Main()->ExecuteCommand(ID_INNSAMLING_LAGRE);
+    EXPECT_EQ(responder.Notices(), QStringList{u"1 undersøkelse ble lagret."_s});
+  }
+  EXPECT_EQ(Stored(), 2);
+  EXPECT_EQ(Shown(), std::make_pair(2, 0));
+}
+
+// A PACS that does not answer, or an access log that does not take the pull's
+// search: said in one sentence, nothing stored, and the commands come back.
+TEST_F(PacsPullMenu, APullThatCannotAskStoresNothingAndSaysWhy) {
   StartPacs();
   Put({Field('D', QDate(2023, 4, 3), 10)});
   UsePacs();
   OpenWithStored();
-  const int port = pacs->DicomPort();
+  const QString pacsText = u"%1@127.0.0.1:%2"_s.arg(OrthancServer::AeTitle()).arg(pacs->DicomPort());
+  const QString reason = RefuseInserts(u"tilgangslogg"_s, u"NEW.handling = 'pasientsok'"_s, u"the log is full"_s);
+  {
+    ScriptedResponder responder;
+    responder.Expect(u"Tilgangsloggen tok ikke søket, og ingenting ble hentet: "_s + reason);
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+    EXPECT_EQ(responder.Messages().front().icon, MsgIcon::Warning);
+  }
+  Sql(u"DROP TRIGGER klinor.refuse_tilgangslogg"_s);
   pacs.reset();
   {
     ScriptedResponder responder;
-    responder.Expect(u"Ingenting ble hentet. %1@127.0.0.1:%2 svarte ikke som ventet: TCP Initialization Error: "
-                     u"Connection refused"_s.arg(OrthancServer::AeTitle()).arg(port));
+    responder.Expect(pacsText + u" svarte ikke som ventet: TCP Initialization Error: Connection refused"_s);
     Main()->ExecuteCommand(ID_FIL_HENT_PACS);
     EXPECT_EQ(responder.Messages().front().icon, MsgIcon::Warning);
   }

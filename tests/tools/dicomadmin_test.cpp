@@ -938,3 +938,36 @@ TEST_F(DicomPulls, APacsThatGoesAwayMidPullEndsItAndKeepsWhatWasTaken) {
   }
   EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), 1);
 }
+
+// An instance larger than an instance may be: its bytes are read up to the limit
+// and no further, it is refused naming the limit, and the pull goes on with the
+// rest on a new association.
+TEST_F(DicomPulls, AnInstanceBeyondTheLimitIsRefusedAndThePullGoesOn) {
+  const QString big = dir.filePath(u"big.dcm"_s);
+  {
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(QFile::encodeName(files[0]).constData()).good());
+    DcmDataset& ds = *file.getDataset();
+    ds.putAndInsertString(DCM_SOPInstanceUID, NewUid().c_str());
+    ds.putAndInsertString(DCM_SeriesInstanceUID, NewUid().c_str());
+    ds.putAndInsertString(DCM_StudyInstanceUID, NewUid().c_str());
+    ds.putAndInsertString(DcmTag(0x0009, 0x0010, EVR_LO), "LUMETRA TEST");
+    const std::vector<Uint8> blob(6 * 1024 * 1024, 0x5A);  // three of them: 18 MiB, beyond the 16 MiB of an instance
+    for (Uint16 element : {0x1001, 0x1002, 0x1003})
+      ASSERT_TRUE(ds.putAndInsertUint8Array(DcmTag(0x0009, element, EVR_OB), blob.data(),
+                                            static_cast<unsigned long>(blob.size())).good());
+    ASSERT_TRUE(file.saveFile(QFile::encodeName(big).constData(), EXS_LittleEndianExplicit).good());
+  }
+  ASSERT_GT(QFileInfo(big).size(), 16 * 1024 * 1024);
+  const QString profile = StartPacs(files + QStringList{big}, false);
+  ASSERT_FALSE(profile.isEmpty());
+  const AdminResult pulled =
+      Admin({u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s}, emptyLogin, profile);
+  EXPECT_EQ(pulled.exitCode, 1);
+  EXPECT_TRUE(pulled.out.contains(u": %1 nye lagret, 0 fantes allerede, 1 avvist\n"_s.arg(files.size())))
+      << pulled.out.toStdString() << pulled.err.toStdString();
+  // Read no further than one message may be: the association ended there.
+  EXPECT_TRUE(pulled.err.contains(u"avvist: PACS sendte mer enn 17825792 byte i én melding, og forbindelsen ble avsluttet"_s))
+      << pulled.err.toStdString();
+  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after"_s)), files.size());
+}
