@@ -464,7 +464,8 @@ QByteArray NextLink(sqlite3_stmt* head, sqlite3_int64& last, const QVariantList&
       .toLatin1();
 }
 
-// The floor: the same rows into the same records with two C statements.
+// The floor: the log's row committed and copied to the collector, then the same
+// rows into the same records with two C statements.
 void BM_OpenPatientFloor(benchmark::State& state) {
   Clinic& clinic = PatientWith1000();
   sqlite3_stmt* headers = clinic.Prepare(
