@@ -237,15 +237,19 @@ bool LogCollector::Send(const QString& clinicId) {
 
 bool LogCollector::SendSpool(SpoolFile& spool, const QByteArray& added) {
   if (spool.Size() == 0) return true;
-  // While the collector is waited for, nothing is read: a save's cost does not
-  // grow with what waits.
+  // Between attempts nothing is tried or read: a save's cost does not grow with
+  // what waits.
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (now < m_nextTry) return false;
-  QByteArray waiting;
+  // The spool is read once the collector took the connection: while it does not
+  // answer, what waits is not read either.
   const bool onlyAdded = spool.Size() == added.size();
-  if (!onlyAdded && !spool.ReadAll(waiting)) return false;
+  const auto bytes = [&](QByteArray& out) {
+    if (onlyAdded) out = added;
+    return onlyAdded || spool.ReadAll(out);
+  };
   QString why = m_settings.refusal;
-  if (why.isEmpty() && Deliver(onlyAdded ? added : waiting, why)) {
+  if (why.isEmpty() && Deliver(bytes, why)) {
     // Taken whole; the lock kept anything else from coming in meanwhile.
     spool.CutTo(0);
     m_nextTry = 0;
@@ -266,8 +270,16 @@ bool LogCollector::SendSpool(SpoolFile& spool, const QByteArray& added) {
 
 namespace {
 
+// The spool's bytes could not be read whole.
+QString Unread() { return u"the spool could not be read"_s; }
+
 // The bytes written on a connected socket, all of them taken before it closes.
-bool WriteAndClose(QAbstractSocket& socket, const QByteArray& bytes, QString& why) {
+bool WriteAndClose(QAbstractSocket& socket, const LogCollector::Bytes& bytesOf, QString& why) {
+  QByteArray bytes;
+  if (!bytesOf(bytes)) {
+    why = Unread();
+    return false;
+  }
   if (socket.write(bytes) != bytes.size()) {
     why = socket.errorString();
     return false;
@@ -288,7 +300,7 @@ bool WriteAndClose(QAbstractSocket& socket, const QByteArray& bytes, QString& wh
 // each send bounded by the wait (SO_SNDTIMEO bounds a connect too): what Qt's
 // socket adds (its event notifications, the peer's address asked back) costs a
 // save more than the rest of its copy.
-bool PlainSend(const QString& host, int port, const QByteArray& bytes, QString& why) {
+bool PlainSend(const QString& host, int port, const LogCollector::Bytes& bytesOf, QString& why) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -311,6 +323,12 @@ bool PlainSend(const QString& host, int port, const QByteArray& bytes, QString& 
   }
   ::freeaddrinfo(found);
   if (fd < 0) return false;
+  QByteArray bytes;
+  if (!bytesOf(bytes)) {
+    why = Unread();
+    ::close(fd);
+    return false;
+  }
   const char* at = bytes.constData();
   for (qsizetype left = bytes.size(); left > 0;) {
     const ssize_t sent = ::send(fd, at, static_cast<size_t>(left), MSG_NOSIGNAL);
@@ -326,20 +344,20 @@ bool PlainSend(const QString& host, int port, const QByteArray& bytes, QString& 
   return true;
 }
 #else
-bool PlainSend(const QString& host, int port, const QByteArray& bytes, QString& why) {
+bool PlainSend(const QString& host, int port, const LogCollector::Bytes& bytesOf, QString& why) {
   QTcpSocket socket;
   socket.connectToHost(host, static_cast<quint16>(port));
   if (!socket.waitForConnected(kWaitMs)) {
     why = socket.errorString();
     return false;
   }
-  return WriteAndClose(socket, bytes, why);
+  return WriteAndClose(socket, bytesOf, why);
 }
 #endif
 
 }  // namespace
 
-bool LogCollector::Deliver(const QByteArray& bytes, QString& why) const {
+bool LogCollector::Deliver(const Bytes& bytes, QString& why) const {
   // A plain connection without the TLS socket: making one asks for the TLS
   // backends each time, which costs a save more than the rest of its copy.
   if (!m_settings.tls) return PlainSend(m_settings.host, m_settings.port, bytes, why);

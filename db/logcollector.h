@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class SpoolFile;
@@ -52,6 +53,9 @@ class LogCollector {
   LogCollector();
   ~LogCollector();
 
+  // The bytes to send, asked for once the collector took the connection.
+  using Bytes = std::function<bool(QByteArray&)>;
+
  private:
   // Takes the lock of the clinic's spool (one writer at a time: the program and
   // lumetra-admin may share it); the lock's file stays open between ships.
@@ -67,7 +71,7 @@ class LogCollector {
   // when they were taken. added: the bytes just appended, sent as they are when
   // nothing waited before them.
   bool SendSpool(SpoolFile& spool, const QByteArray& added);
-  bool Deliver(const QByteArray& bytes, QString& why) const;
+  bool Deliver(const Bytes& bytes, QString& why) const;
 
   Settings m_settings;
   QString m_folder;
