@@ -2,6 +2,14 @@
 
 #include <dcmtk/dcmnet/dcmtrans.h>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 
@@ -34,5 +42,9 @@ class BoundedConnection final : public DcmTCPConnection {
 BoundedTcpLayer::BoundedTcpLayer() : m_budget(std::make_shared<std::int64_t>(0)) {}
 
 DcmTransportConnection* BoundedTcpLayer::createConnection(DcmNativeSocketType openSocket, OFBool) {
+  // A message's last small segment goes at once, not after the peer's delayed
+  // acknowledgement of the one before (40 ms a message otherwise).
+  const int one = 1;
+  setsockopt(openSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
   return new BoundedConnection(openSocket, m_budget);
 }

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-// DCMTK's plain TCP transport with a budget on what is read: a read beyond the
-// bytes allowed fails, so a peer that sends more than one message may hold ends
-// the association there instead of filling the disk or the memory. The budget is
-// set before each message; Exhausted tells a failure it caused from others.
+// DCMTK's plain TCP transport, without the Nagle delay, and with a budget on
+// what is read: a read beyond the bytes allowed fails, so a peer that sends more
+// than one message may hold ends the association there instead of filling the
+// disk or the memory. The budget is set before each message; Exhausted tells a
+// failure it caused from others.
 class BoundedTcpLayer : public DcmTransportLayer {
  public:
   BoundedTcpLayer();
