@@ -2,6 +2,7 @@
 
 #include "platform/framework/ccontrolhost.h"
 #include "platform/system/messageseam.h"
+#include "platform/system/uitext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
   bool ok = false;
   const int parsed = TextOf(w).trimmed().toInt(&ok);
   if (!ok) {
-    ShowMessage(u"Enter an integer."_s, MsgButtons::Ok, MsgIcon::Warning, {}, dx->m_pDlgWnd->HostWindow());
+    ShowMessage(UI_TR("Lumetra", "Skriv et heltall."), MsgButtons::Ok, MsgIcon::Warning, {}, dx->m_pDlgWnd->HostWindow());
     w->setFocus();
     dx->Fail();
     return;

@@ -2761,5 +2761,9 @@ Take them in for %3?</translation>
         <source>PACS sendte mer enn %1 byte i én melding, og forbindelsen ble avsluttet</source>
         <translation>the PACS sent more than %1 bytes in one message, and the connection was ended</translation>
     </message>
+    <message>
+        <source>Skriv et heltall.</source>
+        <translation>Enter an integer.</translation>
+    </message>
 </context>
 </TS>

@@ -297,7 +297,7 @@ TEST_F(PatientDoc, ListViewShowsEntriesAndNone) {
   EXPECT_EQ(view->m_rightList->item(2)->text(), u"SerIndex=6 2012-01-01 10: 0: 0"_s);
 
   ScriptedResponder responder;
-  responder.Expect(u"Enter an integer."_s);
+  responder.Expect(u"Skriv et heltall."_s);
   qobject_cast<QLineEdit*>(view->GetDlgItem(IDC_INFO_CURSOR))->setText(u"x"_s);
   view->OnSetCursorIndex();
   EXPECT_EQ(view->m_cursorIndex, 0);
