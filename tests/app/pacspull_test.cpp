@@ -568,7 +568,9 @@ TEST_F(PacsPullMenu, TheDatabaseGoneMidwayStopsThePull) {
   OpenWithStored();
   const auto move = [this](const QString& from, const QString& to) {
     for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s})
-      if (QFile::exists(from + suffix)) ASSERT_TRUE(QFile::rename(from + suffix, to + suffix));
+      if (QFile::exists(from + suffix)) {
+        ASSERT_TRUE(QFile::rename(from + suffix, to + suffix));
+      }
   };
   AtProgress at([&] { return Stored() > 0; }, [&](CProgressDlg*) { move(m_path, m_path + u".borte"_s); });
   {
