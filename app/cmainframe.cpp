@@ -302,6 +302,13 @@ bool CMainFrame::OnCmdMsg(int id, CCmdUI* ui) {
     case ID_PASIENT_VELG:
       if (!ui) ShowPatientSelection();
       return true;
+    case ID_FILE_CLOSE:
+      // The patient a send or a pull works for stays open until it has ended.
+      if (m_dicomSending || m_dicomPulling) {
+        if (ui) ui->Enable(false);
+        return true;
+      }
+      return CMDIFrameWnd::OnCmdMsg(id, ui);
     case ID_INSTRUMENTER_OPPSETT:
       if (!ui) OnInstrumentSetup();
       return true;

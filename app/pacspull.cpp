@@ -56,6 +56,9 @@ DicomPullSummary WithProgress(CLUMApp& app, std::int32_t patient, const std::fun
     gone = OraErrorText(u"DicomPull"_s, app.Session());
     return true;
   };
+  // While the PACS is waited for the window repaints and takes the Cancel, which
+  // the pull reads at the next instance; the main window stays disabled.
+  options.waiting = [&] { progress.PumpMessages(); };
   // What the open patient holds collected is stored from there, never a second time from the PACS.
   options.held = [&](const ExaminationRecord& record) {
     const CLUMDoc* doc = OpenDoc(app, patient);

@@ -219,6 +219,7 @@ DicomPullSummary DicomPull::Run(std::int32_t patientNumber, const DicomPullOptio
     query = std::make_unique<PacsQuery>(m_pacs, m_settings.CallingAeTitle(), m_settings.timeout,
                                         move ? PacsQuery::Retrieve::kMove : PacsQuery::Retrieve::kGet,
                                         spool.filePath(u"answer.dcm"_s));
+    query->SetWaiting(options.waiting);
     return query->Open(why);
   };
   auto fail = [&](const QString& why) {

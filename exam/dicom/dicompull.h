@@ -61,6 +61,9 @@ struct DicomPullOptions {
   std::function<void(const DicomPullOutcome&)> outcome;
   // Polled between the queries and between instances; true stops the pull there.
   std::function<bool()> cancelled;
+  // Called again and again while the PACS is waited for (within the same
+  // timeout): the caller's events, say. Nothing of the pull's may run from it.
+  std::function<void()> waiting;
   // Whether the examination is held already where the store cannot see it (the
   // open patient's collected examinations): true takes it as already here,
   // nothing stored.

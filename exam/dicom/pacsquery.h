@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,9 @@ class PacsQuery : public DcmSCU {
   // Associates (C-ECHO first); false with the reason.
   bool Open(QString& error);
   void Close();
+  // Called about every BoundedTcpLayer::kSliceMs while the PACS is waited for
+  // (within the same timeout); set before Open.
+  void SetWaiting(std::function<void()> waiting) { m_layer.SetWaiting(std::move(waiting)); }
   // The association was ended because the PACS sent more than a message may hold.
   bool TooLarge() const { return m_layer.Exhausted(); }
 

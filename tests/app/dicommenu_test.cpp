@@ -9,6 +9,7 @@
 #include "tests/app/shellfixture.h"
 #include "tests/exam/iodcheck.h"
 #include "tests/platform/scriptedresponder.h"
+#include "tests/tools/heldrelay.h"
 #include "tests/tools/orthancserver.h"
 
 #include <QApplication>
@@ -17,13 +18,10 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 #include <random>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -108,47 +106,6 @@ TEST_F(DicomMenu, SendReachesThePacsOrSaysWhatFailed) {
 }
 
 namespace {
-
-// A way to the PACS that holds every connection until it is released: the
-// sender's association waits there, as it does behind a slow network, and then
-// goes through whole. Its sockets run on the events of the thread that made it.
-class HeldRelay {
- public:
-  explicit HeldRelay(int pacsPort) : m_pacsPort(pacsPort) {
-    m_server.listen(QHostAddress::LocalHost);
-    QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* sender = m_server.nextPendingConnection()) {
-        m_held.push_back(sender);
-        if (m_released) Pass(sender);
-      }
-    });
-  }
-  int Port() const { return m_server.serverPort(); }
-  // Connections that arrived, held or passed on.
-  int Arrived() const { return static_cast<int>(m_held.size()); }
-  void Release() {
-    m_released = true;
-    for (QTcpSocket* sender : m_held) Pass(sender);
-  }
-
- private:
-  void Pass(QTcpSocket* sender) {
-    auto* pacs = new QTcpSocket(sender);
-    QObject::connect(pacs, &QTcpSocket::connected, [sender, pacs] { pacs->write(sender->readAll()); });
-    QObject::connect(sender, &QTcpSocket::readyRead, [sender, pacs] {
-      if (pacs->state() == QAbstractSocket::ConnectedState) pacs->write(sender->readAll());
-    });
-    QObject::connect(pacs, &QTcpSocket::readyRead, [sender, pacs] { sender->write(pacs->readAll()); });
-    QObject::connect(pacs, &QTcpSocket::disconnected, sender, &QTcpSocket::disconnectFromHost);
-    QObject::connect(sender, &QTcpSocket::disconnected, pacs, &QTcpSocket::disconnectFromHost);
-    pacs->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_pacsPort));
-  }
-
-  int m_pacsPort;
-  QTcpServer m_server;
-  std::vector<QTcpSocket*> m_held;  // children of the server
-  bool m_released = false;
-};
 
 // The progress window of a send, where it stands.
 CProgressDlg* ShownProgress() {

@@ -14,6 +14,7 @@
 #include "tests/db/pgtestcluster.h"
 #include "tests/exam/iodcheck.h"
 #include "tests/platform/scriptedresponder.h"
+#include "tests/tools/heldrelay.h"
 #include "tests/tools/orthancserver.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -69,6 +71,16 @@ class AtProgress : public QObject {
   bool m_acted = false;
   QList<CProgressDlg*> m_watched;
 };
+
+// Counts the paint events of what it watches.
+class PaintCount : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::Paint;
+    return false;
+  }
+  int count = 0;
+};
 }  // namespace
 
 // Fil → "Hent fra PACS" on the open patient, against a PACS the test starts.
@@ -80,9 +92,9 @@ class PacsPullMenu : public ShellFixture {
     AddPatient(1, u"BRÅTEN"_s, u"ÅSE"_s, u"1950-03-01 00:00:00"_s);
   }
   // A PACS that answers the program's queries and retrievals (it knows its AE title).
-  void StartPacs() {
+  void StartPacs(int port = 104) {
     pacs = std::make_unique<OrthancServer>(QJsonObject{
-        {u"DicomModalities"_s, QJsonObject{{u"lumetra"_s, QJsonArray{u"LUMETRA"_s, u"127.0.0.1"_s, 104}}}}});
+        {u"DicomModalities"_s, QJsonObject{{u"lumetra"_s, QJsonArray{u"LUMETRA"_s, u"127.0.0.1"_s, port}}}}});
     ASSERT_TRUE(pacs->Error().isEmpty()) << pacs->Error().toStdString();
   }
   void UsePacs() {
@@ -90,6 +102,14 @@ class PacsPullMenu : public ShellFixture {
                                           {{u"PullAETitle"_s, OrthancServer::AeTitle()},
                                            {u"PullHost"_s, u"127.0.0.1"_s},
                                            {u"PullPort"_s, QString::number(pacs->DicomPort())}}));
+  }
+  // Retrieval by C-MOVE to the receiver's own port and AE title.
+  void UseMove(int port) {
+    ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
+                                          {{u"Port"_s, QString::number(port)},
+                                           {u"AETitle"_s, u"LUMETRA"_s},
+                                           {u"Callers"_s, u"PERIMETER"_s},
+                                           {u"PullRetrieve"_s, u"move"_s}}));
   }
   static ExaminationRecord Field(char eye, const QDate& day, int hour) {
     std::mt19937 rng(static_cast<unsigned>(day.toJulianDay() + eye + hour));
@@ -157,6 +177,78 @@ class PacsPullMenu : public ShellFixture {
     Put(u"BRÅTEN"_s, u"ÅSE"_s, QDate(1961, 7, 7), {Field('S', QDate(2022, 1, 4), 10)});
     Put(u"BRAATEN"_s, u"ÅSE"_s, kBorn, {Field('D', QDate(2021, 6, 1), 10)});
     return here;
+  }
+  // The pull of four new instances through a relay that holds the PACS's answers
+  // after the first one is stored; on its timer, while the program waits, the
+  // window is looked at, repainted, cancelled, and the relay released.
+  void StallMidway(bool move) {
+    const int port = move ? PgTestCluster::FreePort() : 104;
+    StartPacs(port);
+    Put({Field('D', QDate(2023, 4, 3), 10), Field('S', QDate(2023, 4, 3), 11), Field('D', QDate(2020, 2, 5), 10),
+         Field('S', QDate(2020, 2, 5), 11)});
+    HeldRelay relay(pacs->DicomPort(), HeldRelay::Start::kPassing);
+    ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
+                                          {{u"PullAETitle"_s, OrthancServer::AeTitle()},
+                                           {u"PullHost"_s, u"127.0.0.1"_s},
+                                           {u"PullPort"_s, QString::number(relay.Port())}}));
+    if (move) UseMove(port);
+    OpenWithStored();
+    // After the first instance the PACS's answers wait in the relay.
+    CProgressDlg* dialog = nullptr;
+    AtProgress at([&] { return Stored() > 0; }, [&](CProgressDlg* shown) {
+      relay.Hold();
+      dialog = shown;
+    });
+    PaintCount painted;
+    int step = 0;
+    bool visible = false, mainEnabled = true, startedNothing = false;
+    QString said;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      // The program has asked and its answer is held: it waits for the PACS.
+      if (!dialog || relay.Waiting() == 0) return;
+      auto* text = qobject_cast<QLabel*>(dialog->GetDlgItem(IDC_PROGRESS_TEXT));
+      if (step == 0) {
+        visible = dialog->isVisible();
+        mainEnabled = Main()->isEnabled();
+        // Nothing the main window offers starts meanwhile: no second pull, send, save or
+        // close of the patient (the program's own close waits for the pull, tested apart).
+        const int arrived = relay.Arrived();
+        for (int id : {int(ID_FIL_HENT_PACS), int(ID_FIL_SEND_PACS), int(ID_FIL_EKSPORTER_DICOM), int(ID_INNSAMLING_LAGRE),
+                       int(ID_PASIENT_VELG), int(ID_FILE_CLOSE)})
+          Main()->ExecuteCommand(id);
+        startedNothing = relay.Arrived() == arrived && Doc() && Main()->isVisible();
+        text->installEventFilter(&painted);
+        text->update();
+        step = 1;
+      } else if (step == 1 && painted.count > 0) {
+        QTest::mouseClick(qobject_cast<QPushButton*>(dialog->GetDlgItem(CDialog::IDCANCEL)), Qt::LeftButton);
+        said = text->text();
+        step = 2;
+      } else if (step == 2) {
+        step = 3;
+        relay.Release();
+      }
+    });
+    tick.start(10);
+    ScriptedResponder responder;
+    responder.Expect({});
+    Main()->ExecuteCommand(ID_FIL_HENT_PACS);
+    tick.stop();
+    ASSERT_EQ(step, 3);
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(startedNothing);
+    EXPECT_GT(painted.count, 0);
+    EXPECT_EQ(said, u"Avbryter …"_s);
+    ASSERT_EQ(responder.Messages().size(), 1u);
+    const QString summary = responder.Messages().front().text;
+    EXPECT_TRUE(summary.startsWith(u"Funnet i PACS: 4. Nye, lagret: 2. "_s)) << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith(u" Avbrutt: det som ble hentet før, er lagret."_s)) << summary.toStdString();
+    EXPECT_EQ(Stored(), 2);
+    EXPECT_EQ(Imported(), 2);
+    EXPECT_EQ(Shown(), std::make_pair(2, 0));
+    EXPECT_TRUE(Main()->isEnabled());
   }
   int Imported() {
     return Scalar(u"SELECT count(*) FROM klinor.tilgangslogg WHERE handling = 'importert' AND pasientnr1 = 1"_s).toInt();
@@ -327,6 +419,13 @@ TEST_F(PacsPullMenu, ACancelStopsBetweenInstancesAndKeepsWhatWasTaken) {
   EXPECT_EQ(Shown(), std::make_pair(4, 0));
 }
 
+// A PACS that stalls midway, its answer held: meanwhile the program's timers
+// run, the window stands and repaints, and its Cancel says "Avbryter …" at
+// once; the answer come, the instance it brings is taken whole and the pull
+// stops there. By C-GET, and by C-MOVE (the move's response held).
+TEST_F(PacsPullMenu, WhileThePacsStallsTheWindowLivesAndACancelStopsAtTheNextInstance) { StallMidway(false); }
+TEST_F(PacsPullMenu, WhileThePacsStallsAMoveTheWindowLivesAndACancelStopsAtTheNextInstance) { StallMidway(true); }
+
 // A cancel while the PACS is still being asked which fields it holds: nothing
 // is taken, and the window said so from the first moment.
 TEST_F(PacsPullMenu, ACancelWhileThePacsIsAskedTakesNothing) {
@@ -444,11 +543,7 @@ TEST_F(PacsPullMenu, TheMoveModeLendsTheReceiversPortToThePull) {
   ASSERT_TRUE(pacs->Error().isEmpty()) << pacs->Error().toStdString();
   Put({Field('D', QDate(2023, 4, 3), 10), Field('S', QDate(2023, 4, 3), 11)});
   UsePacs();
-  ASSERT_TRUE(ProfileFile::WriteStrings(m_profile, u"DICOM"_s,
-                                        {{u"Port"_s, QString::number(port)},
-                                         {u"AETitle"_s, u"LUMETRA"_s},
-                                         {u"Callers"_s, u"PERIMETER"_s},
-                                         {u"PullRetrieve"_s, u"move"_s}}));
+  UseMove(port);
   OpenWithStored();
   ASSERT_TRUE(Main()->m_dicom && Main()->m_dicom->IsRunning());
   AtProgress at([&] { return Stored() > 0; }, [&](CProgressDlg*) { EXPECT_EQ(Main()->m_dicom, nullptr); });
