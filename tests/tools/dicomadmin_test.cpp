@@ -5,6 +5,7 @@
 #include "platform/system/profilefile.h"
 #include "tests/exam/hostiledicom.h"
 #include "tests/exam/iodcheck.h"
+#include "tests/db/dbfixture.h"
 #include "tests/db/pgtestcluster.h"
 #include "tests/tools/orthancserver.h"
 
@@ -24,6 +25,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,10 +47,12 @@ struct AdminResult {
   QString out, err;
 };
 
-AdminResult Admin(const QStringList& args, const QByteArray& input = {}, const QString& profile = {}) {
+AdminResult Admin(const QStringList& args, const QByteArray& input = {}, const QString& profile = {},
+                  const QString& serverPassword = {}) {
   QProcess p;
   QProcessEnvironment env = LocaleOf(u"nb_NO.UTF-8"_s);
   if (!profile.isEmpty()) env.insert(u"LUMETRA_PROFILE"_s, profile);
+  if (!serverPassword.isEmpty()) env.insert(u"PGPASSWORD"_s, serverPassword);  // the administrator's commands
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(LUMETRA_ADMIN), args);
   p.write(input);
@@ -680,7 +684,8 @@ namespace {
 
 // The patient's examinations in the clinic, as dicom-export finds them.
 int Examinations(const QString& db, const QByteArray& login, const QString& folder) {
-  const AdminResult exported = Admin({u"dicom-export"_s, u"sqlite:"_s + db, u"--patient"_s, u"10001"_s, u"--out"_s,
+  const QString clinic = db.contains(u':') ? db : u"sqlite:"_s + db;  // a path, or a connect identifier
+  const AdminResult exported = Admin({u"dicom-export"_s, clinic, u"--patient"_s, u"10001"_s, u"--out"_s,
                                       folder}, login);
   return exported.exitCode == 0 ? static_cast<int>(Files(folder).size()) : 0;
 }
@@ -741,6 +746,83 @@ class DicomPulls : public DicomClinics {
   std::unique_ptr<OrthancServer> pacs;
 };
 
+// The pull on each engine. The clinic pulled into is the empty one, or on the
+// server a new database made by the administrator's commands with the same
+// clinician ola and the demo's patient 10001 registered; ola pulls as a
+// clinician's role of the server, the administrator reads the log.
+class DicomPullEngines : public DicomPulls, public ::testing::WithParamInterface<TestEngine> {
+ protected:
+  void SetUp() override {
+    DicomPulls::SetUp();
+    if (HasFatalFailure()) return;
+    clinic = u"sqlite:"_s + empty;
+    if (GetParam() == TestEngine::kSqlite) {
+      owner = empty;
+      return;
+    }
+    ASSERT_TRUE(cluster.Error().isEmpty()) << cluster.Error().toStdString();
+    QString error;
+    ASSERT_TRUE(cluster.CreateDatabase(database, error)) << error.toStdString();
+    owner = u"postgresql://%1@127.0.0.1:%2/%3"_s.arg(PgTestCluster::AdminRole()).arg(cluster.Port()).arg(database);
+    clinic = cluster.ConnectId(database);
+    const AdminResult created = Admin({u"create"_s, owner}, {}, {}, cluster.AdminPassword());
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    const AdminResult added =
+        Admin({u"add-user"_s, owner, u"ola"_s, u"7"_s}, "hemmelig\nhemmelig\n", {}, cluster.AdminPassword());
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    // The demo's register row of the patient, column for column.
+    QSqlRecord row;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"dicompull-demo"_s);
+      db.setDatabaseName(demo);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.prepare(u"SELECT * FROM pasient_nr WHERE pasientnr1 = ?"_s));
+      q.addBindValue(kPatient);
+      ASSERT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+      row = q.record();
+      q.finish();
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(u"dicompull-demo"_s);
+    {
+      ASSERT_TRUE(cluster.OpenAdmin(u"dicompull-server"_s, database, error)) << error.toStdString();
+      QStringList columns, marks;
+      for (int i = 0; i < row.count(); ++i) {
+        if (row.isNull(i)) continue;
+        columns << row.fieldName(i);
+        marks << u"?"_s;
+      }
+      bool inserted = false;
+      {
+        QSqlQuery q(QSqlDatabase::database(u"dicompull-server"_s, false));
+        inserted = q.prepare(u"INSERT INTO klinor.pasient_nr (%1) VALUES (%2)"_s.arg(columns.join(u','), marks.join(u',')));
+        for (int i = 0; i < row.count(); ++i)
+          if (!row.isNull(i)) q.addBindValue(row.value(i));
+        inserted = inserted && q.exec();
+        error = q.lastError().text();
+      }
+      QSqlDatabase::database(u"dicompull-server"_s, false).close();
+      QSqlDatabase::removeDatabase(u"dicompull-server"_s);
+      ASSERT_TRUE(inserted) << error.toStdString();
+    }
+  }
+  void TearDown() override {
+    if (!database.isEmpty()) cluster.DropDatabase(database);
+    DicomPulls::TearDown();
+  }
+  AdminResult Import(const QStringList& files) {
+    return Admin(QStringList{u"dicom-import"_s, clinic} + files, emptyLogin);
+  }
+  // The log as its owner reads it.
+  AdminResult Audit(const QString& command = u"audit"_s) {
+    return Admin({command, owner}, {}, {}, GetParam() == TestEngine::kSqlite ? QString() : cluster.AdminPassword());
+  }
+
+  PgTestCluster& cluster = PgTestCluster::Shared();
+  QString database, clinic, owner;
+};
+
 }  // namespace
 
 // The PACS holds the patient's fields: two the clinic has, the rest new, one of
@@ -748,7 +830,7 @@ class DicomPulls : public DicomClinics {
 // spelled otherwise. The pull stores exactly the new ones, refuses the stranger,
 // leaves the spelling and says how to take it; a second pull stores nothing, and
 // the pull that names the spelling takes that one.
-TEST_F(DicomPulls, APullStoresTheNewFieldsOnceRefusesTheStrangerAndLeavesTheSpelling) {
+TEST_P(DicomPullEngines, APullStoresTheNewFieldsOnceRefusesTheStrangerAndLeavesTheSpelling) {
   const qsizetype n = files.size();
   ASSERT_EQ(Import({files[0], files[1]}).exitCode, 0);  // in the clinic already
 
@@ -768,7 +850,7 @@ TEST_F(DicomPulls, APullStoresTheNewFieldsOnceRefusesTheStrangerAndLeavesTheSpel
   for (const QString& file : held) EXPECT_TRUE(IodErrors(file).isEmpty()) << IodReport(file).toStdString();
   const QString profile = StartPacs(held, false);
   ASSERT_FALSE(profile.isEmpty());
-  const QStringList pull{u"dicom-pull"_s, u"sqlite:"_s + empty, u"--patient"_s, u"10001"_s};
+  const QStringList pull{u"dicom-pull"_s, clinic, u"--patient"_s, u"10001"_s};
 
   const AdminResult pulled = Admin(pull, emptyLogin, profile);
   EXPECT_EQ(pulled.exitCode, 1);  // one refused, one left
@@ -785,31 +867,36 @@ TEST_F(DicomPulls, APullStoresTheNewFieldsOnceRefusesTheStrangerAndLeavesTheSpel
   EXPECT_TRUE(pulled.out.contains(u"navnet %1 er stavet annerledes enn registerets %2"_s.arg(delivered, registered)))
       << pulled.out.toStdString();
   EXPECT_TRUE(pulled.out.contains(u"--take-spelling '%1'"_s.arg(spelt))) << pulled.out.toStdString();
-  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after1"_s)), n - 1);
+  EXPECT_EQ(Examinations(clinic, emptyLogin, dir.filePath(u"after1"_s)), n - 1);
 
   // Again: nothing more is stored.
   const AdminResult again = Admin(pull, emptyLogin, profile);
   EXPECT_TRUE(again.out.contains(u": 0 nye lagret, %1 fantes allerede, 1 avvist, 1 venter"_s.arg(n - 1)))
       << again.out.toStdString() << again.err.toStdString();
   EXPECT_EQ(again.out.count(u"Lagret "_s), 0);
-  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after2"_s)), n - 1);
+  EXPECT_EQ(Examinations(clinic, emptyLogin, dir.filePath(u"after2"_s)), n - 1);
 
   // Another spelling named takes nothing; the one named is taken, once.
   EXPECT_EQ(Admin(pull + QStringList{u"--take-spelling"_s, u"NOBODY^ELSE"_s}, emptyLogin, profile).out.count(u"Lagret "_s), 0);
   const AdminResult taken = Admin(pull + QStringList{u"--take-spelling"_s, spelt}, emptyLogin, profile);
   EXPECT_EQ(taken.out.count(u"Lagret "_s), 1) << taken.out.toStdString() << taken.err.toStdString();
   EXPECT_TRUE(taken.out.contains(u": 1 nye lagret, %1 fantes allerede, 1 avvist\n"_s.arg(n - 1))) << taken.out.toStdString();
-  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after3"_s)), n);
+  EXPECT_EQ(Examinations(clinic, emptyLogin, dir.filePath(u"after3"_s)), n);
   const AdminResult last = Admin(pull + QStringList{u"--take-spelling"_s, spelt}, emptyLogin, profile);
   EXPECT_TRUE(last.out.contains(u": 0 nye lagret, %1 fantes allerede, 1 avvist\n"_s.arg(n))) << last.out.toStdString();
-  EXPECT_EQ(Examinations(empty, emptyLogin, dir.filePath(u"after4"_s)), n);
+  EXPECT_EQ(Examinations(clinic, emptyLogin, dir.filePath(u"after4"_s)), n);
 
   // Logged: each pull as a search of the PACS, each stored field as an import from it.
-  const AdminResult audit = Admin({u"audit"_s, empty});
+  const AdminResult audit = Audit();
   EXPECT_EQ(audit.out.count(u",pasientsok,10001,,PACS %1: OPV"_s.arg(pacsText)), 5) << audit.out.toStdString();
   EXPECT_EQ(audit.out.count(u",fra PACS %1"_s.arg(pacsText)), n - 2) << audit.out.toStdString();
   EXPECT_EQ(audit.out.count(u"lumetra-admin dicom-pull"_s), 5);
+  const AdminResult verified = Audit(u"audit-verify"_s);
+  EXPECT_EQ(verified.exitCode, 0) << verified.out.toStdString() << verified.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DicomPullEngines, ::testing::Values(TestEngine::kSqlite, TestEngine::kPostgres),
+                         EngineName);
 
 // Where the PACS offers only C-MOVE: the instances come to the program's own AE
 // title on the receiver's port, and are taken as by C-GET.
