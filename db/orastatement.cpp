@@ -75,9 +75,6 @@ int OraStatement::Define(int position, void* value, int size, int type, std::uin
   d.stringPost = false;
   d.string = nullptr;
   m_definesChanged = true;
-  if (!d.indicators && m_rowCapacity > 0)
-    // Written for every row delivered; a page of rows never delivered is never touched.
-    d.indicators = std::make_unique_for_overwrite<std::int16_t[]>(static_cast<std::size_t>(m_rowCapacity));
   return 0;
 }
 
@@ -138,7 +135,8 @@ int OraStatement::Execute() {
     for (int i = 0; i < m_defineCount; ++i) {
       DefineEntry& d = m_defines[static_cast<std::size_t>(i)];
       if (d.used)
-        m_lastReturnCode = h.DefineByPos(i + 1, d.value, d.size, d.type, d.indicators.get(), d.lengths);
+        // No indicator array: a NULL leaves the define as it is, and nothing here reads one.
+        m_lastReturnCode = h.DefineByPos(i + 1, d.value, d.size, d.type, nullptr, d.lengths);
     }
     m_definesChanged = false;
   }
@@ -181,5 +179,4 @@ int OraStatement::RowCount() const {
 
 void OraStatement::Close() {
   m_handle.reset();
-  for (DefineEntry& d : m_defines) d.indicators.reset();
 }

@@ -65,7 +65,6 @@ class OraStatement {
     bool used = false;
     bool stringPost = false;
     QByteArray* string = nullptr;
-    std::unique_ptr<std::int16_t[]> indicators;
   };
 
   int Bind(const char* name, const void* value, int size, int type, int position);

@@ -413,8 +413,11 @@ bool ReadPatientData(OraSession& session, std::int32_t patientNumber, std::vecto
   const int rows = std::clamp(read.RowCount(), 0, static_cast<int>(capacity));
   std::unordered_map<std::int32_t, std::size_t> index;
   for (std::size_t i = 0; i < items.size(); ++i) index.emplace(items[i].lopenummer, i);
+  // The rows come in number order: an examination's are looked up once, at its first.
+  auto found = index.end();
   for (int r = 0; r < rows; ++r) {
-    const auto found = index.find(number[static_cast<std::size_t>(r)]);
+    const std::int32_t rowNumber = number[static_cast<std::size_t>(r)];
+    if (found == index.end() || found->first != rowNumber) found = index.find(rowNumber);
     if (found == index.end()) continue;
     ++delivered[found->second];
     const int slot = shorts[0][static_cast<std::size_t>(r)];

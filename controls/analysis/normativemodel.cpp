@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -87,6 +88,7 @@ std::optional<NormativeModel> NormativeModel::FromCsv(const QByteArray& location
     m.m_mdBelow[static_cast<std::size_t>(k)] = *md;
     m.m_psdAbove[static_cast<std::size_t>(k)] = *psd;
   }
+  m.Index();
   return m;
 }
 
@@ -105,10 +107,37 @@ QString NormativeModel::SourceNotice() {
 
 QString NormativeModel::LicenceText() { return QString::fromUtf8(Resource(u"LICENSE"_s)); }
 
+void NormativeModel::Index() {
+  m_grid.clear();
+  m_width = m_height = 0;
+  if (m_locations.empty()) return;
+  const auto [left, right] = std::minmax_element(m_locations.begin(), m_locations.end(),
+                                                 [](const Location& a, const Location& b) { return a.x < b.x; });
+  const auto [top, bottom] = std::minmax_element(m_locations.begin(), m_locations.end(),
+                                                 [](const Location& a, const Location& b) { return a.y < b.y; });
+  const long long width = static_cast<long long>(right->x) - left->x + 1;
+  const long long height = static_cast<long long>(bottom->y) - top->y + 1;
+  if (width * height > kMaxGrid) return;  // a table spread that wide is searched along
+  m_minX = left->x;
+  m_minY = top->y;
+  m_width = static_cast<int>(width);
+  m_height = static_cast<int>(height);
+  m_grid.assign(static_cast<std::size_t>(width * height), -1);
+  // The first location of a place is the one found, as a search along them would.
+  for (std::size_t i = m_locations.size(); i-- > 0;)
+    m_grid[static_cast<std::size_t>(m_locations[i].y - m_minY) * static_cast<std::size_t>(m_width) +
+           static_cast<std::size_t>(m_locations[i].x - m_minX)] = static_cast<int>(i);
+}
+
 int NormativeModel::Find(int x, int y) const {
-  for (std::size_t i = 0; i < m_locations.size(); ++i)
-    if (m_locations[i].x == x && m_locations[i].y == y) return static_cast<int>(i);
-  return -1;
+  if (m_grid.empty()) {
+    for (std::size_t i = 0; i < m_locations.size(); ++i)
+      if (m_locations[i].x == x && m_locations[i].y == y) return static_cast<int>(i);
+    return -1;
+  }
+  const long long column = static_cast<long long>(x) - m_minX, row = static_cast<long long>(y) - m_minY;
+  if (column < 0 || column >= m_width || row < 0 || row >= m_height) return -1;
+  return m_grid[static_cast<std::size_t>(row * m_width + column)];
 }
 
 double NormativeModel::Normal(int location, double age) const {

@@ -43,6 +43,13 @@ class NormativeModel {
   int UsedLocations() const;  // those that are not blind-spot locations
 
  private:
+  // The locations laid out on their bounding box, so that Find looks one up
+  // instead of searching along them all (a table spread too wide is searched).
+  void Index();
+  static constexpr long long kMaxGrid = 1 << 16;
+
   std::vector<Location> m_locations;
+  std::vector<int> m_grid;  // location at (x, y), or −1; rows of m_width from (m_minX, m_minY)
+  int m_minX = 0, m_minY = 0, m_width = 0, m_height = 0;
   std::array<double, kProbabilityLevels> m_mdBelow{}, m_psdAbove{};
 };

@@ -153,6 +153,41 @@ TEST(NormativeModel, ShippedModelAndMalformedTables) {
   EXPECT_FALSE(NormativeModel::FromCsv(header + "1,3,3,0,30,-0.1,2,2,-9,-8,-7,-5,-9,-8,-7,-5\n", "level_percent,md_below,psd_above\n0.5,-3,3\n"));
 }
 
+// A location is found at its own place only: every shipped location, the places
+// around each (a neighbour, the other side, off the grid, far beyond any), and in a
+// table whose locations lie far apart and twice at one place (the first counts).
+TEST(NormativeModel, FindsEachLocationAtItsPlaceOnly) {
+  const NormativeModel& m = Model();
+  const auto& locations = m.Locations();
+  const auto searched = [&](const NormativeModel& model, int x, int y) {
+    for (std::size_t i = 0; i < model.Locations().size(); ++i)
+      if (model.Locations()[i].x == x && model.Locations()[i].y == y) return static_cast<int>(i);
+    return -1;
+  };
+  for (std::size_t i = 0; i < locations.size(); ++i) EXPECT_EQ(m.Find(locations[i].x, locations[i].y), int(i));
+  for (int x = -40; x <= 40; ++x)
+    for (int y = -40; y <= 40; ++y) ASSERT_EQ(m.Find(x, y), searched(m, x, y)) << x << ' ' << y;
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-27, 27}, {27, -3}, {1 << 30, 3}, {3, -(1 << 30)}})
+    EXPECT_EQ(m.Find(x, y), -1) << x << ' ' << y;
+
+  const QByteArray global = "level_percent,md_below,psd_above\n0.5,-3,3\n1,-2,2.5\n2,-1,2\n5,0,1\n";
+  const QByteArray header = "loc,x,y,blind_spot,intercept,slope_per_year,sd_td,sd_pd,td_0.5,td_1,td_2,td_5,pd_0.5,pd_1,pd_2,pd_5\n";
+  const QByteArray row = ",30,-0.1,2,2,-9,-8,-7,-5,-9,-8,-7,-5\n";
+  for (const QByteArray& places : {QByteArray("3,3|9,3|3,3"), QByteArray("-100000,3|100000,-3|3,3")}) {
+    QByteArray table = header;
+    int n = 0;
+    for (const QByteArray& place : places.split('|')) table += QByteArray::number(++n) + ',' + place + ",0" + row;
+    const std::optional<NormativeModel> model = NormativeModel::FromCsv(table, global);
+    ASSERT_TRUE(model) << places.constData();
+    for (const QByteArray& place : places.split('|')) {
+      const QList<QByteArray> xy = place.split(',');
+      EXPECT_EQ(model->Find(xy[0].toInt(), xy[1].toInt()), searched(*model, xy[0].toInt(), xy[1].toInt()));
+    }
+    EXPECT_EQ(model->Find(3, 3), places.startsWith("3,3") ? 0 : 2);
+    EXPECT_EQ(model->Find(4, 3), -1);
+  }
+}
+
 // Every TD, PD, GH, MD and PSD and every level of the 42 reference fields, built
 // as records in true orientation (left eyes mirrored), against the values from R.
 TEST(NormativeAnalysis, MatchesTheReferenceFields) {
