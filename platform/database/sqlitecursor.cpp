@@ -85,12 +85,9 @@ int SqliteCursor::Next(DbErrorHandle& error) {
   return Failure(error);
 }
 
-int SqliteCursor::Deliver(const std::vector<DbDefine>& defines, int iterations, int& rows, bool& truncated,
-                      DbErrorHandle& error) {
-  return db_delivery::DeliverRows(*this, defines, iterations, rows, truncated, error);
-}
-
-sqlite3_value* SqliteCursor::Value(int column) {
+// The column reads below are inline and Deliver comes after them: its loop calls
+// them directly, once for every column of every row.
+inline sqlite3_value* SqliteCursor::Value(int column) {
   if (m_valueColumn != column) {
     m_value = sqlite3_column_value(m_statement, column);
     m_valueColumn = column;
@@ -98,7 +95,7 @@ sqlite3_value* SqliteCursor::Value(int column) {
   return m_value;
 }
 
-DbCursor::Kind SqliteCursor::ColumnKind(int column) {
+inline DbCursor::Kind SqliteCursor::ColumnKind(int column) {
   const int type = m_unguarded ? sqlite3_value_type(Value(column)) : sqlite3_column_type(m_statement, column);
   switch (type) {
     case SQLITE_INTEGER: return Kind::Integer;
@@ -109,11 +106,11 @@ DbCursor::Kind SqliteCursor::ColumnKind(int column) {
   }
 }
 
-std::int64_t SqliteCursor::ColumnInteger(int column) {
+inline std::int64_t SqliteCursor::ColumnInteger(int column) {
   return m_unguarded ? sqlite3_value_int64(Value(column)) : sqlite3_column_int64(m_statement, column);
 }
 
-double SqliteCursor::ColumnFloat(int column) {
+inline double SqliteCursor::ColumnFloat(int column) {
   return m_unguarded ? sqlite3_value_double(Value(column)) : sqlite3_column_double(m_statement, column);
 }
 
@@ -130,6 +127,11 @@ std::string_view SqliteCursor::ColumnText(int column) {
     size = sqlite3_column_bytes(m_statement, column);
   }
   return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
+}
+
+int SqliteCursor::Deliver(const std::vector<DbDefine>& defines, int iterations, int& rows, bool& truncated,
+                      DbErrorHandle& error) {
+  return db_delivery::DeliverRows(*this, defines, iterations, rows, truncated, error);
 }
 
 void SqliteCursor::Finish() {
