@@ -1,12 +1,12 @@
 #include "db/orasession.h"
 #include "exam/dicom/dicompull.h"
-#include "tests/platform/localeenvironment.h"
 #include "exam/dicom/opvreader.h"
 #include "platform/system/profilefile.h"
-#include "tests/exam/hostiledicom.h"
-#include "tests/exam/iodcheck.h"
 #include "tests/db/dbfixture.h"
 #include "tests/db/pgtestcluster.h"
+#include "tests/exam/hostiledicom.h"
+#include "tests/exam/iodcheck.h"
+#include "tests/platform/localeenvironment.h"
 #include "tests/tools/orthancserver.h"
 
 #include <dcmtk/config/osconfig.h>
@@ -67,6 +67,14 @@ QStringList Files(const QString& folder) {
   for (const QString& name : QDir(folder).entryList({u"*.dcm"_s}, QDir::Files, QDir::Name))
     files << QDir(folder).filePath(name);
   return files;
+}
+
+// The PDF an Encapsulated PDF instance carries; empty when the file or the element cannot be read.
+QByteArray EncapsulatedPdf(DcmFileFormat& pdf) {
+  const Uint8* bytes = nullptr;
+  unsigned long size = 0;
+  if (!pdf.getDataset()->findAndGetUint8Array(DCM_EncapsulatedDocument, bytes, &size).good() || !bytes) return {};
+  return QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
 }
 
 // The demo clinic, and an empty clinic whose register holds the demo's patient 10001.
@@ -559,11 +567,9 @@ TEST_F(DicomClinics, PrintoutsAreEncapsulatedPdfInTheirExaminationsStudy) {
     pdf.getDataset()->findAndGetOFString(DCM_SOPClassUID, sopClass);
     EXPECT_EQ(pdfStudy, opvStudy);
     EXPECT_EQ(sopClass, OFString(UID_EncapsulatedPDFStorage));
-    const Uint8* bytes = nullptr;
-    unsigned long size = 0;
-    ASSERT_TRUE(pdf.getDataset()->findAndGetUint8Array(DCM_EncapsulatedDocument, bytes, &size).good());
-    ASSERT_GT(size, 1000u);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 5), "%PDF-");
+    const QByteArray document = EncapsulatedPdf(pdf);
+    ASSERT_GT(document.size(), 1000);
+    EXPECT_EQ(document.left(5), "%PDF-");
   }
   EXPECT_TRUE(kinds.contains(u"single"_s) && kinds.contains(u"odos"_s) && kinds.contains(u"trend"_s)) << kinds.join(u' ').toStdString();
   // One study a day, at the day's first test: each instance of the day, printouts
@@ -609,12 +615,11 @@ TEST_F(DicomClinics, TheTrendPrintoutHonoursTheCliniciansChoices) {
     if (!file.endsWith(u"_trend.pdf.dcm"_s)) continue;
     DcmFileFormat pdf;
     ASSERT_TRUE(pdf.loadFile(QFile::encodeName(file).constData()).good());
-    const Uint8* bytes = nullptr;
-    unsigned long size = 0;
-    ASSERT_TRUE(pdf.getDataset()->findAndGetUint8Array(DCM_EncapsulatedDocument, bytes, &size).good());
+    const QByteArray document = EncapsulatedPdf(pdf);
+    ASSERT_FALSE(document.isEmpty());
     QProcess text;
     text.start(u"pdftotext"_s, {u"-layout"_s, u"-"_s, u"-"_s});
-    text.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(size));
+    text.write(document);
     text.closeWriteChannel();
     ASSERT_TRUE(text.waitForFinished(60000));
     trends << QString::fromUtf8(text.readAllStandardOutput()).simplified();
