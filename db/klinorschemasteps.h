@@ -25,7 +25,7 @@ struct KlinorSchemaStep {
   // The form of a blocker's line, bound to the blocker queries' one placeholder and
   // filled by the engine (%s each, as SQLite's printf and PostgreSQL's format take
   // them), in the run's language; empty where the queries bind nothing.
-  QString blockerLine;
+  QString blockerLine{};
 };
 
 // The klinor schema's steps above version 1, in order. A new database is made at

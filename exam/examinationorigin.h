@@ -19,7 +19,7 @@ struct ExaminationOrigin {
   };
   std::optional<Booking> booking;
   // The perimeter a received or imported instance came from, as it named itself.
-  SourceDevice device;
+  SourceDevice device{};
 
   bool Empty() const { return !booking && device.Empty(); }
   bool operator==(const ExaminationOrigin&) const = default;

@@ -164,8 +164,9 @@ TEST_P(AccessDay, EveryActionOfTheDayIsLoggedWithItsUserPatientAndExamination) {
   ASSERT_FALSE(rows.empty());
   // The paste names the patient and the examination it came from.
   for (const AccessLogAudit::Row& r : rows)
-    if (r.handling.toString() == u"limt-inn"_s)
+    if (r.handling.toString() == u"limt-inn"_s) {
       EXPECT_EQ(r.detalj.toString(), u"fra pasient 1, lopenummer %1"_s.arg(earlier));
+    }
   // The refused attempt names the name typed, never the password.
   for (const AccessLogAudit::Row& r : rows) {
     EXPECT_FALSE(r.detalj.toString().contains(u"feil passord"_s));

@@ -123,7 +123,9 @@ class ClinicFileLocks : public ShellFixture {
                           const std::function<void()>& meanwhile = {}) {
     int held = -1;
     const ModalDriver driver(dialogClass, what, [&](QWidget* w) {
-      if (auto* files = qobject_cast<QFileDialog*>(w)) EXPECT_TRUE(Listed(files)) << what;
+      if (auto* files = qobject_cast<QFileDialog*>(w)) {
+        EXPECT_TRUE(Listed(files)) << what;
+      }
       if (meanwhile) meanwhile();
       AuditRun();
       held = LocksHeld(m_path);

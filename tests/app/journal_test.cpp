@@ -99,7 +99,9 @@ class Journal : public PerimeterFixture {
     child.write(QByteArray(Password()) + '\n');
     ASSERT_TRUE(WaitFor([&child] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 30000));
     ASSERT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
-    if (!m_perimeter.isOpen()) ASSERT_TRUE(OpenPerimeter());
+    if (!m_perimeter.isOpen()) {
+      ASSERT_TRUE(OpenPerimeter());
+    }
     for (const ExaminationRecord& r : records) ASSERT_EQ(Send(r), WireFrame::kAck);
     child.kill();  // SIGKILL, nothing runs after it
     ASSERT_TRUE(child.waitForFinished(10000));

@@ -93,7 +93,9 @@ TEST(Charts, EachChartPaintsEveryKindOfBlock) {
     std::vector<std::intptr_t> many = block({0, 1, -1, 4, 2, -1, 3, -1});
     ASSERT_TRUE(chart->LoadData(u"LUMCHART"_s, many.data()));
     const QImage more = Painting(*chart);
-    if (!dynamic_cast<SingleChart*>(chart.get())) EXPECT_GT(Ink(more), Ink(single)) << "more data, no more drawn";
+    if (!dynamic_cast<SingleChart*>(chart.get())) {
+      EXPECT_GT(Ink(more), Ink(single)) << "more data, no more drawn";
+    }
     std::vector<std::intptr_t> none = block({-1, -1});
     ASSERT_TRUE(chart->LoadData(u"LUMCHART"_s, none.data()));
     Inked(*chart);

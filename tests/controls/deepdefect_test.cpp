@@ -128,8 +128,10 @@ void ExpectWhole(const TextRecorder& texts, const QRectF& area, const std::vecto
 TEST(DeepDefects, EveryPageShowsEveryNumberWholeWithItsSign) {
   for (const UiLanguage language : {UiLanguage::Norwegian, UiLanguage::English}) {
     UiTranslation translation;
-    if (language == UiLanguage::English) ASSERT_TRUE(translation.Install(language));
-    for (const auto [demo, warned] : {std::pair{false, false}, {true, false}, {true, true}, {false, true}}) {
+    if (language == UiLanguage::English) {
+      ASSERT_TRUE(translation.Install(language));
+    }
+    for (const auto& [demo, warned] : {std::pair{false, false}, {true, false}, {true, true}, {false, true}}) {
       SCOPED_TRACE(demo ? "demo generator" : "diffuse and arcuate");
       SCOPED_TRACE(warned ? "a warning line per examination" : "no warnings");
       const std::vector<ExaminationRecord> series = DeepSeries(demo, warned);

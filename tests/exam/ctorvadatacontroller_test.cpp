@@ -395,7 +395,9 @@ TEST(SeriesController, KeepNewestLeavesTheOldestOutAndRoomForADay) {
     for (const ExaminationItem& item : shuffled) {
       numbers.push_back(item.lopenummer);
       const auto key = C::DateTimeKey(item.record);
-      if (key) EXPECT_GE(*key, oldestKept);
+      if (key) {
+        EXPECT_GE(*key, oldestKept);
+      }
     }
     // The order of the rest is the one given.
     std::vector<std::int32_t> given;
@@ -410,7 +412,9 @@ TEST(SeriesController, KeepNewestLeavesTheOldestOutAndRoomForADay) {
     EXPECT_EQ(std::count(results.begin(), results.end(), C::AddResult::Added), static_cast<long>(results.size()) - 1);
     EXPECT_EQ(std::count(results.begin(), results.end(), C::AddResult::InvalidMoment), 1);
     const int free = C::kMaxEntries / 2 - c.GetEntryCount() / 2;
-    if (k.removed > 0) EXPECT_EQ(free, C::kDayRows);
+    if (k.removed > 0) {
+      EXPECT_EQ(free, C::kDayRows);
+    }
     EXPECT_GE(free, C::kDayRows);
     for (int minute = 0; minute < C::kDayRows; ++minute) {
       EXPECT_EQ(c.TryAdd(MakeExam({L, 2027, 1, 3, 12, 2 * minute}), -1), C::AddResult::Added);

@@ -327,7 +327,9 @@ TEST(OpvOrientation, AnExportedFileGivesEachPointRightAndUpPositive) {
       EXPECT_EQ(x, static_cast<Float32>(known.points[i].x));
       EXPECT_EQ(y, static_cast<Float32>(known.points[i].y));
       EXPECT_EQ(Flag(*points->getItem(i), DCM_StimulusResults), known.points[i].b1 < 0 ? "NOT SEEN" : "SEEN");
-      if (known.points[i].b1 >= 0) EXPECT_EQ(sensitivity, static_cast<Float32>(known.points[i].b1));
+      if (known.points[i].b1 >= 0) {
+        EXPECT_EQ(sensitivity, static_cast<Float32>(known.points[i].b1));
+      }
     }
   }
 }

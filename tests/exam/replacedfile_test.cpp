@@ -67,7 +67,9 @@ class ReplacedFile : public DbFixture {
     // The session's is then the last connection to the file it attached.
     QSqlDatabase::database(m_connection, false).close();
     for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s})
-      if (QFile::exists(m_path + suffix)) ASSERT_TRUE(QFile::rename(m_path + suffix, m_path + u".borte"_s + suffix));
+      if (QFile::exists(m_path + suffix)) {
+        ASSERT_TRUE(QFile::rename(m_path + suffix, m_path + u".borte"_s + suffix));
+      }
     ASSERT_TRUE(QFile::rename(replacement, m_path));
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"holder"_s);
     db.setDatabaseName(m_path);
